@@ -1,0 +1,100 @@
+// Spatial references: geographic, projected and unknown coordinate systems over PROJ, through
+// GDAL's OGRSpatialReference with the traditional GIS axis order (X = longitude, Y = latitude).
+//
+// Objects are immutable and shared (SpatialReferencePtr). Names are the host's ESRI-style
+// names: the root name of the WKT1_ESRI form ("GCS_WGS_1984", "WGS_1984_UTM_Zone_33N"); an
+// unknown system is named "Unknown". Semi-axes are in metres. Projection goes through each
+// system's own geographic base and never applies a datum shift.
+//
+// XY resolution and false origin (used to snap coordinates) follow the host's defaults:
+// geographic systems 1e-9 degrees from the origin (-400, -400); projected systems and unknown
+// systems 0.0001 units from the origin (-100000000, -100000000), which keeps the grid index
+// of any real coordinate far inside the exact range of a double.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/geometry/Geometry.h"
+
+namespace platform {
+
+// The kind of a coordinate system; the numbers are the extension's CoordinateSystemKind.
+enum class SpatialReferenceKind : std::int32_t { Unknown = 0, Projected = 1, Geographic = 2 };
+
+// A spheroid (ellipsoid of revolution) as PROJ's database gives it.
+struct Spheroid {
+  std::string authority;  // "EPSG" or "ESRI"
+  std::int32_t code = 0;
+  std::string name;       // as the database names it ("WGS 84", "Mars_2000_IAU_IAG")
+  double semiMajorAxis = 0;  // metres
+  double semiMinorAxis = 0;  // metres (equal to the semi-major axis for a sphere)
+};
+
+class SpatialReference : public std::enable_shared_from_this<SpatialReference> {
+ public:
+  ~SpatialReference();
+  SpatialReference(const SpatialReference&) = delete;
+  SpatialReference& operator=(const SpatialReference&) = delete;
+
+  // Factories. Each raises platform::Error (InvalidArgument) with a clear message when the
+  // definition cannot be read.
+  static SpatialReferencePtr FromWkt(const std::string& wkt);     // any WKT, ESRI or OGC
+  static SpatialReferencePtr FromUserInput(const std::string& definition);  // "EPSG:4326", PROJ strings, WKT
+  static SpatialReferencePtr FromEpsg(std::int32_t code);
+  static SpatialReferencePtr FromPrjFile(const std::string& path);  // a .prj beside a shapefile
+  static SpatialReferencePtr Unknown();
+  // A geographic system on a custom spheroid (semi-axes in metres), Greenwich, degrees.
+  static SpatialReferencePtr GeographicOnSpheroid(const std::string& name, double semiMajorAxis,
+                                                  double semiMinorAxis);
+
+  SpatialReferenceKind Kind() const;
+  bool IsGeographic() const { return Kind() == SpatialReferenceKind::Geographic; }
+  bool IsProjected() const { return Kind() == SpatialReferenceKind::Projected; }
+  bool IsUnknown() const { return Kind() == SpatialReferenceKind::Unknown; }
+
+  std::string Name() const;          // ESRI-style name; "Unknown" for an unknown system
+  std::string DatumName() const;     // ESRI-style ("D_WGS_1984"); empty when unknown
+  std::string SpheroidName() const;  // ESRI-style ("WGS_1984"); empty when unknown
+  double SemiMajorAxis() const;      // metres; raises when the system is unknown
+  double SemiMinorAxis() const;
+  // The geographic base: itself for a geographic system, the base of a projected system,
+  // nullptr for an unknown system.
+  SpatialReferencePtr GeographicCoordinateSystem() const;
+
+  std::string ToEsriWkt() const;  // WKT1_ESRI, as written to .prj files; empty when unknown
+  std::string ToWkt2() const;     // empty when unknown
+  // Same coordinate system (ignoring names' spelling), per OGRSpatialReference::IsSame.
+  bool IsSame(const SpatialReference& other) const;
+
+  double XYResolution() const;
+  double FalseOriginX() const;
+  double FalseOriginY() const;
+  double XYTolerance() const;  // ten times the resolution, as the host's default
+  // Rounds (x, y) to the grid: origin + round((v - origin) / resolution) * resolution.
+  void Snap(double& x, double& y) const;
+
+  // The spheroid with this numeric code from PROJ's database: EPSG first, then the ESRI
+  // authority (where the planetary spheroids 107900 to 107970 live). nullopt when neither has it.
+  static std::optional<Spheroid> SpheroidFromCode(std::int32_t code);
+
+  // Opaque handle for platform code that needs the wrapped OGRSpatialReference
+  // (an OGRSpatialReference*; nullptr for an unknown system).
+  const void* NativeHandle() const;
+
+ private:
+  struct Impl;
+  explicit SpatialReference(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Projects the geometry in place from its spatial reference to `target`, through the two
+// systems' geographic bases with no datum shift; true curves are densified first when the
+// transformation is not affine. The geometry's spatial reference becomes `target`. Raises
+// platform::Error when either system is unknown (and they are not the same) or a coordinate
+// cannot be projected (the geometry is then unchanged).
+void Project(Geometry& geometry, const SpatialReferencePtr& target);
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#include "quillon/host/ErrorHandling.h"
+
+#include <iostream>
+#include <utility>
+
+#include "quillon/host/Version.h"
+
+namespace quillon::ErrorHandling {
+namespace {
+
+struct DialogState {
+  std::function<std::shared_ptr<platform::ErrorDialog>()> factory;
+  std::shared_ptr<platform::ErrorDialog> dialog;
+};
+
+DialogState& State() {
+  static DialogState state;
+  return state;
+}
+
+void ShowErrorDialog(const std::string& location, const std::string& description) {
+  DialogState& state = State();
+  if (!state.dialog) {
+    state.dialog = state.factory ? state.factory()
+                                 : std::make_shared<platform::StreamErrorDialog>(std::cerr);
+  }
+  state.dialog->SetText(ErrorDialogText(location, description));
+  state.dialog->Show(true);
+}
+
+std::string Block(const std::string& header, const platform::Error& error) {
+  return std::string(kCrLf) + header + kCrLf + "\t" + std::to_string(error.Number()) + kCrLf +
+         "Description" + kCrLf + "\t" + error.Description() + kCrLf + kCrLf;
+}
+
+}  // namespace
+
+std::string ErrorLineText(std::int32_t lineNumber) {
+  if (lineNumber == 0) return {};
+  return "Line : " + std::to_string(lineNumber);
+}
+
+std::string ErrorDialogText(const std::string& location, const std::string& description) {
+  return std::string("Record Call Stack Sequence - Bottom line is error line.") + kCrLf + kCrLf +
+         "\t" + location + kCrLf + description;
+}
+
+void ReportError(bool isTopProcedure, const std::string& location, const platform::Error& error,
+                 std::int32_t /*displayMode*/) {
+  if (isTopProcedure) {
+    std::string description = error.Description();
+    if (!error.InChain()) {
+      description = Block("Quillon v. " + std::to_string(kVersionMajor) + "." +
+                              std::to_string(kVersionMinor) + "." +
+                              std::to_string(kVersionRevision) + ":  Error Number ",
+                          error);
+    }
+    ShowErrorDialog(location, description);
+    return;
+  }
+  std::string description = error.InChain() ? error.Description() : Block("Error Number ", error);
+  throw error.Passed("\t" + location + kCrLf + description, true);
+}
+
+void SetErrorDialogFactory(std::function<std::shared_ptr<platform::ErrorDialog>()> factory) {
+  State().factory = std::move(factory);
+  State().dialog.reset();
+}
+
+void RunProcedure(const Procedure& procedure, const std::function<void()>& body,
+                  std::source_location where) {
+  try {
+    body();
+  } catch (...) {
+    platform::Error error = platform::CurrentExceptionAsError();
+    std::int32_t line = 0;
+    if (!error.InChain() && where.file_name() != nullptr && error.File() == where.file_name())
+      line = static_cast<std::int32_t>(error.Line());
+    std::string location =
+        std::string(procedure.name) + " " + procedure.module + " " + ErrorLineText(line);
+    ReportError(procedure.role == Role::Top, location, error, 4);
+  }
+}
+
+}  // namespace quillon::ErrorHandling

@@ -1,0 +1,67 @@
+// ErrorHandling: the central failure reporter every operation of the extension uses.
+//
+// Every operation catches its own failures and hands them here with its role:
+// - a top procedure shows the report in the error dialog and ends normally;
+// - an inner procedure puts its location in front of the description and raises the failure
+//   again to its caller, so the description grows into a call stack, outermost first.
+// The first procedure that reports a failure turns its description into a block ("Error Number",
+// the number, "Description", the text); a top procedure that is first also puts the version
+// header "Quillon v. 2.1.85:  Error Number " in front. Whether a block has been built travels in
+// the exception (`platform::Error::InChain`), not in module state.
+//
+// `RunProcedure` wraps an operation's body so that no procedure repeats try/catch:
+//
+//   double Foo(...) {
+//     double result = 0;  // the neutral value, returned as it stands after a failure
+//     RunProcedure({"Foo", "MyModule", Role::Top}, [&] { ...; result = ...; });
+//     return result;
+//   }
+//
+// The location text is "<procedure> <module> " followed by ErrorLineText of the failing line:
+// the line where the error was raised when it was raised in the procedure's own source file,
+// none (empty) otherwise.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <source_location>
+#include <string>
+
+#include "platform/core/Error.h"
+#include "platform/core/ErrorDialog.h"
+
+namespace quillon::ErrorHandling {
+
+enum class Role { Top, Inner };
+
+struct Procedure {
+  const char* name;    // "IExtension_Startup", "DistanceVincentyNumbers", "cmdOK_Click"
+  const char* module;  // "clsExtension", "MyGeometricOperations"
+  Role role;
+};
+
+inline constexpr const char* kCrLf = "\r\n";
+
+// "Line : " and the number; empty text for 0.
+std::string ErrorLineText(std::int32_t lineNumber);
+
+// Reports a failure. Top: shows the dialog and returns. Inner: throws the failure on, grown by
+// this location. `displayMode` is always 4 (the error dialog).
+void ReportError(bool isTopProcedure, const std::string& location, const platform::Error& error,
+                 std::int32_t displayMode = 4);
+
+// The text the error dialog receives for a top report at `location` with `description`.
+std::string ErrorDialogText(const std::string& location, const std::string& description);
+
+// Installs how the error dialog is made (the desktop host installs its Qt face; tests a
+// recording one) and drops the dialog made so far, so the next report creates a new one.
+// Without a factory, reports go to standard error.
+void SetErrorDialogFactory(std::function<std::shared_ptr<platform::ErrorDialog>()> factory);
+
+// Runs body; any failure is reported under the procedure's location and role. For a top
+// procedure the function then returns normally; for an inner one the failure goes on.
+void RunProcedure(const Procedure& procedure, const std::function<void()>& body,
+                  std::source_location where = std::source_location::current());
+
+}  // namespace quillon::ErrorHandling
