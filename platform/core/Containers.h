@@ -25,7 +25,7 @@ class VariantArray {
  public:
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   const Variant& Element(std::int32_t index) const;
-  void Add(Variant value) { items_.push_back(std::move(value)); }
+  void Add(const Variant& value) { items_.push_back(value); }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
 

@@ -96,6 +96,7 @@ class Point : public Geometry {
   GeometryType Type() const override { return GeometryType::Point; }
   bool IsEmpty() const override;
   GeometryPtr Clone() const override { return std::make_shared<Point>(*this); }
+  Envelope Extent() const override;  // empty for an empty point
   void TransformCoordinates(const std::function<void(Coordinate&)>& fn) override;
 
   double X() const { return c_.X; }
@@ -145,6 +146,7 @@ class Multipoint : public Geometry {
   GeometryType Type() const override { return GeometryType::Multipoint; }
   bool IsEmpty() const override { return points_.empty(); }
   GeometryPtr Clone() const override { return std::make_shared<Multipoint>(*this); }
+  Envelope Extent() const override;  // empty points are skipped
   void TransformCoordinates(const std::function<void(Coordinate&)>& fn) override;
 
   std::int32_t PointCount() const { return static_cast<std::int32_t>(points_.size()); }
@@ -196,6 +198,7 @@ class Line : public Segment {
   Line(const Coordinate& from, const Coordinate& to) : from_(from), to_(to) {}
   GeometryType Type() const override { return GeometryType::Line; }
   std::unique_ptr<Segment> CloneSegment() const override { return std::make_unique<Line>(*this); }
+  Envelope Extent() const override;
   void TransformCoordinates(const std::function<void(Coordinate&)>& fn) override;
   Coordinate From() const override { return from_; }
   Coordinate To() const override { return to_; }
@@ -217,7 +220,8 @@ class CircularArc : public Segment {
   // counter-clockwise when isCounterClockwise, else clockwise; from == to gives a full circle.
   static CircularArc FromCenter(const Coordinate& center, const Coordinate& from,
                                 const Coordinate& to, bool isCounterClockwise);
-  // The arc from `from` through `through` to `to`; collinear points raise InvalidArgument.
+  // The arc from `from` through `through` to `to`; collinear points (two of them equal
+  // included) raise InvalidArgument.
   static CircularArc FromThreePoints(const Coordinate& from, const Coordinate& through,
                                      const Coordinate& to);
   // A full circle starting at angle 0 (east of the center), clockwise unless isCounterClockwise.
@@ -227,6 +231,11 @@ class CircularArc : public Segment {
   std::unique_ptr<Segment> CloneSegment() const override {
     return std::make_unique<CircularArc>(*this);
   }
+  Envelope Extent() const override;
+  // Transforms the centre, both end points and a probe point a quarter turn along the circle
+  // from the from point, then rebuilds radius and angles from them (the radius is the
+  // centre's distance to the from point; the probe gives the direction, so a transform that
+  // mirrors the plane reverses it).
   void TransformCoordinates(const std::function<void(Coordinate&)>& fn) override;
   Coordinate From() const override;
   Coordinate To() const override;
@@ -235,6 +244,7 @@ class CircularArc : public Segment {
   Coordinate Evaluate(double t) const override;
   Coordinate Derivative(double t) const override;
   double DoubleSweptArea() const override;
+  void AppendDensified(std::vector<Coordinate>& out, double maxDeviation) const override;
   void Reverse() override;
 
   Coordinate Center() const { return center_; }
@@ -247,6 +257,9 @@ class CircularArc : public Segment {
  private:
   Coordinate center_{0, 0};
   double radius_ = 0, fromAngle_ = 0, centralAngle_ = 0;
+  // The end points as given (the to point put on the circle), so that paths stay exactly
+  // connected; equal for a full circle.
+  Coordinate from_{0, 0}, to_{0, 0};
 };
 
 class EllipticArc : public Segment {
@@ -263,6 +276,9 @@ class EllipticArc : public Segment {
   std::unique_ptr<Segment> CloneSegment() const override {
     return std::make_unique<EllipticArc>(*this);
   }
+  Envelope Extent() const override;
+  // Transforms the centre, both end points and the ends of both semi-axes (centre plus each
+  // semi-axis vector), then rebuilds the ellipse from the transformed conjugate semi-axes.
   void TransformCoordinates(const std::function<void(Coordinate&)>& fn) override;
   Coordinate From() const override;
   Coordinate To() const override;
@@ -270,10 +286,13 @@ class EllipticArc : public Segment {
   Coordinate PointAtRatio(double ratio) const override;
   Coordinate Evaluate(double t) const override;
   Coordinate Derivative(double t) const override;
+  double DoubleSweptArea() const override;
+  void AppendDensified(std::vector<Coordinate>& out, double maxDeviation) const override;
   void Reverse() override;
 
   Coordinate Center() const { return center_; }
   double SemiMajor() const { return semiMajor_; }
+  bool IsFullEllipse() const;
   double MinorMajorRatio() const { return ratio_; }
   double Rotation() const { return rotation_; }
   double FromAngle() const { return fromAngle_; }
@@ -282,6 +301,7 @@ class EllipticArc : public Segment {
  private:
   Coordinate center_{0, 0};
   double semiMajor_ = 0, ratio_ = 1, rotation_ = 0, fromAngle_ = 0, centralAngle_ = 0;
+  Coordinate from_{0, 0}, to_{0, 0};  // the end points (equal for a full ellipse)
 };
 
 class BezierCurve : public Segment {
@@ -293,6 +313,7 @@ class BezierCurve : public Segment {
   std::unique_ptr<Segment> CloneSegment() const override {
     return std::make_unique<BezierCurve>(*this);
   }
+  Envelope Extent() const override;
   void TransformCoordinates(const std::function<void(Coordinate&)>& fn) override;
   Coordinate From() const override { return p_[0]; }
   Coordinate To() const override { return p_[3]; }
@@ -300,6 +321,8 @@ class BezierCurve : public Segment {
   Coordinate PointAtRatio(double ratio) const override;
   Coordinate Evaluate(double t) const override;
   Coordinate Derivative(double t) const override;
+  double DoubleSweptArea() const override;
+  void AppendDensified(std::vector<Coordinate>& out, double maxDeviation) const override;
   void Reverse() override;
   const Coordinate& ControlPoint(int i) const { return p_[static_cast<std::size_t>(i)]; }
 
@@ -325,11 +348,14 @@ class Path : public Geometry {
   GeometryType Type() const override { return GeometryType::Path; }
   bool IsEmpty() const override { return segments_.empty(); }
   GeometryPtr Clone() const override { return std::make_shared<Path>(*this); }
+  Envelope Extent() const override;
   void TransformCoordinates(const std::function<void(Coordinate&)>& fn) override;
 
   std::int32_t SegmentCount() const { return static_cast<std::int32_t>(segments_.size()); }
   const Segment& SegmentAt(std::int32_t index) const;
   Segment& SegmentAt(std::int32_t index);
+  // Appends the segment as given: callers keep the path connected (its from point is the
+  // current end point).
   void AddSegment(SegmentPtr segment);
   // Appends a line from the current end point to c; the first call only sets the start point.
   void AddPoint(const Coordinate& c);
@@ -364,7 +390,8 @@ class Ring : public Path {
   GeometryPtr Clone() const override { return std::make_shared<Ring>(*this); }
   // Adds a line from the last point to the first when they differ.
   void Close();
-  // Signed planar area, clockwise positive (true curves exact).
+  // Signed planar area, clockwise positive (true curves exact); a ring that is not closed
+  // measures as if closed by a line.
   double Area() const;
   bool IsExterior() const { return Area() > 0; }
 };
@@ -390,6 +417,7 @@ class Polycurve : public Geometry {
   // Replaces every true curve by lines within maxDeviation (<= 0: a default of 1/1000 of the
   // curve's extent, at least 8 lines per full turn).
   void Densify(double maxDeviation = 0);
+  Envelope Extent() const override;
   void TransformCoordinates(const std::function<void(Coordinate&)>& fn) override;
 
   virtual std::int32_t PartCount() const = 0;
@@ -439,10 +467,12 @@ class Polygon : public Polycurve {
   // Indices (into the ring list) of the exterior rings, in stored order.
   std::vector<std::int32_t> ExteriorRingIndices() const;
   // Indices of the interior rings that belong to the exterior ring at exteriorIndex: those it
-  // contains and no smaller exterior ring contains, in stored order.
+  // contains and no smaller exterior ring inside it contains, in stored order. Raises when the
+  // index is out of range or the ring there is not exterior.
   std::vector<std::int32_t> InteriorRingIndices(std::int32_t exteriorIndex) const;
   // One polygon per exterior ring, holding it and its interior rings, in stored order of the
-  // exterior rings; each with this polygon's spatial reference.
+  // exterior rings; each with this polygon's spatial reference. An interior ring that no
+  // exterior ring contains belongs to no component.
   std::vector<std::shared_ptr<Polygon>> ConnectedComponents() const;
 
   // Signed planar area (exterior clockwise positive, holes negative), true curves exact.
@@ -454,8 +484,12 @@ class Polygon : public Polycurve {
   // Topological clean-up: drops repeated points, repairs self-intersections (through GEOS on a
   // linearised copy; a polygon that is already valid keeps its true curves), orients exterior
   // rings clockwise and interior rings counter-clockwise, orders each exterior ring before
-  // its holes.
+  // its holes. Roles come from how the rings nest (inside an even number of other rings:
+  // exterior), so rings stored the wrong way round are turned; rings with fewer than 3
+  // distinct vertices or no area are dropped.
   void Simplify();
+  // Whether the polygon is valid as stored: closed rings, each with area, roles by orientation
+  // (every interior ring owned by exactly one exterior ring) and GEOS-valid when linearised.
   bool IsSimple() const;
 
  protected:
@@ -472,6 +506,7 @@ class GeometryBag : public Geometry {
   GeometryType Type() const override { return GeometryType::Bag; }
   bool IsEmpty() const override { return items_.empty(); }
   GeometryPtr Clone() const override { return std::make_shared<GeometryBag>(*this); }
+  Envelope Extent() const override;
   void TransformCoordinates(const std::function<void(Coordinate&)>& fn) override;
 
   std::int32_t GeometryCount() const { return static_cast<std::int32_t>(items_.size()); }

@@ -40,13 +40,20 @@ class SpatialReference : public std::enable_shared_from_this<SpatialReference> {
   SpatialReference& operator=(const SpatialReference&) = delete;
 
   // Factories. Each raises platform::Error (InvalidArgument) with a clear message when the
-  // definition cannot be read.
+  // definition cannot be read. A definition that is neither geographic nor projected (local,
+  // vertical, geocentric) gives Unknown(); a compound system is taken as its horizontal part.
+  // FromWkt of an empty (or blank) text gives Unknown(), the inverse of ToEsriWkt; FromPrjFile
+  // of an empty file too, and raises FileNotFound when the file does not exist.
   static SpatialReferencePtr FromWkt(const std::string& wkt);     // any WKT, ESRI or OGC
   static SpatialReferencePtr FromUserInput(const std::string& definition);  // "EPSG:4326", PROJ strings, WKT
   static SpatialReferencePtr FromEpsg(std::int32_t code);
   static SpatialReferencePtr FromPrjFile(const std::string& path);  // a .prj beside a shapefile
   static SpatialReferencePtr Unknown();
   // A geographic system on a custom spheroid (semi-axes in metres), Greenwich, degrees.
+  // Named "GCS_" + name (name kept as is when it already starts with "GCS_"); its datum is
+  // "D_" + the name without that prefix and its spheroid the name without it. The semi-axes
+  // read back exactly as given. Raises InvalidArgument for an empty name and for axes that are
+  // not finite, not positive, or with the semi-minor axis longer than the semi-major axis.
   static SpatialReferencePtr GeographicOnSpheroid(const std::string& name, double semiMajorAxis,
                                                   double semiMinorAxis);
 
@@ -66,7 +73,9 @@ class SpatialReference : public std::enable_shared_from_this<SpatialReference> {
 
   std::string ToEsriWkt() const;  // WKT1_ESRI, as written to .prj files; empty when unknown
   std::string ToWkt2() const;     // empty when unknown
-  // Same coordinate system (ignoring names' spelling), per OGRSpatialReference::IsSame.
+  // Same coordinate system (ignoring names' spelling), per OGRSpatialReference::IsSame with
+  // the declared axis order ignored (data are always X = east), and only on the same spheroid.
+  // The unknown system is the same only as itself.
   bool IsSame(const SpatialReference& other) const;
 
   double XYResolution() const;
@@ -87,6 +96,8 @@ class SpatialReference : public std::enable_shared_from_this<SpatialReference> {
  private:
   struct Impl;
   explicit SpatialReference(std::unique_ptr<Impl> impl);
+  friend void Project(Geometry& geometry, const SpatialReferencePtr& target);
+  friend struct SpatialReferenceFactory;
   std::unique_ptr<Impl> impl_;
 };
 
@@ -94,7 +105,11 @@ class SpatialReference : public std::enable_shared_from_this<SpatialReference> {
 // systems' geographic bases with no datum shift; true curves are densified first when the
 // transformation is not affine. The geometry's spatial reference becomes `target`. Raises
 // platform::Error when either system is unknown (and they are not the same) or a coordinate
-// cannot be projected (the geometry is then unchanged).
+// cannot be projected (the geometry is then unchanged). A geometry without a spatial reference
+// counts as unknown; a null target raises ObjectNotSet. Between two geographic systems the
+// coordinates stay as they are (prime meridians and angular units are not reconciled either).
+// An envelope becomes the box around its four projected corners. A lone true-curve segment
+// cannot be projected (InvalidArgument); put it in a path first.
 void Project(Geometry& geometry, const SpatialReferencePtr& target);
 
 }  // namespace platform

@@ -1,0 +1,426 @@
+// Polygons: a flat ordered list of rings. Exterior rings run clockwise (positive area),
+// interior rings counter-clockwise (negative area).
+//
+// Ring roles are derived, never stored. An interior ring belongs to the exterior ring E that
+// contains it when no smaller exterior ring lying inside E contains it too (so a hole in an
+// island inside a hole belongs to the island). Containment is tested with one point of the
+// inner ring that is not on the outer ring's boundary (a vertex, else a segment midpoint)
+// against a finely densified copy of the outer ring. An interior ring that no exterior ring
+// contains belongs to no connected component.
+//
+// Simplify decides roles by nesting instead (a ring inside an even number of rings is exterior),
+// since the orientation is what it repairs; for a correctly oriented valid polygon both agree.
+//
+// Area and centroid are exact for true curves (closed-form swept areas; centroid moments by
+// closed form for lines and quadrature for curves). The label point and the topological
+// operations (Simplify, IsSimple) work on linearised copies through GEOS.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Error.h"
+#include "platform/geometry/Geometry.h"
+#include "platform/geometry/GeometryMath.h"
+#include "platform/geometry/GeosAdapter.h"
+
+namespace platform {
+
+using namespace geometry_detail;
+
+namespace {
+
+// A ring densified finely enough to decide containment, with the distance under which a point
+// counts as lying on its boundary.
+struct RingShape {
+  std::vector<Coordinate> points;  // closed
+  Envelope extent;
+  double boundaryTolerance = 0;
+};
+
+RingShape ShapeOf(const Ring& ring) {
+  RingShape shape;
+  const Envelope extent = ring.Extent();
+  const double diagonal = std::hypot(extent.Width(), extent.Height());
+  const double deviation = std::isfinite(diagonal) ? diagonal * 1e-7 : 0;
+  shape.points = ring.Densified(deviation);
+  if (!shape.points.empty() && !SameXY(shape.points.front(), shape.points.back())) {
+    shape.points.push_back(shape.points.front());
+  }
+  shape.extent = extent;
+  shape.boundaryTolerance = std::max(2 * deviation, diagonal * 1e-12);
+  return shape;
+}
+
+// +1 inside, -1 outside, 0 on the boundary (even-odd rule).
+int Locate(const RingShape& shape, double x, double y) {
+  const double margin = shape.boundaryTolerance;
+  if (x < shape.extent.XMin() - margin || x > shape.extent.XMax() + margin ||
+      y < shape.extent.YMin() - margin || y > shape.extent.YMax() + margin) {
+    return -1;
+  }
+  bool inside = false;
+  const std::vector<Coordinate>& p = shape.points;
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    const Coordinate& a = p[i - 1];
+    const Coordinate& b = p[i];
+    const double ex = b.X - a.X, ey = b.Y - a.Y;
+    const double length2 = ex * ex + ey * ey;
+    double t = length2 > 0 ? ((x - a.X) * ex + (y - a.Y) * ey) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    if (std::hypot(a.X + t * ex - x, a.Y + t * ey - y) <= shape.boundaryTolerance) return 0;
+    if ((a.Y > y) != (b.Y > y)) {
+      const double crossingX = a.X + (y - a.Y) / (b.Y - a.Y) * ex;
+      if (x < crossingX) inside = !inside;
+    }
+  }
+  return inside ? 1 : -1;
+}
+
+// Whether `inner` lies inside `outer`, judged at its first point off outer's boundary.
+bool LiesInside(const Ring& inner, const RingShape& outer) {
+  for (std::int32_t i = 0; i < inner.PointCount(); ++i) {
+    const Coordinate c = inner.PointAt(i);
+    const int location = Locate(outer, c.X, c.Y);
+    if (location != 0) return location > 0;
+  }
+  for (std::int32_t i = 0; i < inner.SegmentCount(); ++i) {
+    const Coordinate c = inner.SegmentAt(i).PointAtRatio(0.5);
+    const int location = Locate(outer, c.X, c.Y);
+    if (location != 0) return location > 0;
+  }
+  return false;
+}
+
+// The rings' roles: exterior rings in stored order with the interior rings each owns, and the
+// interior rings no exterior ring owns.
+struct Roles {
+  std::vector<std::int32_t> exteriors;
+  std::vector<std::vector<std::int32_t>> holes;  // parallel to exteriors
+  std::vector<std::int32_t> orphans;
+};
+
+Roles ComputeRoles(const std::vector<Ring>& rings) {
+  Roles roles;
+  std::vector<double> areas;
+  std::vector<std::int32_t> interiors;
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    areas.push_back(rings[i].Area());
+    if (areas.back() > 0) roles.exteriors.push_back(static_cast<std::int32_t>(i));
+    if (areas.back() < 0) interiors.push_back(static_cast<std::int32_t>(i));
+  }
+  const std::size_t exteriorCount = roles.exteriors.size();
+  roles.holes.resize(exteriorCount);
+  if (interiors.empty()) return roles;
+  std::vector<RingShape> shapes;
+  for (std::int32_t e : roles.exteriors) shapes.push_back(ShapeOf(rings[static_cast<std::size_t>(e)]));
+  // nested[j][k]: exterior j lies inside exterior k and is smaller.
+  std::vector<std::vector<char>> nested(exteriorCount, std::vector<char>(exteriorCount, 0));
+  for (std::size_t j = 0; j < exteriorCount; ++j) {
+    for (std::size_t k = 0; k < exteriorCount; ++k) {
+      const auto rj = static_cast<std::size_t>(roles.exteriors[j]);
+      const auto rk = static_cast<std::size_t>(roles.exteriors[k]);
+      if (j != k && areas[rj] < areas[rk]) nested[j][k] = LiesInside(rings[rj], shapes[k]);
+    }
+  }
+  for (std::int32_t h : interiors) {
+    const Ring& hole = rings[static_cast<std::size_t>(h)];
+    std::vector<char> inside(exteriorCount);
+    for (std::size_t k = 0; k < exteriorCount; ++k) inside[k] = LiesInside(hole, shapes[k]);
+    bool owned = false;
+    for (std::size_t k = 0; k < exteriorCount; ++k) {
+      if (!inside[k]) continue;
+      bool deeper = false;
+      for (std::size_t j = 0; j < exteriorCount && !deeper; ++j) deeper = nested[j][k] && inside[j];
+      if (!deeper) {
+        roles.holes[k].push_back(h);
+        owned = true;
+      }
+    }
+    if (!owned) roles.orphans.push_back(h);
+  }
+  return roles;
+}
+
+// The ring linearised for GEOS (closed).
+std::vector<Coordinate> Linearised(const Ring& ring) {
+  std::vector<Coordinate> points = ring.Densified(0);
+  if (!points.empty() && !SameXY(points.front(), points.back())) points.push_back(points.front());
+  return points;
+}
+
+std::size_t DistinctPointCount(std::vector<Coordinate> points) {
+  std::sort(points.begin(), points.end(), [](const Coordinate& a, const Coordinate& b) {
+    return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+  });
+  return static_cast<std::size_t>(
+      std::unique(points.begin(), points.end(), [](const Coordinate& a, const Coordinate& b) {
+        return SameXY(a, b);
+      }) - points.begin());
+}
+
+// True when all (finite) points lie on one straight line: the ring encloses no area.
+bool AllCollinear(const std::vector<Coordinate>& points) {
+  if (points.empty()) return true;
+  const Coordinate& origin = points.front();
+  Coordinate farthest = origin;
+  double reach = 0;
+  for (const Coordinate& c : points) {
+    if (!IsFiniteXY(c)) return false;
+    const double d = std::hypot(c.X - origin.X, c.Y - origin.Y);
+    if (d > reach) {
+      reach = d;
+      farthest = c;
+    }
+  }
+  if (reach == 0) return true;
+  const double ux = (farthest.X - origin.X) / reach, uy = (farthest.Y - origin.Y) / reach;
+  for (const Coordinate& c : points) {
+    if (std::abs(Cross(ux, uy, c.X - origin.X, c.Y - origin.Y)) > 1e-12 * reach) return false;
+  }
+  return true;
+}
+
+// Shells, each with its holes: the structure a GEOS multipolygon is built from.
+struct Structure {
+  std::vector<std::int32_t> shells;
+  std::vector<std::vector<std::int32_t>> holes;  // parallel to shells
+};
+
+// The structure the rings' orientations give: each exterior ring with the interior rings it
+// owns (orphaned interior rings are left out).
+Structure FromRoles(const Roles& roles) { return Structure{roles.exteriors, roles.holes}; }
+
+// The structure containment gives, whatever the orientations: a ring inside an even number of
+// other rings is a shell, one inside an odd number a hole of the shell it lies in directly.
+Structure FromNesting(const std::vector<Ring>& rings) {
+  const std::size_t n = rings.size();
+  std::vector<RingShape> shapes;
+  for (const Ring& ring : rings) shapes.push_back(ShapeOf(ring));
+  std::vector<std::vector<char>> inside(n, std::vector<char>(n, 0));  // [i][j]: i lies in j
+  std::vector<int> depth(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      if (i != j && LiesInside(rings[i], shapes[j])) {
+        inside[i][j] = 1;
+        ++depth[i];
+      }
+    }
+  }
+  Structure structure;
+  std::vector<std::int32_t> shellOf(n, -1);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (depth[i] % 2 == 0) {
+      shellOf[i] = static_cast<std::int32_t>(structure.shells.size());
+      structure.shells.push_back(static_cast<std::int32_t>(i));
+    }
+  }
+  structure.holes.resize(structure.shells.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (depth[i] % 2 == 0) continue;
+    for (std::size_t j = 0; j < n; ++j) {  // the enclosing shell one level up
+      if (inside[i][j] && depth[j] == depth[i] - 1) {
+        structure.holes[static_cast<std::size_t>(shellOf[j])].push_back(static_cast<std::int32_t>(i));
+        break;
+      }
+    }
+  }
+  return structure;
+}
+
+geos::GeosGeometry ToGeos(const std::vector<Ring>& rings, const Structure& structure) {
+  std::vector<geos::GeosGeometry> polygons;
+  for (std::size_t k = 0; k < structure.shells.size(); ++k) {
+    std::vector<geos::GeosGeometry> holes;
+    for (std::int32_t h : structure.holes[k]) {
+      holes.push_back(geos::MakeLinearRing(Linearised(rings[static_cast<std::size_t>(h)])));
+    }
+    const auto shell = static_cast<std::size_t>(structure.shells[k]);
+    polygons.push_back(geos::MakePolygon(geos::MakeLinearRing(Linearised(rings[shell])),
+                                         std::move(holes)));
+  }
+  return geos::MakeMultiPolygon(std::move(polygons));
+}
+
+void RequireFiniteCoordinates(const std::vector<Ring>& rings) {
+  for (const Ring& ring : rings) {
+    for (const Coordinate& c : ring.Densified(0)) {
+      if (!IsFiniteXY(c)) {
+        Raise(ErrorNumber::InvalidArgument, "Geometry has a coordinate that is not a finite number");
+      }
+    }
+  }
+}
+
+// The ring without zero-length segments (repeated points), closed.
+Ring WithoutRepeatedPoints(const Ring& ring) {
+  Ring cleaned;
+  cleaned.SetSpatialReference(ring.SpatialReference());
+  for (std::int32_t i = 0; i < ring.SegmentCount(); ++i) {
+    const Segment& segment = ring.SegmentAt(i);
+    if (segment.Length() == 0) continue;
+    cleaned.AddSegment(segment.CloneSegment());
+  }
+  cleaned.Close();
+  return cleaned;
+}
+
+bool IsDegenerate(const Ring& ring) {
+  const std::vector<Coordinate> points = Linearised(ring);
+  return DistinctPointCount(points) < 3 || AllCollinear(points);
+}
+
+}  // namespace
+
+const Ring& Polygon::RingAt(std::int32_t index) const {
+  if (index < 0 || index >= RingCount()) {
+    Raise(ErrorNumber::SubscriptOutOfRange,
+          "Ring index " + std::to_string(index) + " is out of range: the polygon has " +
+              std::to_string(RingCount()) + " rings");
+  }
+  return rings_[static_cast<std::size_t>(index)];
+}
+
+Path& Polygon::MutablePartAt(std::int32_t index) {
+  return const_cast<Ring&>(static_cast<const Polygon&>(*this).RingAt(index));
+}
+
+void Polygon::AddRing(Ring ring) { rings_.push_back(std::move(ring)); }
+
+std::int32_t Polygon::ExteriorRingCount() const {
+  return static_cast<std::int32_t>(ExteriorRingIndices().size());
+}
+
+std::vector<std::int32_t> Polygon::ExteriorRingIndices() const {
+  std::vector<std::int32_t> indices;
+  for (std::int32_t i = 0; i < RingCount(); ++i) {
+    if (rings_[static_cast<std::size_t>(i)].Area() > 0) indices.push_back(i);
+  }
+  return indices;
+}
+
+std::vector<std::int32_t> Polygon::InteriorRingIndices(std::int32_t exteriorIndex) const {
+  if (!(RingAt(exteriorIndex).Area() > 0)) {
+    Raise(ErrorNumber::InvalidArgument,
+          "Ring " + std::to_string(exteriorIndex) + " is not an exterior (clockwise) ring");
+  }
+  const Roles roles = ComputeRoles(rings_);
+  const auto found = std::find(roles.exteriors.begin(), roles.exteriors.end(), exteriorIndex);
+  return roles.holes[static_cast<std::size_t>(found - roles.exteriors.begin())];
+}
+
+std::vector<std::shared_ptr<Polygon>> Polygon::ConnectedComponents() const {
+  const Roles roles = ComputeRoles(rings_);
+  std::vector<std::shared_ptr<Polygon>> components;
+  for (std::size_t k = 0; k < roles.exteriors.size(); ++k) {
+    auto component = std::make_shared<Polygon>();
+    component->SetSpatialReference(SpatialReference());
+    component->AddRing(rings_[static_cast<std::size_t>(roles.exteriors[k])]);
+    for (std::int32_t h : roles.holes[k]) component->AddRing(rings_[static_cast<std::size_t>(h)]);
+    components.push_back(std::move(component));
+  }
+  return components;
+}
+
+double Polygon::Area() const {
+  double area = 0;
+  for (const Ring& ring : rings_) area += ring.Area();
+  return area;
+}
+
+Point Polygon::Centroid() const {
+  Coordinate origin;
+  for (const Ring& ring : rings_) {
+    if (!ring.IsEmpty()) {
+      origin = ring.From();
+      break;
+    }
+  }
+  GreenIntegrals sum;
+  auto add = [&sum](const GreenIntegrals& g) {
+    sum.swept += g.swept;
+    sum.x2dy += g.x2dy;
+    sum.y2dx += g.y2dx;
+  };
+  for (const Ring& ring : rings_) {
+    for (std::int32_t i = 0; i < ring.SegmentCount(); ++i) {
+      add(SegmentGreenIntegrals(ring.SegmentAt(i), origin));
+    }
+    if (!ring.IsEmpty() && !ring.IsClosed()) {
+      add(SegmentGreenIntegrals(Line(ring.To(), ring.From()), origin));
+    }
+  }
+  if (sum.swept == 0) {
+    Raise(ErrorNumber::InvalidArgument, "The polygon has no area, so it has no centroid");
+  }
+  Point centroid(origin.X + sum.x2dy / sum.swept, origin.Y - sum.y2dx / sum.swept);
+  centroid.SetSpatialReference(SpatialReference());
+  return centroid;
+}
+
+Point Polygon::LabelPoint() const {
+  Point label;
+  label.SetSpatialReference(SpatialReference());
+  std::vector<Ring> rings;
+  for (const Ring& ring : rings_) {
+    if (!IsDegenerate(ring)) rings.push_back(ring);
+  }
+  if (rings.empty()) return label;
+  const Coordinate c = geos::PointOnSurface(ToGeos(rings, FromNesting(rings)));
+  label.PutCoords(c.X, c.Y);
+  return label;
+}
+
+void Polygon::Simplify() {
+  std::vector<Ring> rings;
+  for (const Ring& ring : rings_) {
+    Ring cleaned = WithoutRepeatedPoints(ring);
+    if (!IsDegenerate(cleaned)) rings.push_back(std::move(cleaned));
+  }
+  // The stored orientations are what may need repair, so the rings' roles come from how they
+  // nest; for a polygon whose orientations are right, both agree.
+  const Structure structure = FromNesting(rings);
+  const geos::GeosGeometry linear = ToGeos(rings, structure);
+  std::vector<Ring> result;
+  if (geos::IsValid(linear)) {
+    // Valid as it stands: keep the true curves, orient and order the rings.
+    for (std::size_t k = 0; k < structure.shells.size(); ++k) {
+      Ring shell = rings[static_cast<std::size_t>(structure.shells[k])];
+      if (shell.Area() < 0) shell.Reverse();
+      result.push_back(std::move(shell));
+      for (std::int32_t h : structure.holes[k]) {
+        Ring hole = rings[static_cast<std::size_t>(h)];
+        if (hole.Area() > 0) hole.Reverse();
+        result.push_back(std::move(hole));
+      }
+    }
+  } else {
+    // Repair the linearised copy; true curves are lost.
+    const geos::GeosGeometry repaired = geos::MakeValidPolygonal(linear);
+    for (const auto& polygon : geos::PolygonRings(repaired)) {
+      for (std::size_t r = 0; r < polygon.size(); ++r) {
+        Ring ring = WithoutRepeatedPoints(Ring::FromPoints(polygon[r]));
+        if (IsDegenerate(ring)) continue;
+        const bool exterior = r == 0;
+        if ((ring.Area() > 0) != exterior) ring.Reverse();
+        result.push_back(std::move(ring));
+      }
+    }
+  }
+  rings_ = std::move(result);
+}
+
+bool Polygon::IsSimple() const {
+  RequireFiniteCoordinates(rings_);
+  for (const Ring& ring : rings_) {
+    if (!ring.IsClosed() || IsDegenerate(ring) || ring.Area() == 0) return false;
+  }
+  const Roles roles = ComputeRoles(rings_);
+  if (!roles.orphans.empty()) return false;
+  // Every interior ring must belong to exactly one exterior ring.
+  std::size_t owned = 0;
+  for (const auto& holes : roles.holes) owned += holes.size();
+  if (owned + roles.exteriors.size() != rings_.size()) return false;
+  return geos::IsValid(ToGeos(rings_, FromRoles(roles)));
+}
+
+}  // namespace platform

@@ -1,0 +1,258 @@
+// Projection of geometries between spatial references, the host's way: from the source system
+// to its own geographic base (inverse projection, or nothing for a geographic system), then the
+// longitudes and latitudes are taken as they are in the target's geographic base (never a
+// datum shift, whatever the two datums), then to the target (forward projection, or nothing).
+//
+// Between two geographic systems the whole operation is the identity and only the spatial
+// reference changes. Otherwise true curves are densified first (polylines and polygons, and
+// the parts of a geometry bag), an envelope becomes the box around its four projected corners,
+// and every other geometry has each defining coordinate projected. Empty points (NaN X or Y)
+// stay empty; Z and M are kept. The work is done on a copy that replaces the geometry only
+// when every coordinate has been projected, so a failure leaves the geometry unchanged.
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Error.h"
+#include "platform/geometry/Geometry.h"
+#include "platform/spatialref/SpatialReference.h"
+#include "platform/spatialref/SpatialReferenceImpl.h"
+
+namespace platform {
+
+namespace {
+
+// Replaces true curves by lines, in place; raises for a lone true-curve segment.
+void Densify(Geometry& geometry) {
+  switch (geometry.Type()) {
+    case GeometryType::Polyline:
+    case GeometryType::Polygon: {
+      auto& curve = static_cast<Polycurve&>(geometry);
+      if (curve.HasTrueCurves()) curve.Densify();
+      break;
+    }
+    case GeometryType::Path:
+    case GeometryType::Ring: {
+      auto& path = static_cast<Path&>(geometry);
+      bool curved = false;
+      for (std::int32_t i = 0; i < path.SegmentCount(); ++i) curved |= !path.SegmentAt(i).IsLine();
+      if (!curved) break;
+      Polyline holder;
+      holder.AddPath(path);
+      holder.Densify();
+      if (geometry.Type() == GeometryType::Ring) {
+        static_cast<Ring&>(geometry) = Ring(holder.PathAt(0));
+      } else {
+        path = holder.PathAt(0);
+      }
+      break;
+    }
+    case GeometryType::CircularArc:
+    case GeometryType::EllipticArc:
+    case GeometryType::BezierCurve:
+      Raise(ErrorNumber::InvalidArgument,
+            "Cannot project a true curve that is not part of a path, polyline or polygon");
+    case GeometryType::Bag: {
+      const auto& bag = static_cast<const GeometryBag&>(geometry);
+      for (std::int32_t i = 0; i < bag.GeometryCount(); ++i) {
+        if (bag.GeometryAt(i)) Densify(*bag.GeometryAt(i));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The coordinate transformation from the source to the target through their geographic bases.
+class Projector {
+ public:
+  // One step: transforms count points in place, setting ok[i] to 0 for a point that fails.
+  using Step = std::function<void(std::size_t count, double* x, double* y, int* ok)>;
+
+  // toSourceBase / fromTargetBase are empty for a geographic source / target.
+  Projector(std::string sourceName, std::string targetName, Step toSourceBase,
+            Step fromTargetBase)
+      : sourceName_(std::move(sourceName)),
+        targetName_(std::move(targetName)),
+        toSourceBase_(std::move(toSourceBase)),
+        fromTargetBase_(std::move(fromTargetBase)) {}
+
+  // Projects the points in place; raises InvalidArgument naming the first point that cannot
+  // be projected. Points with a NaN X or Y are left as they are.
+  void Run(std::vector<Coordinate>& points) const {
+    std::vector<std::size_t> index;
+    std::vector<double> x, y;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (std::isnan(points[i].X) || std::isnan(points[i].Y)) continue;
+      index.push_back(i);
+      x.push_back(points[i].X);
+      y.push_back(points[i].Y);
+    }
+    const std::size_t n = index.size();
+    if (n == 0) return;
+    std::vector<int> ok(n, 1), ok2(n, 1);
+    if (toSourceBase_) toSourceBase_(n, x.data(), y.data(), ok.data());
+    if (fromTargetBase_) {
+      // Points that already failed are not fed on (their values are meaningless).
+      for (std::size_t k = 0; k < n; ++k) {
+        if (!ok[k] || !std::isfinite(x[k]) || !std::isfinite(y[k])) {
+          ok[k] = 0;
+          x[k] = 0;
+          y[k] = 0;
+        }
+      }
+      fromTargetBase_(n, x.data(), y.data(), ok2.data());
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!ok[k] || !ok2[k] || !std::isfinite(x[k]) || !std::isfinite(y[k])) {
+        const Coordinate& c = points[index[k]];
+        Raise(ErrorNumber::InvalidArgument,
+              "Cannot project the point (" + std::to_string(c.X) + ", " + std::to_string(c.Y) +
+                  ") from " + sourceName_ + " to " + targetName_);
+      }
+      points[index[k]].X = x[k];
+      points[index[k]].Y = y[k];
+    }
+  }
+
+ private:
+  std::string sourceName_, targetName_;
+  Step toSourceBase_, fromTargetBase_;
+};
+
+// Projects a (densified) geometry in place; on failure the geometry may be half done, so this
+// runs on a copy.
+void ProjectCoordinates(Geometry& geometry, const Projector& projector) {
+  switch (geometry.Type()) {
+    case GeometryType::Envelope: {
+      auto& box = static_cast<Envelope&>(geometry);
+      if (box.IsEmpty()) return;
+      std::vector<Coordinate> corners = {{box.XMin(), box.YMin()},
+                                         {box.XMin(), box.YMax()},
+                                         {box.XMax(), box.YMax()},
+                                         {box.XMax(), box.YMin()}};
+      projector.Run(corners);
+      Envelope projected;
+      for (const Coordinate& c : corners) projected.Include(c.X, c.Y);
+      box = projected;
+      return;
+    }
+    case GeometryType::Bag: {
+      const auto& bag = static_cast<const GeometryBag&>(geometry);
+      for (std::int32_t i = 0; i < bag.GeometryCount(); ++i) {
+        if (bag.GeometryAt(i)) ProjectCoordinates(*bag.GeometryAt(i), projector);
+      }
+      return;
+    }
+    default: {
+      std::vector<Coordinate> points;
+      geometry.TransformCoordinates([&points](Coordinate& c) { points.push_back(c); });
+      projector.Run(points);
+      std::size_t next = 0;
+      geometry.TransformCoordinates([&points, &next](Coordinate& c) {
+        if (next < points.size()) {
+          c.X = points[next].X;
+          c.Y = points[next].Y;
+        }
+        ++next;
+      });
+      return;
+    }
+  }
+}
+
+// Copies the projected copy's contents into the original geometry of the same type (the
+// spatial reference is set afterwards).
+void Assign(Geometry& to, const Geometry& from) {
+  switch (to.Type()) {
+    case GeometryType::Point:
+      static_cast<Point&>(to) = static_cast<const Point&>(from);
+      return;
+    case GeometryType::Multipoint:
+      static_cast<Multipoint&>(to) = static_cast<const Multipoint&>(from);
+      return;
+    case GeometryType::Envelope:
+      static_cast<Envelope&>(to) = static_cast<const Envelope&>(from);
+      return;
+    case GeometryType::Polyline:
+      static_cast<Polyline&>(to) = static_cast<const Polyline&>(from);
+      return;
+    case GeometryType::Polygon:
+      static_cast<Polygon&>(to) = static_cast<const Polygon&>(from);
+      return;
+    case GeometryType::Path:
+      static_cast<Path&>(to) = static_cast<const Path&>(from);
+      return;
+    case GeometryType::Ring:
+      static_cast<Ring&>(to) = static_cast<const Ring&>(from);
+      return;
+    case GeometryType::Line:
+      static_cast<Line&>(to) = static_cast<const Line&>(from);
+      return;
+    case GeometryType::Bag: {
+      const auto& toBag = static_cast<const GeometryBag&>(to);
+      const auto& fromBag = static_cast<const GeometryBag&>(from);
+      for (std::int32_t i = 0; i < toBag.GeometryCount(); ++i) {
+        if (toBag.GeometryAt(i)) Assign(*toBag.GeometryAt(i), *fromBag.GeometryAt(i));
+      }
+      return;
+    }
+    default:
+      // Nothing else holds coordinates that reach this point (true curves raised earlier).
+      return;
+  }
+}
+
+void SetSpatialReferenceDeep(Geometry& geometry, const SpatialReferencePtr& target) {
+  geometry.SetSpatialReference(target);
+  if (geometry.Type() == GeometryType::Bag) {
+    const auto& bag = static_cast<const GeometryBag&>(geometry);
+    for (std::int32_t i = 0; i < bag.GeometryCount(); ++i) {
+      if (bag.GeometryAt(i)) SetSpatialReferenceDeep(*bag.GeometryAt(i), target);
+    }
+  }
+}
+
+}  // namespace
+
+void Project(Geometry& geometry, const SpatialReferencePtr& target) {
+  RequireObject(target, "the spatial reference to project to");
+  const SpatialReferencePtr source = geometry.SpatialReference();
+  const bool sourceUnknown = !source || source->IsUnknown();
+  const bool targetUnknown = target->IsUnknown();
+  if (sourceUnknown != targetUnknown) {
+    Raise(ErrorNumber::InvalidArgument,
+          "Cannot project between an unknown coordinate system and " +
+              (sourceUnknown ? target->Name() : source->Name()));
+  }
+  const bool identity = sourceUnknown || source->IsSame(*target) ||
+                        (source->IsGeographic() && target->IsGeographic());
+  if (!identity) {
+    Projector::Step toSourceBase, fromTargetBase;
+    if (source->IsProjected()) {
+      const SpatialReference::Impl* impl = source->impl_.get();
+      toSourceBase = [impl](std::size_t n, double* x, double* y, int* ok) {
+        impl->Transform(true, n, x, y, ok);
+      };
+    }
+    if (target->IsProjected()) {
+      const SpatialReference::Impl* impl = target->impl_.get();
+      fromTargetBase = [impl](std::size_t n, double* x, double* y, int* ok) {
+        impl->Transform(false, n, x, y, ok);
+      };
+    }
+    const Projector projector(source->Name(), target->Name(), std::move(toSourceBase),
+                              std::move(fromTargetBase));
+    GeometryPtr work = geometry.Clone();
+    Densify(*work);
+    ProjectCoordinates(*work, projector);
+    Assign(geometry, *work);
+  }
+  SetSpatialReferenceDeep(geometry, target);
+}
+
+}  // namespace platform

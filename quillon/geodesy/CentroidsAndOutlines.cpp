@@ -1,0 +1,164 @@
+// Multipoint centroids and polygon outlines. The geocentric centroid converts every point with
+// SpheroidalLatLongToCart, averages the three sums and converts the mean back with
+// SpheroidalCartToLatLong; the planar centroid averages X and Y; the outline copies the rings
+// of each connected component into paths.
+#include "quillon/geodesy/CentroidsAndOutlines.h"
+
+#include <cmath>
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include "platform/core/Error.h"
+#include "quillon/geodesy/Angles.h"
+#include "quillon/geodesy/Coordinates.h"
+#include "quillon/geodesy/InputChecks.h"
+#include "quillon/host/ErrorHandling.h"
+
+namespace quillon::MyGeometricOperations {
+namespace {
+
+using ErrorHandling::Role;
+using ErrorHandling::RunProcedure;
+using platform::ErrorNumber::DivisionByZero;
+using platform::ErrorNumber::InvalidArgument;
+
+void RequireFiniteCoordinates(const platform::Multipoint& multipoint) {
+  const std::vector<platform::Coordinate>& points = multipoint.Coordinates();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (!std::isfinite(points[i].X) || !std::isfinite(points[i].Y))
+      platform::Raise(InvalidArgument,
+                      "The multipoint has a point with a NaN or infinite coordinate (point " +
+                          std::to_string(i) + ")");
+  }
+}
+
+void RequireFiniteCoordinates(const platform::Polygon& polygon) {
+  const std::int32_t count = polygon.SegmentCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const platform::Segment& segment = polygon.SegmentAt(i);
+    const platform::Coordinate from = segment.From();
+    const platform::Coordinate to = segment.To();
+    if (!std::isfinite(from.X) || !std::isfinite(from.Y) || !std::isfinite(to.X) ||
+        !std::isfinite(to.Y))
+      platform::Raise(InvalidArgument,
+                      "The polygon has a vertex with a NaN or infinite coordinate (segment " +
+                          std::to_string(i) + ")");
+  }
+}
+
+void RequireAxes(double a, double b, std::source_location where = std::source_location::current()) {
+  checks::RequirePositiveLength(a, "semi-major axis", where);
+  checks::RequirePositiveLength(b, "semi-minor axis", where);
+}
+
+[[noreturn]] void RaiseEmptyMultipoint() {
+  platform::Raise(DivisionByZero,
+                  "The multipoint has no points: its mean is 0 divided by 0");
+}
+
+// A new path holding copies of the ring's segments, in order.
+platform::Path PathFromRing(const platform::Ring& ring) {
+  platform::Path path;
+  for (std::int32_t i = 0; i < ring.SegmentCount(); ++i)
+    path.AddSegment(ring.SegmentAt(i).CloneSegment());
+  return path;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Point> MultipointCentroidSpheroid(const platform::Multipoint* multipoint,
+                                                            double a, double b, double h) {
+  std::shared_ptr<platform::Point> result;
+  RunProcedure({"MultipointCentroidSpheroid", kModule, Role::Top}, [&] {
+    platform::RequireObject(multipoint, "multipoint");
+    RequireAxes(a, b);
+    if (!std::isfinite(h))
+      platform::Raise(InvalidArgument, "The height above the spheroid is not a finite number");
+    RequireFiniteCoordinates(*multipoint);
+
+    const std::int32_t n = multipoint->PointCount();
+    double sumX = 0, sumY = 0, sumZ = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const platform::Coordinate& c = multipoint->Coordinates()[static_cast<std::size_t>(i)];
+      double x = 0, y = 0, z = 0;
+      SpheroidalLatLongToCart(c.X, c.Y, x, y, z, a, b, h);
+      sumX = sumX + x;
+      sumY = sumY + y;
+      sumZ = sumZ + z;
+    }
+    if (n == 0) RaiseEmptyMultipoint();
+    const double count = static_cast<double>(n);
+    const double meanX = platform::RequireFinite(sumX / count, "the mean X");
+    const double meanY = platform::RequireFinite(sumY / count, "the mean Y");
+    const double meanZ = platform::RequireFinite(sumZ / count, "the mean Z");
+
+    double longitude = 0, latitude = 0;
+    SpheroidalCartToLatLong(longitude, latitude, meanX, meanY, meanZ, a, b);
+
+    auto point = std::make_shared<platform::Point>();
+    point->PutCoords(longitude, latitude);
+    result = point;
+  });
+  return result;
+}
+
+std::shared_ptr<platform::Point> MultipointCentroid(const platform::Multipoint* multipoint) {
+  std::shared_ptr<platform::Point> result;
+  RunProcedure({"MultipointCentroid", kModule, Role::Top}, [&] {
+    platform::RequireObject(multipoint, "multipoint");
+    RequireFiniteCoordinates(*multipoint);
+
+    double sumX = 0, sumY = 0;
+    for (const platform::Coordinate& c : multipoint->Coordinates()) {
+      sumX = sumX + c.X;
+      sumY = sumY + c.Y;
+    }
+    result = std::make_shared<platform::Point>();
+    const std::int32_t n = multipoint->PointCount();
+    if (n == 0) RaiseEmptyMultipoint();
+    const double count = static_cast<double>(n);
+    result->PutCoords(platform::RequireFinite(sumX / count, "the mean X"),
+                      platform::RequireFinite(sumY / count, "the mean Y"));
+    result->SetSpatialReference(multipoint->SpatialReference());
+  });
+  return result;
+}
+
+std::shared_ptr<platform::Polyline> PolygonToPolyline(const platform::Polygon* polygon) {
+  std::shared_ptr<platform::Polyline> result;
+  RunProcedure({"PolygonToPolyline", kModule, Role::Top}, [&] {
+    platform::RequireObject(polygon, "polygon");
+    RequireFiniteCoordinates(*polygon);
+
+    const platform::SpatialReferencePtr spatialReference = polygon->SpatialReference();
+    auto polyline = std::make_shared<platform::Polyline>();
+
+    const std::vector<std::shared_ptr<platform::Polygon>> components =
+        polygon->ConnectedComponents();
+    if (components.empty())
+      platform::Raise(InvalidArgument,
+                      "The polygon has no exterior ring, so it has no connected component");
+
+    for (const std::shared_ptr<platform::Polygon>& component : components) {
+      component->Simplify();
+      const std::vector<std::int32_t> exteriors = component->ExteriorRingIndices();
+      if (exteriors.empty())
+        platform::Raise(InvalidArgument,
+                        "A connected component of the polygon has no exterior ring after "
+                        "simplification");
+      const std::int32_t exterior = exteriors.front();
+      polyline->AddPath(PathFromRing(component->RingAt(exterior)));
+      for (std::int32_t interior : component->InteriorRingIndices(exterior))
+        polyline->AddPath(PathFromRing(component->RingAt(interior)));
+    }
+
+    polyline->Simplify();
+    polyline->SetSpatialReference(spatialReference);
+    result = polyline;
+  });
+  return result;
+}
+
+}  // namespace quillon::MyGeometricOperations

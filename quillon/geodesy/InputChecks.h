@@ -1,0 +1,62 @@
+// Private to the geometry library: checks of input values that raise a clear failure
+// (platform::Error with InvalidArgument) at the caller's line, so the reporter's location text
+// names the operation and the line of the check.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <source_location>
+#include <string>
+
+#include "platform/core/Error.h"
+
+namespace quillon::MyGeometricOperations::checks {
+
+// Shortest text that reads back as the same double ("6378137", "0.5", "-1e+300", "nan").
+inline std::string NumberText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// "Coordinate is not a finite number: longitude 1"
+inline void RequireFiniteCoordinate(double value, const char* what,
+                                    std::source_location where = std::source_location::current()) {
+  if (!std::isfinite(value))
+    platform::Raise(platform::ErrorNumber::InvalidArgument,
+                    std::string("Coordinate is not a finite number: ") + what, where);
+}
+
+// "<Kind> is not a finite number: <what>", for distances, azimuths, heights, radii, angles.
+inline void RequireFiniteValue(double value, const char* kind, const char* what,
+                               std::source_location where = std::source_location::current()) {
+  if (!std::isfinite(value))
+    platform::Raise(platform::ErrorNumber::InvalidArgument,
+                    std::string(kind) + " is not a finite number: " + what, where);
+}
+
+// A semi-axis or radius must be a finite number greater than 0.
+inline void RequirePositiveLength(double value, const char* what,
+                                  std::source_location where = std::source_location::current()) {
+  if (!(std::isfinite(value) && value > 0))
+    platform::Raise(platform::ErrorNumber::InvalidArgument,
+                    std::string("The ") + what + " must be a finite number greater than 0: " +
+                        NumberText(value),
+                    where);
+}
+
+// Both semi-axes positive and finite, the semi-minor axis not larger than the semi-major axis.
+inline void RequireSpheroidAxes(double semiMajorAxis, double semiMinorAxis,
+                                std::source_location where = std::source_location::current()) {
+  RequirePositiveLength(semiMajorAxis, "semi-major axis", where);
+  RequirePositiveLength(semiMinorAxis, "semi-minor axis", where);
+  if (semiMinorAxis > semiMajorAxis)
+    platform::Raise(platform::ErrorNumber::InvalidArgument,
+                    "The semi-minor axis (" + NumberText(semiMinorAxis) +
+                        ") is larger than the semi-major axis (" + NumberText(semiMajorAxis) + ")",
+                    where);
+}
+
+}  // namespace quillon::MyGeometricOperations::checks

@@ -1,0 +1,356 @@
+// Spherical triangle and polygon areas and the spherical polygon centroid.
+//
+// The triangle measurement lives in one internal routine on plain doubles that both the public
+// triangle operations and the polygon loop call, so the polygon loop allocates nothing per
+// segment. It evaluates exactly the library's expressions: DegToRad is (d * Pi) / 180 and the
+// two-argument arc tangent is the library's quadrant rule built on the one-argument arc tangent
+// and the library's Pi. When that arc tangent's quotient overflows, the library's own atan2 is
+// called instead, so that it reports the fault and returns 0 just as a direct call would. A
+// coordinate so large that its conversion to radians overflows (beyond 5e307 degrees) fails
+// the triangle itself.
+//
+// Values that are computed identically for several triangles are computed once: the sphere
+// radius, the sine and cosine of each vertex's latitude (the apex is shared by all triangles of
+// a component, and the to point of one segment is the from point of the next when their
+// coordinates are bit for bit equal). The results are the same bits as a triangle-by-triangle
+// evaluation.
+#include "quillon/geodesy/SphericalArea.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include "platform/core/Error.h"
+#include "quillon/geodesy/AngleKernels.h"
+#include "quillon/geodesy/Angles.h"
+#include "quillon/geodesy/Coordinates.h"
+#include "quillon/geodesy/InputChecks.h"
+#include "quillon/host/ErrorHandling.h"
+
+namespace quillon::MyGeometricOperations {
+namespace {
+
+using ErrorHandling::Role;
+using ErrorHandling::RunProcedure;
+using platform::ErrorNumber::DivisionByZero;
+using platform::ErrorNumber::InvalidArgument;
+using platform::ErrorNumber::Overflow;
+
+// DegToRad's expression.
+inline double Rad(double degrees) { return kernels::DegToRadValue(degrees); }
+
+// The library's atan2(y, x): -Pi < result <= Pi, atan2(0, 0) = 0. When its quotient overflows
+// the library's own atan2 is called, which reports the fault and returns 0.
+inline double Atan2(double y, double x) {
+  bool failed = false;
+  const double value = kernels::Atan2Value(y, x, failed);
+  return failed ? MyGeometricOperations::atan2(y, x) : value;
+}
+
+// A triangle corner: its coordinates in degrees and its latitude in radians with sine and
+// cosine.
+struct Corner {
+  double x = 0, y = 0;
+  double phi = 0, sinPhi = 0, cosPhi = 1;
+};
+
+inline Corner MakeCorner(double x, double y) {
+  Corner c;
+  c.x = x;
+  c.y = y;
+  c.phi = Rad(y);
+  c.sinPhi = std::sin(c.phi);
+  c.cosPhi = std::cos(c.phi);
+  return c;
+}
+
+inline bool SameBits(double u, double v) {
+  return std::bit_cast<std::uint64_t>(u) == std::bit_cast<std::uint64_t>(v);
+}
+
+// Haversine great-circle distance on the unit sphere from p to q, in radians. h is clamped
+// into [0, 1] so that rounding cannot take a square root of a negative number.
+inline double Side(const Corner& p, const Corner& q, double deltaLambda) {
+  const double deltaPhi = p.phi - q.phi;
+  const double sinHalfLambda = std::sin(deltaLambda / 2);
+  const double sinHalfPhi = std::sin(deltaPhi / 2);
+  double h = sinHalfLambda * sinHalfLambda * (q.cosPhi * p.cosPhi) + sinHalfPhi * sinHalfPhi;
+  if (h < 0) h = 0;
+  if (h > 1) h = 1;
+  return 2 * Atan2(std::sqrt(h), std::sqrt(1 - h));
+}
+
+// Bearing at p1 towards p (radians, 0..Two Pi), lambda = longitude of p minus that of p1.
+inline double Bearing(const Corner& p1, const Corner& p, double lambda) {
+  double theta = Atan2(p.cosPhi * std::sin(lambda),
+                       p1.cosPhi * p.sinPhi - p1.sinPhi * p.cosPhi * std::cos(lambda));
+  if (theta < 0) theta = theta + TwoPi;
+  return theta;
+}
+
+void RequireFiniteCorner(double x, double y, const char* what) {
+  if (!std::isfinite(x) || !std::isfinite(y))
+    platform::Raise(InvalidArgument,
+                    std::string("The ") + what +
+                        " has no finite coordinates (NaN or infinite longitude or latitude)");
+}
+
+// The sphere only needs positive axes; a semi-minor axis above the semi-major one is allowed.
+void RequireAxes(double a, double b, std::source_location where = std::source_location::current()) {
+  checks::RequirePositiveLength(a, "semi-major axis", where);
+  checks::RequirePositiveLength(b, "semi-minor axis", where);
+}
+
+// R^2 of the sphere of the same volume as the spheroid (a, b): R = (a^2 * b)^(1/3).
+inline double RadiusSquared(double a, double b) {
+  const double radius = std::pow(a * a * b, 1.0 / 3);
+  return radius * radius;
+}
+
+// The signed area of the triangle (c1, c2, c3) on the sphere with R^2 = radiusSquared.
+// Degenerate triangles give 0 and leave sign untouched. Raises on a floating-point fault.
+double TriangleArea(const Corner& c1, const Corner& c2, const Corner& c3, double radiusSquared,
+                    double& sign) {
+  RequireFiniteCorner(c1.x, c1.y, "first point");
+  RequireFiniteCorner(c2.x, c2.y, "second point");
+  RequireFiniteCorner(c3.x, c3.y, "third point");
+  if (std::fabs(c1.x - c2.x) < Tolerance && std::fabs(c1.x - c3.x) < Tolerance) return 0;
+  if (std::fabs(c1.x - c2.x) < Tolerance && std::fabs(c1.y - c2.y) < Tolerance) return 0;
+  if (std::fabs(c1.x - c3.x) < Tolerance && std::fabs(c1.y - c3.y) < Tolerance) return 0;
+  if (std::fabs(c2.x - c3.x) < Tolerance && std::fabs(c2.y - c3.y) < Tolerance) return 0;
+
+  const double lambda12 = Rad(c1.x - c2.x);  // P1 to P2, as the side's longitude difference
+  const double lambda23 = Rad(c2.x - c3.x);
+  const double lambda31 = Rad(c3.x - c1.x);  // P3 to P1; also lambda3 - lambda1 of the bearing
+  if (!std::isfinite(c1.phi + c2.phi + c3.phi + lambda12 + lambda23 + lambda31))
+    platform::Raise(Overflow, "Overflow: a coordinate of the triangle is too large to convert "
+                              "to radians");
+  const double s12 = Side(c1, c2, lambda12);
+  const double s23 = Side(c2, c3, lambda23);
+  const double s31 = Side(c3, c1, lambda31);
+
+  const double theta12 = Bearing(c1, c2, -lambda12);
+  const double theta13 = Bearing(c1, c3, lambda31);
+
+  const double d = theta13 - theta12;
+  double triangleSign;
+  if (d > 0)
+    triangleSign = d > Pi ? -1.0 : 1.0;
+  else
+    triangleSign = std::fabs(d) > Pi ? 1.0 : -1.0;
+
+  const double s = (s23 + s12 + s31) / 2;
+  const double excess =
+      4 * std::atan(std::sqrt(std::fabs(std::tan(s / 2) * std::tan((s - s12) / 2) *
+                                        std::tan((s - s23) / 2) * std::tan((s - s31) / 2))));
+  platform::RequireFinite(excess, "the spherical excess of the triangle");
+  const double area = radiusSquared * excess * triangleSign;
+  platform::RequireFinite(area, "the area of the triangle");
+  sign = triangleSign;
+  return area;
+}
+
+const platform::Point& RequirePoint(const platform::Point* point, const char* what) {
+  platform::RequireObject(point, what);
+  return *point;
+}
+
+double TriangleOperation(const char* name, const platform::Point* p1, const platform::Point* p2,
+                         const platform::Point* p3, double& sign, double a, double b) {
+  double result = 0;
+  RunProcedure({name, kModule, Role::Top}, [&] {
+    const platform::Point& q1 = RequirePoint(p1, "first point");
+    const platform::Point& q2 = RequirePoint(p2, "second point");
+    const platform::Point& q3 = RequirePoint(p3, "third point");
+    RequireAxes(a, b);
+    result = TriangleArea(MakeCorner(q1.X(), q1.Y()), MakeCorner(q2.X(), q2.Y()),
+                          MakeCorner(q3.X(), q3.Y()), RadiusSquared(a, b), sign);
+  });
+  return result;
+}
+
+// A point on the unit sphere, as SphericalLatLongToCart(longitude, latitude, ..., 1) gives it.
+struct UnitVector {
+  double x = 0, y = 0, z = 0;
+};
+
+inline UnitVector ToUnitSphere(double longitude, double latitude) {
+  const double colatitude = Rad(90 - latitude);
+  const double lambda = Rad(longitude);
+  const double sinColatitude = 1 * std::sin(colatitude);
+  UnitVector v;
+  v.x = sinColatitude * std::cos(lambda);
+  v.y = sinColatitude * std::sin(lambda);
+  v.z = 1 * std::cos(colatitude);
+  return v;
+}
+
+// The connected components: one polygon per exterior ring with the interior rings inside it,
+// in the host's order; then every counter-clockwise ring that lies in no exterior ring, as a
+// component of its own, in stored order, so that its negative area counts (a polygon of one
+// counter-clockwise ring measures negative). Rings of zero planar area belong to no component.
+std::vector<std::shared_ptr<platform::Polygon>> Components(const platform::Polygon& polygon) {
+  std::vector<std::shared_ptr<platform::Polygon>> components = polygon.ConnectedComponents();
+  std::int32_t covered = 0;
+  for (const auto& component : components) covered += component->RingCount();
+  if (covered == polygon.RingCount()) return components;
+
+  std::vector<char> owned(static_cast<std::size_t>(polygon.RingCount()), 0);
+  for (std::int32_t exterior : polygon.ExteriorRingIndices()) {
+    owned[static_cast<std::size_t>(exterior)] = 1;
+    for (std::int32_t interior : polygon.InteriorRingIndices(exterior))
+      owned[static_cast<std::size_t>(interior)] = 1;
+  }
+  for (std::int32_t r = 0; r < polygon.RingCount(); ++r) {
+    if (owned[static_cast<std::size_t>(r)] || !(polygon.RingAt(r).Area() < 0)) continue;
+    auto orphan = std::make_shared<platform::Polygon>();
+    orphan->SetSpatialReference(polygon.SpatialReference());
+    orphan->AddRing(polygon.RingAt(r));
+    components.push_back(std::move(orphan));
+  }
+  return components;
+}
+
+// The shared body of the two polygon operations. triangleName names the triangle operation
+// whose failures a failing triangle reports.
+double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonToSnap,
+                   const char* triangleName, bool wantCentroid, double& centroidLongitude,
+                   double& centroidLatitude, double a, double b) {
+  platform::RequireObject(polygon, "polygon");
+  RequireAxes(a, b);
+  for (std::int32_t r = 0; r < polygon->RingCount(); ++r) {
+    const platform::Ring& ring = polygon->RingAt(r);
+    for (std::int32_t j = 0; j < ring.SegmentCount(); ++j) {
+      const platform::Segment& segment = ring.SegmentAt(j);
+      const platform::Coordinate from = segment.From();
+      const platform::Coordinate to = segment.To();
+      if (!std::isfinite(from.X) || !std::isfinite(from.Y) || !std::isfinite(to.X) ||
+          !std::isfinite(to.Y))
+        platform::Raise(InvalidArgument,
+                        "The polygon has a vertex with a NaN or infinite coordinate (ring " +
+                            std::to_string(r) + ", segment " + std::to_string(j) + ")");
+    }
+  }
+
+  const std::vector<std::shared_ptr<platform::Polygon>> components = Components(*polygon);
+  if (polygonToSnap != nullptr) polygonToSnap->SnapToSpatialReference();
+
+  const double radiusSquared = RadiusSquared(a, b);
+  double area = 0;
+  double sumX = 0, sumY = 0, sumZ = 0;
+
+  for (const std::shared_ptr<platform::Polygon>& component : components) {
+    const platform::Point apexPoint = component->Centroid();
+    if (!std::isfinite(apexPoint.X()) || !std::isfinite(apexPoint.Y()))
+      platform::Raise(InvalidArgument,
+                      "The planar centroid of a connected component of the polygon is not finite");
+    const Corner apex = MakeCorner(apexPoint.X(), apexPoint.Y());
+    UnitVector apexUnit;
+    if (wantCentroid) apexUnit = ToUnitSphere(apex.x, apex.y);
+
+    Corner from, to;
+    UnitVector fromUnit, toUnit;
+    bool haveTo = false;
+    for (std::int32_t r = 0; r < component->RingCount(); ++r) {
+      const platform::Ring& ring = component->RingAt(r);
+      for (std::int32_t j = 0; j < ring.SegmentCount(); ++j) {
+        const platform::Segment& segment = ring.SegmentAt(j);
+        const platform::Coordinate f = segment.From();
+        const platform::Coordinate t = segment.To();
+        if (haveTo && SameBits(f.X, to.x) && SameBits(f.Y, to.y)) {
+          from = to;
+          fromUnit = toUnit;
+        } else {
+          from = MakeCorner(f.X, f.Y);
+          if (wantCentroid) fromUnit = ToUnitSphere(f.X, f.Y);
+        }
+        to = MakeCorner(t.X, t.Y);
+        if (wantCentroid) toUnit = ToUnitSphere(t.X, t.Y);
+        haveTo = true;
+
+        double triangle = 0;
+        double unusedSign = 0;
+        try {
+          triangle = TriangleArea(from, to, apex, radiusSquared, unusedSign);
+        } catch (...) {
+          // Reported as the triangle operation's own failure; the triangle counts 0.
+          const platform::Error error = platform::CurrentExceptionAsError();
+          RunProcedure({triangleName, kModule, Role::Top}, [&] { throw error; });
+          triangle = 0;
+        }
+        area = area + triangle;
+
+        if (wantCentroid) {
+          double mx = (fromUnit.x + toUnit.x + apexUnit.x) / 3;
+          double my = (fromUnit.y + toUnit.y + apexUnit.y) / 3;
+          double mz = (fromUnit.z + toUnit.z + apexUnit.z) / 3;
+          const double length = std::sqrt(mx * mx + my * my + mz * mz);
+          platform::RequireFinite(length, "the length of a triangle's mean corner vector");
+          if (length == 0)
+            platform::Raise(DivisionByZero,
+                            "Division by zero: the mean of a triangle's corners on the unit "
+                            "sphere is the centre of the sphere");
+          mx = mx / length;
+          my = my / length;
+          mz = mz / length;
+          sumX = sumX + mx * triangle;
+          sumY = sumY + my * triangle;
+          sumZ = sumZ + mz * triangle;
+        }
+      }
+    }
+  }
+
+  if (wantCentroid) {
+    if (area > 0) {
+      sumX = platform::RequireFinite(sumX / area, "the centroid's X");
+      sumY = platform::RequireFinite(sumY / area, "the centroid's Y");
+      sumZ = platform::RequireFinite(sumZ / area, "the centroid's Z");
+      SphericalCartToLatLong(centroidLongitude, centroidLatitude, sumX, sumY, sumZ);
+    } else {
+      centroidLongitude = NoValue;
+      centroidLatitude = NoValue;
+    }
+  }
+  return platform::RequireFinite(area, "the polygon's area");
+}
+
+}  // namespace
+
+double SphericalTriangleArea2(const platform::Point* p1, const platform::Point* p2,
+                              const platform::Point* p3, double& sign, double a, double b) {
+  return TriangleOperation("SphericalTriangleArea2", p1, p2, p3, sign, a, b);
+}
+
+double SphericalTriangleArea(const platform::Point* p1, const platform::Point* p2,
+                             const platform::Point* p3, double& sign) {
+  return TriangleOperation("SphericalTriangleArea", p1, p2, p3, sign, Wgs84SemiMajorAxis,
+                           Wgs84SemiMinorAxis);
+}
+
+double SphericalPolygonArea2(platform::Polygon* polygon, bool wantCentroid,
+                             double& centroidLongitude, double& centroidLatitude, double a,
+                             double b) {
+  double result = 0;
+  RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, [&] {
+    result = PolygonArea(polygon, polygon, "SphericalTriangleArea2", wantCentroid,
+                         centroidLongitude, centroidLatitude, a, b);
+  });
+  return result;
+}
+
+double SphericalPolygonArea(const platform::Polygon* polygon, bool wantCentroid,
+                            double& centroidLongitude, double& centroidLatitude) {
+  double result = 0;
+  RunProcedure({"SphericalPolygonArea", kModule, Role::Top}, [&] {
+    result = PolygonArea(polygon, nullptr, "SphericalTriangleArea", wantCentroid,
+                         centroidLongitude, centroidLatitude, Wgs84SemiMajorAxis,
+                         Wgs84SemiMinorAxis);
+  });
+  return result;
+}
+
+}  // namespace quillon::MyGeometricOperations

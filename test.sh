@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite (CTest over
+# GoogleTest), printing one line per test.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
+quillon_install_packages
+quillon_build
+cd "$QUILLON_BUILD"
+exec ctest --output-on-failure -j "$(nproc)" "$@"

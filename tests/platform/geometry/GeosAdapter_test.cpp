@@ -1,0 +1,55 @@
+// The GEOS adapter: non-finite coordinates never reach GEOS, GEOS failures arrive as
+// platform::Error carrying GEOS's message, and repair keeps only polygons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/core/Error.h"
+#include "platform/geometry/GeosAdapter.h"
+
+namespace {
+
+using platform::Coordinate;
+namespace geos = platform::geos;
+
+TEST(GeometryGeosAdapter, RefusesNonFiniteCoordinatesAndShortRings) {
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    try {
+      geos::MakeLinearRing({{0, 0}, {0, 1}, {bad, 1}, {0, 0}});
+      ADD_FAILURE() << bad;
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.Description(), "Geometry has a coordinate that is not a finite number");
+    }
+  }
+  EXPECT_THROW(geos::MakeLinearRing({{0, 0}, {1, 1}}), platform::Error);
+}
+
+TEST(GeometryGeosAdapter, GeosFailuresCarryGeosMessage) {
+  GEOSGeometry* point = GEOSGeom_createPointFromXY_r(geos::Context(), 1, 2);
+  try {
+    geos::MakePolygon(geos::GeosGeometry(point), {});  // a shell must be a linear ring
+    ADD_FAILURE() << "GEOS accepted a point as a shell";
+  } catch (const platform::Error& e) {
+    EXPECT_NE(e.Description().find("GEOS building a polygon failed: "), std::string::npos);
+    EXPECT_GT(e.Description().size(), std::string("GEOS building a polygon failed: ").size());
+  }
+}
+
+TEST(GeometryGeosAdapter, RepairOfABowTieGivesTwoPolygons) {
+  std::vector<geos::GeosGeometry> polygons;
+  polygons.push_back(geos::MakePolygon(geos::MakeLinearRing({{0, 0}, {2, 2}, {2, 0}, {0, 2}}), {}));
+  const geos::GeosGeometry bowTie = geos::MakeMultiPolygon(std::move(polygons));
+  EXPECT_FALSE(geos::IsValid(bowTie));
+  const auto repaired = geos::PolygonRings(geos::MakeValidPolygonal(bowTie));
+  ASSERT_EQ(repaired.size(), 2u);
+  for (const auto& rings : repaired) {
+    ASSERT_EQ(rings.size(), 1u);        // a shell, no holes
+    EXPECT_EQ(rings[0].size(), 4u);     // a closed triangle
+  }
+  const Coordinate inside = geos::PointOnSurface(bowTie);
+  EXPECT_TRUE(std::isfinite(inside.X));
+}
+
+}  // namespace

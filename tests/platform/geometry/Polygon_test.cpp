@@ -1,0 +1,345 @@
+// Polygons: measures against GEOS (straight rings) and closed forms (true curves), ring roles
+// and connected components, label points, Simplify (repair, orientation, order, repeated
+// points, curves kept when valid) and IsSimple.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Error.h"
+#include "platform/geometry/Geometry.h"
+#include "platform/spatialref/SpatialReference.h"
+#include "tests/platform/geometry/GeometryTestSupport.h"
+
+namespace {
+
+using platform::CircularArc;
+using platform::Coordinate;
+using platform::EllipticArc;
+using platform::Path;
+using platform::Polygon;
+using platform::Ring;
+using namespace geometry_test;
+
+using RingPoints = std::vector<Coordinate>;
+
+// Axis-aligned square ring, clockwise (exterior) or counter-clockwise (interior).
+RingPoints Square(double x0, double y0, double x1, double y1, bool clockwise) {
+  if (clockwise) return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+Polygon FromRings(const std::vector<RingPoints>& rings) {
+  Polygon polygon;
+  for (const RingPoints& ring : rings) polygon.AddRing(Ring::FromPoints(ring));
+  return polygon;
+}
+
+Ring CircleRing(Coordinate center, double r, bool clockwise) {
+  Ring ring;
+  ring.AddSegment(std::make_unique<CircularArc>(CircularArc::Circle(center, r, !clockwise)));
+  return ring;
+}
+
+void ExpectError(const std::function<void()>& f, std::int32_t number) {
+  try {
+    f();
+    ADD_FAILURE() << "no error raised";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.Number(), number) << e.Description();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct StraightCase {
+  std::string name;
+  std::vector<RingPoints> rings;  // one polygon: shell then holes
+};
+
+class PolygonMeasures : public ::testing::TestWithParam<StraightCase> {};
+
+TEST_P(PolygonMeasures, AreaCentroidAndPerimeterMatchGeos) {
+  const Polygon polygon = FromRings(GetParam().rings);
+  const GeosOracle oracle(WktPolygon(GetParam().rings));
+  const double scale = std::sqrt(oracle.Area());
+  EXPECT_NEAR(polygon.Area(), oracle.Area(), 1e-9 * oracle.Area());
+  EXPECT_NEAR(polygon.Length(), oracle.Length(), 1e-12 * oracle.Length());
+  const platform::Point centroid = polygon.Centroid();
+  const Coordinate expected = oracle.Centroid();
+  EXPECT_NEAR(centroid.X(), expected.X, 1e-9 * scale);
+  EXPECT_NEAR(centroid.Y(), expected.Y, 1e-9 * scale);
+  const platform::Point label = polygon.LabelPoint();
+  EXPECT_TRUE(oracle.Contains(label.X(), label.Y()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Straight, PolygonMeasures,
+    ::testing::Values(
+        StraightCase{"Square", {Square(0, 0, 4, 4, true)}},
+        StraightCase{"SquareWithHole", {Square(0, 0, 10, 10, true), Square(2, 3, 5, 7, false)}},
+        StraightCase{"CShape",  // its centroid lies outside it
+                     {{{0, 0}, {0, 10}, {10, 10}, {10, 8}, {2, 8}, {2, 2}, {10, 2}, {10, 0}}}},
+        StraightCase{"FarFromOrigin",
+                     {{{500000, 4000000}, {500010, 4000300}, {500400, 4000310}, {500390, 3999990}},
+                      {{500100, 4000100}, {500200, 4000100}, {500150, 4000200}}}}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+TEST(PolygonMeasures, CurvedRingsMatchClosedForms) {
+  const double r = 2.5, a = 6, b = 1.5;
+  {
+    Polygon disc;
+    disc.AddRing(CircleRing({10, 20}, r, true));
+    EXPECT_NEAR(disc.Area(), kPi * r * r, 1e-13 * r * r);
+    EXPECT_NEAR(disc.Length(), 2 * kPi * r, 1e-13 * r);
+    EXPECT_NEAR(disc.Centroid().X(), 10, 1e-12);
+    EXPECT_NEAR(disc.Centroid().Y(), 20, 1e-12);
+    const platform::Point label = disc.LabelPoint();
+    EXPECT_LT(std::hypot(label.X() - 10, label.Y() - 20), r);
+  }
+  {
+    // Half disc over the diameter from (-r, 5) to (r, 5): centroid 4r/(3 Pi) above it.
+    Ring ring;
+    ring.AddSegment(std::make_unique<CircularArc>(
+        CircularArc::FromCenter({0, 5}, {-r, 5}, {r, 5}, false)));
+    ring.Close();
+    Polygon half;
+    half.AddRing(ring);
+    EXPECT_NEAR(half.Area(), kPi * r * r / 2, 1e-13 * r * r);
+    EXPECT_NEAR(half.Centroid().X(), 0, 1e-12);
+    EXPECT_NEAR(half.Centroid().Y(), 5 + 4 * r / (3 * kPi), 1e-12);
+    EXPECT_NEAR(half.Length(), kPi * r + 2 * r, 1e-13);
+  }
+  {
+    Polygon ellipse;
+    Ring ring;
+    ring.AddSegment(std::make_unique<EllipticArc>(EllipticArc::Ellipse({-3, 4}, a, b / a, 1.1, false)));
+    ellipse.AddRing(ring);
+    EXPECT_NEAR(ellipse.Area(), kPi * a * b, 1e-12 * a * b);
+    EXPECT_NEAR(ellipse.Centroid().X(), -3, 1e-11);
+    EXPECT_NEAR(ellipse.Centroid().Y(), 4, 1e-11);
+  }
+  {
+    // Annulus with an off-centre hole: centroid = (A1 c1 - A2 c2) / (A1 - A2).
+    Polygon annulus;
+    annulus.AddRing(CircleRing({0, 0}, 4, true));
+    annulus.AddRing(CircleRing({1.5, -1}, 1, false));
+    const double a1 = 16 * kPi, a2 = kPi;
+    EXPECT_NEAR(annulus.Area(), a1 - a2, 1e-12);
+    EXPECT_NEAR(annulus.Centroid().X(), -a2 * 1.5 / (a1 - a2), 1e-12);
+    EXPECT_NEAR(annulus.Centroid().Y(), a2 * 1.0 / (a1 - a2), 1e-12);
+  }
+}
+
+TEST(PolygonMeasures, ZeroAreaHasNoCentroid) {
+  ExpectError([] { Polygon().Centroid(); }, platform::ErrorNumber::InvalidArgument);
+  const Polygon flat = FromRings({{{0, 0}, {1, 1}, {2, 2}}});
+  ExpectError([&] { flat.Centroid(); }, platform::ErrorNumber::InvalidArgument);
+  EXPECT_TRUE(Polygon().LabelPoint().IsEmpty());
+}
+
+TEST(PolygonMeasures, OutOfRangeRingsRaise) {
+  const Polygon polygon = FromRings({Square(0, 0, 1, 1, true)});
+  ExpectError([&] { polygon.RingAt(1); }, platform::ErrorNumber::SubscriptOutOfRange);
+  ExpectError([&] { polygon.RingAt(-1); }, platform::ErrorNumber::SubscriptOutOfRange);
+  ExpectError([&] { polygon.InteriorRingIndices(4); }, platform::ErrorNumber::SubscriptOutOfRange);
+  ExpectError([&] { polygon.SegmentAt(4); }, platform::ErrorNumber::SubscriptOutOfRange);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ring roles. Stored order: D, A, E, B, C, F where A (0..100) holds hole B (10..90), B holds
+// island C (20..80), C holds hole D (30..70); E (200..210) stands apart; F is a hole that lies
+// in no exterior ring.
+
+class PolygonComponents : public ::testing::Test {
+ protected:
+  Polygon nested = FromRings({Square(30, 30, 70, 70, false),    // 0 D
+                              Square(0, 0, 100, 100, true),     // 1 A
+                              Square(200, 0, 210, 10, true),    // 2 E
+                              Square(10, 10, 90, 90, false),    // 3 B
+                              Square(20, 20, 80, 80, true),     // 4 C
+                              Square(500, 500, 501, 501, false)});  // 5 F
+};
+
+TEST_F(PolygonComponents, HolesBelongToTheInnermostExterior) {
+  EXPECT_EQ(nested.ExteriorRingIndices(), (std::vector<std::int32_t>{1, 2, 4}));
+  EXPECT_EQ(nested.ExteriorRingCount(), 3);
+  EXPECT_EQ(nested.InteriorRingIndices(1), (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(nested.InteriorRingIndices(2), (std::vector<std::int32_t>{}));
+  EXPECT_EQ(nested.InteriorRingIndices(4), (std::vector<std::int32_t>{0}));
+  ExpectError([&] { nested.InteriorRingIndices(0); }, platform::ErrorNumber::InvalidArgument);
+}
+
+TEST_F(PolygonComponents, ComponentsFollowTheExteriorRingsAndDropOrphanHoles) {
+  nested.SetSpatialReference(platform::SpatialReference::Unknown());
+  const auto components = nested.ConnectedComponents();
+  ASSERT_EQ(components.size(), 3u);
+  const std::vector<double> areas{100 * 100 - 80 * 80, 10 * 10, 60 * 60 - 40 * 40};
+  const std::vector<int> ringCounts{2, 1, 2};
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    EXPECT_EQ(components[i]->RingCount(), ringCounts[i]) << i;
+    EXPECT_DOUBLE_EQ(components[i]->Area(), areas[i]) << i;
+    EXPECT_EQ(components[i]->SpatialReference(), nested.SpatialReference());
+  }
+  EXPECT_EQ(components[0]->RingAt(0).From().X, 0);
+  EXPECT_EQ(components[2]->RingAt(1).From().X, 30);
+}
+
+TEST(PolygonComponentsTouching, HoleWithVerticesOnTheExteriorStillBelongs) {
+  // The hole shares two vertices with the exterior; its third vertex decides.
+  const Polygon polygon = FromRings({Square(0, 0, 10, 10, true), {{0, 0}, {5, 5}, {0, 10}}});
+  EXPECT_EQ(polygon.InteriorRingIndices(0), (std::vector<std::int32_t>{1}));
+  // A circle hole touching a circle exterior from inside at one point.
+  Polygon circles;
+  circles.AddRing(CircleRing({0, 0}, 2, true));
+  Ring hole;
+  hole.AddSegment(std::make_unique<CircularArc>(CircularArc::FromCenter({1, 0}, {2, 0}, {2, 0}, true)));
+  circles.AddRing(hole);
+  EXPECT_EQ(circles.InteriorRingIndices(0), (std::vector<std::int32_t>{1}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Simplify
+
+// The rings' signed areas, in stored order.
+std::vector<double> RingAreas(const Polygon& polygon) {
+  std::vector<double> areas;
+  for (std::int32_t i = 0; i < polygon.RingCount(); ++i) areas.push_back(polygon.RingAt(i).Area());
+  return areas;
+}
+
+struct SimplifyCase {
+  std::string name;
+  std::vector<RingPoints> rings;
+  std::vector<double> areasAfter;  // signed, in order
+};
+
+class PolygonSimplify : public ::testing::TestWithParam<SimplifyCase> {};
+
+TEST_P(PolygonSimplify, RepairsOrientsAndOrders) {
+  Polygon polygon = FromRings(GetParam().rings);
+  polygon.Simplify();
+  // Roles in order (exterior +, hole -); the areas themselves in any order, since GEOS decides
+  // the order of the pieces it repairs.
+  const std::vector<double> areas = RingAreas(polygon);
+  std::vector<double> expected = GetParam().areasAfter;
+  ASSERT_EQ(areas.size(), expected.size());
+  for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_EQ(areas[i] > 0, expected[i] > 0) << i;
+  std::vector<double> sorted = areas;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(expected.begin(), expected.end());
+  for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(sorted[i], expected[i], 1e-9) << i;
+  EXPECT_TRUE(polygon.IsSimple());
+  // Repeated points are gone.
+  for (std::int32_t i = 0; i < polygon.SegmentCount(); ++i) {
+    EXPECT_GT(polygon.SegmentAt(i).Length(), 0);
+  }
+  Polygon again = polygon;
+  again.Simplify();
+  EXPECT_EQ(RingAreas(again), areas);  // idempotent
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PolygonSimplify,
+    ::testing::Values(
+        SimplifyCase{"AlreadyValid", {Square(0, 0, 2, 2, true)}, {4}},
+        SimplifyCase{"BowTie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, {1, 1}},
+        SimplifyCase{"LopsidedBowTie", {{{0, 0}, {4, 4}, {4, 0}, {0, 2}}}, {16.0 / 3, 4.0 / 3}},
+        SimplifyCase{"CounterClockwiseExterior", {Square(0, 0, 3, 3, false)}, {9}},
+        SimplifyCase{"HoleStoredFirst", {Square(1, 1, 2, 2, false), Square(0, 0, 3, 3, true)}, {9, -1}},
+        SimplifyCase{"RepeatedPoints",
+                     {{{0, 0}, {0, 0}, {0, 2}, {0, 2}, {0, 2}, {2, 2}, {2, 0}, {2, 0}}},
+                     {4}},
+        SimplifyCase{"DegenerateRingsDropped",
+                     {Square(0, 0, 2, 2, true), {{5, 5}, {6, 6}, {7, 7}}, {{9, 9}, {9, 9}, {9, 10}}},
+                     {4}},
+        SimplifyCase{"AllRingsReversed", {Square(0, 0, 3, 3, false), Square(1, 1, 2, 2, true)}, {9, -1}},
+        SimplifyCase{"OverlappingExteriorsMerge",
+                     {Square(0, 0, 2, 2, true), Square(1, 0, 3, 2, true)},
+                     {6}},
+        SimplifyCase{"Empty", {}, {}}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+TEST(PolygonSimplify, ValidCirclePolygonKeepsItsArcs) {
+  Polygon polygon;
+  polygon.AddRing(CircleRing({0, 0}, 5, false));  // wrong way round
+  polygon.AddRing(CircleRing({1, 1}, 1, true));   // hole, wrong way round
+  polygon.Simplify();
+  ASSERT_EQ(polygon.RingCount(), 2);
+  ASSERT_EQ(polygon.RingAt(0).SegmentCount(), 1);
+  EXPECT_EQ(polygon.RingAt(0).SegmentAt(0).Type(), platform::GeometryType::CircularArc);
+  EXPECT_NEAR(polygon.RingAt(0).Area(), 25 * kPi, 1e-12);
+  EXPECT_NEAR(polygon.RingAt(1).Area(), -kPi, 1e-12);
+  EXPECT_EQ(polygon.RingAt(1).SegmentAt(0).Type(), platform::GeometryType::CircularArc);
+}
+
+TEST(PolygonSimplify, SelfCrossingCurvedRingIsRepairedAsLines) {
+  // A figure of eight made of two half circles joined by crossing lines.
+  Ring ring;
+  ring.AddSegment(std::make_unique<CircularArc>(CircularArc::FromCenter({0, 1}, {0, 0}, {0, 2}, false)));
+  ring.AddPoint({4, 0});
+  ring.AddSegment(std::make_unique<CircularArc>(CircularArc::FromCenter({4, 1}, {4, 0}, {4, 2}, false)));
+  ring.Close();
+  Polygon polygon;
+  polygon.AddRing(ring);
+  EXPECT_FALSE(polygon.IsSimple());
+  polygon.Simplify();
+  EXPECT_TRUE(polygon.IsSimple());
+  EXPECT_FALSE(polygon.HasTrueCurves());
+  EXPECT_EQ(polygon.ExteriorRingCount(), polygon.RingCount());
+}
+
+TEST(PolygonIsSimple, JudgesRolesOrientationAndCrossings) {
+  struct Case {
+    std::string name;
+    std::vector<RingPoints> rings;
+    bool simple;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Square", {Square(0, 0, 1, 1, true)}, true},
+           {"SquareWithHole", {Square(0, 0, 4, 4, true), Square(1, 1, 2, 2, false)}, true},
+           {"CounterClockwise", {Square(0, 0, 1, 1, false)}, false},
+           {"HoleOutside", {Square(0, 0, 1, 1, true), Square(5, 5, 6, 6, false)}, false},
+           {"BowTie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, false},
+           {"Overlapping", {Square(0, 0, 2, 2, true), Square(1, 0, 3, 2, true)}, false},
+           {"Empty", {}, true}}) {
+    EXPECT_EQ(FromRings(c.rings).IsSimple(), c.simple) << c.name;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(PolygonClone, IsDeepAndSharesTheSpatialReference) {
+  Polygon polygon;
+  polygon.AddRing(CircleRing({0, 0}, 1, true));
+  const auto clone = std::static_pointer_cast<Polygon>(polygon.Clone());
+  clone->Densify(0);
+  clone->TransformCoordinates([](Coordinate& c) { c.X += 5; });
+  EXPECT_TRUE(polygon.HasTrueCurves());
+  EXPECT_EQ(polygon.Extent().XMin(), -1);
+  EXPECT_FALSE(clone->HasTrueCurves());
+  EXPECT_EQ(clone->Extent().XMin(), 4);
+}
+
+TEST(PolygonNaN, MeasuresComeOutNaNAndGeosOperationsRefuse) {
+  Polygon polygon = FromRings({{{0, 0}, {0, std::nan("")}, {1, 1}, {1, 0}}});
+  EXPECT_TRUE(std::isnan(polygon.Area()));
+  EXPECT_TRUE(std::isnan(polygon.Length()));
+  polygon.Extent();
+  polygon.ExteriorRingIndices();
+  polygon.PointAtRatio(0.5);
+  for (const auto& operation : std::vector<std::function<void()>>{
+           [&] { polygon.Simplify(); }, [&] { polygon.IsSimple(); }, [&] { polygon.LabelPoint(); }}) {
+    try {
+      operation();
+      ADD_FAILURE() << "accepted a NaN coordinate";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.Description(), "Geometry has a coordinate that is not a finite number");
+    }
+  }
+}
+
+}  // namespace

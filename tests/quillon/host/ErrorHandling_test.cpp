@@ -1,0 +1,153 @@
+#include "quillon/host/ErrorHandling.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+namespace eh = quillon::ErrorHandling;
+using eh::Role;
+using platform::Error;
+
+namespace {
+
+class ErrorHandlingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dialog = std::make_shared<platform::RecordingErrorDialog>();
+    eh::SetErrorDialogFactory([this] {
+      ++created;
+      return dialog;
+    });
+  }
+  void TearDown() override { eh::SetErrorDialogFactory(nullptr); }
+
+  std::shared_ptr<platform::RecordingErrorDialog> dialog;
+  int created = 0;
+};
+
+const std::string kHead = "Record Call Stack Sequence - Bottom line is error line.\r\n\r\n";
+
+// Three nested procedures as the convention writes them: each wraps its body with its role.
+int lineOfRaise = 0;
+void Innermost() {
+  eh::RunProcedure({"I2", "ModB", Role::Inner}, [] {
+    lineOfRaise = __LINE__ + 1;
+    platform::Raise(11, "Division by zero");
+  });
+}
+void Middle() {
+  eh::RunProcedure({"I1", "ModA", Role::Inner}, [] { Innermost(); });
+}
+double Top(bool assignFirst) {
+  double result = 0;
+  eh::RunProcedure({"T", "ModT", Role::Top}, [&] {
+    if (assignFirst) result = 42;
+    Middle();
+    result = 7;
+  });
+  return result;
+}
+
+}  // namespace
+
+TEST(ErrorLineText, ZeroIsEmptyOtherwiseNumbered) {
+  EXPECT_EQ(eh::ErrorLineText(0), "");
+  EXPECT_EQ(eh::ErrorLineText(12), "Line : 12");
+  EXPECT_EQ(eh::ErrorLineText(-3), "Line : -3");
+}
+
+TEST_F(ErrorHandlingTest, FailureInTopProcedureShowsVersionBlockAndLine) {
+  int line = 0;
+  eh::RunProcedure({"GetNumTimesSaved", "clsExtension", Role::Top}, [&] {
+    line = __LINE__ + 1;
+    platform::Raise(-2147467259, "Unspecified error");
+  });
+  ASSERT_EQ(dialog->Shown().size(), 1u);
+  EXPECT_EQ(dialog->Shown()[0],
+            kHead + "\tGetNumTimesSaved clsExtension Line : " + std::to_string(line) +
+                "\r\n\r\nQuillon v. 2.1.85:  Error Number \r\n\t-2147467259\r\nDescription\r\n"
+                "\tUnspecified error\r\n\r\n");
+}
+
+TEST_F(ErrorHandlingTest, ChainListsOutermostFirstWithoutVersionHeader) {
+  EXPECT_EQ(Top(false), 0.0);
+  ASSERT_EQ(dialog->Shown().size(), 1u);
+  EXPECT_EQ(dialog->Shown()[0],
+            kHead + "\tT ModT \r\n\tI1 ModA \r\n\tI2 ModB Line : " + std::to_string(lineOfRaise) +
+                "\r\n\r\nError Number \r\n\t11\r\nDescription\r\n\tDivision by zero\r\n\r\n");
+}
+
+TEST_F(ErrorHandlingTest, TopProcedureKeepsResultAssignedBeforeTheFailure) {
+  EXPECT_EQ(Top(true), 42.0);
+}
+
+TEST_F(ErrorHandlingTest, EmptyDescriptionStillHasItsRow) {
+  eh::RunProcedure({"P", "M", Role::Top}, [] { throw Error(5, "", "src", std::source_location{}); });
+  ASSERT_EQ(dialog->Shown().size(), 1u);
+  EXPECT_EQ(dialog->Shown()[0], kHead + "\tP M \r\n\r\nQuillon v. 2.1.85:  Error Number \r\n\t5\r\n"
+                                        "Description\r\n\t\r\n\r\n");
+}
+
+TEST_F(ErrorHandlingTest, InnerReportKeepsNumberAndSource) {
+  try {
+    eh::RunProcedure({"I", "M", Role::Inner}, [] { throw Error(91, "not set", "host", std::source_location{}); });
+    FAIL() << "an inner procedure must raise again";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Number(), 91);
+    EXPECT_EQ(e.Source(), "host");
+    EXPECT_TRUE(e.InChain());
+    EXPECT_EQ(e.Description(), "\tI M \r\n\r\nError Number \r\n\t91\r\nDescription\r\n\tnot set\r\n\r\n");
+  }
+  EXPECT_TRUE(dialog->Shown().empty());
+}
+
+// The chain state travels in the exception: a failure absorbed by a caller that does not
+// report it cannot strip the block from the next, unrelated report.
+TEST_F(ErrorHandlingTest, AbsorbedChainDoesNotAffectNextReport) {
+  try {
+    Middle();
+  } catch (const Error&) {
+  }
+  eh::RunProcedure({"P", "M", Role::Top}, [] { throw Error(6, "Overflow", "x", std::source_location{}); });
+  ASSERT_EQ(dialog->Shown().size(), 1u);
+  EXPECT_NE(dialog->Shown()[0].find("Quillon v. 2.1.85:  Error Number \r\n\t6\r\n"), std::string::npos);
+}
+
+TEST_F(ErrorHandlingTest, DialogIsCreatedOnceAndReused) {
+  eh::RunProcedure({"A", "M", Role::Top}, [] { platform::Raise(5, "first"); });
+  eh::RunProcedure({"B", "M", Role::Top}, [] { platform::Raise(5, "second"); });
+  EXPECT_EQ(created, 1);
+  ASSERT_EQ(dialog->Shown().size(), 2u);
+  EXPECT_NE(dialog->Shown()[1].find("second"), std::string::npos);
+  EXPECT_EQ(dialog->Shown()[1].find("first"), std::string::npos);
+}
+
+TEST_F(ErrorHandlingTest, ForeignExceptionsBecomeNumberedErrorsWithoutLine) {
+  struct Case {
+    std::function<void()> raise;
+    int number;
+    std::string description;
+  };
+  const Case cases[] = {
+      {[] { throw std::bad_alloc(); }, 7, "Out of memory"},
+      {[] { throw std::runtime_error("GEOS said no"); }, 440, "GEOS said no"},
+      {[] { throw 3; }, 440, "Unknown failure"},
+  };
+  for (const auto& c : cases) {
+    dialog->Clear();
+    eh::RunProcedure({"P", "M", Role::Top}, c.raise);
+    ASSERT_EQ(dialog->Shown().size(), 1u);
+    EXPECT_EQ(dialog->Shown()[0], kHead + "\tP M \r\n\r\nQuillon v. 2.1.85:  Error Number \r\n\t" +
+                                      std::to_string(c.number) + "\r\nDescription\r\n\t" +
+                                      c.description + "\r\n\r\n");
+  }
+}
+
+TEST_F(ErrorHandlingTest, NoFailureNoReport) {
+  bool ran = false;
+  eh::RunProcedure({"P", "M", Role::Top}, [&] { ran = true; });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(dialog->Shown().empty());
+  EXPECT_EQ(created, 0);
+}
