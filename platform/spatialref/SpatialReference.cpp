@@ -223,13 +223,15 @@ SpatialReferencePtr SpatialReference::FromUserInput(const std::string& definitio
       srs.reset();
     }
   }
+  // Built piecewise: GCC 12 warns falsely (-Wrestrict) on a literal + string + literal chain.
+  std::string quoted(1, '"');
+  quoted += Excerpt(definition);
+  quoted += '"';
   if (!srs) {
     Raise(ErrorNumber::InvalidArgument,
-          WithReason("Cannot read the coordinate system definition \"" + Excerpt(definition) +
-                         "\"",
-                     reason));
+          WithReason("Cannot read the coordinate system definition " + quoted, reason));
   }
-  return SpatialReferenceFactory::Make(std::move(srs), "\"" + Excerpt(definition) + "\"");
+  return SpatialReferenceFactory::Make(std::move(srs), quoted);
 }
 
 SpatialReferencePtr SpatialReference::FromWkt(const std::string& wkt) {

@@ -37,30 +37,31 @@ double ReportedConversion(const char* name, double input, Expression expression)
   return result;
 }
 
+// A conversion named `name`: the expression's value, returned at once when finite; otherwise
+// computed again on the reporting path.
+template <class Expression>
+double Conversion(const char* name, double input, Expression expression) {
+  const double result = expression(input);
+  if (std::isfinite(result)) return result;
+  return ReportedConversion(name, input, expression);
+}
+
 }  // namespace
 
 double RadToDeg(double radians) {
-  const double result = kernels::RadToDegValue(radians);
-  if (std::isfinite(result)) return result;
-  return ReportedConversion("RadToDeg", radians, kernels::RadToDegValue);
+  return Conversion("RadToDeg", radians, kernels::RadToDegValue);
 }
 
 double DegToRad(double degrees) {
-  const double result = kernels::DegToRadValue(degrees);
-  if (std::isfinite(result)) return result;
-  return ReportedConversion("DegToRad", degrees, kernels::DegToRadValue);
+  return Conversion("DegToRad", degrees, kernels::DegToRadValue);
 }
 
 double AsRadians(double degrees) {
-  const double result = kernels::AsRadiansValue(degrees);
-  if (std::isfinite(result)) return result;
-  return ReportedConversion("AsRadians", degrees, kernels::AsRadiansValue);
+  return Conversion("AsRadians", degrees, kernels::AsRadiansValue);
 }
 
 double AsDegrees(double radians) {
-  const double result = kernels::RadToDegValue(radians);
-  if (std::isfinite(result)) return result;
-  return ReportedConversion("AsDegrees", radians, kernels::RadToDegValue);
+  return Conversion("AsDegrees", radians, kernels::RadToDegValue);
 }
 
 double atan2(double y, double x) {

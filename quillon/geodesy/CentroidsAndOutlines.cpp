@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -34,25 +33,6 @@ void RequireFiniteCoordinates(const platform::Multipoint& multipoint) {
   }
 }
 
-void RequireFiniteCoordinates(const platform::Polygon& polygon) {
-  const std::int32_t count = polygon.SegmentCount();
-  for (std::int32_t i = 0; i < count; ++i) {
-    const platform::Segment& segment = polygon.SegmentAt(i);
-    const platform::Coordinate from = segment.From();
-    const platform::Coordinate to = segment.To();
-    if (!std::isfinite(from.X) || !std::isfinite(from.Y) || !std::isfinite(to.X) ||
-        !std::isfinite(to.Y))
-      platform::Raise(InvalidArgument,
-                      "The polygon has a vertex with a NaN or infinite coordinate (segment " +
-                          std::to_string(i) + ")");
-  }
-}
-
-void RequireAxes(double a, double b, std::source_location where = std::source_location::current()) {
-  checks::RequirePositiveLength(a, "semi-major axis", where);
-  checks::RequirePositiveLength(b, "semi-minor axis", where);
-}
-
 [[noreturn]] void RaiseEmptyMultipoint() {
   platform::Raise(DivisionByZero,
                   "The multipoint has no points: its mean is 0 divided by 0");
@@ -73,7 +53,7 @@ std::shared_ptr<platform::Point> MultipointCentroidSpheroid(const platform::Mult
   std::shared_ptr<platform::Point> result;
   RunProcedure({"MultipointCentroidSpheroid", kModule, Role::Top}, [&] {
     platform::RequireObject(multipoint, "multipoint");
-    RequireAxes(a, b);
+    checks::RequirePositiveAxes(a, b);
     if (!std::isfinite(h))
       platform::Raise(InvalidArgument, "The height above the spheroid is not a finite number");
     RequireFiniteCoordinates(*multipoint);
@@ -130,7 +110,7 @@ std::shared_ptr<platform::Polyline> PolygonToPolyline(const platform::Polygon* p
   std::shared_ptr<platform::Polyline> result;
   RunProcedure({"PolygonToPolyline", kModule, Role::Top}, [&] {
     platform::RequireObject(polygon, "polygon");
-    RequireFiniteCoordinates(*polygon);
+    checks::RequireFiniteVertices(*polygon, "polygon");
 
     const platform::SpatialReferencePtr spatialReference = polygon->SpatialReference();
     auto polyline = std::make_shared<platform::Polyline>();

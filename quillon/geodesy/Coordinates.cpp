@@ -80,8 +80,7 @@ void SpheroidalLatLongToCart(double longitude, double latitude, double& x, doubl
   RunProcedure({"SpheroidalLatLongToCart", kModule, Role::Top}, [&] {
     checks::RequireFiniteCoordinate(longitude, "longitude");
     checks::RequireFiniteCoordinate(latitude, "latitude");
-    checks::RequirePositiveLength(a, "semi-major axis");
-    checks::RequirePositiveLength(b, "semi-minor axis");
+    checks::RequirePositiveAxes(a, b);
     checks::RequireFiniteValue(h, "Height", "the height above the spheroid");
     const double c = RequireFinite(DegToRad(90 - latitude), "the colatitude");
     const double lambda = RequireFinite(DegToRad(longitude), "the longitude in radians");
@@ -101,8 +100,7 @@ void SpheroidalCartToLatLong(double& longitude, double& latitude, double x, doub
     checks::RequireFiniteCoordinate(x, "X");
     checks::RequireFiniteCoordinate(y, "Y");
     checks::RequireFiniteCoordinate(z, "Z");
-    checks::RequirePositiveLength(a, "semi-major axis");
-    checks::RequirePositiveLength(b, "semi-minor axis");
+    checks::RequirePositiveAxes(a, b);
     const double p = RequireFinite(std::sqrt(x * x + y * y), "the distance from the polar axis");
     const double theta = atan2(RequireFinite(z * a, "Z times the semi-major axis"),
                                RequireFinite(p * b, "p times the semi-minor axis"));

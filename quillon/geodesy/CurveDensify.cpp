@@ -13,6 +13,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/MessageBoxService.h"
+#include "quillon/geodesy/InputChecks.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -30,17 +31,7 @@ const platform::Polycurve& RequirePolycurve(const platform::GeometryPtr& geometr
                     "The geometry is neither a polygon nor a polyline (geometry type " +
                         std::to_string(static_cast<std::int32_t>(type)) + ")");
   const auto& polycurve = static_cast<const platform::Polycurve&>(*geometry);
-  const std::int32_t count = polycurve.SegmentCount();
-  for (std::int32_t i = 0; i < count; ++i) {
-    const platform::Segment& segment = polycurve.SegmentAt(i);
-    const platform::Coordinate from = segment.From();
-    const platform::Coordinate to = segment.To();
-    if (!std::isfinite(from.X) || !std::isfinite(from.Y) || !std::isfinite(to.X) ||
-        !std::isfinite(to.Y))
-      platform::Raise(platform::ErrorNumber::InvalidArgument,
-                      "The geometry has a vertex with a NaN or infinite coordinate (segment " +
-                          std::to_string(i) + ")");
-  }
+  checks::RequireFiniteVertices(polycurve, "geometry");
   return polycurve;
 }
 

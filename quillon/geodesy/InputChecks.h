@@ -5,10 +5,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <source_location>
 #include <string>
 
 #include "platform/core/Error.h"
+#include "platform/geometry/Geometry.h"
 
 namespace quillon::MyGeometricOperations::checks {
 
@@ -47,6 +49,13 @@ inline void RequirePositiveLength(double value, const char* what,
                     where);
 }
 
+// Both semi-axes positive and finite; the semi-minor axis may exceed the semi-major axis.
+inline void RequirePositiveAxes(double semiMajorAxis, double semiMinorAxis,
+                                std::source_location where = std::source_location::current()) {
+  RequirePositiveLength(semiMajorAxis, "semi-major axis", where);
+  RequirePositiveLength(semiMinorAxis, "semi-minor axis", where);
+}
+
 // Both semi-axes positive and finite, the semi-minor axis not larger than the semi-major axis.
 inline void RequireSpheroidAxes(double semiMajorAxis, double semiMinorAxis,
                                 std::source_location where = std::source_location::current()) {
@@ -57,6 +66,30 @@ inline void RequireSpheroidAxes(double semiMajorAxis, double semiMinorAxis,
                     "The semi-minor axis (" + NumberText(semiMinorAxis) +
                         ") is larger than the semi-major axis (" + NumberText(semiMajorAxis) + ")",
                     where);
+}
+
+// Whether both end points of the segment have finite X and Y.
+inline bool HasFiniteEnds(const platform::Segment& segment) {
+  const platform::Coordinate from = segment.From();
+  const platform::Coordinate to = segment.To();
+  return std::isfinite(from.X) && std::isfinite(from.Y) && std::isfinite(to.X) &&
+         std::isfinite(to.Y);
+}
+
+// Every segment's end points finite. Otherwise raises
+// "The <kind> has a vertex with a NaN or infinite coordinate (segment <i>)", where i is the
+// first such segment's 0-based index over all parts.
+inline void RequireFiniteVertices(const platform::Polycurve& polycurve, const char* kind,
+                                  std::source_location where = std::source_location::current()) {
+  const std::int32_t count = polycurve.SegmentCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (!HasFiniteEnds(polycurve.SegmentAt(i)))
+      platform::Raise(platform::ErrorNumber::InvalidArgument,
+                      std::string("The ") + kind +
+                          " has a vertex with a NaN or infinite coordinate (segment " +
+                          std::to_string(i) + ")",
+                      where);
+  }
 }
 
 }  // namespace quillon::MyGeometricOperations::checks

@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <source_location>
-#include <string>
 #include <vector>
 
 #include "platform/core/Error.h"
@@ -23,23 +21,21 @@ using ErrorHandling::Role;
 using ErrorHandling::RunProcedure;
 using platform::ErrorNumber::InvalidArgument;
 
-// Vincenty's formulae need an oblate (or spherical) spheroid: 0 < b <= a.
-void RequireAxes(double a, double b, std::source_location where = std::source_location::current()) {
-  checks::RequireSpheroidAxes(a, b, where);
-}
-
-void RequireFiniteCoordinates(const platform::Polyline& polyline) {
+// The sum of the segments' geodesic lengths, added in segment order. `distance` is
+// DistanceVincentyPoints or a call of DistanceVincentyPoints2 with the spheroid's axes; a
+// segment it reports as failed counts 0.
+template <class Distance>
+double SumOfSegmentLengths(const platform::Polyline& polyline, Distance distance) {
+  double sum = 0;
   const std::int32_t count = polyline.SegmentCount();
   for (std::int32_t i = 0; i < count; ++i) {
     const platform::Segment& segment = polyline.SegmentAt(i);
-    const platform::Coordinate from = segment.From();
-    const platform::Coordinate to = segment.To();
-    if (!std::isfinite(from.X) || !std::isfinite(from.Y) || !std::isfinite(to.X) ||
-        !std::isfinite(to.Y))
-      platform::Raise(InvalidArgument,
-                      "The polyline has a vertex with a NaN or infinite coordinate (segment " +
-                          std::to_string(i) + ")");
+    const platform::Point from = segment.FromPoint();
+    const platform::Point to = segment.ToPoint();
+    double startAzimuth = 0, endAzimuth = 0;
+    sum = sum + distance(&from, &to, startAzimuth, endAzimuth);
   }
+  return sum;
 }
 
 // One segment's record: its geodesic length, the running total up to and including it, the
@@ -58,17 +54,8 @@ double SpheroidalPolylineLength(const platform::Polyline* polyline) {
   double result = 0;
   RunProcedure({"SpheroidalPolylineLength", kModule, Role::Top}, [&] {
     platform::RequireObject(polyline, "polyline");
-    RequireFiniteCoordinates(*polyline);
-    double sum = 0;
-    const std::int32_t count = polyline->SegmentCount();
-    for (std::int32_t i = 0; i < count; ++i) {
-      const platform::Segment& segment = polyline->SegmentAt(i);
-      const platform::Point from = segment.FromPoint();
-      const platform::Point to = segment.ToPoint();
-      double startAzimuth = 0, endAzimuth = 0;
-      sum = sum + DistanceVincentyPoints(&from, &to, startAzimuth, endAzimuth);
-    }
-    result = sum;
+    checks::RequireFiniteVertices(*polyline, "polyline");
+    result = SumOfSegmentLengths(*polyline, DistanceVincentyPoints);
   });
   return result;
 }
@@ -77,18 +64,13 @@ double SpheroidalPolylineLength2(const platform::Polyline* polyline, double a, d
   double result = 0;
   RunProcedure({"SpheroidalPolylineLength2", kModule, Role::Top}, [&] {
     platform::RequireObject(polyline, "polyline");
-    RequireAxes(a, b);
-    RequireFiniteCoordinates(*polyline);
-    double sum = 0;
-    const std::int32_t count = polyline->SegmentCount();
-    for (std::int32_t i = 0; i < count; ++i) {
-      const platform::Segment& segment = polyline->SegmentAt(i);
-      const platform::Point from = segment.FromPoint();
-      const platform::Point to = segment.ToPoint();
-      double startAzimuth = 0, endAzimuth = 0;
-      sum = sum + DistanceVincentyPoints2(&from, &to, startAzimuth, endAzimuth, a, b);
-    }
-    result = sum;
+    checks::RequireSpheroidAxes(a, b);  // Vincenty's formulae need 0 < b <= a
+    checks::RequireFiniteVertices(*polyline, "polyline");
+    result = SumOfSegmentLengths(
+        *polyline, [a, b](const platform::Point* from, const platform::Point* to,
+                          double& startAzimuth, double& endAzimuth) {
+          return DistanceVincentyPoints2(from, to, startAzimuth, endAzimuth, a, b);
+        });
   });
   return result;
 }
@@ -100,8 +82,8 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
   std::shared_ptr<platform::Point> result;
   RunProcedure({"SpheroidalPolylineMidpoint2", kModule, Role::Top}, [&] {
     platform::RequireObject(polyline, "polyline");
-    RequireAxes(a, b);
-    RequireFiniteCoordinates(*polyline);
+    checks::RequireSpheroidAxes(a, b);
+    checks::RequireFiniteVertices(*polyline, "polyline");
 
     // 1. The segment records, in segment order.
     const std::int32_t count = polyline->SegmentCount();

@@ -19,7 +19,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -98,12 +97,6 @@ void RequireFiniteCorner(double x, double y, const char* what) {
                         " has no finite coordinates (NaN or infinite longitude or latitude)");
 }
 
-// The sphere only needs positive axes; a semi-minor axis above the semi-major one is allowed.
-void RequireAxes(double a, double b, std::source_location where = std::source_location::current()) {
-  checks::RequirePositiveLength(a, "semi-major axis", where);
-  checks::RequirePositiveLength(b, "semi-minor axis", where);
-}
-
 // R^2 of the sphere of the same volume as the spheroid (a, b): R = (a^2 * b)^(1/3).
 inline double RadiusSquared(double a, double b) {
   const double radius = std::pow(a * a * b, 1.0 / 3);
@@ -165,7 +158,7 @@ double TriangleOperation(const char* name, const platform::Point* p1, const plat
     const platform::Point& q1 = RequirePoint(p1, "first point");
     const platform::Point& q2 = RequirePoint(p2, "second point");
     const platform::Point& q3 = RequirePoint(p3, "third point");
-    RequireAxes(a, b);
+    checks::RequirePositiveAxes(a, b);  // the sphere allows b > a
     result = TriangleArea(MakeCorner(q1.X(), q1.Y()), MakeCorner(q2.X(), q2.Y()),
                           MakeCorner(q3.X(), q3.Y()), RadiusSquared(a, b), sign);
   });
@@ -220,15 +213,11 @@ double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonT
                    const char* triangleName, bool wantCentroid, double& centroidLongitude,
                    double& centroidLatitude, double a, double b) {
   platform::RequireObject(polygon, "polygon");
-  RequireAxes(a, b);
+  checks::RequirePositiveAxes(a, b);
   for (std::int32_t r = 0; r < polygon->RingCount(); ++r) {
     const platform::Ring& ring = polygon->RingAt(r);
     for (std::int32_t j = 0; j < ring.SegmentCount(); ++j) {
-      const platform::Segment& segment = ring.SegmentAt(j);
-      const platform::Coordinate from = segment.From();
-      const platform::Coordinate to = segment.To();
-      if (!std::isfinite(from.X) || !std::isfinite(from.Y) || !std::isfinite(to.X) ||
-          !std::isfinite(to.Y))
+      if (!checks::HasFiniteEnds(ring.SegmentAt(j)))
         platform::Raise(InvalidArgument,
                         "The polygon has a vertex with a NaN or infinite coordinate (ring " +
                             std::to_string(r) + ", segment " + std::to_string(j) + ")");

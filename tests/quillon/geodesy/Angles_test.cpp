@@ -11,8 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/ErrorDialog.h"
-#include "quillon/host/ErrorHandling.h"
+#include "support/RecordingServices.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -22,15 +21,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-class Angles : public ::testing::Test {
+class Angles : public quillon::test::RecordingServicesTest {
  protected:
-  void SetUp() override {
-    dialog_ = std::make_shared<platform::RecordingErrorDialog>();
-    ErrorHandling::SetErrorDialogFactory([d = dialog_] { return d; });
-  }
-  void TearDown() override { ErrorHandling::SetErrorDialogFactory(nullptr); }
-
-  const std::vector<std::string>& Reports() const { return dialog_->Shown(); }
   // The one report shown, checked to come from `operation` with a line number and `number`.
   void ExpectOneReport(const std::string& operation, int number, const std::string& text) {
     ASSERT_EQ(Reports().size(), 1u);
@@ -43,8 +35,6 @@ class Angles : public ::testing::Test {
     EXPECT_NE(report.find(text), std::string::npos) << report;
     dialog_->Clear();
   }
-
-  std::shared_ptr<platform::RecordingErrorDialog> dialog_;
 };
 
 TEST_F(Angles, ConstantsHaveTheirStoredBits) {

@@ -18,11 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ErrorDialog.h"
-#include "platform/core/MessageBoxService.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
-#include "quillon/host/ErrorHandling.h"
+#include "support/GeometryBuilders.h"
+#include "support/RecordingServices.h"
 
 namespace {
 
@@ -31,6 +30,8 @@ using platform::Coordinate;
 using platform::Multipoint;
 using platform::Polygon;
 using platform::Ring;
+using quillon::test::MakeMultipoint;
+using quillon::test::MakeRing;
 using ::testing::HasSubstr;
 
 constexpr double kA = 6378137.0;
@@ -38,35 +39,7 @@ constexpr double kB = 6356752.31424518;
 constexpr double kMarsA = 3396190.0;
 constexpr double kMarsB = 3376200.0;
 
-class CentroidsAndOutlines : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dialog_ = std::make_shared<platform::RecordingErrorDialog>();
-    quillon::ErrorHandling::SetErrorDialogFactory([d = dialog_] { return d; });
-    messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
-  }
-  void TearDown() override {
-    quillon::ErrorHandling::SetErrorDialogFactory(nullptr);
-    platform::SetMessageBoxService(nullptr);
-  }
-  const std::vector<std::string>& Reports() const { return dialog_->Shown(); }
-
-  std::shared_ptr<platform::RecordingErrorDialog> dialog_;
-  std::shared_ptr<platform::ScriptedMessageBox> messages_;
-};
-
-Multipoint MakeMultipoint(const std::vector<std::array<double, 2>>& points) {
-  Multipoint multipoint;
-  for (const auto& p : points) multipoint.AddPoint(Coordinate{p[0], p[1]});
-  return multipoint;
-}
-
-Ring MakeRing(const std::vector<std::array<double, 2>>& points) {
-  std::vector<Coordinate> coordinates;
-  for (const auto& p : points) coordinates.push_back(Coordinate{p[0], p[1]});
-  return Ring::FromPoints(coordinates);
-}
+class CentroidsAndOutlines : public quillon::test::RecordingServicesTest {};
 
 // GEOS's centroid of the multipoint, read from its WKT.
 std::array<double, 2> GeosCentroid(const std::vector<std::array<double, 2>>& points) {

@@ -12,9 +12,8 @@
 #include <random>
 #include <string>
 
-#include "platform/core/ErrorDialog.h"
 #include "quillon/geodesy/Angles.h"
-#include "quillon/host/ErrorHandling.h"
+#include "support/RecordingServices.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -25,14 +24,8 @@ constexpr double kB = 6356752.31424518;
 
 double LongitudeGap(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
-class Coordinates : public ::testing::Test {
+class Coordinates : public quillon::test::RecordingServicesTest {
  protected:
-  void SetUp() override {
-    dialog_ = std::make_shared<platform::RecordingErrorDialog>();
-    ErrorHandling::SetErrorDialogFactory([d = dialog_] { return d; });
-  }
-  void TearDown() override { ErrorHandling::SetErrorDialogFactory(nullptr); }
-
   void ExpectOneReport(const std::string& operation, int number, const std::string& text) {
     ASSERT_EQ(dialog_->Shown().size(), 1u);
     const std::string& report = dialog_->Shown()[0];
@@ -44,8 +37,6 @@ class Coordinates : public ::testing::Test {
     dialog_->Clear();
   }
   bool NoReports() const { return dialog_->Shown().empty(); }
-
-  std::shared_ptr<platform::RecordingErrorDialog> dialog_;
 };
 
 TEST_F(Coordinates, TriangleCentroid3DIsTheMeanOfEachCoordinate) {

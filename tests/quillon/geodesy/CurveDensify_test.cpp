@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ErrorDialog.h"
-#include "platform/core/MessageBoxService.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
-#include "quillon/host/ErrorHandling.h"
+#include "support/RecordingServices.h"
 
 namespace {
 
@@ -36,24 +34,11 @@ using ::testing::StartsWith;
 
 constexpr double kPi = 3.14159265358979323846;
 
-class CurveDensify : public ::testing::Test {
+class CurveDensify : public quillon::test::RecordingServicesTest {
  protected:
-  void SetUp() override {
-    dialog_ = std::make_shared<platform::RecordingErrorDialog>();
-    quillon::ErrorHandling::SetErrorDialogFactory([d = dialog_] { return d; });
-    messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
-  }
-  void TearDown() override {
-    quillon::ErrorHandling::SetErrorDialogFactory(nullptr);
-    platform::SetMessageBoxService(nullptr);
-  }
   const std::vector<platform::ScriptedMessageBox::Shown>& Messages() const {
     return messages_->Messages();
   }
-
-  std::shared_ptr<platform::RecordingErrorDialog> dialog_;
-  std::shared_ptr<platform::ScriptedMessageBox> messages_;
 };
 
 std::int32_t LineCount(const platform::Polycurve& geometry) {

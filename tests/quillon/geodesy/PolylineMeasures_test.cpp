@@ -17,13 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ErrorDialog.h"
-#include "platform/core/MessageBoxService.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/Vincenty.h"
-#include "quillon/host/ErrorHandling.h"
+#include "support/GeometryBuilders.h"
+#include "support/RecordingServices.h"
 
 namespace {
 
@@ -41,37 +40,19 @@ constexpr double kMarsB = 3376200.0;
 
 using Parts = std::vector<std::vector<std::array<double, 2>>>;
 
-class PolylineMeasures : public ::testing::Test {
+class PolylineMeasures : public quillon::test::RecordingServicesTest {
  protected:
-  void SetUp() override {
-    dialog_ = std::make_shared<platform::RecordingErrorDialog>();
-    quillon::ErrorHandling::SetErrorDialogFactory([d = dialog_] { return d; });
-    messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
-  }
-  void TearDown() override {
-    quillon::ErrorHandling::SetErrorDialogFactory(nullptr);
-    platform::SetMessageBoxService(nullptr);
-  }
-  const std::vector<std::string>& Reports() const { return dialog_->Shown(); }
-
   static platform::SpatialReferencePtr Wgs84() {
     static const platform::SpatialReferencePtr wgs84 = platform::SpatialReference::FromEpsg(4326);
     return wgs84;
   }
-
-  std::shared_ptr<platform::RecordingErrorDialog> dialog_;
-  std::shared_ptr<platform::ScriptedMessageBox> messages_;
 };
 
 std::shared_ptr<Polyline> MakePolyline(const Parts& parts,
                                        platform::SpatialReferencePtr spatialReference) {
   auto polyline = std::make_shared<Polyline>();
-  for (const auto& part : parts) {
-    std::vector<Coordinate> points;
-    for (const auto& p : part) points.push_back(Coordinate{p[0], p[1]});
-    polyline->AddPath(Path::FromPoints(points));
-  }
+  for (const auto& part : parts)
+    polyline->AddPath(Path::FromPoints(quillon::test::ToCoordinates(part)));
   polyline->SetSpatialReference(std::move(spatialReference));
   return polyline;
 }

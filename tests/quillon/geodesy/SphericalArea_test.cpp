@@ -27,13 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ErrorDialog.h"
-#include "platform/core/MessageBoxService.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/Coordinates.h"
-#include "quillon/host/ErrorHandling.h"
+#include "support/GeometryBuilders.h"
+#include "support/RecordingServices.h"
 
 namespace {
 
@@ -42,6 +41,8 @@ using platform::Coordinate;
 using platform::Point;
 using platform::Polygon;
 using platform::Ring;
+using quillon::test::MakePolygon;
+using quillon::test::MakeRing;
 using ::testing::HasSubstr;
 
 constexpr double kA = 6378137.0;
@@ -50,35 +51,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180;
 
 double SphereRadius(double a, double b) { return std::pow(a * a * b, 1.0 / 3); }
 
-class SphericalArea : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dialog_ = std::make_shared<platform::RecordingErrorDialog>();
-    quillon::ErrorHandling::SetErrorDialogFactory([d = dialog_] { return d; });
-    messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
-  }
-  void TearDown() override {
-    quillon::ErrorHandling::SetErrorDialogFactory(nullptr);
-    platform::SetMessageBoxService(nullptr);
-  }
-  const std::vector<std::string>& Reports() const { return dialog_->Shown(); }
-
-  std::shared_ptr<platform::RecordingErrorDialog> dialog_;
-  std::shared_ptr<platform::ScriptedMessageBox> messages_;
-};
-
-Ring MakeRing(const std::vector<std::array<double, 2>>& points) {
-  std::vector<Coordinate> coordinates;
-  for (const auto& p : points) coordinates.push_back(Coordinate{p[0], p[1]});
-  return Ring::FromPoints(coordinates);
-}
-
-std::shared_ptr<Polygon> MakePolygon(const std::vector<std::vector<std::array<double, 2>>>& rings) {
-  auto polygon = std::make_shared<Polygon>();
-  for (const auto& ring : rings) polygon->AddRing(MakeRing(ring));
-  return polygon;
-}
+class SphericalArea : public quillon::test::RecordingServicesTest {};
 
 // ---------------------------------------------------------------------------------------------
 // Independent oracles.

@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ErrorDialog.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/Angles.h"
-#include "quillon/host/ErrorHandling.h"
+#include "support/RecordingServices.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -82,14 +81,8 @@ void ExpectAgrees(const Solution& ours, const Solution& oracle, double distanceT
   }
 }
 
-class Vincenty : public ::testing::Test {
+class Vincenty : public quillon::test::RecordingServicesTest {
  protected:
-  void SetUp() override {
-    dialog_ = std::make_shared<platform::RecordingErrorDialog>();
-    ErrorHandling::SetErrorDialogFactory([d = dialog_] { return d; });
-  }
-  void TearDown() override { ErrorHandling::SetErrorDialogFactory(nullptr); }
-
   bool NoReports() const { return dialog_->Shown().empty(); }
 
   // Checks the one report shown: its location names the operation and a line of Vincenty.cpp
@@ -119,8 +112,6 @@ class Vincenty : public ::testing::Test {
     }
     return line;
   }
-
-  std::shared_ptr<platform::RecordingErrorDialog> dialog_;
 };
 
 // ---------------------------------------------------------------------------------------------
