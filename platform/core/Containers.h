@@ -1,7 +1,8 @@
 // Host containers: the variant value, the variant array, and the keyed collection.
 //
 // Variant holds one of the host's plain value kinds: empty, Boolean, long (32-bit), double,
-// text. VariantArray is an ordered list of them (Count, Element, Add). KeyedCollection<T>
+// text, date (a calendar date and clock time with no zone, as date fields store them).
+// VariantArray is an ordered list of them (Count, Element, Add). KeyedCollection<T>
 // keeps items in the order added, each under a text key found without regard to letter case
 // (ASCII case folding, as the host compares keys); adding a key that is present is refused.
 #pragma once
@@ -19,7 +20,14 @@
 
 namespace platform {
 
-using Variant = std::variant<std::monostate, bool, std::int32_t, double, std::string>;
+// A date value: calendar date (year, month 1-12, day 1-31) and clock time (hour 0-23,
+// minute, second), no time zone.
+struct DateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+
+using Variant = std::variant<std::monostate, bool, std::int32_t, double, std::string, DateTime>;
 
 class VariantArray {
  public:

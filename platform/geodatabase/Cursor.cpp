@@ -1,0 +1,237 @@
+// Cursors over OGR layers.
+//
+// A class cursor reads the layer sequentially with its filters put on the layer. OGR keeps one
+// read position and one filter set per layer, so when another cursor or a count has used the
+// layer since this cursor's last row, the cursor puts its filters back, rewinds and skips the
+// rows it has already handed out: without a spatial filter both drivers read in ascending
+// FID order, so it skips to the first FID after its last row (a shapefile without filters
+// jumps there directly); with a spatial filter it skips as many rows as it handed out, less
+// the ones it deleted. A selection-set cursor fetches
+// its OIDs one by one and tests the filters itself (OGR's where-clause evaluator, OGR's
+// intersects test). Writes go through SetFeature / CreateFeature / DeleteFeature; what a
+// cursor wrote is synced to disk (and a buffering transaction committed) by Flush, and in any
+// case when the cursor ends, also while an exception unwinds.
+#include "platform/geodatabase/Cursor.h"
+
+#include "platform/geodatabase/Dataset.h"
+#include "platform/geodatabase/Internal.h"
+#include "platform/geodatabase/OgrGeometry.h"
+
+namespace platform {
+
+namespace detail {
+
+void CursorState::Sync(bool quiet) {
+  if (!wrote) return;
+  wrote = false;
+  ClassEntry& e = *entry;
+  if (e.deleted || e.layer == nullptr) return;
+  ErrorCapture capture;
+  e.workspace->CommitTransaction(quiet);
+  const OGRErr result = e.layer->SyncToDisk();
+  if (!quiet && (result != OGRERR_NONE || capture.HasFailure()))
+    RaiseGdal("What was written to " + e.Describe() + " could not be saved to disk", capture);
+}
+
+CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind, const QueryFilter* filter,
+                     bool recycling, const std::vector<std::int32_t>* ids, bool buffering) {
+  ClassEntry& e = table->Entry();
+  e.RequireAlive();
+  if (kind != CursorState::Kind::Search) e.RequireWritable();
+  auto state = std::make_unique<CursorState>();
+  state->kind = kind;
+  state->table = table;
+  state->entry = &e;
+  state->recycling = recycling;
+  state->buffering = buffering;
+  if (filter != nullptr) {
+    state->where = filter->whereClause;
+    if (const auto* spatial = dynamic_cast<const SpatialFilter*>(filter))
+      state->spatial = SpatialFilterGeometry(spatial->geometry.get(), e.spatialReference);
+  }
+  if (ids != nullptr) {
+    state->useIds = true;
+    state->ids = *ids;
+    if (!state->where.empty()) {
+      state->query = std::make_unique<OGRFeatureQuery>();
+      ErrorCapture capture;
+      if (state->query->Compile(e.layer, state->where.c_str()) != OGRERR_NONE)
+        RaiseGdal("The where clause \"" + state->where + "\" is not valid for " + e.Describe(), capture,
+                  ErrorNumber::InvalidArgument);
+    }
+  } else if (kind != CursorState::Kind::Insert) {
+    // Checks the where clause now, so that a bad one fails where the cursor is asked for.
+    e.ApplyFilters(state->where, state->spatial.get(), state.get());
+    ErrorCapture quiet;
+    e.layer->ResetReading();
+  }
+  return std::make_shared<Cursor>(std::move(state));
+}
+
+namespace {
+
+bool PassesSpatial(OGRFeature& feature, const OGRGeometry* spatial) {
+  if (spatial == nullptr) return true;
+  const OGRGeometry* g = feature.GetGeometryRef();
+  if (g == nullptr || g->IsEmpty()) return false;
+  OGREnvelope a, b;
+  g->getEnvelope(&a);
+  spatial->getEnvelope(&b);
+  if (!a.Intersects(b)) return false;
+  return g->Intersects(spatial) != FALSE;
+}
+
+}  // namespace
+
+}  // namespace detail
+
+using detail::ClassEntry;
+using detail::CursorState;
+using detail::ErrorCapture;
+
+Cursor::Cursor(std::unique_ptr<detail::CursorState> state) : state_(std::move(state)) {
+  ++state_->entry->openCursors;
+}
+
+Cursor::~Cursor() {
+  try {
+    state_->Sync(true);
+  } catch (...) {
+  }
+  ClassEntry& e = *state_->entry;
+  --e.openCursors;
+  if (e.iterationOwner == state_.get()) e.iterationOwner = nullptr;
+}
+
+RowPtr Cursor::NextRow() {
+  CursorState& s = *state_;
+  ClassEntry& e = *s.entry;
+  if (s.kind == CursorState::Kind::Insert)
+    Raise(ErrorNumber::Automation, "An insert cursor on " + e.Describe() + " does not read rows");
+  e.RequireAlive();
+  if (s.finished) return nullptr;
+  ErrorCapture capture;
+  OGRFeature* raw = nullptr;
+  if (s.useIds) {
+    while (s.idPosition < s.ids.size()) {
+      const std::int32_t fid = s.ids[s.idPosition++];
+      OGRFeatureUniquePtr feature(e.layer->GetFeature(fid));
+      if (!feature) continue;  // no longer there
+      if (s.query && !s.query->Evaluate(feature.get())) continue;
+      if (!detail::PassesSpatial(*feature, s.spatial.get())) continue;
+      raw = feature.release();
+      break;
+    }
+  } else {
+    if (e.iterationOwner != &s) {
+      e.ApplyFilters(s.where, s.spatial.get(), &s);
+      e.layer->ResetReading();
+      if (s.lastReadFid >= 0) {
+        if (s.spatial) {
+          for (std::int64_t i = 0; i < s.position; ++i) delete e.layer->GetNextFeature();
+        } else if (s.where.empty() && e.workspace->type == WorkspaceType::Shapefile) {
+          (void)e.layer->SetNextByIndex(s.lastReadFid + 1);
+        } else {
+          while (OGRFeature* skipped = e.layer->GetNextFeature()) {
+            if (skipped->GetFID() > s.lastReadFid) {
+              raw = skipped;
+              break;
+            }
+            delete skipped;
+          }
+          if (raw == nullptr) s.finished = true;
+        }
+      }
+    }
+    if (raw == nullptr && !s.finished) raw = e.layer->GetNextFeature();
+    if (capture.HasFailure()) {
+      delete raw;
+      detail::RaiseGdal("The rows of " + e.Describe() + " could not be read", capture);
+    }
+  }
+  if (raw == nullptr) {
+    s.finished = true;
+    if (e.iterationOwner == &s) e.iterationOwner = nullptr;
+    return nullptr;
+  }
+  ++s.position;
+  s.lastFid = raw->GetFID();
+  s.lastReadFid = s.lastFid;
+  if (s.recycling && s.recycled) {
+    s.recycled->State().Reset(raw);
+    return s.recycled;
+  }
+  RowPtr row = detail::MakeRow(s.table, raw);
+  if (s.recycling) s.recycled = row;
+  return row;
+}
+
+FeaturePtr Cursor::NextFeature() {
+  if (!state_->entry->isFeatureClass)
+    Raise(ErrorNumber::Automation, state_->entry->Describe() + " is a table; it has no features");
+  return std::static_pointer_cast<Feature>(NextRow());
+}
+
+void Cursor::UpdateRow(const Row& row) {
+  CursorState& s = *state_;
+  ClassEntry& e = *s.entry;
+  if (s.kind != CursorState::Kind::Update)
+    Raise(ErrorNumber::Automation, "Only an update cursor can update rows of " + e.Describe());
+  detail::RowState& r = row.State();
+  if (r.entry != &e) Raise(ErrorNumber::Automation, "The row to update does not belong to " + e.Describe());
+  e.RequireWritable();
+  if (row.OID() < 0) Raise(ErrorNumber::Automation, "The row to update in " + e.Describe() + " has no OID");
+  r.PrepareForWrite();
+  ErrorCapture capture;
+  const OGRErr result = e.layer->SetFeature(r.feature.get());
+  s.wrote = true;
+  if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss())
+    detail::RaiseGdal("The row with OID " + std::to_string(row.OID()) + " of " + e.Describe() +
+                          " could not be updated",
+                      capture);
+}
+
+void Cursor::DeleteRow() {
+  CursorState& s = *state_;
+  ClassEntry& e = *s.entry;
+  if (s.kind != CursorState::Kind::Update)
+    Raise(ErrorNumber::Automation, "Only an update cursor can delete rows of " + e.Describe());
+  e.RequireWritable();
+  if (s.lastFid < 0) Raise(ErrorNumber::Automation, "The cursor on " + e.Describe() + " has no current row to delete");
+  ErrorCapture capture;
+  const OGRErr result = e.layer->DeleteFeature(s.lastFid);
+  s.wrote = true;
+  if (result != OGRERR_NONE || capture.HasFailure())
+    detail::RaiseGdal("The row with OID " + std::to_string(s.lastFid) + " of " + e.Describe() +
+                          " could not be deleted",
+                      capture);
+  if (!s.useIds) --s.position;
+  s.lastFid = -1;
+}
+
+std::int32_t Cursor::InsertRow(const Row& row) {
+  CursorState& s = *state_;
+  ClassEntry& e = *s.entry;
+  if (s.kind != CursorState::Kind::Insert)
+    Raise(ErrorNumber::Automation, "Only an insert cursor can insert rows into " + e.Describe());
+  detail::RowState& r = row.State();
+  if (r.entry != &e) Raise(ErrorNumber::Automation, "The row to insert was not made for " + e.Describe());
+  e.RequireWritable();
+  r.PrepareForWrite();
+  if (s.buffering) e.workspace->StartTransactionIfSupported();
+  ErrorCapture capture;
+  OGRFeature& feature = *r.feature;
+  const GIntBig kept = feature.GetFID();
+  feature.SetFID(OGRNullFID);
+  const OGRErr result = e.layer->CreateFeature(&feature);
+  const GIntBig fid = feature.GetFID();
+  feature.SetFID(kept);
+  s.wrote = true;
+  if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss())
+    detail::RaiseGdal("A row could not be inserted into " + e.Describe(), capture);
+  return static_cast<std::int32_t>(fid);
+}
+
+void Cursor::Flush() { state_->Sync(false); }
+
+}  // namespace platform

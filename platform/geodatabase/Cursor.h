@@ -1,0 +1,74 @@
+// Query filters and cursors over tables, feature classes and selection sets.
+//
+// A search cursor reads rows; an update cursor reads rows and writes them back in place
+// (UpdateRow) or deletes them (DeleteRow); an insert cursor stores new rows (InsertRow) and,
+// when buffering, groups them in transactions where the format supports them, committed by
+// Flush and by the cursor's end. Every cursor syncs what it wrote to disk on every exit path:
+// Flush, normal end, and destruction while an exception propagates.
+//
+// With recycling, NextRow hands back the same Row object each time, refilled; without it, a
+// new object per row that stays valid after the cursor moves on.
+//
+// Syncing a file-geodatabase class rewrites its index files, a cost that grows with the class:
+// flush at the end, or every many thousand rows, not every few rows. Deleted shapefile records
+// are packed away when the cursor that deleted them syncs, so the FIDs (record numbers) after
+// them move up, as the host's shapefile FIDs do.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/geodatabase/Row.h"
+#include "platform/geometry/Geometry.h"
+
+namespace platform {
+
+// An attribute query: whereClause in OGR SQL ("" for all rows); subFields "*" or a
+// comma-separated list of field names (every field is read in any case).
+struct QueryFilter {
+  std::string whereClause;
+  std::string subFields = "*";
+  virtual ~QueryFilter() = default;
+};
+
+// An attribute query plus the rows whose shape intersects geometry (nullptr: no spatial test).
+// The geometry is taken in the class's coordinates.
+struct SpatialFilter : QueryFilter {
+  GeometryPtr geometry;
+};
+
+namespace detail {
+struct CursorState;
+}
+
+class Cursor {
+ public:
+  explicit Cursor(std::unique_ptr<detail::CursorState> state);
+  ~Cursor();
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+
+  // The next row (search and update cursors); nullptr at the end. On a feature class the rows
+  // are Features.
+  RowPtr NextRow();
+  // As NextRow, for feature classes; raises on a table without a shape.
+  FeaturePtr NextFeature();
+  // Writes the row back under its OID (update cursors).
+  void UpdateRow(const Row& row);
+  void UpdateFeature(const Feature& feature) { UpdateRow(feature); }
+  // Deletes the row last returned by NextRow (update cursors).
+  void DeleteRow();
+  // Stores a new row from the buffer's values (insert cursors); returns its OID.
+  std::int32_t InsertRow(const Row& row);
+  std::int32_t InsertFeature(const Feature& feature) { return InsertRow(feature); }
+  // Commits pending buffered rows and syncs to disk.
+  void Flush();
+
+ private:
+  std::unique_ptr<detail::CursorState> state_;
+};
+
+using CursorPtr = std::shared_ptr<Cursor>;
+
+}  // namespace platform

@@ -1,0 +1,389 @@
+// Tables, feature classes and feature datasets over OGR layers: the host field view, counts,
+// extents, categories, adding fields and deleting datasets.
+#include "platform/geodatabase/Dataset.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/geodatabase/Internal.h"
+#include "platform/geodatabase/OgrGeometry.h"
+#include "platform/geodatabase/Workspace.h"
+
+namespace platform {
+
+namespace detail {
+
+CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind, const QueryFilter* filter,
+                     bool recycling, const std::vector<std::int32_t>* ids, bool buffering);
+
+namespace {
+
+bool IsLengthOrArea(const std::string& name) {
+  return EqualsIgnoreCase(name, "Shape_Length") || EqualsIgnoreCase(name, "Shape_Area");
+}
+
+FieldType HostType(const OGRFieldDefn& defn, bool dbase) {
+  switch (defn.GetType()) {
+    case OFTInteger:
+      if (defn.GetSubType() == OFSTInt16 || defn.GetSubType() == OFSTBoolean) return FieldType::SmallInteger;
+      if (dbase && defn.GetWidth() > 0 && defn.GetWidth() <= 6) return FieldType::SmallInteger;
+      return FieldType::Integer;
+    case OFTInteger64:
+      return dbase && defn.GetWidth() <= 11 ? FieldType::Integer : FieldType::Double;
+    case OFTReal:
+      return defn.GetSubType() == OFSTFloat32 ? FieldType::Single : FieldType::Double;
+    case OFTString:
+      return defn.GetSubType() == OFSTUUID ? FieldType::GUID : FieldType::String;
+    case OFTDate:
+    case OFTDateTime:
+    case OFTTime:
+      return FieldType::Date;
+    case OFTBinary:
+      return FieldType::Blob;
+    default:
+      return FieldType::String;
+  }
+}
+
+}  // namespace
+
+std::string ClassEntry::Describe() const {
+  return "'" + name + "' in " + (workspace ? workspace->path : std::string("?"));
+}
+
+void ClassEntry::RequireAlive() const {
+  if (deleted || layer == nullptr)
+    Raise(ErrorNumber::Automation, "The dataset " + Describe() + " has been deleted");
+}
+
+void ClassEntry::RequireWritable() const {
+  RequireAlive();
+  if (readOnly) Raise(ErrorNumber::Automation, "The dataset " + Describe() + " is read-only");
+}
+
+void ClassEntry::BuildSchema() {
+  fields = Fields();
+  columns.clear();
+  const bool dbase = workspace->type == WorkspaceType::Shapefile;
+  const bool geodatabase = !dbase;
+  OGRFeatureDefn* defn = layer->GetLayerDefn();
+  ogrFieldCount = defn->GetFieldCount();
+
+  std::string oidName = dbase ? (isFeatureClass ? "FID" : "OID") : std::string(layer->GetFIDColumn());
+  if (oidName.empty()) oidName = "OBJECTID";
+  Field oid(oidName, FieldType::OID);
+  oid.SetEditable(false);
+  oid.SetIsNullable(false);
+  oid.SetLength(4);
+  fields.AddField(oid);
+  columns.push_back(Column{Column::Kind::Oid});
+  oidIndex = 0;
+
+  shapeIndex = -1;
+  if (isFeatureClass) {
+    std::string shapeName = dbase ? "Shape" : std::string(layer->GetGeometryColumn());
+    if (shapeName.empty()) shapeName = "SHAPE";
+    Field shape(shapeName, FieldType::Geometry);
+    GeometryDef def;
+    def.geometryType = shapeType;
+    def.hasZ = hasZ;
+    def.hasM = hasM;
+    def.spatialReference = spatialReference;
+    shape.SetGeometryDefinition(def);
+    shape.SetEditable(false);
+    fields.AddField(shape);
+    columns.push_back(Column{Column::Kind::Shape});
+    shapeIndex = 1;
+  }
+
+  for (int i = 0; i < ogrFieldCount; ++i) {
+    const OGRFieldDefn& f = *defn->GetFieldDefn(i);
+    Field field(f.GetNameRef(), HostType(f, dbase));
+    if (const char* alias = f.GetAlternativeNameRef(); alias != nullptr && *alias != '\0') field.SetAliasName(alias);
+    field.SetIsNullable(f.IsNullable() != 0);
+    const FieldType type = field.Type();
+    Column column;
+    column.kind = Column::Kind::Attribute;
+    column.ogrIndex = i;
+    column.ogrType = f.GetType();
+    column.dbase = dbase;
+    if (type == FieldType::String || type == FieldType::GUID) {
+      field.SetLength(f.GetWidth());
+      column.width = f.GetWidth();
+    } else if (dbase) {
+      field.SetPrecision(f.GetWidth());
+      field.SetScale(f.GetPrecision());
+      column.width = f.GetWidth() > 0 ? f.GetWidth() : 255;
+      column.decimals = f.GetType() == OFTReal ? f.GetPrecision() : 0;
+      const int integerDigits = column.width - column.decimals - (column.decimals > 0 ? 2 : 1);
+      column.fastLimit = integerDigits > 0 ? std::pow(10.0, integerDigits) - 1 : 0;
+    } else {
+      field.SetPrecision(f.GetWidth());
+      field.SetScale(f.GetPrecision());
+    }
+    if (geodatabase && IsLengthOrArea(field.Name())) field.SetEditable(false);
+    fields.AddField(field);
+    columns.push_back(column);
+  }
+}
+
+void ClassEntry::ApplyFilters(const std::string& where, const OGRGeometry* spatial, const void* owner) {
+  if (!whereValid || where != appliedWhere) {
+    ErrorCapture capture;
+    if (layer->SetAttributeFilter(where.empty() ? nullptr : where.c_str()) != OGRERR_NONE) {
+      {
+        ErrorCapture quiet;
+        (void)layer->SetAttributeFilter(nullptr);
+      }
+      appliedWhere.clear();
+      whereValid = true;
+      iterationOwner = nullptr;
+      RaiseGdal("The where clause \"" + where + "\" is not valid for " + Describe(), capture,
+                ErrorNumber::InvalidArgument);
+    }
+    appliedWhere = where;
+    whereValid = true;
+  }
+  if (spatial != nullptr) {
+    layer->SetSpatialFilter(const_cast<OGRGeometry*>(spatial));
+    spatialApplied = true;
+  } else if (spatialApplied) {
+    layer->SetSpatialFilter(nullptr);
+    spatialApplied = false;
+  }
+  iterationOwner = owner;
+}
+
+namespace {
+
+// 0 for an ordinary file-geodatabase table, 1 for a compressed one (its data file is a .cdf in
+// place of the .gdbtable); the table's number is its row number in the system catalogue.
+std::int32_t DatafileFormat(const ClassEntry& entry) {
+  ErrorCapture quiet;
+  OGRLayer* catalog = entry.dataset->GetLayerByName("GDB_SystemCatalog");
+  if (catalog == nullptr) return 0;
+  const int nameField = catalog->GetLayerDefn()->GetFieldIndex("Name");
+  if (nameField < 0) return 0;
+  catalog->ResetReading();
+  while (OGRFeatureUniquePtr row{catalog->GetNextFeature()}) {
+    if (!EqualsIgnoreCase(row->GetFieldAsString(nameField), entry.name)) continue;
+    char file[32];
+    std::snprintf(file, sizeof file, "/a%08llx", static_cast<unsigned long long>(row->GetFID()));
+    const std::string base = entry.workspace->path + file;
+    return !IsFile(base + ".gdbtable") && IsFile(base + ".cdf") ? 1 : 0;
+  }
+  return 0;
+}
+
+std::string CategoryText(WorkspaceType type, const char* what) {
+  switch (type) {
+    case WorkspaceType::Shapefile:
+      return std::string(what) == "Feature Class" ? "Shapefile Feature Class" : "dBASE Table";
+    case WorkspaceType::FileGeodatabase:
+      return std::string("File Geodatabase ") + what;
+    case WorkspaceType::PersonalGeodatabase:
+      return std::string("Personal Geodatabase ") + what;
+  }
+  return what;
+}
+
+}  // namespace
+
+}  // namespace detail
+
+using detail::ClassEntry;
+using detail::ErrorCapture;
+
+KeyedCollection<Variant> Dataset::PropertySet() const { return {}; }
+
+// ---- Table -----------------------------------------------------------------------------------
+
+Table::Table(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<detail::ClassEntry> entry)
+    : Dataset(std::move(workspace), entry->name), entry_(std::move(entry)) {}
+
+Table::~Table() = default;
+
+detail::ClassEntry& Table::Entry() const { return *entry_; }
+
+std::string Table::Category() const {
+  return detail::CategoryText(Workspace()->Type(), entry_->isFeatureClass ? "Feature Class" : "Table");
+}
+
+KeyedCollection<Variant> Table::PropertySet() const {
+  KeyedCollection<Variant> properties;
+  if (Workspace()->Type() == WorkspaceType::FileGeodatabase && !entry_->deleted)
+    properties.Add("Datafile Format", Variant{detail::DatafileFormat(*entry_)});
+  return properties;
+}
+
+void Table::Delete() {
+  ClassEntry& e = *entry_;
+  e.RequireAlive();
+  detail::WorkspaceState& s = Workspace()->State();
+  if (e.openCursors > 0)
+    Raise(ErrorNumber::Automation, "The dataset " + e.Describe() + " cannot be deleted while a cursor on it is open");
+  if (s.readOnly || e.readOnly)
+    Raise(ErrorNumber::Automation, "The dataset " + e.Describe() + " cannot be deleted: it is read-only");
+  if (s.type == WorkspaceType::Shapefile) {
+    if (!detail::CanWrite(s.path))
+      Raise(ErrorNumber::Automation, "The dataset " + e.Describe() + " cannot be deleted: the folder is read-only");
+    e.layer = nullptr;
+    e.dataset = nullptr;
+    e.ownDataset.reset();
+    e.deleted = true;
+    s.classes.erase(FoldCase(e.name));
+    detail::RemoveShapefileFiles(s.path, e.name, e.isFeatureClass ? "shp" : "dbf");
+    return;
+  }
+  s.CommitTransaction();
+  int index = -1;
+  for (int i = 0; i < s.dataset->GetLayerCount(); ++i)
+    if (s.dataset->GetLayer(i) == e.layer) index = i;
+  if (index < 0) Raise(ErrorNumber::Automation, "The dataset " + e.Describe() + " is no longer in its workspace");
+  ErrorCapture capture;
+  if (s.dataset->DeleteLayer(index) != OGRERR_NONE)
+    detail::RaiseGdal("The dataset " + e.Describe() + " could not be deleted", capture);
+  s.dataset->FlushCache();
+  e.layer = nullptr;
+  e.dataset = nullptr;
+  e.deleted = true;
+  s.classes.erase(FoldCase(e.name));
+}
+
+const platform::Fields& Table::Fields() const { return entry_->fields; }
+
+std::int32_t Table::FindField(std::string_view name) const { return entry_->fields.FindField(name); }
+
+bool Table::HasOID() const { return entry_->oidIndex >= 0; }
+
+std::string Table::OIDFieldName() const {
+  return entry_->oidIndex >= 0 ? entry_->fields.Field(entry_->oidIndex).Name() : std::string();
+}
+
+void Table::AddField(const Field& field) {
+  ClassEntry& e = *entry_;
+  e.RequireWritable();
+  detail::WorkspaceState& s = Workspace()->State();
+  if (field.Type() == FieldType::OID || field.Type() == FieldType::Geometry)
+    Raise(ErrorNumber::InvalidArgument, "The field '" + field.Name() + "' cannot be added to " + e.Describe() +
+                                            ": a class has one OID field and at most one shape field");
+  if (e.fields.FindField(field.Name()) >= 0)
+    Raise(ErrorNumber::InvalidArgument, "The field '" + field.Name() + "' already exists in " + e.Describe());
+  auto defn = detail::MakeOgrField(field, s.type);
+  s.CommitTransaction();
+  ErrorCapture capture;
+  if (e.layer->CreateField(defn.get(), FALSE) != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss()) {
+    e.BuildSchema();
+    detail::RaiseGdal("The field '" + field.Name() + "' could not be added to " + e.Describe(), capture);
+  }
+  (void)e.layer->SyncToDisk();
+  e.BuildSchema();
+}
+
+std::int32_t Table::RowCount(const QueryFilter* filter) const {
+  ClassEntry& e = *entry_;
+  e.RequireAlive();
+  detail::ReadOptions options;
+  const auto* spatialFilter = dynamic_cast<const SpatialFilter*>(filter);
+  OGRGeometryUniquePtr spatial = detail::SpatialFilterGeometry(
+      spatialFilter ? spatialFilter->geometry.get() : nullptr, e.spatialReference);
+  e.ApplyFilters(filter ? filter->whereClause : std::string(), spatial.get(), nullptr);
+  ErrorCapture capture;
+  const GIntBig count = e.layer->GetFeatureCount(TRUE);
+  if (count < 0 || capture.HasFailure()) detail::RaiseGdal("The rows of " + e.Describe() + " could not be counted", capture);
+  return static_cast<std::int32_t>(count);
+}
+
+CursorPtr Table::Search(const QueryFilter* filter, bool recycling) {
+  return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Search, filter, recycling, nullptr, false);
+}
+
+CursorPtr Table::Update(const QueryFilter* filter, bool recycling) {
+  return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Update, filter, recycling, nullptr, false);
+}
+
+CursorPtr Table::Insert(bool useBuffering) {
+  return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Insert, nullptr, false, nullptr,
+                            useBuffering);
+}
+
+RowPtr Table::CreateRowBuffer() {
+  entry_->RequireAlive();
+  return detail::MakeRow(shared_from_this(), new OGRFeature(entry_->layer->GetLayerDefn()));
+}
+
+RowPtr Table::GetRow(std::int32_t oid) {
+  ClassEntry& e = *entry_;
+  e.RequireAlive();
+  detail::ReadOptions options;
+  ErrorCapture capture;
+  OGRFeature* raw = e.layer->GetFeature(oid);
+  if (raw == nullptr)
+    Raise(ErrorNumber::Automation, "There is no row with OID " + std::to_string(oid) + " in " + e.Describe());
+  return detail::MakeRow(shared_from_this(), raw);
+}
+
+// ---- FeatureClass ----------------------------------------------------------------------------
+
+GeometryType FeatureClass::ShapeType() const { return Entry().shapeType; }
+
+std::string FeatureClass::ShapeFieldName() const {
+  const ClassEntry& e = Entry();
+  return e.shapeIndex >= 0 ? e.fields.Field(e.shapeIndex).Name() : std::string();
+}
+
+Envelope FeatureClass::Extent() const {
+  ClassEntry& e = Entry();
+  e.RequireAlive();
+  detail::ReadOptions options;
+  e.ApplyFilters(std::string(), nullptr, nullptr);
+  ErrorCapture capture;
+  Envelope result;
+  OGREnvelope box;
+  if (e.layer->GetFeatureCount(TRUE) > 0 && e.layer->GetExtent(&box, TRUE) == OGRERR_NONE &&
+      std::isfinite(box.MinX) && std::isfinite(box.MaxX) && box.MinX <= box.MaxX)
+    result = Envelope(box.MinX, box.MinY, box.MaxX, box.MaxY);
+  result.SetSpatialReference(e.spatialReference);
+  return result;
+}
+
+SpatialReferencePtr FeatureClass::SpatialReference() const {
+  return Entry().spatialReference ? Entry().spatialReference : SpatialReference::Unknown();
+}
+
+double FeatureClass::XYTolerance() const { return SpatialReference()->XYTolerance(); }
+double FeatureClass::XYResolution() const { return SpatialReference()->XYResolution(); }
+
+std::string FeatureClass::FeatureDatasetName() const { return Entry().featureDataset; }
+
+bool FeatureClass::CanEditWithoutEditSession() const { return !Entry().readOnly; }
+
+FeaturePtr FeatureClass::GetFeature(std::int32_t oid) { return std::static_pointer_cast<Feature>(GetRow(oid)); }
+
+FeaturePtr FeatureClass::CreateFeatureBuffer() { return std::static_pointer_cast<Feature>(CreateRowBuffer()); }
+
+// ---- FeatureDataset --------------------------------------------------------------------------
+
+FeatureDataset::FeatureDataset(std::shared_ptr<platform::Workspace> workspace, std::string name,
+                               SpatialReferencePtr spatialReference)
+    : Dataset(std::move(workspace), std::move(name)), spatialReference_(std::move(spatialReference)) {}
+
+std::string FeatureDataset::Category() const { return detail::CategoryText(Workspace()->Type(), "Feature Dataset"); }
+
+void FeatureDataset::Delete() {
+  Raise(ErrorNumber::Automation, "The feature dataset '" + Name() + "' in " + Workspace()->PathName() +
+                                     " cannot be deleted: this system's file geodatabase driver cannot remove "
+                                     "feature datasets (nothing was deleted)");
+}
+
+std::vector<std::string> FeatureDataset::FeatureClassNames() const {
+  std::vector<std::string> names;
+  const auto datasets = Workspace()->State().ClassDatasets();
+  for (const auto& name : Workspace()->FeatureClassNames()) {
+    auto it = datasets.find(FoldCase(name));
+    if (it != datasets.end() && EqualsIgnoreCase(it->second, Name())) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace platform

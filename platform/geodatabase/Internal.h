@@ -1,0 +1,168 @@
+// The state behind the public data-layer objects (internal; not part of Geodatabase.h).
+//
+// A WorkspaceState owns the GDAL dataset of a geodatabase (shapefile folders open one dataset
+// per shapefile) and one ClassEntry per opened class. A ClassEntry holds the OGR layer, the
+// host field view built from the layer's definition (Column maps each host field to its OGR
+// source) and who currently drives the layer's reading: OGR keeps one read position and one
+// set of filters per layer, so a cursor that finds another user's filters on the layer puts its
+// own back and repositions before it reads on.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/geodatabase/Field.h"
+#include "platform/geodatabase/GdalSupport.h"
+#include "platform/geodatabase/Workspace.h"
+
+namespace platform::detail {
+
+struct WorkspaceState;
+
+struct Column {
+  enum class Kind { Oid, Shape, Attribute };
+  Kind kind = Kind::Attribute;
+  int ogrIndex = -1;
+  OGRFieldType ogrType = OFTString;
+  bool dbase = false;     // a dBASE field: values are limited by width and decimals
+  int width = 0;          // dBASE width / text length
+  int decimals = 0;       // dBASE decimals
+  double fastLimit = 0;   // dBASE reals: magnitudes below this always fit
+};
+
+struct ClassEntry {
+  WorkspaceState* workspace = nullptr;
+  std::string name;         // as the host shows it
+  std::string filePath;     // shapefile workspaces: the .shp or .dbf path
+  GdalDatasetPtr ownDataset;  // shapefile workspaces: the file's own dataset
+  GDALDataset* dataset = nullptr;
+  OGRLayer* layer = nullptr;
+  bool isFeatureClass = false;
+  bool readOnly = false;
+  GeometryType shapeType = GeometryType::Null;
+  bool hasZ = false;
+  bool hasM = false;
+  bool curves = false;      // the format stores true curves
+  SpatialReferencePtr spatialReference;
+  std::string featureDataset;
+  Fields fields;
+  std::vector<Column> columns;
+  std::int32_t oidIndex = -1;
+  std::int32_t shapeIndex = -1;
+  int ogrFieldCount = 0;
+
+  // Reading state of the layer.
+  const void* iterationOwner = nullptr;
+  std::string appliedWhere;
+  bool whereValid = true;
+  bool spatialApplied = false;
+  int openCursors = 0;
+  bool deleted = false;
+
+  // Rebuilds the host field view from the layer definition.
+  void BuildSchema();
+  // Puts the filters on the layer (only what changed) and makes `owner` the layer's reader.
+  // Raises a clear error for a where clause OGR refuses.
+  void ApplyFilters(const std::string& where, const OGRGeometry* spatial, const void* owner);
+  void RequireAlive() const;
+  void RequireWritable() const;
+  std::string Describe() const;  // "'name' in path"
+};
+
+struct WorkspaceState {
+  WorkspaceType type = WorkspaceType::Shapefile;
+  std::string path;
+  bool readOnly = false;
+  GdalDatasetPtr dataset;  // geodatabases; null for shapefile folders
+  std::map<std::string, std::shared_ptr<ClassEntry>> classes;  // by folded name
+  bool inTransaction = false;
+  // The driver's groups are read when the geodatabase is opened; feature datasets and classes
+  // in them created since are kept here (folded name -> name / dataset name).
+  std::map<std::string, std::pair<std::string, SpatialReferencePtr>> createdDatasets;
+  std::map<std::string, std::string> createdClassDatasets;
+
+  ~WorkspaceState();
+  // Commits the open buffering transaction, if any (raises on failure unless quiet).
+  void CommitTransaction(bool quiet = false);
+  void StartTransactionIfSupported();
+  // The entry of a class, opened on first use; nullptr when there is none (no raise).
+  std::shared_ptr<ClassEntry> FindEntry(const std::string& name, std::string* problem);
+  std::shared_ptr<ClassEntry> OpenShapefileEntry(const std::string& name, std::string* problem);
+  std::shared_ptr<ClassEntry> OpenGeodatabaseEntry(const std::string& name, std::string* problem);
+  // Feature dataset of each geodatabase class (folded class name -> dataset name) and the
+  // feature dataset names, from the driver's groups.
+  std::map<std::string, std::string> ClassDatasets() const;
+  std::vector<std::string> DatasetNames() const;
+  SpatialReferencePtr DatasetSpatialReference(const std::string& name) const;
+  std::string KindText() const;  // "shapefile folder", "file geodatabase", ...
+};
+
+// Removes a shapefile (mainExt "shp") or dBASE table ("dbf") named base in folder with every
+// file that belongs to it, the main file first.
+void RemoveShapefileFiles(const std::string& folder, const std::string& base, const std::string& mainExt);
+bool IsFile(const std::string& path);
+bool CanWrite(const std::string& path);
+
+// Converts a host field to an OGR field definition for the workspace kind (name checked).
+std::unique_ptr<OGRFieldDefn> MakeOgrField(const Field& field, WorkspaceType type);
+// Raises when the format refuses the name.
+void CheckClassName(const std::string& name, WorkspaceType type);
+void CheckFieldName(const std::string& name, WorkspaceType type);
+
+// Builds the OGR spatial filter geometry for a host geometry (projected to the class's
+// system when both are known and differ). nullptr for none.
+OGRGeometryUniquePtr SpatialFilterGeometry(const Geometry* geometry,
+                                           const SpatialReferencePtr& classReference);
+
+// The OGRSpatialReference of a host spatial reference (nullptr for unknown).
+const OGRSpatialReference* NativeReference(const SpatialReferencePtr& reference);
+SpatialReferencePtr ReferenceFromOgr(const OGRSpatialReference* reference);
+
+}  // namespace platform::detail
+
+namespace platform::detail {
+
+struct RowState {
+  std::shared_ptr<Table> table;  // keeps the class and its workspace alive
+  ClassEntry* entry = nullptr;
+  OGRFeatureUniquePtr feature;
+  int fieldCount = 0;  // OGR fields when the row was made
+  mutable GeometryPtr shape;
+  mutable bool shapeLoaded = false;
+  bool shapeDirty = false;
+
+  void Reset(OGRFeature* raw);
+  // Puts a shape set through SetShape on the OGR feature; raises when the row no longer
+  // matches the class's fields.
+  void PrepareForWrite();
+};
+
+struct CursorState {
+  enum class Kind { Search, Update, Insert };
+  Kind kind = Kind::Search;
+  std::shared_ptr<Table> table;
+  ClassEntry* entry = nullptr;
+  std::string where;
+  OGRGeometryUniquePtr spatial;
+  bool recycling = false;
+  RowPtr recycled;
+  bool useIds = false;
+  std::vector<std::int32_t> ids;
+  std::size_t idPosition = 0;
+  std::unique_ptr<OGRFeatureQuery> query;  // selection-set cursors with a where clause
+  std::int64_t position = 0;   // rows the layer has handed out (less deleted ones)
+  std::int64_t lastFid = -1;      // the current row (-1 once deleted)
+  std::int64_t lastReadFid = -1;  // the last row handed out
+  bool finished = false;
+  bool buffering = false;
+  bool wrote = false;
+  ReadOptions readOptions;  // held for the cursor's life
+
+  void Sync(bool quiet);
+};
+
+std::shared_ptr<Row> MakeRow(const std::shared_ptr<Table>& table, OGRFeature* raw);
+
+}  // namespace platform::detail

@@ -1,0 +1,44 @@
+// Conversion between OGR geometries and host geometries (internal to the data layer).
+//
+// Reading (GeometryFromOgr) gives the host geometry of a class's shape type:
+// - points; multipoints; polylines with their paths in stored order; polygons as the flat list
+//   of rings in stored order and orientation (OGR polygons, curve polygons, multipolygons and
+//   multisurfaces are walked exterior ring first, then interior rings, polygon by polygon; the
+//   layer is read with OGR_ORGANIZE_POLYGONS=SKIP so every stored ring arrives as it was stored);
+// - true curves: a CircularString (alone, inside a CompoundCurve, MultiCurve, CurvePolygon or
+//   MultiSurface) gives one CircularArc per point triple; three collinear points give lines, a
+//   triple whose ends coincide a full circle (clockwise). OpenFileGDB itself reads the
+//   geodatabase's Bezier curves and elliptic arcs (written by other software) as chains of
+//   lines (an elliptic arc that is circular as a circular arc), so they arrive here as lines;
+// - Z and M where the OGR geometry has them (NaN where it has not);
+// - no geometry, or an empty one, gives an empty geometry of the class's type.
+// Every geometry read carries the spatial reference given.
+//
+// Writing (GeometryToOgr) gives the OGR geometry for a layer: a multipoint, a multi-line
+// string / multicurve, a multipolygon / multisurface built from the polygon's connected
+// components (each exterior ring with its interior rings; an interior ring that no exterior ring
+// contains is written as a polygon of its own so that nothing is lost), Z and M as the class
+// declares (absent values written as 0). With allowCurves, circular arcs become CircularStrings
+// (a full circle as two half circles) and elliptic arcs and Bezier curves are densified (maximum
+// deviation 1/1000 of the segment's extent); without it every true curve is densified. An empty
+// geometry gives nullptr (a null shape). A geometry whose type does not fit the class raises
+// TypeMismatch; NaN or infinite coordinates raise InvalidArgument.
+#pragma once
+
+#include <ogr_geometry.h>
+
+#include "platform/geometry/Geometry.h"
+#include "platform/spatialref/SpatialReference.h"
+
+namespace platform::detail {
+
+GeometryPtr GeometryFromOgr(const OGRGeometry* geometry, GeometryType classType,
+                            const SpatialReferencePtr& spatialReference);
+
+// An empty geometry of the class's type with the spatial reference.
+GeometryPtr EmptyGeometry(GeometryType classType, const SpatialReferencePtr& spatialReference);
+
+OGRGeometryUniquePtr GeometryToOgr(const Geometry& geometry, GeometryType classType, bool hasZ,
+                                   bool hasM, bool allowCurves);
+
+}  // namespace platform::detail

@@ -1,0 +1,65 @@
+// Rows and features: one record of a table or feature class, as a cursor returns it or as a
+// row buffer (CreateRowBuffer / CreateFeatureBuffer) that an insert cursor stores.
+//
+// Values are addressed by the 0-based index of the host field list (Table::Fields), whose
+// order is: the OID field (when the class has one), the shape field (feature classes), then
+// the attribute fields. Value() of the OID field gives the OID as a long; of the shape field
+// an empty Variant (use Feature::Shape); of a null value an empty Variant (std::monostate).
+//
+// SetValue converts the value to the field's type the way the host coerces variants (numbers
+// between numeric types with a range check, whole numbers rounded half to even; texts to
+// numbers only when they are a plain finite number; numbers to text) and refuses, with a clear
+// platform::Error naming the field, a value the field cannot store exactly at its width and
+// scale, a value for a field that is not editable (OID, shape, Shape_Length, Shape_Area) and a
+// null for a field that is not nullable. Nothing reaches the disk before a cursor stores the row.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Containers.h"
+#include "platform/geodatabase/Field.h"
+#include "platform/geometry/Geometry.h"
+
+namespace platform {
+
+namespace detail {
+struct RowState;
+}
+
+class Row {
+ public:
+  explicit Row(std::unique_ptr<detail::RowState> state);
+  virtual ~Row();
+  Row(const Row&) = delete;
+  Row& operator=(const Row&) = delete;
+
+  // The object identifier; -1 for a row buffer that has not been stored.
+  std::int32_t OID() const;
+  const platform::Fields& Fields() const;
+  // The value of the field at index; raises SubscriptOutOfRange when out of range.
+  Variant Value(std::int32_t index) const;
+  void SetValue(std::int32_t index, const Variant& value);
+
+  detail::RowState& State() const { return *state_; }
+
+ private:
+  std::unique_ptr<detail::RowState> state_;
+};
+
+class Feature : public Row {
+ public:
+  using Row::Row;
+  // The feature's geometry, with the class's spatial reference. A null shape reads as an empty
+  // geometry of the class's shape type. The geometry is built on first request and then kept;
+  // changes made to it are stored only when it is handed back through SetShape.
+  GeometryPtr Shape() const;
+  // Sets the geometry to store (nullptr or an empty geometry stores a null shape). Raises
+  // when the geometry's type does not fit the class's shape type.
+  void SetShape(GeometryPtr shape);
+};
+
+using RowPtr = std::shared_ptr<Row>;
+using FeaturePtr = std::shared_ptr<Feature>;
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/ui/QtTextBox.h"
+
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
+
+namespace platform {
+
+std::string QtTextBox::Text() const {
+  return lineEdit_ ? lineEdit_->text().toStdString() : std::string();
+}
+
+void QtTextBox::SetText(const std::string& text) {
+  if (lineEdit_) lineEdit_->setText(QString::fromStdString(text));
+}
+
+std::int32_t QtTextBox::SelStart() const {
+  if (!lineEdit_) return 0;
+  const QString text = lineEdit_->text();
+  const qsizetype cursor = lineEdit_->hasSelectedText() ? lineEdit_->selectionStart()
+                                                        : lineEdit_->cursorPosition();
+  return static_cast<std::int32_t>(text.left(cursor).toUtf8().size());
+}
+
+void QtTextBox::SetSelStart(std::int32_t position) {
+  if (!lineEdit_) return;
+  const QByteArray utf8 = lineEdit_->text().toUtf8();
+  const qsizetype bytes = std::clamp<qsizetype>(position, 0, utf8.size());
+  // Decode the bytes in front of the caret; a cut inside a character moves to its end.
+  qsizetype end = bytes;
+  while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+  lineEdit_->setCursorPosition(static_cast<int>(QString::fromUtf8(utf8.left(end)).size()));
+}
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+// Tables and feature classes: the host field view (OID, shape, type codes, Editable, aliases,
+// case-insensitive FindField), categories and properties, counts, extents and tolerances,
+// adding fields, deleting datasets with every sidecar file.
+#include "platform/geodatabase/Dataset.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "GeodatabaseTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FieldType;
+using platform::GeometryType;
+using platform::WorkspaceFactory;
+using platform::WorkspaceType;
+using quillon::test::MakeClassFields;
+using quillon::test::MakeField;
+using quillon::test::TempFolder;
+
+struct ExpectedField {
+  std::string name;
+  FieldType type;
+  bool editable;
+  std::string alias;
+  int length = 0;
+  int precision = 0;
+  int scale = 0;
+};
+
+void ExpectFields(const platform::Table& table, const std::vector<ExpectedField>& expected) {
+  const auto& fields = table.Fields();
+  ASSERT_EQ(fields.FieldCount(), static_cast<int>(expected.size()));
+  for (int i = 0; i < fields.FieldCount(); ++i) {
+    const auto& f = fields.Field(i);
+    const auto& e = expected[static_cast<std::size_t>(i)];
+    EXPECT_EQ(f.Name(), e.name) << i;
+    EXPECT_EQ(f.Type(), e.type) << e.name;
+    EXPECT_EQ(f.Editable(), e.editable) << e.name;
+    EXPECT_EQ(f.AliasName(), e.alias.empty() ? e.name : e.alias) << e.name;
+    if (e.length) {
+      EXPECT_EQ(f.Length(), e.length) << e.name;
+    }
+    if (e.precision) {
+      EXPECT_EQ(f.Precision(), e.precision) << e.name;
+    }
+    if (e.scale) {
+      EXPECT_EQ(f.Scale(), e.scale) << e.name;
+    }
+  }
+}
+
+std::vector<platform::Field> SampleAttributes() {
+  auto name = MakeField("Name", FieldType::String, 0, 0, 20);
+  name.SetAliasName("Place name");
+  return {name, MakeField("Count", FieldType::Integer), MakeField("Small", FieldType::SmallInteger),
+          MakeField("Area", FieldType::Double, 16, 8), MakeField("Lat", FieldType::Double, 16, 12),
+          MakeField("Ratio", FieldType::Single)};
+}
+
+TEST(Dataset, ShapefileFieldView) {
+  TempFolder folder;
+  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
+  auto fc = ws->CreateFeatureClass("places", MakeClassFields(GeometryType::Point, platform::SpatialReference::FromEpsg(4326), SampleAttributes()), 1, "Shape", "");
+  ExpectFields(*fc, {{"FID", FieldType::OID, false, ""},
+                     {"Shape", FieldType::Geometry, false, ""},
+                     {"Name", FieldType::String, true, "", 20},
+                     {"Count", FieldType::Integer, true, "", 0, 11},
+                     {"Small", FieldType::SmallInteger, true, "", 0, 6},
+                     {"Area", FieldType::Double, true, "", 0, 25, 8},
+                     {"Lat", FieldType::Double, true, "", 0, 29, 12},
+                     {"Ratio", FieldType::Double, true, "", 0, 28, 11}});
+  EXPECT_EQ(fc->OIDFieldName(), "FID");
+  EXPECT_TRUE(fc->HasOID());
+  EXPECT_EQ(fc->ShapeFieldName(), "Shape");
+  EXPECT_EQ(fc->ShapeType(), GeometryType::Point);
+  const auto& def = fc->Fields().Field(1).GeometryDefinition();
+  EXPECT_EQ(def.geometryType, GeometryType::Point);
+  EXPECT_EQ(def.spatialReference->Name(), "GCS_WGS_1984");
+  for (const char* name : {"area", "AREA", "Area"}) EXPECT_EQ(fc->FindField(name), 5) << name;
+  EXPECT_EQ(fc->FindField("fid"), 0);
+  EXPECT_EQ(fc->FindField("shape"), 1);
+  EXPECT_EQ(fc->FindField("Missing"), -1);
+  EXPECT_THROW(fc->Fields().Field(8), platform::Error);
+  EXPECT_EQ(fc->Category(), "Shapefile Feature Class");
+  EXPECT_EQ(fc->PropertySet().Count(), 0);
+}
+
+TEST(Dataset, FileGeodatabaseFieldView) {
+  TempFolder folder;
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
+  auto fc = gdb->CreateFeatureClass("Places", MakeClassFields(GeometryType::Polygon, platform::SpatialReference::FromEpsg(32633), SampleAttributes(), "Object_ID"), 1, "Shape", "");
+  ExpectFields(*fc, {{"Object_ID", FieldType::OID, false, ""},
+                     {"Shape", FieldType::Geometry, false, ""},
+                     {"Shape_Area", FieldType::Double, false, ""},
+                     {"Shape_Length", FieldType::Double, false, ""},
+                     {"Name", FieldType::String, true, "Place name", 20},
+                     {"Count", FieldType::Integer, true, ""},
+                     {"Small", FieldType::SmallInteger, true, ""},
+                     {"Area", FieldType::Double, true, ""},
+                     {"Lat", FieldType::Double, true, ""},
+                     {"Ratio", FieldType::Single, true, ""}});
+  EXPECT_EQ(fc->Category(), "File Geodatabase Feature Class");
+  EXPECT_EQ(fc->FindField("OBJECT_ID"), 0);
+  EXPECT_EQ(fc->FindField("shape_length"), 3);
+  auto properties = fc->PropertySet();
+  ASSERT_TRUE(properties.Contains("Datafile Format"));
+  EXPECT_EQ(std::get<std::int32_t>(properties.Item("Datafile Format")), 0);
+  EXPECT_TRUE(fc->CanEditWithoutEditSession());
+  EXPECT_FALSE(fc->IsVersioned());
+  EXPECT_EQ(fc->FeatureType(), 1);
+  EXPECT_EQ(fc->FeatureDatasetName(), "");
+
+  // The default OID name, and a class written by other software with its own names.
+  auto plain = gdb->CreateFeatureClass("Plain", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "", "");
+  EXPECT_EQ(plain->OIDFieldName(), "OBJECTID");
+  quillon::test::WriteWithOgr(folder / "other.gdb", "OpenFileGDB", "Other", wkbPoint, {"POINT (1 1)"});
+  auto other = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(folder / "other.gdb")->OpenFeatureClass("other");
+  EXPECT_EQ(other->Name(), "Other");
+  EXPECT_EQ(other->OIDFieldName(), "OBJECTID");
+  EXPECT_EQ(other->ShapeFieldName(), "SHAPE");
+  EXPECT_TRUE(other->Fields().Field(2).Editable());  // "Value"
+}
+
+TEST(Dataset, CountsExtentsAndTolerances) {
+  TempFolder folder;
+  quillon::test::WriteWithOgr(folder / "pts.shp", "ESRI Shapefile", "pts", wkbPoint,
+                              {"POINT (1 2)", "POINT (3 -4)", "", "POINT (-5 6)"});
+  auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path())->OpenFeatureClass("pts");
+  EXPECT_EQ(fc->FeatureCount(), 4);
+  platform::QueryFilter filter;
+  filter.whereClause = "Value > 1";  // values 0, 1.5, 3, 4.5
+  EXPECT_EQ(fc->FeatureCount(&filter), 3);
+  const auto extent = fc->Extent();
+  EXPECT_EQ(extent.XMin(), -5);
+  EXPECT_EQ(extent.YMin(), -4);
+  EXPECT_EQ(extent.XMax(), 3);
+  EXPECT_EQ(extent.YMax(), 6);
+  EXPECT_TRUE(fc->SpatialReference()->IsUnknown());
+  EXPECT_EQ(fc->XYResolution(), fc->SpatialReference()->XYResolution());
+  EXPECT_EQ(fc->XYTolerance(), fc->SpatialReference()->XYTolerance());
+
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
+  auto geographic = gdb->CreateFeatureClass("Empty", MakeClassFields(GeometryType::Polyline, platform::SpatialReference::FromEpsg(4326), {}), 1, "", "");
+  EXPECT_TRUE(geographic->Extent().IsEmpty());
+  EXPECT_EQ(geographic->FeatureCount(), 0);
+  EXPECT_DOUBLE_EQ(geographic->XYResolution(), 1e-9);
+  EXPECT_DOUBLE_EQ(geographic->XYTolerance(), 1e-8);
+}
+
+TEST(Dataset, AddFieldChecksTheNameAndIsSeenThroughEveryOpening) {
+  TempFolder folder;
+  quillon::test::WriteWithOgr(folder / "pts.shp", "ESRI Shapefile", "pts", wkbPoint, {"POINT (1 2)"});
+  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
+  auto first = ws->OpenFeatureClass("pts");
+  auto second = ws->OpenFeatureClass("PTS");
+  first->AddField(MakeField("Length", FieldType::Double, 16, 8));
+  EXPECT_EQ(second->FindField("length"), 3);
+  EXPECT_THROW(first->AddField(MakeField("LENGTH", FieldType::Double)), platform::Error);
+  EXPECT_THROW(first->AddField(MakeField("MuchTooLongName", FieldType::Double)), platform::Error);
+  EXPECT_THROW(first->AddField(MakeField("Other", FieldType::Geometry)), platform::Error);
+  EXPECT_EQ(first->Fields().FieldCount(), 4);
+  const auto rows = quillon::test::ReadWithOgr(folder / "pts.shp", "");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].values.count("Length"), 1u);
+}
+
+TEST(Dataset, DeleteRemovesEveryFileOfAShapefileAndNothingElse) {
+  TempFolder folder;
+  quillon::test::WriteWithOgr(folder / "roads.shp", "ESRI Shapefile", "roads", wkbLineString, {"LINESTRING (0 0,1 1)"});
+  quillon::test::WriteWithOgr(folder / "roads2.shp", "ESRI Shapefile", "roads2", wkbLineString, {"LINESTRING (0 0,1 1)"});
+  std::ofstream(folder / "roads.prj") << platform::SpatialReference::FromEpsg(4326)->ToEsriWkt();
+  for (const char* sidecar : {"roads.cpg", "roads.sbn", "roads.sbx", "roads.qix", "roads.shp.xml",
+                              "roads.Value.atx", "roads.txt", "roads.backup.shp"})
+    std::ofstream(folder / sidecar) << "x";
+  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
+  auto fc = ws->OpenFeatureClass("roads");
+  {
+    auto cursor = fc->Search(nullptr, false);
+    try {
+      fc->Delete();
+      FAIL() << "deleted while a cursor was open";
+    } catch (const platform::Error& e) {
+      EXPECT_NE(e.Description().find("while a cursor on it is open"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::exists(folder / "roads.shp"));
+  }
+  fc->Delete();
+  std::set<std::string> left;
+  for (const auto& item : fs::directory_iterator(folder.Path())) left.insert(item.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"roads.txt", "roads.backup.shp", "roads2.shp", "roads2.shx", "roads2.dbf"}));
+  EXPECT_FALSE(ws->FeatureClassExists("roads"));
+  EXPECT_THROW(fc->FeatureCount(), platform::Error);
+}
+
+TEST(Dataset, DeleteRemovesAGeodatabaseClassSoTheNameCanBeUsedAgain) {
+  TempFolder folder;
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
+  auto dataset = gdb->CreateFeatureDataset("Roads", platform::SpatialReference::FromEpsg(4326));
+  auto fields = MakeClassFields(GeometryType::Polyline, nullptr, {MakeField("Kind", FieldType::Integer)}, "Object_ID");
+  auto fc = dataset->CreateFeatureClass("Streets", fields, 1, "Shape", "");
+  fc->Delete();
+  EXPECT_FALSE(gdb->FeatureClassExists("Streets"));
+  auto again = dataset->CreateFeatureClass("Streets", fields, 1, "Shape", "");
+  EXPECT_EQ(again->FeatureDatasetName(), "Roads");
+  GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx((folder / "data.gdb").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+  ASSERT_NE(ds, nullptr);
+  EXPECT_EQ(ds->GetLayerCount(), 1);
+  GDALClose(ds);
+}
+
+}  // namespace

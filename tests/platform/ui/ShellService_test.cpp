@@ -1,0 +1,37 @@
+#include "platform/ui/ShellService.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "platform/ui/QtShellService.h"
+
+namespace {
+
+TEST(ShellService, TheInstalledServiceReceivesEveryRequest) {
+  auto shell = std::make_shared<platform::RecordingShellService>();
+  platform::SetShellService(shell);
+  platform::OpenDocument("Quillon_Manual.pdf", "/opt/quillon");
+  platform::OpenDocument("notes.txt", "");
+  platform::SetShellService(nullptr);
+  platform::OpenDocument("unheard.pdf", "/nowhere");  // no service: standard error only
+
+  ASSERT_EQ(shell->Requests().size(), 2u);
+  EXPECT_EQ(shell->Requests()[0].path, "Quillon_Manual.pdf");
+  EXPECT_EQ(shell->Requests()[0].workingFolder, "/opt/quillon");
+  EXPECT_EQ(shell->Requests()[1].path, "notes.txt");
+}
+
+TEST(QtShellService, ResolvesTheDocumentAgainstTheWorkingFolder) {
+  using platform::QtShellService;
+  EXPECT_EQ(QtShellService::DocumentUrl("Quillon_Manual.pdf", "/opt/quillon").toLocalFile(),
+            "/opt/quillon/Quillon_Manual.pdf");
+  EXPECT_EQ(QtShellService::DocumentUrl("Quillon_Manual.pdf", "/opt/quillon/").toLocalFile(),
+            "/opt/quillon/Quillon_Manual.pdf");
+  EXPECT_EQ(QtShellService::DocumentUrl("/data/a b.pdf", "/opt").toLocalFile(), "/data/a b.pdf");
+  EXPECT_EQ(QtShellService::DocumentUrl("doc.pdf", "").toLocalFile(),
+            QDir::current().absoluteFilePath("doc.pdf"));
+  EXPECT_TRUE(QtShellService::DocumentUrl("x.pdf", "/tmp").isLocalFile());
+}
+
+}  // namespace

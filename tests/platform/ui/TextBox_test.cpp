@@ -1,0 +1,73 @@
+#include "platform/ui/TextBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <memory>
+
+#include "platform/ui/QtTextBox.h"
+
+namespace {
+
+// One application object per process; another test file may have made it already.
+void EnsureApplication() {
+  if (QApplication::instance() != nullptr) return;
+  static int argc = 1;
+  static char name[] = "platform_ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+}
+
+TEST(MemoryTextBox, KeepsTheCaretInsideTheText) {
+  platform::MemoryTextBox box("12.5", 9);
+  EXPECT_EQ(box.SelStart(), 4);
+  box.SetSelStart(-3);
+  EXPECT_EQ(box.SelStart(), 0);
+  box.SetSelStart(2);
+  box.SetText("7");
+  EXPECT_EQ(box.Text(), "7");
+  EXPECT_EQ(box.SelStart(), 0);
+}
+
+TEST(QtTextBox, ReadsAndWritesTheLineEditInUtf8Bytes) {
+  EnsureApplication();
+  QLineEdit edit;
+  platform::QtTextBox box(edit);
+  box.SetText("h\xC3\xA9llo");  // "héllo": the é is two bytes, one UTF-16 unit
+  EXPECT_EQ(edit.text(), QString::fromUtf8("h\xC3\xA9llo"));
+  EXPECT_EQ(box.Text(), "h\xC3\xA9llo");
+
+  edit.setCursorPosition(2);  // after "hé"
+  EXPECT_EQ(box.SelStart(), 3);
+  box.SetSelStart(4);  // after "hél"
+  EXPECT_EQ(edit.cursorPosition(), 3);
+  box.SetSelStart(2);  // inside the é: moves to its end
+  EXPECT_EQ(edit.cursorPosition(), 2);
+  box.SetSelStart(99);
+  EXPECT_EQ(edit.cursorPosition(), 5);
+  box.SetSelStart(-1);
+  EXPECT_EQ(edit.cursorPosition(), 0);
+}
+
+TEST(QtTextBox, ASelectionCountsFromItsStart) {
+  EnsureApplication();
+  QLineEdit edit("12345");
+  platform::QtTextBox box(edit);
+  edit.setSelection(4, -3);  // cursor at 1, anchor at 4
+  EXPECT_EQ(box.SelStart(), 1);
+}
+
+TEST(QtTextBox, OutlivingItsLineEditIsHarmless) {
+  EnsureApplication();
+  auto edit = std::make_unique<QLineEdit>("1");
+  platform::QtTextBox box(*edit);
+  edit.reset();
+  EXPECT_EQ(box.Text(), "");
+  EXPECT_EQ(box.SelStart(), 0);
+  box.SetText("2");
+  box.SetSelStart(1);
+}
+
+}  // namespace

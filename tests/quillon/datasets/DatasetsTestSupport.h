@@ -1,0 +1,58 @@
+// Test support for the datasets utilities: a fixture with the recording error dialog and
+// message box (RecordingServicesTest) plus a fresh temporary folder, removed afterwards, and
+// helpers to make files, folders and links in it.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/RecordingServices.h"
+
+namespace quillon::test {
+
+class TempFolderTest : public RecordingServicesTest {
+ protected:
+  void SetUp() override {
+    RecordingServicesTest::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillon-util-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    RecordingServicesTest::TearDown();
+  }
+
+  // The absolute path of `relative` in the temporary folder.
+  std::string Path(const std::string& relative) const { return folder_ + "/" + relative; }
+  // Writes a file (its folders are made first) and returns its path.
+  std::string MakeFile(const std::string& relative, const std::string& content = "x") const {
+    const std::string path = Path(relative);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  std::string MakeFolder(const std::string& relative) const {
+    const std::string path = Path(relative);
+    std::filesystem::create_directories(path);
+    return path;
+  }
+
+  // Expects exactly one failure report, shown at a location starting with `location`
+  // ("<procedure> <module> ").
+  void ExpectOneReportAt(const std::string& location) const {
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_THAT(Reports()[0], ::testing::HasSubstr("\t" + location));
+  }
+
+  std::string folder_;
+};
+
+}  // namespace quillon::test
