@@ -6,16 +6,9 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 
-namespace {
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "platform_ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+#include "support/QtTestApplication.h"
 
+namespace {
 QDialog* OpenErrorDialog() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return d;
@@ -24,7 +17,7 @@ QDialog* OpenErrorDialog() {
 }  // namespace
 
 TEST(QtErrorDialog, ShowsTheWholeReportWithTabsAndLines) {
-  App();
+  quillon::test::EnsureQtApplication();
   platform::QtErrorDialog dialog;
   const std::string report =
       "Record Call Stack Sequence - Bottom line is error line.\r\n\r\n\tT ModT \r\n"

@@ -7,18 +7,10 @@
 #include <memory>
 
 #include "platform/ui/QtTextBox.h"
+#include "support/QtTestApplication.h"
 
 namespace {
 
-// One application object per process; another test file may have made it already.
-void EnsureApplication() {
-  if (QApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "platform_ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-}
 
 TEST(MemoryTextBox, KeepsTheCaretInsideTheText) {
   platform::MemoryTextBox box("12.5", 9);
@@ -32,7 +24,7 @@ TEST(MemoryTextBox, KeepsTheCaretInsideTheText) {
 }
 
 TEST(QtTextBox, ReadsAndWritesTheLineEditInUtf8Bytes) {
-  EnsureApplication();
+  quillon::test::EnsureQtApplication();
   QLineEdit edit;
   platform::QtTextBox box(edit);
   box.SetText("h\xC3\xA9llo");  // "héllo": the é is two bytes, one UTF-16 unit
@@ -52,7 +44,7 @@ TEST(QtTextBox, ReadsAndWritesTheLineEditInUtf8Bytes) {
 }
 
 TEST(QtTextBox, ASelectionCountsFromItsStart) {
-  EnsureApplication();
+  quillon::test::EnsureQtApplication();
   QLineEdit edit("12345");
   platform::QtTextBox box(edit);
   edit.setSelection(4, -3);  // cursor at 1, anchor at 4
@@ -60,7 +52,7 @@ TEST(QtTextBox, ASelectionCountsFromItsStart) {
 }
 
 TEST(QtTextBox, OutlivingItsLineEditIsHarmless) {
-  EnsureApplication();
+  quillon::test::EnsureQtApplication();
   auto edit = std::make_unique<QLineEdit>("1");
   platform::QtTextBox box(*edit);
   edit.reset();

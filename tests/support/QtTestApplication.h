@@ -1,0 +1,18 @@
+// The one QApplication of a test program, made on first use with the offscreen platform
+// unless the environment names another.
+#pragma once
+
+#include <QApplication>
+
+namespace quillon::test {
+
+inline void EnsureQtApplication() {
+  if (QApplication::instance() != nullptr) return;
+  static int argc = 1;
+  static char name[] = "quillon_tests";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+}
+
+}  // namespace quillon::test
