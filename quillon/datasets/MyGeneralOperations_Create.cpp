@@ -82,6 +82,23 @@ void AddCallerFields(platform::Fields& fields, const std::vector<platform::Field
   for (const platform::Field& field : *pFields) fields.AddField(field);
 }
 
+// The fields of a new geodatabase class: "Shape" (alias "geometry") with geometryDef, the OID
+// field objectIdName (alias "object identifier"), then the caller's fields.
+platform::Fields GeodatabaseClassFields(const platform::GeometryDef& geometryDef,
+                                        const std::string& objectIdName,
+                                        const std::vector<platform::Field>* pFields) {
+  platform::Fields fields;
+  platform::Field shape("Shape", platform::FieldType::Geometry);
+  shape.SetAliasName("geometry");
+  shape.SetGeometryDefinition(geometryDef);
+  fields.AddField(shape);
+  platform::Field objectId(objectIdName, platform::FieldType::OID);
+  objectId.SetAliasName("object identifier");
+  fields.AddField(objectId);
+  AddCallerFields(fields, pFields);
+  return fields;
+}
+
 // The files of the folder whose name, up to its first ".", is `stem` (letter case ignored):
 // the parts of a shapefile of that name.
 std::set<std::string> ShapefileParts(const std::string& folder, const std::string& stem) {
@@ -273,16 +290,8 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
     geometryDef.hasZ = false;
     geometryDef.spatialReference = pSpatialReference;
 
-    platform::Fields fields;
-    platform::Field shape("Shape", platform::FieldType::Geometry);
-    shape.SetAliasName("geometry");
-    shape.SetGeometryDefinition(geometryDef);
-    fields.AddField(shape);
-    platform::Field objectId(UniqueSystemFieldName("Object_ID", 11, pFields),
-                             platform::FieldType::OID);
-    objectId.SetAliasName("object identifier");
-    fields.AddField(objectId);
-    AddCallerFields(fields, pFields);
+    const platform::Fields fields = GeodatabaseClassFields(
+        geometryDef, UniqueSystemFieldName("Object_ID", 11, pFields), pFields);
 
     const std::string shapeFieldName = ShapeFieldName(fields);
     result = CreateWithoutLeftovers(pFeatureWorkspace, strName, [&] {
@@ -355,15 +364,7 @@ platform::FeatureClassPtr CreateDatasetFeatureClass(
     geometryDef.hasM = false;
     geometryDef.hasZ = false;
 
-    platform::Fields fields;
-    platform::Field shape("Shape", platform::FieldType::Geometry);
-    shape.SetAliasName("geometry");
-    shape.SetGeometryDefinition(geometryDef);
-    fields.AddField(shape);
-    platform::Field objectId("Object_ID", platform::FieldType::OID);
-    objectId.SetAliasName("object identifier");
-    fields.AddField(objectId);
-    AddCallerFields(fields, pFields);
+    const platform::Fields fields = GeodatabaseClassFields(geometryDef, "Object_ID", pFields);
 
     const std::string shapeFieldName = ShapeFieldName(fields);
     const platform::WorkspacePtr workspace =

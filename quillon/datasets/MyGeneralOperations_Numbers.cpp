@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Error.h"
+#include "platform/core/NumberText.h"
 #include "quillon/datasets/NumberText.h"
 #include "quillon/host/ErrorHandling.h"
 
@@ -33,7 +34,7 @@ std::string TrimZerosAndDecimals(double value, bool useThousands) {
 std::string TrimZerosAndDecimals(const std::string& value, bool useThousands) {
   std::string result;
   RunProcedure({"TrimZerosAndDecimals", kModule, Role::Top}, [&] {
-    const std::optional<double> number = detail::ParseNumberText(value);
+    const std::optional<double> number = platform::ParseStrictNumber(value);
     if (!number)
       platform::Raise(platform::ErrorNumber::TypeMismatch,
                       "Type mismatch: '" + value + "' is not a number");

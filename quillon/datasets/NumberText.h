@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/NumberText.h"
+
 namespace quillon::detail {
 
 // The shortest positional decimal text of value rounded to 15 significant digits: 2 gives
@@ -27,11 +29,11 @@ std::string FixedDecimalText(double value, int decimals, bool grouping);
 // ‹1,234,567›.
 std::string GroupThousands(std::string_view digits);
 
-// Reads a number text strictly: blanks (spaces) around it allowed; an optional sign; digits
-// with at most one "." and at least one digit; an optional exponent ("e" or "E", optional sign,
-// digits). The value must be finite and in a double's range (no overflow, no underflow to 0).
-// Anything else (grouping commas, "inf", "nan", hexadecimal forms, other white space) gives
-// nullopt.
-std::optional<double> ParseNumberText(std::string_view text);
+// Reads a number text strictly: the one reader of the platform, platform::ParseStrictNumber
+// (blanks around the number, an optional sign, digits with at most one ".", an optional
+// exponent; a finite value in a double's range; anything else gives nullopt).
+inline std::optional<double> ParseNumberText(std::string_view text) {
+  return platform::ParseStrictNumber(text);
+}
 
 }  // namespace quillon::detail

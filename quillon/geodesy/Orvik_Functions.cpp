@@ -1,7 +1,6 @@
 #include "quillon/geodesy/Orvik_Functions.h"
 
 #include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +8,7 @@
 #include <system_error>
 
 #include "platform/core/Error.h"
+#include "platform/core/NumberText.h"
 #include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/host/ErrorHandling.h"
 
@@ -128,41 +128,6 @@ std::vector<std::string> Cut(std::string_view text, std::string_view separator) 
   return pieces;
 }
 
-// Numeric text of the custom file (see the header); nullopt when the text is not one.
-std::optional<double> ReadAxis(std::string_view field) {
-  const std::string text = Trim(field);
-  if (text.empty()) return std::nullopt;
-  std::size_t i = 0;
-  const bool negative = text[0] == '-';
-  if (text[0] == '+' || text[0] == '-') ++i;
-  const std::size_t bodyStart = i;
-  std::size_t digits = 0;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    if (text[i] >= '0' && text[i] <= '9')
-      ++digits;
-    else if (text[i] == '.' && !point)
-      point = true;
-    else
-      break;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const std::size_t exponentStart = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i == exponentStart) return std::nullopt;
-  }
-  if (i != text.size()) return std::nullopt;
-  double value = 0;
-  const char* first = text.data() + bodyStart;
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
-  return negative ? -value : value;
-}
-
 // The name itself when the collection has no key like it, else name (2), name (3), ...
 std::string UniqueKey(const std::string& name,
                       const platform::KeyedCollection<SpheroidRecord>& collection) {
@@ -212,8 +177,8 @@ void ReadCustomSpheroids(SpheroidCatalog& catalog) {
   for (std::string_view line : Lines(content)) {
     const std::vector<std::string> fields = Cut(line, ",");
     if (fields.size() != 4 || fields[0].empty()) continue;
-    const std::optional<double> major = ReadAxis(fields[1]);
-    const std::optional<double> minor = ReadAxis(fields[2]);
+    const std::optional<double> major = platform::ParseStrictNumber(fields[1]);
+    const std::optional<double> minor = platform::ParseStrictNumber(fields[2]);
     if (!major || !minor) continue;
     std::string key = UniqueKey(fields[0], custom);
     custom.Add(key, SpheroidRecord{key, *major, *minor, fields[3], std::nullopt});

@@ -14,10 +14,10 @@
 // are not sorted.
 //
 // The custom file: lines end at CR, CRLF or LF. A line is taken when cutting it at every comma
-// gives exactly four fields, the name is not empty, and both axis fields are numeric text:
-// blanks around the number allowed, an optional sign, digits with at most one ".", an optional
-// exponent, a finite value in a double's range (no grouping marks, no "inf"/"nan"). Other lines
-// are skipped without a message. Taken values are used unchanged (no test of sign, size or
+// gives exactly four fields, the name is not empty, and both axis fields are numeric text as
+// platform::ParseStrictNumber reads it: blanks around the number allowed, an optional sign,
+// digits with at most one ".", an optional exponent, a finite value in a double's range (no
+// grouping marks, no "inf"/"nan"). Other lines are skipped without a message. Taken values are used unchanged (no test of sign, size or
 // order of the axes). A file that exists but has no taken line gives no custom list, as a
 // missing file does. Whether the file exists is asked of the file system directly (a regular
 // file, links followed): this module does not depend on the extension's file utilities.

@@ -15,14 +15,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using platform::FieldType;
-using platform::GeometryType;
-using platform::WorkspaceFactory;
-using platform::WorkspaceType;
-using quillon::test::MakeClassFields;
-using quillon::test::MakeField;
-using quillon::test::TempFolder;
+using namespace quillon::test;
+using Cursor = GeodatabaseTest;
 
 enum class Target { Shapefile, Geodatabase, FeatureDataset };
 
@@ -124,14 +118,13 @@ std::vector<RoundTrip> RoundTrips() {
   };
 }
 
-class CursorRoundTrip : public ::testing::TestWithParam<Target> {};
+class CursorRoundTrip : public GeodatabaseTest, public ::testing::WithParamInterface<Target> {};
 
 TEST_P(CursorRoundTrip, EveryGeometryKindComesBackAsWritten) {
-  TempFolder folder;
   int index = 0;
   for (const auto& c : RoundTrips()) {
     const std::string name = "c" + std::to_string(index++);
-    Output out = CreateClass(folder, GetParam(), name, c.type, c.hasZ);
+    Output out = CreateClass(folder_, GetParam(), name, c.type, c.hasZ);
     const platform::GeometryPtr original = c.make();
     {
       auto cursor = out.featureClass->Insert(true);
@@ -187,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, CursorRoundTrip,
 
 // ---- a class of ten squares ------------------------------------------------------------------
 
-class CursorOnSquares : public ::testing::TestWithParam<Target> {
+class CursorOnSquares : public GeodatabaseTest, public ::testing::WithParamInterface<Target> {
  protected:
   void SetUp() override {
     out_ = CreateClass(folder_, GetParam(), "squares", GeometryType::Polygon, false,
@@ -212,7 +205,6 @@ class CursorOnSquares : public ::testing::TestWithParam<Target> {
   }
   std::int32_t FirstOid() const { return GetParam() == Target::Shapefile ? 0 : 1; }
 
-  TempFolder folder_;
   Output out_;
 };
 
@@ -366,10 +358,9 @@ TEST_P(CursorOnSquares, CursorsRefuseTheWrongOperations) {
 INSTANTIATE_TEST_SUITE_P(Formats, CursorOnSquares,
                          ::testing::Values(Target::Shapefile, Target::Geodatabase, Target::FeatureDataset));
 
-TEST(Cursor, TablesWithoutShapesHaveRowsButNoFeatures) {
-  TempFolder folder;
-  quillon::test::WriteWithOgr(folder / "lookup.dbf", "ESRI Shapefile", "lookup", wkbNone, {"", ""});
-  auto table = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path())->OpenTable("lookup");
+TEST_F(Cursor, TablesWithoutShapesHaveRowsButNoFeatures) {
+  quillon::test::WriteWithOgr(folder_ / "lookup.dbf", "ESRI Shapefile", "lookup", wkbNone, {"", ""});
+  auto table = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path())->OpenTable("lookup");
   EXPECT_EQ(table->Fields().Field(0).Name(), "OID");
   auto cursor = table->Search(nullptr, false);
   auto row = cursor->NextRow();

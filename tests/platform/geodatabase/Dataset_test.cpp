@@ -13,13 +13,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::FieldType;
-using platform::GeometryType;
-using platform::WorkspaceFactory;
-using platform::WorkspaceType;
-using quillon::test::MakeClassFields;
-using quillon::test::MakeField;
-using quillon::test::TempFolder;
+using namespace quillon::test;
+using Dataset = GeodatabaseTest;
 
 struct ExpectedField {
   std::string name;
@@ -61,9 +56,8 @@ std::vector<platform::Field> SampleAttributes() {
           MakeField("Ratio", FieldType::Single)};
 }
 
-TEST(Dataset, ShapefileFieldView) {
-  TempFolder folder;
-  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
+TEST_F(Dataset, ShapefileFieldView) {
+  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
   auto fc = ws->CreateFeatureClass("places", MakeClassFields(GeometryType::Point, platform::SpatialReference::FromEpsg(4326), SampleAttributes()), 1, "Shape", "");
   ExpectFields(*fc, {{"FID", FieldType::OID, false, ""},
                      {"Shape", FieldType::Geometry, false, ""},
@@ -89,9 +83,8 @@ TEST(Dataset, ShapefileFieldView) {
   EXPECT_EQ(fc->PropertySet().Count(), 0);
 }
 
-TEST(Dataset, FileGeodatabaseFieldView) {
-  TempFolder folder;
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
+TEST_F(Dataset, FileGeodatabaseFieldView) {
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
   auto fc = gdb->CreateFeatureClass("Places", MakeClassFields(GeometryType::Polygon, platform::SpatialReference::FromEpsg(32633), SampleAttributes(), "Object_ID"), 1, "Shape", "");
   ExpectFields(*fc, {{"Object_ID", FieldType::OID, false, ""},
                      {"Shape", FieldType::Geometry, false, ""},
@@ -117,19 +110,18 @@ TEST(Dataset, FileGeodatabaseFieldView) {
   // The default OID name, and a class written by other software with its own names.
   auto plain = gdb->CreateFeatureClass("Plain", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "", "");
   EXPECT_EQ(plain->OIDFieldName(), "OBJECTID");
-  quillon::test::WriteWithOgr(folder / "other.gdb", "OpenFileGDB", "Other", wkbPoint, {"POINT (1 1)"});
-  auto other = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(folder / "other.gdb")->OpenFeatureClass("other");
+  quillon::test::WriteWithOgr(folder_ / "other.gdb", "OpenFileGDB", "Other", wkbPoint, {"POINT (1 1)"});
+  auto other = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(folder_ / "other.gdb")->OpenFeatureClass("other");
   EXPECT_EQ(other->Name(), "Other");
   EXPECT_EQ(other->OIDFieldName(), "OBJECTID");
   EXPECT_EQ(other->ShapeFieldName(), "SHAPE");
   EXPECT_TRUE(other->Fields().Field(2).Editable());  // "Value"
 }
 
-TEST(Dataset, CountsExtentsAndTolerances) {
-  TempFolder folder;
-  quillon::test::WriteWithOgr(folder / "pts.shp", "ESRI Shapefile", "pts", wkbPoint,
+TEST_F(Dataset, CountsExtentsAndTolerances) {
+  quillon::test::WriteWithOgr(folder_ / "pts.shp", "ESRI Shapefile", "pts", wkbPoint,
                               {"POINT (1 2)", "POINT (3 -4)", "", "POINT (-5 6)"});
-  auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path())->OpenFeatureClass("pts");
+  auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path())->OpenFeatureClass("pts");
   EXPECT_EQ(fc->FeatureCount(), 4);
   platform::QueryFilter filter;
   filter.whereClause = "Value > 1";  // values 0, 1.5, 3, 4.5
@@ -143,7 +135,7 @@ TEST(Dataset, CountsExtentsAndTolerances) {
   EXPECT_EQ(fc->XYResolution(), fc->SpatialReference()->XYResolution());
   EXPECT_EQ(fc->XYTolerance(), fc->SpatialReference()->XYTolerance());
 
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
   auto geographic = gdb->CreateFeatureClass("Empty", MakeClassFields(GeometryType::Polyline, platform::SpatialReference::FromEpsg(4326), {}), 1, "", "");
   EXPECT_TRUE(geographic->Extent().IsEmpty());
   EXPECT_EQ(geographic->FeatureCount(), 0);
@@ -151,10 +143,9 @@ TEST(Dataset, CountsExtentsAndTolerances) {
   EXPECT_DOUBLE_EQ(geographic->XYTolerance(), 1e-8);
 }
 
-TEST(Dataset, AddFieldChecksTheNameAndIsSeenThroughEveryOpening) {
-  TempFolder folder;
-  quillon::test::WriteWithOgr(folder / "pts.shp", "ESRI Shapefile", "pts", wkbPoint, {"POINT (1 2)"});
-  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
+TEST_F(Dataset, AddFieldChecksTheNameAndIsSeenThroughEveryOpening) {
+  quillon::test::WriteWithOgr(folder_ / "pts.shp", "ESRI Shapefile", "pts", wkbPoint, {"POINT (1 2)"});
+  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
   auto first = ws->OpenFeatureClass("pts");
   auto second = ws->OpenFeatureClass("PTS");
   first->AddField(MakeField("Length", FieldType::Double, 16, 8));
@@ -163,20 +154,19 @@ TEST(Dataset, AddFieldChecksTheNameAndIsSeenThroughEveryOpening) {
   EXPECT_THROW(first->AddField(MakeField("MuchTooLongName", FieldType::Double)), platform::Error);
   EXPECT_THROW(first->AddField(MakeField("Other", FieldType::Geometry)), platform::Error);
   EXPECT_EQ(first->Fields().FieldCount(), 4);
-  const auto rows = quillon::test::ReadWithOgr(folder / "pts.shp", "");
+  const auto rows = quillon::test::ReadWithOgr(folder_ / "pts.shp", "");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].values.count("Length"), 1u);
 }
 
-TEST(Dataset, DeleteRemovesEveryFileOfAShapefileAndNothingElse) {
-  TempFolder folder;
-  quillon::test::WriteWithOgr(folder / "roads.shp", "ESRI Shapefile", "roads", wkbLineString, {"LINESTRING (0 0,1 1)"});
-  quillon::test::WriteWithOgr(folder / "roads2.shp", "ESRI Shapefile", "roads2", wkbLineString, {"LINESTRING (0 0,1 1)"});
-  std::ofstream(folder / "roads.prj") << platform::SpatialReference::FromEpsg(4326)->ToEsriWkt();
+TEST_F(Dataset, DeleteRemovesEveryFileOfAShapefileAndNothingElse) {
+  quillon::test::WriteWithOgr(folder_ / "roads.shp", "ESRI Shapefile", "roads", wkbLineString, {"LINESTRING (0 0,1 1)"});
+  quillon::test::WriteWithOgr(folder_ / "roads2.shp", "ESRI Shapefile", "roads2", wkbLineString, {"LINESTRING (0 0,1 1)"});
+  std::ofstream(folder_ / "roads.prj") << platform::SpatialReference::FromEpsg(4326)->ToEsriWkt();
   for (const char* sidecar : {"roads.cpg", "roads.sbn", "roads.sbx", "roads.qix", "roads.shp.xml",
                               "roads.Value.atx", "roads.txt", "roads.backup.shp"})
-    std::ofstream(folder / sidecar) << "x";
-  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
+    std::ofstream(folder_ / sidecar) << "x";
+  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
   auto fc = ws->OpenFeatureClass("roads");
   {
     auto cursor = fc->Search(nullptr, false);
@@ -186,19 +176,18 @@ TEST(Dataset, DeleteRemovesEveryFileOfAShapefileAndNothingElse) {
     } catch (const platform::Error& e) {
       EXPECT_NE(e.Description().find("while a cursor on it is open"), std::string::npos);
     }
-    EXPECT_TRUE(fs::exists(folder / "roads.shp"));
+    EXPECT_TRUE(fs::exists(folder_ / "roads.shp"));
   }
   fc->Delete();
   std::set<std::string> left;
-  for (const auto& item : fs::directory_iterator(folder.Path())) left.insert(item.path().filename().string());
+  for (const auto& item : fs::directory_iterator(folder_.Path())) left.insert(item.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"roads.txt", "roads.backup.shp", "roads2.shp", "roads2.shx", "roads2.dbf"}));
   EXPECT_FALSE(ws->FeatureClassExists("roads"));
   EXPECT_THROW(fc->FeatureCount(), platform::Error);
 }
 
-TEST(Dataset, DeleteRemovesAGeodatabaseClassSoTheNameCanBeUsedAgain) {
-  TempFolder folder;
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
+TEST_F(Dataset, DeleteRemovesAGeodatabaseClassSoTheNameCanBeUsedAgain) {
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
   auto dataset = gdb->CreateFeatureDataset("Roads", platform::SpatialReference::FromEpsg(4326));
   auto fields = MakeClassFields(GeometryType::Polyline, nullptr, {MakeField("Kind", FieldType::Integer)}, "Object_ID");
   auto fc = dataset->CreateFeatureClass("Streets", fields, 1, "Shape", "");
@@ -206,7 +195,7 @@ TEST(Dataset, DeleteRemovesAGeodatabaseClassSoTheNameCanBeUsedAgain) {
   EXPECT_FALSE(gdb->FeatureClassExists("Streets"));
   auto again = dataset->CreateFeatureClass("Streets", fields, 1, "Shape", "");
   EXPECT_EQ(again->FeatureDatasetName(), "Roads");
-  GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx((folder / "data.gdb").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+  GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx((folder_ / "data.gdb").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
   ASSERT_NE(ds, nullptr);
   EXPECT_EQ(ds->GetLayerCount(), 1);
   GDALClose(ds);

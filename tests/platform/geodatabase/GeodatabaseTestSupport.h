@@ -1,14 +1,10 @@
-// Test support for the data layer: temporary folders, host field lists for new classes, and
-// plain-OGR read-back of what was written (the independent view of the files).
+// Test support for the data layer: a base fixture with a temporary folder, host field lists for
+// new classes, and plain-OGR read-back of what was written (the independent view of the files).
 #pragma once
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,53 +12,21 @@
 #include <gtest/gtest.h>
 
 #include "platform/geodatabase/Geodatabase.h"
+#include "support/TempFolder.h"
 
 namespace quillon::test {
 
-// A fresh folder under /tmp, removed with everything in it at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/quillon_gdb_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "";
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+// The names every data-layer test uses.
+using platform::FieldType;
+using platform::GeometryType;
+using platform::WorkspaceFactory;
+using platform::WorkspaceType;
 
- private:
-  std::string path_;
-};
-
-// Makes a folder read-only for this process, also for root (immutable attribute); Ok() is
-// false when the system cannot do that.
-class ReadOnlyFolder {
- public:
-  explicit ReadOnlyFolder(std::string path) : path_(std::move(path)) {
-    if (geteuid() == 0) {
-      immutable_ = std::system(("chattr +i '" + path_ + "' 2>/dev/null").c_str()) == 0;
-    } else {
-      std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    }
-    ok_ = access(path_.c_str(), W_OK) != 0;
-  }
-  ~ReadOnlyFolder() {
-    if (immutable_) (void)std::system(("chattr -i '" + path_ + "' 2>/dev/null").c_str());
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-  }
-  bool Ok() const { return ok_; }
-
- private:
-  std::string path_;
-  bool immutable_ = false;
-  bool ok_ = false;
+// Base fixture of the data-layer tests: a fresh temporary folder for each test (folder_),
+// removed with everything in it afterwards.
+class GeodatabaseTest : public ::testing::Test {
+ protected:
+  TempFolder folder_;
 };
 
 inline platform::Field MakeField(const std::string& name, platform::FieldType type, int precision = 0,

@@ -11,14 +11,9 @@
 
 namespace {
 
-using platform::FieldType;
-using platform::GeometryType;
+using namespace quillon::test;
 using platform::Variant;
-using platform::WorkspaceFactory;
-using platform::WorkspaceType;
-using quillon::test::MakeClassFields;
-using quillon::test::MakeField;
-using quillon::test::TempFolder;
+using Row = GeodatabaseTest;
 
 std::vector<platform::Field> Attributes() {
   return {MakeField("Area", FieldType::Double, 16, 8), MakeField("Lat", FieldType::Double, 16, 12),
@@ -40,7 +35,7 @@ struct Refusal {
   bool shapefileOnly;
 };
 
-TEST(Row, ValuesTheFieldCannotHoldAreRefusedBeforeAnythingIsWritten) {
+TEST_F(Row, ValuesTheFieldCannotHoldAreRefusedBeforeAnythingIsWritten) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<Refusal> cases = {
       // Width 25 with 8 decimals holds 15 integer digits with the sign.
@@ -73,7 +68,7 @@ TEST(Row, ValuesTheFieldCannotHoldAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
-TEST(Row, EveryValueThatFitsIsStoredAsWritten) {
+TEST_F(Row, EveryValueThatFitsIsStoredAsWritten) {
   for (WorkspaceType type : {WorkspaceType::Shapefile, WorkspaceType::FileGeodatabase}) {
     TempFolder folder;
     auto fc = MakeClass(folder, type);
@@ -118,9 +113,8 @@ TEST(Row, EveryValueThatFitsIsStoredAsWritten) {
   }
 }
 
-TEST(Row, FieldsThatAreNotEditableRefuseValues) {
-  TempFolder folder;
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
+TEST_F(Row, FieldsThatAreNotEditableRefuseValues) {
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
   auto fc = gdb->CreateFeatureClass("Parcels", MakeClassFields(GeometryType::Polygon, nullptr, {}), 1, "Shape", "");
   auto buffer = fc->CreateFeatureBuffer();
   for (const char* name : {"OBJECTID", "Shape", "Shape_Area", "Shape_Length"}) {

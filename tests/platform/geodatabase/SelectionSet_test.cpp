@@ -8,11 +8,9 @@
 
 namespace {
 
-using platform::WorkspaceFactory;
-using platform::WorkspaceType;
-using quillon::test::TempFolder;
+using namespace quillon::test;
 
-class SelectionSetOnPoints : public ::testing::TestWithParam<WorkspaceType> {
+class SelectionSetOnPoints : public GeodatabaseTest, public ::testing::WithParamInterface<WorkspaceType> {
  protected:
   void SetUp() override {
     std::vector<std::string> points;
@@ -31,7 +29,6 @@ class SelectionSetOnPoints : public ::testing::TestWithParam<WorkspaceType> {
     return oids;
   }
 
-  TempFolder folder_;
   std::shared_ptr<platform::FeatureClass> fc_;
 };
 

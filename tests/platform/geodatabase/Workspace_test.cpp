@@ -14,13 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::FieldType;
-using platform::GeometryType;
-using platform::WorkspaceFactory;
-using platform::WorkspaceType;
-using quillon::test::MakeClassFields;
-using quillon::test::MakeField;
-using quillon::test::TempFolder;
+using namespace quillon::test;
+using Workspace = GeodatabaseTest;
 
 std::string MessageOf(const std::function<void()>& action) {
   try {
@@ -44,32 +39,30 @@ void WritePoints(const std::string& folder, const std::string& name) {
                               {"POINT (1 2)", "POINT (3 4)", "POINT (5 6)"});
 }
 
-TEST(Workspace, OpeningTheSamePathTwiceGivesTheSameWorkspace) {
-  TempFolder folder;
+TEST_F(Workspace, OpeningTheSamePathTwiceGivesTheSameWorkspace) {
   auto factory = WorkspaceFactory::ForType(WorkspaceType::Shapefile);
-  auto a = factory->OpenFromFile(folder.Path());
-  auto b = factory->OpenFromFile(folder.Path() + "/");
+  auto a = factory->OpenFromFile(folder_.Path());
+  auto b = factory->OpenFromFile(folder_.Path() + "/");
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->Type(), WorkspaceType::Shapefile);
-  EXPECT_EQ(a->PathName(), folder.Path());
+  EXPECT_EQ(a->PathName(), folder_.Path());
 }
 
-TEST(Workspace, OpenFromFileRefusesWhatIsNotAWorkspaceOfItsKind) {
-  TempFolder folder;
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
-  std::ofstream(folder / "plain.txt") << "x";
+TEST_F(Workspace, OpenFromFileRefusesWhatIsNotAWorkspaceOfItsKind) {
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
+  std::ofstream(folder_ / "plain.txt") << "x";
   struct Case {
     WorkspaceType type;
     std::string path;
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {WorkspaceType::Shapefile, folder / "missing", "does not exist"},
+      {WorkspaceType::Shapefile, folder_ / "missing", "does not exist"},
       {WorkspaceType::Shapefile, gdb->PathName(), "is a file geodatabase, not a shapefile folder"},
-      {WorkspaceType::FileGeodatabase, folder.Path(), "is not a file geodatabase"},
-      {WorkspaceType::FileGeodatabase, folder / "missing.gdb", "does not exist"},
-      {WorkspaceType::PersonalGeodatabase, folder / "plain.txt", "is not a personal geodatabase"},
-      {WorkspaceType::PersonalGeodatabase, folder / "missing.mdb", "does not exist"},
+      {WorkspaceType::FileGeodatabase, folder_.Path(), "is not a file geodatabase"},
+      {WorkspaceType::FileGeodatabase, folder_ / "missing.gdb", "does not exist"},
+      {WorkspaceType::PersonalGeodatabase, folder_ / "plain.txt", "is not a personal geodatabase"},
+      {WorkspaceType::PersonalGeodatabase, folder_ / "missing.mdb", "does not exist"},
   };
   for (const auto& c : cases) {
     auto factory = WorkspaceFactory::ForType(c.type);
@@ -79,41 +72,38 @@ TEST(Workspace, OpenFromFileRefusesWhatIsNotAWorkspaceOfItsKind) {
     EXPECT_FALSE(factory->IsWorkspace(c.path)) << c.path;
   }
   EXPECT_TRUE(WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->IsWorkspace(gdb->PathName()));
-  EXPECT_TRUE(WorkspaceFactory::ForType(WorkspaceType::Shapefile)->IsWorkspace(folder.Path()));
+  EXPECT_TRUE(WorkspaceFactory::ForType(WorkspaceType::Shapefile)->IsWorkspace(folder_.Path()));
 }
 
-TEST(Workspace, PersonalGeodatabasesAreNeverCreatedAndOpenOnlyWithAnMdbDriver) {
-  TempFolder folder;
+TEST_F(Workspace, PersonalGeodatabasesAreNeverCreatedAndOpenOnlyWithAnMdbDriver) {
   auto factory = WorkspaceFactory::ForType(WorkspaceType::PersonalGeodatabase);
-  const std::string created = MessageOf([&] { factory->Create(folder.Path(), "new.mdb"); });
+  const std::string created = MessageOf([&] { factory->Create(folder_.Path(), "new.mdb"); });
   EXPECT_EQ(created.rfind("Personal geodatabases (.mdb) cannot be created on this system", 0), 0u) << created;
-  EXPECT_FALSE(fs::exists(folder / "new.mdb"));
+  EXPECT_FALSE(fs::exists(folder_ / "new.mdb"));
 
   // Not an Access file at all: either the driver or the missing ODBC driver refuses it.
-  std::ofstream(folder / "old.mdb") << "Standard Jet DB but not really";
-  const std::string opened = MessageOf([&] { factory->OpenFromFile(folder / "old.mdb"); });
-  EXPECT_NE(opened.find("Cannot open the personal geodatabase " + (folder / "old.mdb")), std::string::npos) << opened;
+  std::ofstream(folder_ / "old.mdb") << "Standard Jet DB but not really";
+  const std::string opened = MessageOf([&] { factory->OpenFromFile(folder_ / "old.mdb"); });
+  EXPECT_NE(opened.find("Cannot open the personal geodatabase " + (folder_ / "old.mdb")), std::string::npos) << opened;
   EXPECT_TRUE(opened.find("MDB") != std::string::npos || opened.find("PGeo") != std::string::npos) << opened;
 }
 
-TEST(Workspace, CreateMakesANewShapefileFolderOrFileGeodatabase) {
-  TempFolder folder;
-  auto shapefiles = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->Create(folder.Path(), "out");
-  EXPECT_TRUE(fs::is_directory(folder / "out"));
-  EXPECT_EQ(shapefiles->PathName(), folder / "out");
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
-  EXPECT_EQ(gdb->PathName(), folder / "data.gdb");
-  EXPECT_TRUE(fs::exists(folder / "data.gdb/a00000001.gdbtable"));
-  EXPECT_NE(MessageOf([&] { WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data.gdb"); })
+TEST_F(Workspace, CreateMakesANewShapefileFolderOrFileGeodatabase) {
+  auto shapefiles = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->Create(folder_.Path(), "out");
+  EXPECT_TRUE(fs::is_directory(folder_ / "out"));
+  EXPECT_EQ(shapefiles->PathName(), folder_ / "out");
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
+  EXPECT_EQ(gdb->PathName(), folder_ / "data.gdb");
+  EXPECT_TRUE(fs::exists(folder_ / "data.gdb/a00000001.gdbtable"));
+  EXPECT_NE(MessageOf([&] { WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data.gdb"); })
                 .find("already exists"),
             std::string::npos);
 }
 
-TEST(Workspace, CatalogueListsClassesTablesAndFeatureDatasets) {
-  TempFolder folder;
-  WritePoints(folder.Path(), "cities");
-  quillon::test::WriteWithOgr(folder / "lookup.dbf", "ESRI Shapefile", "lookup", wkbNone, {"", ""});
-  auto shapefiles = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
+TEST_F(Workspace, CatalogueListsClassesTablesAndFeatureDatasets) {
+  WritePoints(folder_.Path(), "cities");
+  quillon::test::WriteWithOgr(folder_ / "lookup.dbf", "ESRI Shapefile", "lookup", wkbNone, {"", ""});
+  auto shapefiles = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
   EXPECT_EQ(shapefiles->FeatureClassNames(), std::vector<std::string>{"cities"});
   EXPECT_EQ(shapefiles->TableNames(), std::vector<std::string>{"lookup"});
   EXPECT_TRUE(shapefiles->FeatureDatasetNames().empty());
@@ -128,7 +118,7 @@ TEST(Workspace, CatalogueListsClassesTablesAndFeatureDatasets) {
   EXPECT_NE(MessageOf([&] { shapefiles->OpenFeatureClass("lookup"); }).find("is a table"), std::string::npos);
   EXPECT_NE(MessageOf([&] { shapefiles->OpenFeatureDataset("x"); }).find("no feature datasets"), std::string::npos);
 
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
   auto reference = platform::SpatialReference::FromEpsg(32633);
   auto dataset = gdb->CreateFeatureDataset("Roads", reference);
   EXPECT_EQ(dataset->Category(), "File Geodatabase Feature Dataset");
@@ -147,10 +137,9 @@ TEST(Workspace, CatalogueListsClassesTablesAndFeatureDatasets) {
             std::string::npos);
 }
 
-TEST(Workspace, FeatureDatasetsGiveTheirClassesTheirSpatialReference) {
-  TempFolder folder;
+TEST_F(Workspace, FeatureDatasetsGiveTheirClassesTheirSpatialReference) {
   {
-    auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data");
+    auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
     auto dataset = gdb->CreateFeatureDataset("Survey", platform::SpatialReference::FromEpsg(32633));
     auto fc = dataset->CreateFeatureClass(
         "Wells", MakeClassFields(GeometryType::Point, platform::SpatialReference::FromEpsg(4326), {}, "Object_ID"), 1,
@@ -162,11 +151,11 @@ TEST(Workspace, FeatureDatasetsGiveTheirClassesTheirSpatialReference) {
   // Reopened in a fresh workspace (the first one is gone): the empty and the filled dataset
   // keep their systems, and plain OGR sees the class inside its group.
   {
-    auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(folder / "data.gdb");
+    auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(folder_ / "data.gdb");
     auto empty = gdb->CreateFeatureDataset("Empty", platform::SpatialReference::FromEpsg(4326));
     (void)empty;
   }
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(folder / "data.gdb");
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(folder_ / "data.gdb");
   auto names = gdb->FeatureDatasetNames();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Empty", "Survey"}));
@@ -175,7 +164,7 @@ TEST(Workspace, FeatureDatasetsGiveTheirClassesTheirSpatialReference) {
   EXPECT_EQ(gdb->FeatureClassNames(), std::vector<std::string>{"Wells"});
   EXPECT_EQ(gdb->OpenFeatureClass("Wells")->FeatureDatasetName(), "Survey");
 
-  GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx((folder / "data.gdb").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+  GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx((folder_ / "data.gdb").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
   ASSERT_NE(ds, nullptr);
   auto group = ds->GetRootGroup()->OpenGroup("Survey");
   ASSERT_TRUE(group);
@@ -185,22 +174,21 @@ TEST(Workspace, FeatureDatasetsGiveTheirClassesTheirSpatialReference) {
             std::string::npos);
 }
 
-TEST(Workspace, CreatedShapefilesHaveAPrjInEsriWktAndUtf8Texts) {
-  TempFolder folder;
+TEST_F(Workspace, CreatedShapefilesHaveAPrjInEsriWktAndUtf8Texts) {
   auto reference = platform::SpatialReference::FromEpsg(32633);
-  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
+  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
   auto fc = ws->CreateFeatureClass("parcels", MakeClassFields(GeometryType::Polygon, reference, {MakeField("Name", FieldType::String, 0, 0, 20)}),
                                    1, "Shape", "");
-  std::ifstream prj(folder / "parcels.prj");
+  std::ifstream prj(folder_ / "parcels.prj");
   std::string text((std::istreambuf_iterator<char>(prj)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, reference->ToEsriWkt());
   EXPECT_EQ(fc->SpatialReference()->Name(), "WGS_1984_UTM_Zone_33N");
-  std::ifstream cpg(folder / "parcels.cpg");
+  std::ifstream cpg(folder_ / "parcels.cpg");
   std::string encoding((std::istreambuf_iterator<char>(cpg)), std::istreambuf_iterator<char>());
   EXPECT_EQ(encoding, "UTF-8");
   // No .prj for an unknown system.
   ws->CreateFeatureClass("plain", MakeClassFields(GeometryType::Point, platform::SpatialReference::Unknown(), {}), 1, "", "");
-  EXPECT_FALSE(fs::exists(folder / "plain.prj"));
+  EXPECT_FALSE(fs::exists(folder_ / "plain.prj"));
   EXPECT_TRUE(ws->OpenFeatureClass("plain")->SpatialReference()->IsUnknown());
 }
 
@@ -211,7 +199,7 @@ struct RefusedName {
   std::string expected;
 };
 
-TEST(Workspace, NamesTheFormatRefusesFailBeforeAnythingIsWritten) {
+TEST_F(Workspace, NamesTheFormatRefusesFailBeforeAnythingIsWritten) {
   const std::vector<RefusedName> cases = {
       {WorkspaceType::Shapefile, "roads", "LongerThan10", "too long for a dBASE file"},
       {WorkspaceType::Shapefile, "a/b", "Name", "not a valid file name"},
@@ -238,9 +226,8 @@ TEST(Workspace, NamesTheFormatRefusesFailBeforeAnythingIsWritten) {
   }
 }
 
-TEST(Workspace, CreateFeatureClassRefusesDuplicatesAndMissingShapes) {
-  TempFolder folder;
-  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
+TEST_F(Workspace, CreateFeatureClassRefusesDuplicatesAndMissingShapes) {
+  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
   auto twice = MakeClassFields(GeometryType::Point, nullptr, {MakeField("Area", FieldType::Double), MakeField("AREA", FieldType::Double)});
   EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("a", twice, 1, "Shape", ""); }).find("appears twice"), std::string::npos);
   platform::Fields noShape;
@@ -250,32 +237,31 @@ TEST(Workspace, CreateFeatureClassRefusesDuplicatesAndMissingShapes) {
   EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("a", fields, 7, "Shape", ""); }).find("feature type 1"), std::string::npos);
   ws->CreateFeatureClass("a", fields, 1, "Shape", "");
   EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("A", fields, 1, "Shape", ""); }).find("already exists"), std::string::npos);
-  EXPECT_TRUE(FilesIn(folder.Path()).size() >= 3);
+  EXPECT_TRUE(FilesIn(folder_.Path()).size() >= 3);
 }
 
-TEST(Workspace, ReadOnlyFoldersRefuseNewClassesAndLeaveNothing) {
-  TempFolder folder;
-  fs::create_directory(folder / "locked");
-  WritePoints(folder / "locked", "cities");
-  auto gdbPath = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder.Path(), "data")->PathName();
-  quillon::test::ReadOnlyFolder lockedFolder(folder / "locked");
+TEST_F(Workspace, ReadOnlyFoldersRefuseNewClassesAndLeaveNothing) {
+  fs::create_directory(folder_ / "locked");
+  WritePoints(folder_ / "locked", "cities");
+  auto gdbPath = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data")->PathName();
+  quillon::test::ReadOnlyFolder lockedFolder(folder_ / "locked");
   quillon::test::ReadOnlyFolder lockedGdb(gdbPath);
   if (!lockedFolder.Ok() || !lockedGdb.Ok()) GTEST_SKIP() << "cannot make a folder read-only here";
-  const auto before = FilesIn(folder.Path());
-  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder / "locked");
+  const auto before = FilesIn(folder_.Path());
+  auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_ / "locked");
   EXPECT_TRUE(ws->IsReadOnly());
   const std::string message = MessageOf([&] {
     ws->CreateFeatureClass("new", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "Shape", "");
   });
   EXPECT_NE(message.find("read-only"), std::string::npos) << message;
-  EXPECT_NE(message.find(folder / "locked"), std::string::npos) << message;
+  EXPECT_NE(message.find(folder_ / "locked"), std::string::npos) << message;
   // Existing data stays readable, but not writable.
   auto fc = ws->OpenFeatureClass("cities");
   EXPECT_EQ(fc->FeatureCount(), 3);
   EXPECT_FALSE(fc->CanEditWithoutEditSession());
   EXPECT_THROW(fc->Update(nullptr, false), platform::Error);
   EXPECT_THROW(fc->Delete(), platform::Error);
-  EXPECT_NE(MessageOf([&] { WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder / "locked", "x"); })
+  EXPECT_NE(MessageOf([&] { WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_ / "locked", "x"); })
                 .find("read-only"),
             std::string::npos);
   auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(gdbPath);
@@ -283,20 +269,19 @@ TEST(Workspace, ReadOnlyFoldersRefuseNewClassesAndLeaveNothing) {
   EXPECT_NE(MessageOf([&] { gdb->CreateFeatureClass("New", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "Shape", ""); })
                 .find("read-only"),
             std::string::npos);
-  EXPECT_EQ(FilesIn(folder.Path()), before);
+  EXPECT_EQ(FilesIn(folder_.Path()), before);
 }
 
-TEST(Workspace, UnreadableFoldersAreRefusedClearly) {
-  TempFolder folder;
-  fs::create_directory(folder / "closed");
-  fs::permissions(folder / "closed", fs::perms::none);
-  if (access((folder / "closed").c_str(), R_OK) == 0) {
-    fs::permissions(folder / "closed", fs::perms::owner_all);
+TEST_F(Workspace, UnreadableFoldersAreRefusedClearly) {
+  fs::create_directory(folder_ / "closed");
+  fs::permissions(folder_ / "closed", fs::perms::none);
+  if (access((folder_ / "closed").c_str(), R_OK) == 0) {
+    fs::permissions(folder_ / "closed", fs::perms::owner_all);
     GTEST_SKIP() << "this user reads every folder";
   }
   const std::string message =
-      MessageOf([&] { WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder / "closed"); });
-  fs::permissions(folder / "closed", fs::perms::owner_all);
+      MessageOf([&] { WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_ / "closed"); });
+  fs::permissions(folder_ / "closed", fs::perms::owner_all);
   EXPECT_NE(message.find("cannot be read"), std::string::npos) << message;
 }
 
@@ -309,7 +294,7 @@ struct Damage {
   std::string file;  // the file the message names
 };
 
-TEST(Workspace, DamagedShapefilesAreRefusedWithTheFileNamedAndNothingChanged) {
+TEST_F(Workspace, DamagedShapefilesAreRefusedWithTheFileNamedAndNothingChanged) {
   const std::vector<Damage> cases = {
       {"truncated shp", [](const std::string& b) { fs::resize_file(b + ".shp", fs::file_size(b + ".shp") - 10); },
        "cut short", ".shp"},
@@ -340,16 +325,15 @@ TEST(Workspace, DamagedShapefilesAreRefusedWithTheFileNamedAndNothingChanged) {
   }
 }
 
-TEST(Workspace, OpenFeatureClassFromPathOpensOrExplains) {
-  TempFolder folder;
-  WritePoints(folder.Path(), "cities");
-  auto fc = platform::OpenFeatureClassFromPath(folder.Path(), WorkspaceType::Shapefile, "cities.shp");
+TEST_F(Workspace, OpenFeatureClassFromPathOpensOrExplains) {
+  WritePoints(folder_.Path(), "cities");
+  auto fc = platform::OpenFeatureClassFromPath(folder_.Path(), WorkspaceType::Shapefile, "cities.shp");
   EXPECT_EQ(fc->Name(), "cities");
   EXPECT_EQ(fc->FeatureCount(), 3);
   const std::string message =
-      MessageOf([&] { platform::OpenFeatureClassFromPath(folder.Path(), WorkspaceType::Shapefile, "towns"); });
+      MessageOf([&] { platform::OpenFeatureClassFromPath(folder_.Path(), WorkspaceType::Shapefile, "towns"); });
   EXPECT_NE(message.find("'towns'"), std::string::npos) << message;
-  EXPECT_NE(message.find(folder.Path()), std::string::npos) << message;
+  EXPECT_NE(message.find(folder_.Path()), std::string::npos) << message;
 }
 
 }  // namespace

@@ -1,20 +1,14 @@
-// Test support for the output-creation, workspace-name and layer-list tests: a fresh temporary
-// folder, a read-only folder (also for root), small datasets written with plain GDAL/OGR calls
-// (no code of the data layer involved), plain-OGR read-back of what was written, and a fixture
-// that installs the recording error dialog, the scripted message box and scripted catalog save
-// dialogs.
+// Test support for the output-creation, workspace-name and layer-list tests: the shared
+// temporary and read-only folders, small datasets written with plain GDAL/OGR calls (no code of
+// the data layer involved), plain-OGR read-back of what was written, and a fixture that installs
+// the recording error dialog, the scripted message box and scripted catalog save dialogs.
 #pragma once
 
 #include <cpl_conv.h>
 #include <cpl_string.h>
-#include <fcntl.h>
 #include <gdal.h>
-#include <linux/fs.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,71 +20,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/CatalogSaveDialog.h"
+#include "support/OgrFixtures.h"
 #include "support/RecordingServices.h"
+#include "support/TempFolder.h"
 
 namespace quillon::create_test {
 
-// A new empty folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillon-create-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code error;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, error);
-    std::filesystem::remove_all(path_, error);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Makes a folder unwritable for this process while alive: permissions r-x, and for root (whom
-// permissions do not stop) the immutable attribute. Ok() is false when the system cannot.
-class ReadOnlyFolder {
- public:
-  explicit ReadOnlyFolder(std::string path) : path_(std::move(path)) {
-    std::filesystem::permissions(path_,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (geteuid() == 0) immutable_ = SetImmutable(true);
-    ok_ = access(path_.c_str(), W_OK) != 0;
-  }
-  ~ReadOnlyFolder() {
-    if (immutable_) SetImmutable(false);
-    std::error_code error;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, error);
-  }
-  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  bool SetImmutable(bool on) {
-    const int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return done;
-  }
-  std::string path_;
-  bool immutable_ = false;
-  bool ok_ = false;
-};
+using quillon::test::ReadOnlyFolder;
+using quillon::test::TempFolder;
 
 // The names of the files in a folder, sorted.
 inline std::vector<std::string> FolderListing(const std::string& folder) {
@@ -104,45 +41,8 @@ inline std::vector<std::string> FolderListing(const std::string& folder) {
 
 // ---- Writing with plain OGR ----
 
-// A spatial reference from an EPSG code with the traditional GIS axis order (caller releases).
-inline OGRSpatialReferenceH EpsgReference(int epsg) {
-  OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-  OSRImportFromEPSG(srs, epsg);
-  OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
-  return srs;
-}
-
-// Writes folder/name.shp with one feature per WKT text and a text field "NAME"; epsg > 0 also
-// writes a .prj.
-inline void WriteShapefile(const std::string& folder, const std::string& name,
-                           OGRwkbGeometryType type, const std::vector<std::string>& wkts,
-                           int epsg = 0) {
-  GDALAllRegister();
-  GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
-  const std::string file = folder + "/" + name + ".shp";
-  GDALDatasetH dataset = GDALCreate(driver, file.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-  if (dataset == nullptr) throw std::runtime_error("cannot create " + file);
-  OGRSpatialReferenceH srs = epsg > 0 ? EpsgReference(epsg) : nullptr;
-  OGRLayerH layer = GDALDatasetCreateLayer(dataset, name.c_str(), srs, type, nullptr);
-  if (srs != nullptr) OSRRelease(srs);
-  OGRFieldDefnH field = OGR_Fld_Create("NAME", OFTString);
-  OGR_Fld_SetWidth(field, 20);
-  OGR_L_CreateField(layer, field, TRUE);
-  OGR_Fld_Destroy(field);
-  int index = 0;
-  for (const std::string& wkt : wkts) {
-    OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
-    OGR_F_SetFieldString(feature, 0, ("f" + std::to_string(index++)).c_str());
-    OGRGeometryH geometry = nullptr;
-    char* text = const_cast<char*>(wkt.c_str());
-    OGR_G_CreateFromWkt(&text, nullptr, &geometry);
-    OGR_F_SetGeometryDirectly(feature, geometry);
-    const OGRErr written = OGR_L_CreateFeature(layer, feature);
-    OGR_F_Destroy(feature);
-    if (written != OGRERR_NONE) throw std::runtime_error("cannot write a feature to " + file);
-  }
-  GDALClose(dataset);
-}
+using quillon::test::EpsgReference;
+using quillon::test::WriteShapefile;
 
 // Creates an empty file geodatabase folder/name (".gdb" included in name) holding, for each
 // entry of classes, a point class (or, for a name starting with "tbl_", a table without shape)

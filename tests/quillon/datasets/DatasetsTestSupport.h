@@ -5,31 +5,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "support/RecordingServices.h"
+#include "support/TempFolder.h"
 
 namespace quillon::test {
 
 class TempFolderTest : public RecordingServicesTest {
  protected:
-  void SetUp() override {
-    RecordingServicesTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillon-util-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-    RecordingServicesTest::TearDown();
-  }
-
   // The absolute path of `relative` in the temporary folder.
   std::string Path(const std::string& relative) const { return folder_ + "/" + relative; }
   // Writes a file (its folders are made first) and returns its path.
@@ -52,7 +39,8 @@ class TempFolderTest : public RecordingServicesTest {
     EXPECT_THAT(Reports()[0], ::testing::HasSubstr("\t" + location));
   }
 
-  std::string folder_;
+  TempFolder temp_;
+  const std::string folder_ = temp_.Path();
 };
 
 }  // namespace quillon::test

@@ -12,6 +12,7 @@
 
 #include "quillon/geodesy/LibraryFolder.h"
 #include "support/RecordingServices.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -30,15 +31,10 @@ class OrvikFunctions : public quillon::test::RecordingServicesTest {
  protected:
   void SetUp() override {
     RecordingServicesTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillon-orvik-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     quillon::SetLibraryFolder(folder_);
   }
   void TearDown() override {
     quillon::SetLibraryFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
     RecordingServicesTest::TearDown();
   }
   void WriteSpheroidsFile(const std::string& content) const {
@@ -48,7 +44,8 @@ class OrvikFunctions : public quillon::test::RecordingServicesTest {
     return {record.semiMajorAxis, record.semiMinorAxis};
   }
 
-  std::string folder_;
+  quillon::test::TempFolder temp_;
+  const std::string folder_ = temp_.Path();
 };
 
 TEST_F(OrvikFunctions, EveryListedCodeResolvesInTheHostsDatabase) {
