@@ -11,6 +11,7 @@ QUILLON_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgdal-dev gdal-bin libgeos-dev libproj-dev proj-data proj-bin libgeographiclib-dev
   qt6-base-dev nlohmann-json3-dev
+  xvfb xauth
 )
 
 quillon_install_packages() {

@@ -2,12 +2,17 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QRegularExpression>
 #include <QString>
 
 namespace platform {
 
 QUrl QtShellService::DocumentUrl(const std::string& path, const std::string& workingFolder) {
   const QString file = QString::fromStdString(path);
+  // An address with a scheme of two or more letters (https:, mailto:, file:) opens as it
+  // stands; anything else is a file relative to the working folder.
+  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+  if (scheme.match(file).hasMatch()) return QUrl(file);
   const QDir folder = workingFolder.empty() ? QDir::current()
                                             : QDir(QString::fromStdString(workingFolder));
   return QUrl::fromLocalFile(QDir::cleanPath(folder.absoluteFilePath(file)));

@@ -1,5 +1,6 @@
 // The one QApplication of a test program, made on first use with the offscreen platform
-// unless the environment names another.
+// unless the environment names another. It is never destroyed: a static QApplication would be
+// torn down after Qt's own input-device registry and crash at exit once events were sent.
 #pragma once
 
 #include <QApplication>
@@ -12,7 +13,8 @@ inline void EnsureQtApplication() {
   static char name[] = "quillon_tests";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
 }
 
 }  // namespace quillon::test

@@ -34,4 +34,13 @@ TEST(QtShellService, ResolvesTheDocumentAgainstTheWorkingFolder) {
   EXPECT_TRUE(QtShellService::DocumentUrl("x.pdf", "/tmp").isLocalFile());
 }
 
+// Web and mail addresses (the About box's links) open as addresses, not as local files.
+TEST(QtShellService, OpensAddressesAsTheyStand) {
+  using platform::QtShellService;
+  EXPECT_EQ(QtShellService::DocumentUrl("https://example.org/quillon", "/opt").toString(),
+            "https://example.org/quillon");
+  EXPECT_EQ(QtShellService::DocumentUrl("mailto:support@example.org", "/opt").scheme(), "mailto");
+  EXPECT_TRUE(QtShellService::DocumentUrl("file:///data/a.pdf", "/opt").isLocalFile());
+}
+
 }  // namespace

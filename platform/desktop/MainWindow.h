@@ -1,0 +1,139 @@
+// The main window of the desktop host, over an Application: the File menu (New, Open, Save,
+// Save As, Add Data, Exit), the View menu (data or layout view, full extent), the Tools
+// toolbar (pan, select features, select elements, draw point, line, polygon, rectangle,
+// circle, ellipse and text, the edit-session switch), the extensions' root-level menus and
+// toolbars built from Application::CommandBars(), the table of contents, the map view,
+// attribute-table windows and a status bar (message pane, cursor coordinates, progress bar)
+// that follows Application::StatusBar().
+//
+// Documents are opened, saved and replaced only through the Application's document calls; a
+// failure shows a message box naming the file and the reason, and the open document stays.
+// Executing an extension command calls its OnClick; a failure that escapes it is shown in the
+// error dialog. While the Application's commands are disabled (a job runs), the window's
+// menus, toolbars, table of contents and map view take no input.
+//
+// Toolbar bitmaps come from a provider the program installs (by bitmap id; a null pixmap for
+// none), so that this window does not depend on the extension; without one, buttons show
+// their captions.
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/ErrorDialog.h"
+#include "platform/desktop/AttributeTableWindow.h"
+#include "platform/desktop/MapView.h"
+#include "platform/desktop/TocWidget.h"
+#include "platform/framework/Application.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+
+namespace platform {
+
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(std::shared_ptr<Application> application, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  const std::shared_ptr<Application>& App() const { return application_; }
+  MapView* View() const { return mapView_; }
+  TocWidget* Toc() const { return toc_; }
+
+  // Installs the toolbar bitmap provider and builds the extension bars again.
+  void SetBitmapProvider(std::function<QPixmap(int)> provider);
+  // How the error dialog for command failures is made (default: the Qt error dialog).
+  void SetErrorDialogFactory(std::function<std::shared_ptr<ErrorDialog>()> factory);
+
+  // File operations without dialogs; each returns whether it succeeded and shows a message
+  // box on failure.
+  void NewDocument();
+  bool OpenDocumentFile(const std::string& path);
+  bool SaveDocumentFile(const std::string& path);
+  // Adds a layer over the data source to the focus map (on top); refused with a message when
+  // the data cannot be opened.
+  bool AddData(const DataSource& dataSource);
+
+  void SetLayoutView(bool layout);
+  // Opens (or raises) the attribute table window of the table; layer may be null.
+  AttributeTableWindow* OpenAttributeTable(const TablePtr& table, const FeatureLayerPtr& layer);
+  const std::vector<AttributeTableWindow*>& TableWindows() const { return tableWindows_; }
+
+  // Builds the extension menus and toolbars again from Application::CommandBars().
+  void RebuildCommandBars();
+  // The action of the extension command with that ProgID (the first one built); nullptr.
+  QAction* CommandAction(const std::string& progId) const;
+  // Runs a command as a click on it would (nothing while commands are disabled).
+  void ExecuteCommand(const std::shared_ptr<Command>& command);
+  // Asks every extension command for its enabled and checked state.
+  void UpdateCommandStates();
+
+  // The status bar's message pane, coordinates and progress bar.
+  QString StatusMessage() const;
+  QString CoordinateText() const;
+  QProgressBar* ProgressBar() const { return progress_; }
+
+ private:
+  struct BuiltCommand {
+    QAction* action;
+    std::string id;
+    std::shared_ptr<Command> command;
+  };
+
+  void BuildFileMenu();
+  void BuildViewMenuAndTools();
+  void FillMenu(QMenu* menu, const CommandBar& bar);
+  QAction* NewCommandAction(QObject* parent, const CommandBarItem& item);
+  void OnApplicationEvent(ApplicationEvent event);
+  void OnStatusBarChanged(const StatusBar& statusBar);
+  void OnDocumentReplaced();
+  void ApplyCommandsEnabled();
+  void Poll();
+  void UpdateTitle();
+  void ReloadTableWindows();
+  void ShowFailure(const std::string& text);
+  void ReportCommandFailure(const std::string& caption, const Error& error);
+  void OpenWithDialog();
+  void SaveAsWithDialog();
+  void AddShapefileWithDialog();
+  void AddGeodatabaseClassWithDialog();
+
+  std::shared_ptr<Application> application_;
+  std::shared_ptr<MapDocument> shownDocument_;
+  std::int32_t seenContentsCount_ = -1;
+  std::int32_t appListener_ = 0;
+  std::int32_t statusListener_ = 0;
+
+  MapView* mapView_;
+  TocWidget* toc_;
+  QLabel* message_;
+  QLabel* coordinates_;
+  QProgressBar* progress_;
+  QTimer* poll_;
+  QActionGroup* toolGroup_ = nullptr;
+  QAction* selectElementsAction_ = nullptr;
+  QAction* editingAction_ = nullptr;
+  QAction* dataViewAction_ = nullptr;
+  QAction* layoutViewAction_ = nullptr;
+  std::vector<QMenu*> ownMenus_;
+  std::vector<QToolBar*> ownToolBars_;
+  std::vector<QMenu*> extensionMenus_;
+  std::vector<QToolBar*> extensionToolBars_;
+  std::vector<BuiltCommand> commands_;
+  std::vector<AttributeTableWindow*> tableWindows_;
+  std::function<QPixmap(int)> bitmapProvider_;
+  std::function<std::shared_ptr<ErrorDialog>()> errorDialogFactory_;
+  std::shared_ptr<ErrorDialog> errorDialog_;
+};
+
+}  // namespace platform

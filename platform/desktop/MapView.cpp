@@ -1,0 +1,896 @@
+#include "platform/desktop/MapView.h"
+
+#include <QFontMetricsF>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <set>
+
+#include "platform/core/Error.h"
+#include "platform/geodatabase/Geodatabase.h"
+#include "platform/spatialref/SpatialReference.h"
+
+namespace platform {
+
+namespace {
+
+const QColor kSelectionColor(0, 230, 255);
+constexpr double kClickTolerance = 3;  // pixels
+
+// A colour per layer from a small palette, by the layer's place in the map (group members
+// counted), so that neighbouring layers differ.
+QColor LayerColor(std::size_t index) {
+  static const QColor palette[] = {{214, 96, 77},   {120, 170, 110}, {110, 150, 200}, {190, 120, 170},
+                                   {230, 190, 90},  {100, 180, 180}, {222, 200, 160}, {150, 130, 200}};
+  return palette[index % (sizeof(palette) / sizeof(palette[0]))];
+}
+
+QColor ToQColor(const Color& color) { return QColor(color.red, color.green, color.blue, color.alpha); }
+
+bool Finite(const Coordinate& c) { return std::isfinite(c.X) && std::isfinite(c.Y); }
+
+// Pixels beyond this are clipped away; keeps QPainter within its fixed-point range.
+QPointF Clamp(QPointF p) {
+  constexpr double limit = 1e7;
+  return QPointF(std::clamp(p.x(), -limit, limit), std::clamp(p.y(), -limit, limit));
+}
+
+// Appends the path's vertices (true curves densified to maxDeviation) as one subpath.
+void AppendPath(QPainterPath& out, const Path& path, const ViewTransform& t, double maxDeviation, bool close) {
+  if (path.IsEmpty()) return;
+  const std::vector<Coordinate> points = path.Densified(maxDeviation);
+  bool started = false;
+  for (const Coordinate& c : points) {
+    if (!Finite(c)) continue;
+    const QPointF p = Clamp(t.ToScreen(c.X, c.Y));
+    if (!started) {
+      out.moveTo(p);
+      started = true;
+    } else {
+      out.lineTo(p);
+    }
+  }
+  if (started && close) out.closeSubpath();
+}
+
+void PaintGeometry(QPainter& painter, const Geometry& geometry, const ViewTransform& t,
+                   const QPen& pen, const QBrush& fill, double markerSize) {
+  const double maxDeviation = 0.5 / t.Scale();
+  switch (geometry.Type()) {
+    case GeometryType::Point: {
+      const auto& point = static_cast<const Point&>(geometry);
+      if (!Finite(point.Coords())) return;
+      painter.setPen(pen);
+      painter.setBrush(fill);
+      painter.drawEllipse(Clamp(t.ToScreen(point.X(), point.Y())), markerSize / 2, markerSize / 2);
+      return;
+    }
+    case GeometryType::Multipoint: {
+      painter.setPen(pen);
+      painter.setBrush(fill);
+      for (const Coordinate& c : static_cast<const Multipoint&>(geometry).Coordinates()) {
+        if (Finite(c)) painter.drawRect(QRectF(Clamp(t.ToScreen(c.X, c.Y)) - QPointF(markerSize / 2, markerSize / 2),
+                                               QSizeF(markerSize, markerSize)));
+      }
+      return;
+    }
+    case GeometryType::Polyline: {
+      const auto& polyline = static_cast<const Polyline&>(geometry);
+      QPainterPath path;
+      for (std::int32_t i = 0; i < polyline.PathCount(); ++i) AppendPath(path, polyline.PathAt(i), t, maxDeviation, false);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(path);
+      return;
+    }
+    case GeometryType::Polygon: {
+      const auto& polygon = static_cast<const Polygon&>(geometry);
+      QPainterPath path;
+      path.setFillRule(Qt::OddEvenFill);
+      for (std::int32_t i = 0; i < polygon.RingCount(); ++i) AppendPath(path, polygon.RingAt(i), t, maxDeviation, true);
+      painter.setPen(pen);
+      painter.setBrush(fill);
+      painter.drawPath(path);
+      return;
+    }
+    case GeometryType::Envelope: {
+      const auto& box = static_cast<const Envelope&>(geometry);
+      if (box.IsEmpty()) return;
+      painter.setPen(pen);
+      painter.setBrush(fill);
+      painter.drawRect(QRectF(Clamp(t.ToScreen(box.XMin(), box.YMax())), Clamp(t.ToScreen(box.XMax(), box.YMin()))));
+      return;
+    }
+    case GeometryType::Bag: {
+      const auto& bag = static_cast<const GeometryBag&>(geometry);
+      for (std::int32_t i = 0; i < bag.GeometryCount(); ++i)
+        if (bag.GeometryAt(i)) PaintGeometry(painter, *bag.GeometryAt(i), t, pen, fill, markerSize);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// Points (1/72 inch) to pixels of this widget.
+double PointsToPixels(const QWidget& widget, double points) { return points * widget.logicalDpiY() / 72.0; }
+
+bool SameEnvelope(const Envelope& a, const Envelope& b) {
+  if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() == b.IsEmpty();
+  return a.XMin() == b.XMin() && a.YMin() == b.YMin() && a.XMax() == b.XMax() && a.YMax() == b.YMax();
+}
+
+bool Meets(const Envelope& a, const Envelope& b) {
+  return !a.IsEmpty() && !b.IsEmpty() && a.XMin() <= b.XMax() && b.XMin() <= a.XMax() &&
+         a.YMin() <= b.YMax() && b.YMin() <= a.YMax();
+}
+
+bool Contains(const Envelope& box, double x, double y) {
+  return !box.IsEmpty() && x >= box.XMin() && x <= box.XMax() && y >= box.YMin() && y <= box.YMax();
+}
+
+// Whether the layer and every group above it in the map are visible.
+void CollectVisible(const std::vector<LayerPtr>& layers, std::vector<FeatureLayerPtr>& out) {
+  for (const LayerPtr& layer : layers) {
+    if (!layer || !layer->Visible()) continue;
+    if (auto group = std::dynamic_pointer_cast<GroupLayer>(layer)) {
+      CollectVisible(group->Layers(), out);
+    } else if (auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer)) {
+      out.push_back(feature);
+    }
+  }
+}
+
+std::vector<LayerPtr> TopLevelLayers(const Map& map) {
+  std::vector<LayerPtr> layers;
+  for (std::int32_t i = 0; i < map.LayerCount(); ++i) layers.push_back(map.Layer(i));
+  return layers;
+}
+
+// Whether geometries of a class in `from` must be projected to draw them in `to`.
+bool NeedsProjection(const SpatialReferencePtr& from, const SpatialReferencePtr& to) {
+  return from && to && !from->IsUnknown() && !to->IsUnknown() && !from->IsSame(*to);
+}
+
+}  // namespace
+
+MapView::MapView(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setMinimumSize(200, 150);
+  setAutoFillBackground(false);
+  transform_.SetDeviceSize(size());
+}
+
+MapView::~MapView() { RemoveRefreshListeners(); }
+
+void MapView::SetDocument(std::shared_ptr<MapDocument> document) {
+  RemoveRefreshListeners();
+  document_ = std::move(document);
+  cache_.clear();
+  sketch_.clear();
+  dragging_ = panning_ = false;
+  syncedView_ = nullptr;
+  seenViews_.clear();
+  InstallRefreshListeners();
+  update();
+}
+
+void MapView::InstallRefreshListeners() {
+  if (!document_) return;
+  // Only drops what was read: the listener runs inside the view's own Refresh call, so it
+  // must not replace listeners itself.
+  auto listener = [this] {
+    cache_.clear();
+    update();
+  };
+  for (const MapPtr& map : document_->Maps()) {
+    map->ActiveView().SetRefreshListener(listener);
+    listenedMaps_.push_back(map);
+  }
+  document_->PageLayout().ActiveView().SetRefreshListener(listener);
+  listenedLayout_ = document_;
+}
+
+void MapView::RemoveRefreshListeners() {
+  for (const MapPtr& map : listenedMaps_) map->ActiveView().SetRefreshListener(nullptr);
+  listenedMaps_.clear();
+  if (listenedLayout_) listenedLayout_->PageLayout().ActiveView().SetRefreshListener(nullptr);
+  listenedLayout_.reset();
+}
+
+void MapView::UpdateRefreshListeners() {
+  if (document_ && listenedMaps_ == document_->Maps() && listenedLayout_ == document_) return;
+  RemoveRefreshListeners();
+  InstallRefreshListeners();
+}
+
+void MapView::SetTool(MapTool tool) {
+  tool_ = tool;
+  CancelSketch();
+  setCursor(tool == MapTool::Pan ? Qt::OpenHandCursor
+            : (tool == MapTool::None || tool == MapTool::SelectFeatures || tool == MapTool::SelectElements)
+                ? Qt::ArrowCursor
+                : Qt::CrossCursor);
+}
+
+void MapView::SetInteractive(bool interactive) {
+  interactive_ = interactive;
+  if (!interactive) CancelSketch();
+}
+
+void MapView::Reload() {
+  cache_.clear();
+  UpdateRefreshListeners();  // a map added since the document was set gets its listener now
+  update();
+}
+
+Envelope MapView::DefaultExtent() const {
+  if (document_ && document_->IsLayoutViewActive()) return Envelope(-0.5, -0.5, kPageWidth + 0.5, kPageHeight + 0.5);
+  return Envelope(-180, -90, 180, 90);
+}
+
+void MapView::SyncTransform() {
+  transform_.SetDeviceSize(size());
+  if (!document_) return;
+  const ActiveView& view = document_->ActiveView();
+  Envelope extent;
+  try {
+    extent = view.Extent();
+  } catch (const Error&) {
+    extent = Envelope();
+  }
+  if (&view == syncedView_ && SameEnvelope(extent, syncedExtent_)) return;
+  if (!seenViews_.contains(&view)) {
+    // The first time a view is shown: when nobody set its extent (it is its computed full
+    // extent), show the full extent as this view measures it.
+    seenViews_.insert(&view);
+    Envelope computed;
+    try {
+      computed = view.FullExtent();
+    } catch (const Error&) {
+    }
+    if (SameEnvelope(extent, computed)) {
+      ZoomToFullExtent();
+      return;
+    }
+  }
+  if (!transform_.Fit(extent)) transform_.Fit(DefaultExtent());
+  syncedView_ = &view;
+  StoreExtent();
+}
+
+void MapView::StoreExtent() {
+  if (!document_) return;
+  ActiveView& view = document_->ActiveView();
+  const Envelope visible = transform_.VisibleBounds();
+  try {
+    view.SetExtent(visible);
+    syncedExtent_ = view.Extent();
+  } catch (const Error&) {
+    syncedExtent_ = Envelope();
+  }
+  syncedView_ = &view;
+}
+
+const ViewTransform& MapView::Transform() {
+  SyncTransform();
+  return transform_;
+}
+
+Envelope MapView::FullExtent() {
+  Envelope full;
+  if (!document_) return full;
+  // A text element counts with its anchor only: its size is in points on the screen.
+  std::function<void(const GraphicElement&)> include = [&](const GraphicElement& element) {
+    if (element.HasKind(ElementKind::Group)) {
+      for (const GraphicElementPtr& child : element.Elements())
+        if (child) include(*child);
+    } else if (element.HasKind(ElementKind::Text)) {
+      const auto point = std::dynamic_pointer_cast<Point>(element.Geometry());
+      if (point && Finite(point->Coords())) full.Include(point->X(), point->Y());
+    } else {
+      try {
+        full.Union(element.Bounds());
+      } catch (const Error&) {
+      }
+    }
+  };
+  if (document_->IsLayoutViewActive()) {
+    full = Envelope(0, 0, kPageWidth, kPageHeight);
+    for (const GraphicElementPtr& element : document_->PageLayout().GraphicsContainer().Elements())
+      if (element) include(*element);
+    return full;
+  }
+  const Map& map = *document_->FocusMap();
+  for (const LayerPtr& layer : map.Layers(true)) {
+    const auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer);
+    if (!feature || !feature->Valid()) continue;
+    for (const CachedFeature& f : FeaturesOf(*feature, map).features) full.Union(f.shape->Extent());
+  }
+  for (const GraphicElementPtr& element : map.GraphicsContainer().Elements())
+    if (element) include(*element);
+  return full;
+}
+
+void MapView::ZoomToFullExtent() {
+  if (!document_) return;
+  Envelope full = FullExtent();
+  if (!full.IsEmpty()) {
+    // A margin of 5 % so that the outermost shapes are not cut by the window's edge.
+    const double m = std::max(full.Width(), full.Height()) * 0.05;
+    full = Envelope(full.XMin() - m, full.YMin() - m, full.XMax() + m, full.YMax() + m);
+  }
+  transform_.SetDeviceSize(size());
+  if (!transform_.Fit(full)) transform_.Fit(DefaultExtent());
+  pendingFit_ = full;
+  seenViews_.insert(&document_->ActiveView());
+  StoreExtent();
+  update();
+}
+
+void MapView::ZoomAt(double factor, QPointF screen) {
+  SyncTransform();
+  if (transform_.ZoomAt(factor, screen)) StoreExtent();
+  update();
+}
+
+void MapView::PanBy(QPointF pixels) {
+  SyncTransform();
+  transform_.PanBy(pixels);
+  StoreExtent();
+  update();
+}
+
+void MapView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (syncedView_ == nullptr) return;
+  transform_.SetDeviceSize(size());
+  // Before the first drawing after a full-extent zoom the whole extent is fitted again; later
+  // the centre and scale stay and the extent grows or shrinks with the window.
+  if (!pendingFit_.IsEmpty() && transform_.Fit(pendingFit_)) {
+    StoreExtent();
+    return;
+  }
+  StoreExtent();
+}
+
+const MapView::CachedLayer& MapView::FeaturesOf(const FeatureLayer& layer, const Map& map) {
+  auto featureClass = layer.FeatureClass();
+  auto found = cache_.find(&layer);
+  if (found != cache_.end() && found->second.featureClass == featureClass) return found->second;
+  CachedLayer entry;
+  entry.featureClass = featureClass;
+  if (featureClass) {
+    try {
+      const SpatialReferencePtr from = featureClass->SpatialReference();
+      const bool project = NeedsProjection(from, map.SpatialReference());
+      auto cursor = featureClass->Search(nullptr, false);
+      while (FeaturePtr feature = cursor->NextFeature()) {
+        GeometryPtr shape = feature->Shape();
+        if (!shape || shape->IsEmpty()) continue;
+        if (project) {
+          shape = shape->Clone();
+          try {
+            Project(*shape, map.SpatialReference());
+          } catch (const Error&) {
+            continue;  // a feature that cannot be shown in the map's system is not drawn
+          }
+        }
+        entry.features.push_back({feature->OID(), std::move(shape)});
+      }
+    } catch (const Error&) {
+      // Unreadable data draws as far as it was read.
+    }
+  }
+  return cache_[&layer] = std::move(entry);
+}
+
+void MapView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  SyncTransform();
+  UpdateRefreshListeners();
+  if (isVisible()) pendingFit_ = Envelope();
+  featuresDrawn_ = 0;
+  if (!document_) {
+    painter.fillRect(rect(), Qt::white);
+    return;
+  }
+  if (document_->IsLayoutViewActive()) {
+    painter.fillRect(rect(), QColor(200, 200, 200));
+    const QRectF page(transform_.ToScreen(0, kPageHeight), transform_.ToScreen(kPageWidth, 0));
+    painter.fillRect(page.translated(4, 4), QColor(120, 120, 120));
+    painter.fillRect(page, Qt::white);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(page);
+    DrawGraphics(painter, document_->PageLayout().GraphicsContainer());
+  } else {
+    painter.fillRect(rect(), Qt::white);
+    const Map& map = *document_->FocusMap();
+    DrawLayers(painter, TopLevelLayers(map), map);
+    DrawGraphics(painter, map.GraphicsContainer());
+  }
+  DrawSketch(painter);
+}
+
+void MapView::DrawLayers(QPainter& painter, const std::vector<LayerPtr>& layers, const Map& map) {
+  // Index 0 is on top: draw from the bottom up.
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    const LayerPtr& layer = *it;
+    if (!layer || !layer->Visible()) continue;
+    if (auto group = std::dynamic_pointer_cast<GroupLayer>(layer)) {
+      DrawLayers(painter, group->Layers(), map);
+    } else if (auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer)) {
+      if (feature->Valid()) DrawFeatureLayer(painter, *feature, map);
+    }
+  }
+}
+
+void MapView::DrawFeatureLayer(QPainter& painter, const FeatureLayer& layer, const Map& map) {
+  const CachedLayer& cached = FeaturesOf(layer, map);
+  std::size_t index = 0;
+  for (const LayerPtr& each : map.Layers(true)) {
+    if (each.get() == &layer) break;
+    ++index;
+  }
+  const QColor base = LayerColor(index);
+  const bool lines = layer.ShapeType() == GeometryType::Polyline;
+  QPen pen(lines ? base.darker(150) : base.darker(170), lines ? 2.0 : 1.0);
+  QColor fillColor = base;
+  if (layer.ShapeType() == GeometryType::Polygon) fillColor.setAlpha(190);
+  const QBrush fill(fillColor);
+  const std::vector<std::int32_t> selectedIds = layer.SelectedOIDs();
+  const std::set<std::int32_t> selected(selectedIds.begin(), selectedIds.end());
+  const Envelope visible = transform_.VisibleBounds();
+  for (const CachedFeature& feature : cached.features) {
+    if (!Meets(feature.shape->Extent(), visible)) continue;
+    PaintGeometry(painter, *feature.shape, transform_, pen, fill, 8);
+    ++featuresDrawn_;
+  }
+  if (selected.empty()) return;
+  QColor selectionFill = kSelectionColor;
+  selectionFill.setAlpha(90);
+  const QPen selectionPen(kSelectionColor, 2.5);
+  for (const CachedFeature& feature : cached.features) {
+    if (selected.contains(feature.oid))
+      PaintGeometry(painter, *feature.shape, transform_, selectionPen, QBrush(selectionFill), 10);
+  }
+}
+
+void MapView::DrawGraphics(QPainter& painter, const GraphicsContainer& container) {
+  for (const GraphicElementPtr& element : container.Elements())
+    if (element) DrawElement(painter, *element, container.IsElementSelected(element));
+}
+
+void MapView::DrawElement(QPainter& painter, const GraphicElement& element, bool selected) {
+  const Symbol& symbol = element.Symbol();
+  if (element.HasKind(ElementKind::Group)) {
+    for (const GraphicElementPtr& child : element.Elements())
+      if (child) DrawElement(painter, *child, false);
+  } else if (element.HasKind(ElementKind::Text)) {
+    const auto point = std::dynamic_pointer_cast<Point>(element.Geometry());
+    if (point && Finite(point->Coords())) {
+      const QFont font = TextFont(element);
+      painter.setFont(font);
+      painter.setPen(ToQColor(symbol.color));
+      const QString text = QString::fromStdString(element.Text());
+      const QFontMetricsF metrics(font);
+      const QPointF anchor = Clamp(transform_.ToScreen(point->X(), point->Y()));
+      const QRectF box(anchor.x() - metrics.horizontalAdvance(text) / 2, anchor.y() - metrics.height() / 2,
+                       metrics.horizontalAdvance(text), metrics.height());
+      painter.drawText(box, Qt::AlignCenter, text);
+    }
+  } else if (element.Geometry()) {
+    const double width = std::isfinite(symbol.lineWidth) ? std::clamp(PointsToPixels(*this, symbol.lineWidth), 0.0, 50.0) : 1.0;
+    const double markerSize = std::isfinite(symbol.markerSize) ? std::clamp(PointsToPixels(*this, symbol.markerSize), 1.0, 200.0) : 8.0;
+    const bool line = element.HasKind(ElementKind::Line);
+    const QPen pen(ToQColor(line ? symbol.color : symbol.outlineColor), width);
+    PaintGeometry(painter, *element.Geometry(), transform_, pen, QBrush(ToQColor(symbol.color)), markerSize);
+  }
+  if (selected) {
+    const Envelope box = ElementHitBox(element);
+    if (box.IsEmpty()) return;
+    const QRectF frame = QRectF(Clamp(transform_.ToScreen(box.XMin(), box.YMax())),
+                                Clamp(transform_.ToScreen(box.XMax(), box.YMin()))).adjusted(-3, -3, 3, 3);
+    painter.setPen(QPen(QColor(0, 120, 255), 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+    painter.setBrush(QColor(0, 120, 255));
+    for (QPointF corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
+      painter.drawRect(QRectF(corner - QPointF(2.5, 2.5), QSizeF(5, 5)));
+  }
+}
+
+void MapView::DrawSketch(QPainter& painter) {
+  painter.setBrush(Qt::NoBrush);
+  if (dragging_) {
+    painter.setPen(QPen(QColor(60, 60, 60), 1, Qt::DashLine));
+    if (tool_ == MapTool::DrawCircle) {
+      const QPointF d = dragCurrent_ - dragStart_;
+      const double r = std::hypot(d.x(), d.y());
+      painter.drawEllipse(dragStart_, r, r);
+    } else if (tool_ == MapTool::DrawEllipse) {
+      painter.drawEllipse(QRectF(dragStart_, dragCurrent_).normalized());
+    } else {
+      painter.drawRect(QRectF(dragStart_, dragCurrent_).normalized());
+    }
+  }
+  if (!sketch_.empty()) {
+    QPainterPath path;
+    path.moveTo(transform_.ToScreen(sketch_.front().X, sketch_.front().Y));
+    for (std::size_t i = 1; i < sketch_.size(); ++i) path.lineTo(transform_.ToScreen(sketch_[i].X, sketch_[i].Y));
+    if (hovering_) path.lineTo(hover_);
+    painter.setPen(QPen(QColor(40, 40, 40), 1.5));
+    painter.drawPath(path);
+  }
+}
+
+QFont MapView::TextFont(const GraphicElement& element) const {
+  QFont font(QString::fromStdString(element.Symbol().fontFamily));
+  const double size = element.Symbol().fontSize;
+  if (!std::isfinite(size) || size <= 0) return font;
+  if (document_ && document_->IsLayoutViewActive()) {
+    // On the page a point is 1/72 inch of the page, whatever the zoom.
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::min(size / 72.0 * transform_.Scale(), 2000.0)))));
+  } else {
+    font.setPointSizeF(std::min(size, 500.0));
+  }
+  return font;
+}
+
+Envelope MapView::ElementHitBox(const GraphicElement& element) const {
+  if (element.HasKind(ElementKind::Text)) {
+    const auto point = std::dynamic_pointer_cast<Point>(element.Geometry());
+    if (!point || !Finite(point->Coords())) return Envelope();
+    const QFontMetricsF metrics(TextFont(element));
+    const double halfWidth = metrics.horizontalAdvance(QString::fromStdString(element.Text())) / 2 / transform_.Scale();
+    const double halfHeight = metrics.height() / 2 / transform_.Scale();
+    return Envelope(point->X() - halfWidth, point->Y() - halfHeight, point->X() + halfWidth, point->Y() + halfHeight);
+  }
+  try {
+    return element.Bounds();
+  } catch (const Error&) {
+    return Envelope();
+  }
+}
+
+Envelope MapView::ScreenBox(QPointF a, QPointF b, double minimumPixels) const {
+  QRectF r = QRectF(a, b).normalized();
+  if (r.width() < minimumPixels || r.height() < minimumPixels) {
+    const QPointF c = r.center();
+    r = QRectF(c.x() - minimumPixels, c.y() - minimumPixels, 2 * minimumPixels, 2 * minimumPixels);
+  }
+  const Coordinate p = transform_.ToWorld(r.bottomLeft());
+  const Coordinate q = transform_.ToWorld(r.topRight());
+  return Envelope(std::min(p.X, q.X), std::min(p.Y, q.Y), std::max(p.X, q.X), std::max(p.Y, q.Y));
+}
+
+std::int32_t MapView::SelectFeatures(const Envelope& box, bool add) {
+  if (!document_ || box.IsEmpty()) return 0;
+  const Map& map = *document_->FocusMap();
+  std::vector<FeatureLayerPtr> layers;
+  CollectVisible(TopLevelLayers(map), layers);
+  std::int32_t total = 0;
+  for (const FeatureLayerPtr& layer : layers) {
+    auto featureClass = layer->FeatureClass();
+    auto selection = layer->SelectionSet();
+    if (!featureClass || !selection) continue;
+    if (!add) selection->Clear();
+    try {
+      auto shape = std::make_shared<Polygon>();
+      shape->AddRing(Ring::FromPoints({{box.XMin(), box.YMin()}, {box.XMin(), box.YMax()},
+                                       {box.XMax(), box.YMax()}, {box.XMax(), box.YMin()}}));
+      shape->SetSpatialReference(map.SpatialReference());
+      const SpatialReferencePtr classSystem = featureClass->SpatialReference();
+      if (NeedsProjection(map.SpatialReference(), classSystem)) Project(*shape, classSystem);
+      SpatialFilter filter;
+      filter.geometry = shape;
+      auto cursor = featureClass->Search(&filter, false);
+      while (FeaturePtr feature = cursor->NextFeature()) selection->Add(feature->OID());
+    } catch (const Error&) {
+      // The box cannot be expressed in this layer's system: nothing of it is selected.
+    }
+    total += selection->Count();
+  }
+  update();
+  if (selectionListener_) selectionListener_();
+  return total;
+}
+
+void MapView::SelectElements(const Envelope& box, bool add) {
+  if (!document_) return;
+  SyncTransform();
+  GraphicsContainer& container = document_->IsLayoutViewActive() ? document_->PageLayout().GraphicsContainer()
+                                                                 : document_->FocusMap()->GraphicsContainer();
+  if (!add) container.UnselectAllElements();
+  for (const GraphicElementPtr& element : container.Elements())
+    if (element && Meets(ElementHitBox(*element), box)) container.SelectElement(element);
+  update();
+}
+
+GraphicElementPtr MapView::SelectElementAt(double x, double y, bool add) {
+  if (!document_) return nullptr;
+  SyncTransform();
+  GraphicsContainer& container = document_->IsLayoutViewActive() ? document_->PageLayout().GraphicsContainer()
+                                                                 : document_->FocusMap()->GraphicsContainer();
+  const double tolerance = kClickTolerance / transform_.Scale();
+  GraphicElementPtr hit;
+  const auto& elements = container.Elements();
+  for (auto it = elements.rbegin(); it != elements.rend() && !hit; ++it) {
+    if (!*it) continue;
+    const Envelope box = ElementHitBox(**it);
+    if (box.IsEmpty()) continue;
+    const Envelope grown(box.XMin() - tolerance, box.YMin() - tolerance, box.XMax() + tolerance, box.YMax() + tolerance);
+    if (Contains(grown, x, y)) hit = *it;
+  }
+  if (!add) container.UnselectAllElements();
+  if (hit) container.SelectElement(hit);
+  update();
+  return hit;
+}
+
+GraphicElementPtr MapView::AddElement(GraphicElementPtr element, const Symbol& symbol) {
+  RequireObject(document_, "the map document");
+  element->SetSymbol(symbol);
+  const bool layout = document_->IsLayoutViewActive();
+  GraphicsContainer& container = layout ? document_->PageLayout().GraphicsContainer()
+                                        : document_->FocusMap()->GraphicsContainer();
+  if (!layout && element->Geometry()) element->Geometry()->SetSpatialReference(document_->FocusMap()->SpatialReference());
+  container.AddElement(element);
+  document_->SetChanged();
+  update();
+  if (graphicsListener_) graphicsListener_();
+  return element;
+}
+
+namespace {
+Symbol FillSymbol() {
+  Symbol s;
+  s.color = {255, 250, 190, 170};
+  s.outlineColor = {40, 40, 40, 255};
+  s.lineWidth = 1.5;
+  return s;
+}
+Symbol LineSymbol() {
+  Symbol s;
+  s.color = {30, 30, 30, 255};
+  s.outlineColor = s.color;
+  s.lineWidth = 1.5;
+  return s;
+}
+void RequirePoints(const std::vector<Coordinate>& points, std::size_t minimum, const char* what) {
+  if (points.size() < minimum)
+    Raise(ErrorNumber::InvalidArgument, std::string("A ") + what + " graphic needs at least " + std::to_string(minimum) + " points");
+  for (const Coordinate& c : points)
+    if (!Finite(c)) Raise(ErrorNumber::InvalidArgument, std::string("A ") + what + " graphic cannot have a coordinate that is not finite");
+}
+}  // namespace
+
+GraphicElementPtr MapView::AddMarker(double x, double y) {
+  Symbol s = LineSymbol();
+  s.color = {200, 30, 30, 255};
+  return AddElement(GraphicElement::NewMarker(x, y), s);
+}
+
+GraphicElementPtr MapView::AddLine(const std::vector<Coordinate>& points) {
+  RequirePoints(points, 2, "line");
+  auto polyline = std::make_shared<Polyline>();
+  polyline->AddPath(Path::FromPoints(points));
+  return AddElement(GraphicElement::NewLine(polyline), LineSymbol());
+}
+
+GraphicElementPtr MapView::AddPolygon(const std::vector<Coordinate>& points) {
+  RequirePoints(points, 3, "polygon");
+  auto polygon = std::make_shared<Polygon>();
+  Ring ring = Ring::FromPoints(points);
+  if (ring.Area() < 0) ring.Reverse();  // exterior rings run clockwise
+  if (ring.Area() == 0) Raise(ErrorNumber::InvalidArgument, "A polygon graphic needs an area");
+  polygon->AddRing(std::move(ring));
+  return AddElement(GraphicElement::NewPolygon(polygon), FillSymbol());
+}
+
+GraphicElementPtr MapView::AddRectangle(const Envelope& box) {
+  if (box.IsEmpty() || !(box.Width() > 0) || !(box.Height() > 0))
+    Raise(ErrorNumber::InvalidArgument, "A rectangle graphic needs a width and a height");
+  return AddElement(GraphicElement::NewRectangle(box), FillSymbol());
+}
+
+GraphicElementPtr MapView::AddCircle(double centerX, double centerY, double radius) {
+  return AddElement(GraphicElement::NewCircle(centerX, centerY, radius), FillSymbol());
+}
+
+GraphicElementPtr MapView::AddEllipse(const Envelope& box) {
+  if (box.IsEmpty() || !(box.Width() > 0) || !(box.Height() > 0))
+    Raise(ErrorNumber::InvalidArgument, "An ellipse graphic needs a width and a height");
+  const double w = box.Width(), h = box.Height();
+  const double cx = box.XMin() / 2 + box.XMax() / 2, cy = box.YMin() / 2 + box.YMax() / 2;
+  const bool wide = w >= h;
+  return AddElement(GraphicElement::NewEllipse(cx, cy, (wide ? w : h) / 2, wide ? h / w : w / h,
+                                               wide ? 0.0 : std::numbers::pi / 2),
+                    FillSymbol());
+}
+
+GraphicElementPtr MapView::AddText(double x, double y, const std::string& text) {
+  if (text.empty()) Raise(ErrorNumber::InvalidArgument, "A text graphic needs a text");
+  Symbol s = LineSymbol();
+  s.fontSize = 12;
+  auto element = GraphicElement::NewText(x, y, text);
+  return AddElement(element, s);
+}
+
+void MapView::FinishSketch() {
+  std::vector<Coordinate> points = std::move(sketch_);
+  sketch_.clear();
+  try {
+    if (tool_ == MapTool::DrawLine && points.size() >= 2) AddLine(points);
+    if (tool_ == MapTool::DrawPolygon && points.size() >= 3) AddPolygon(points);
+  } catch (const Error&) {
+    // A sketch without length or area makes no graphic.
+  }
+  update();
+}
+
+void MapView::CancelSketch() {
+  sketch_.clear();
+  dragging_ = false;
+  update();
+}
+
+void MapView::mousePressEvent(QMouseEvent* event) {
+  if (!interactive_ || !document_) return;
+  SyncTransform();
+  const QPointF pos = event->position();
+  if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && tool_ == MapTool::Pan)) {
+    panning_ = true;
+    lastPan_ = pos;
+    setCursor(Qt::ClosedHandCursor);
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  const Coordinate world = transform_.ToWorld(pos);
+  switch (tool_) {
+    case MapTool::SelectFeatures:
+    case MapTool::SelectElements:
+    case MapTool::DrawRectangle:
+    case MapTool::DrawCircle:
+    case MapTool::DrawEllipse:
+      dragging_ = true;
+      dragStart_ = dragCurrent_ = pos;
+      break;
+    case MapTool::DrawPoint:
+      AddMarker(world.X, world.Y);
+      break;
+    case MapTool::DrawLine:
+    case MapTool::DrawPolygon:
+      if (sketch_.empty() || transform_.ToScreen(sketch_.back().X, sketch_.back().Y) != pos) sketch_.push_back(world);
+      update();
+      break;
+    case MapTool::DrawText: {
+      std::string text;
+      if (textPrompt_) {
+        text = textPrompt_();
+      } else {
+        bool ok = false;
+        const QString typed = QInputDialog::getText(this, tr("New Text"), tr("Text:"), QLineEdit::Normal, {}, &ok);
+        if (ok) text = typed.toStdString();
+      }
+      if (!text.empty()) AddText(world.X, world.Y, text);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MapView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF pos = event->position();
+  if (document_) {
+    SyncTransform();
+    const Coordinate world = transform_.ToWorld(pos);
+    if (cursorListener_) cursorListener_(world.X, world.Y, true);
+  }
+  hover_ = pos;
+  hovering_ = true;
+  if (!interactive_) return;
+  if (panning_) {
+    PanBy(pos - lastPan_);
+    lastPan_ = pos;
+    return;
+  }
+  if (dragging_) dragCurrent_ = pos;
+  if (dragging_ || !sketch_.empty()) update();
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent* event) {
+  if (panning_ && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
+    panning_ = false;
+    SetTool(tool_);  // restores the tool's cursor
+    return;
+  }
+  if (!dragging_ || event->button() != Qt::LeftButton || !interactive_) return;
+  dragging_ = false;
+  SyncTransform();
+  dragCurrent_ = event->position();
+  const bool add = (event->modifiers() & Qt::ShiftModifier) != 0;
+  const QPointF d = dragCurrent_ - dragStart_;
+  const bool click = std::abs(d.x()) < kClickTolerance && std::abs(d.y()) < kClickTolerance;
+  try {
+    switch (tool_) {
+      case MapTool::SelectFeatures:
+        SelectFeatures(ScreenBox(dragStart_, dragCurrent_, kClickTolerance), add);
+        break;
+      case MapTool::SelectElements:
+        if (click) {
+          const Coordinate world = transform_.ToWorld(dragCurrent_);
+          SelectElementAt(world.X, world.Y, add);
+        } else {
+          SelectElements(ScreenBox(dragStart_, dragCurrent_, 0), add);
+        }
+        break;
+      case MapTool::DrawRectangle:
+        if (!click) AddRectangle(ScreenBox(dragStart_, dragCurrent_, 0));
+        break;
+      case MapTool::DrawEllipse:
+        if (!click) AddEllipse(ScreenBox(dragStart_, dragCurrent_, 0));
+        break;
+      case MapTool::DrawCircle:
+        if (!click) {
+          const Coordinate center = transform_.ToWorld(dragStart_);
+          AddCircle(center.X, center.Y, std::hypot(d.x(), d.y()) / transform_.Scale());
+        }
+        break;
+      default:
+        break;
+    }
+  } catch (const Error&) {
+    // A degenerate drag makes no graphic.
+  }
+  update();
+}
+
+void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!interactive_ || event->button() != Qt::LeftButton) return;
+  if (tool_ == MapTool::DrawLine || tool_ == MapTool::DrawPolygon) {
+    SyncTransform();
+    const QPointF pos = event->position();
+    if (sketch_.empty() || transform_.ToScreen(sketch_.back().X, sketch_.back().Y) != pos)
+      sketch_.push_back(transform_.ToWorld(pos));
+    FinishSketch();
+    return;
+  }
+  mousePressEvent(event);
+}
+
+void MapView::wheelEvent(QWheelEvent* event) {
+  if (!interactive_ || !document_) return;
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps == 0) return;
+  ZoomAt(std::pow(1.25, steps), event->position());
+  event->accept();
+}
+
+void MapView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    CancelSketch();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void MapView::leaveEvent(QEvent* event) {
+  hovering_ = false;
+  if (cursorListener_) cursorListener_(kNaN, kNaN, false);
+  QWidget::leaveEvent(event);
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/ui/QtMessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <iostream>
+
+namespace platform {
+namespace {
+
+QMessageBox::StandardButtons StandardButtonsOf(MessageBoxButtons buttons) {
+  switch (buttons) {
+    case MessageBoxButtons::Ok: return QMessageBox::Ok;
+    case MessageBoxButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageBoxButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageBoxButtons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconOf(MessageBoxIcon icon) {
+  switch (icon) {
+    case MessageBoxIcon::None: return QMessageBox::NoIcon;
+    case MessageBoxIcon::Information: return QMessageBox::Information;
+    case MessageBoxIcon::Warning: return QMessageBox::Warning;
+    case MessageBoxIcon::Critical: return QMessageBox::Critical;
+    case MessageBoxIcon::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// The answer when the box was closed without pressing a button.
+MessageBoxResult EscapeAnswer(MessageBoxButtons buttons) {
+  switch (buttons) {
+    case MessageBoxButtons::Ok: return MessageBoxResult::Ok;
+    case MessageBoxButtons::YesNo: return MessageBoxResult::No;
+    case MessageBoxButtons::OkCancel:
+    case MessageBoxButtons::YesNoCancel: return MessageBoxResult::Cancel;
+  }
+  return MessageBoxResult::Cancel;
+}
+
+}  // namespace
+
+MessageBoxResult QtMessageBox::Show(const std::string& text, const std::string& title,
+                                    MessageBoxButtons buttons, MessageBoxIcon icon) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    std::string plain;
+    for (char c : text)
+      if (c != '\r') plain.push_back(c);
+    std::cerr << (title.empty() ? std::string("Quillon Tools") : title) << ": " << plain
+              << std::endl;
+    return buttons == MessageBoxButtons::YesNo || buttons == MessageBoxButtons::YesNoCancel
+               ? MessageBoxResult::Yes
+               : MessageBoxResult::Ok;
+  }
+  QString message = QString::fromStdString(text);
+  message.remove(QChar('\r'));
+  QMessageBox box(IconOf(icon),
+                  title.empty() ? QStringLiteral("Quillon Tools") : QString::fromStdString(title),
+                  message, StandardButtonsOf(buttons), QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return MessageBoxResult::Ok;
+    case QMessageBox::Cancel: return MessageBoxResult::Cancel;
+    case QMessageBox::Yes: return MessageBoxResult::Yes;
+    case QMessageBox::No: return MessageBoxResult::No;
+    default: return EscapeAnswer(buttons);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include "quillon/host/cmdAbout.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "quillon/host/clsExtension.h"
+#include "quillon/host/frmAbout.h"
+
+namespace quillon {
+
+void cmdAbout::Click() {
+  std::optional<std::int32_t> numTimesSaved;
+  if (Application()) {
+    if (auto extension = FindQuillonExtension(*Application()))
+      numTimesSaved = extension->GetNumTimesSaved();
+  }
+  ShowAboutBox(Application(), numTimesSaved);
+}
+
+}  // namespace quillon

@@ -1,0 +1,26 @@
+// A reader for the RTF the system writes (the about box's description, the job reports): it
+// turns the text into a QTextDocument for display and printing, since Qt reads no RTF.
+//
+// Understood: groups; the escapes \\ \{ \} and \'hh (a Windows-1252 byte); \uN with its
+// replacement character skipped (\ucN sets how many); the control words \par (new paragraph),
+// \line, \tab, \pard (paragraph defaults: left aligned, no spacing), \qc \ql \qr \qj, \saN
+// (space after, twips), \b \b0, \i \i0, \ul \ulnone, \fsN (half-points), \plain, and the
+// quote and dash words (\rquote \lquote \rdblquote \ldblquote \endash \emdash \bullet).
+// Skipped: the font, colour and style tables, \info, and every "\*" destination. Any other
+// control word is ignored. Carriage returns and line feeds in the text are not content.
+// Malformed input (unbalanced braces, a trailing backslash) is read as far as it goes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QTextDocument;
+
+namespace quillon {
+
+// Fills document (cleared first) from rtf.
+void ReadRtf(const std::string& rtf, QTextDocument& document);
+// A new document read from rtf.
+std::unique_ptr<QTextDocument> RtfToDocument(const std::string& rtf);
+
+}  // namespace quillon

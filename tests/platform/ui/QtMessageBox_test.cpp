@@ -1,0 +1,133 @@
+// Tests of the Qt message box: the buttons and icon shown, the title, and how each way of
+// answering maps to a result. A single-shot timer answers the modal box from inside its loop.
+#include "platform/ui/QtMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <optional>
+
+#include "support/QtTestApplication.h"
+
+namespace {
+
+using platform::MessageBoxButtons;
+using platform::MessageBoxIcon;
+using platform::MessageBoxResult;
+
+QMessageBox* OpenBox() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+struct Seen {
+  QString title;
+  QString text;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool modal = false;
+  bool topmost = false;
+};
+
+// Shows a box and answers it with `press` (std::nullopt: the Escape key).
+MessageBoxResult ShowAndAnswer(MessageBoxButtons buttons, MessageBoxIcon icon,
+                               const std::string& title,
+                               std::optional<QMessageBox::StandardButton> press, Seen& seen) {
+  QTimer::singleShot(0, [&] {
+    QMessageBox* box = OpenBox();
+    if (box == nullptr) {
+      ADD_FAILURE() << "no message box open";
+      return;
+    }
+    seen = Seen{box->windowTitle(), box->text(), box->standardButtons(), box->icon(),
+                box->isModal(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
+    if (press) {
+      QAbstractButton* button = box->button(*press);
+      if (button == nullptr) {
+        ADD_FAILURE() << "no such button";
+        box->reject();
+        return;
+      }
+      button->click();
+    } else {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(box, &escape);
+    }
+  });
+  return platform::QtMessageBox().Show("Line one\r\nLine two", title, buttons, icon);
+}
+
+TEST(QtMessageBox, EachButtonAndEscapeMapToTheirResults) {
+  quillon::test::EnsureQtApplication();
+  struct Case {
+    MessageBoxButtons buttons;
+    std::optional<QMessageBox::StandardButton> press;
+    MessageBoxResult expected;
+  };
+  const Case cases[] = {
+      {MessageBoxButtons::Ok, QMessageBox::Ok, MessageBoxResult::Ok},
+      {MessageBoxButtons::Ok, std::nullopt, MessageBoxResult::Ok},
+      {MessageBoxButtons::OkCancel, QMessageBox::Ok, MessageBoxResult::Ok},
+      {MessageBoxButtons::OkCancel, QMessageBox::Cancel, MessageBoxResult::Cancel},
+      {MessageBoxButtons::OkCancel, std::nullopt, MessageBoxResult::Cancel},
+      {MessageBoxButtons::YesNo, QMessageBox::Yes, MessageBoxResult::Yes},
+      {MessageBoxButtons::YesNo, QMessageBox::No, MessageBoxResult::No},
+      {MessageBoxButtons::YesNo, std::nullopt, MessageBoxResult::No},
+      {MessageBoxButtons::YesNoCancel, QMessageBox::Yes, MessageBoxResult::Yes},
+      {MessageBoxButtons::YesNoCancel, QMessageBox::No, MessageBoxResult::No},
+      {MessageBoxButtons::YesNoCancel, QMessageBox::Cancel, MessageBoxResult::Cancel},
+      {MessageBoxButtons::YesNoCancel, std::nullopt, MessageBoxResult::Cancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons));
+    SCOPED_TRACE(c.press ? static_cast<int>(*c.press) : -1);
+    Seen seen;
+    EXPECT_EQ(ShowAndAnswer(c.buttons, MessageBoxIcon::None, "Title", c.press, seen), c.expected);
+  }
+}
+
+TEST(QtMessageBox, ShowsTheButtonsIconAndTitleModallyOnTop) {
+  quillon::test::EnsureQtApplication();
+  struct Case {
+    MessageBoxButtons buttons;
+    QMessageBox::StandardButtons shown;
+    MessageBoxIcon icon;
+    QMessageBox::Icon shownIcon;
+  };
+  const Case cases[] = {
+      {MessageBoxButtons::Ok, QMessageBox::Ok, MessageBoxIcon::Information,
+       QMessageBox::Information},
+      {MessageBoxButtons::OkCancel, QMessageBox::Ok | QMessageBox::Cancel,
+       MessageBoxIcon::Warning, QMessageBox::Warning},
+      {MessageBoxButtons::YesNo, QMessageBox::Yes | QMessageBox::No, MessageBoxIcon::Question,
+       QMessageBox::Question},
+      {MessageBoxButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+       MessageBoxIcon::Critical, QMessageBox::Critical},
+      {MessageBoxButtons::Ok, QMessageBox::Ok, MessageBoxIcon::None, QMessageBox::NoIcon},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons));
+    Seen seen;
+    ShowAndAnswer(c.buttons, c.icon, "Overwrite?", std::nullopt, seen);
+    EXPECT_EQ(seen.buttons, c.shown);
+    EXPECT_EQ(seen.icon, c.shownIcon);
+    EXPECT_EQ(seen.title, QStringLiteral("Overwrite?"));
+    EXPECT_EQ(seen.text, QStringLiteral("Line one\nLine two"));
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.topmost);
+  }
+}
+
+TEST(QtMessageBox, EmptyTitleShowsTheApplicationName) {
+  quillon::test::EnsureQtApplication();
+  Seen seen;
+  ShowAndAnswer(MessageBoxButtons::Ok, MessageBoxIcon::None, "", QMessageBox::Ok, seen);
+  EXPECT_EQ(seen.title, QStringLiteral("Quillon Tools"));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "quillon/ui_support/RtfReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "support/QtTestApplication.h"
+
+namespace quillon {
+namespace {
+
+class RtfReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::EnsureQtApplication(); }
+};
+
+TEST_F(RtfReaderTest, TextEscapesAndSkippedDestinations) {
+  struct Case {
+    const char* rtf;
+    const char* plain;
+  } cases[] = {
+      {R"({\rtf1{\fonttbl{\f0 Arial;}}{\*\generator X;}Hello\par World})", "Hello\nWorld"},
+      {R"({\rtf1 a\\b \{c\} Vincenty\rquote s})", "a\\b {c} Vincenty\u2019s"},
+      {R"({\rtf1 caf\'e9 \'80})", "caf\u00e9 \u20ac"},
+      {R"({\rtf1\uc1 x\u8364?y\u-4064?})", "x\u20acy\uf020"},
+      {"{\\rtf1 line\r\none}", "lineone"},
+      {R"({\rtf1 unbalanced {\b bold)", "unbalanced bold"},
+      {"trailing\\", "trailing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    auto document = RtfToDocument(c.rtf);
+    EXPECT_EQ(document->toPlainText(), QString::fromUtf8(c.plain));
+  }
+}
+
+TEST_F(RtfReaderTest, BoldAndCentring) {
+  auto document = RtfToDocument(R"({\rtf1\pard\qc\b Title\b0\par\pard Body\par})");
+  QTextBlock title = document->firstBlock();
+  EXPECT_EQ(title.text(), "Title");
+  EXPECT_TRUE(title.blockFormat().alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(title.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+  QTextBlock body = title.next();
+  EXPECT_EQ(body.text(), "Body");
+  EXPECT_FALSE(body.blockFormat().alignment() & Qt::AlignHCenter);
+  EXPECT_NE(body.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+}
+
+}  // namespace
+}  // namespace quillon
