@@ -10,40 +10,11 @@
 #include <string>
 
 #include "platform/core/Error.h"
-#include "platform/core/MessageBoxService.h"
 #include "platform/desktop/MainWindow.h"
 #include "platform/framework/Application.h"
-#include "platform/ui/CatalogSaveDialog.h"
-#include "platform/ui/ClipboardService.h"
-#include "platform/ui/PrinterService.h"
-#include "platform/ui/QtCatalogSaveDialog.h"
-#include "platform/ui/QtClipboardService.h"
-#include "platform/ui/QtErrorDialog.h"
-#include "platform/ui/QtMessageBox.h"
-#include "platform/ui/QtPrinterService.h"
-#include "platform/ui/QtShellService.h"
-#include "platform/ui/QtSpatialReferenceDialog.h"
-#include "platform/ui/ShellService.h"
-#include "platform/ui/SpatialReferenceDialog.h"
-#include "quillon/host/ErrorHandling.h"
+#include "quillon/host/DesktopStartup.h"
 #include "quillon/host/RegisterClasses.h"
 #include "quillon/resources/Resources.h"
-
-namespace {
-
-// The one place where the Qt faces of the UI services are installed.
-void InstallUiServices(platform::MainWindow* window) {
-  quillon::ErrorHandling::SetErrorDialogFactory([] { return std::make_shared<platform::QtErrorDialog>(); });
-  window->SetErrorDialogFactory([] { return std::make_shared<platform::QtErrorDialog>(); });
-  platform::SetMessageBoxService(std::make_shared<platform::QtMessageBox>());
-  platform::SetShellService(std::make_shared<platform::QtShellService>());
-  platform::SetClipboardService(std::make_shared<platform::QtClipboardService>());
-  platform::SetPrinterService(std::make_shared<platform::QtPrinterService>());
-  platform::SetSpatialReferenceDialog(std::make_shared<platform::QtSpatialReferenceDialog>());
-  platform::SetCatalogSaveDialogFactory([] { return std::make_shared<platform::QtCatalogSaveDialog>(); });
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -58,7 +29,7 @@ int main(int argc, char** argv) {
   }
 
   auto window = std::make_unique<platform::MainWindow>(application);
-  InstallUiServices(window.get());
+  quillon::InstallUiServices(window.get());
   window->SetBitmapProvider([](int id) { return quillon::CommandBitmap(id); });
   window->show();
 

@@ -62,9 +62,10 @@ QLabel* MakePicture(QWidget* parent, const char* name, AboutPicture which, int w
   return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QFont& font) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
+  button->setFont(font);
   button->setAutoDefault(false);
   return button;
 }
@@ -160,11 +161,14 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   for (QLabel* label : {lblVersion_, lblProductTitle_, lblProductLink_, lblContactUs_, lblAuthorLink_})
     label->resize(label->sizeHint().width(), label->height());
 
-  cmdOK_ = MakeButton(this, "cmdOK", QStringLiteral("Close"));
+  // The buttons carry the box's 8.25-point font too: in the platform's larger default font
+  // their captions fill the 83-pixel buttons edge to edge, right beside the inset picture.
+  const QFont sans = DesignFont("MS Sans Serif", false);
+  cmdOK_ = MakeButton(this, "cmdOK", QStringLiteral("Close"), sans);
   PlaceInTwips(*cmdOK_, 5655, 4065, 1245, 345);
-  cmdSysInfo_ = MakeButton(this, "cmdSysInfo", QStringLiteral("&System Info..."));
+  cmdSysInfo_ = MakeButton(this, "cmdSysInfo", QStringLiteral("&System Info..."), sans);
   PlaceInTwips(*cmdSysInfo_, 5670, 4515, 1245, 345);
-  cmdManual_ = MakeButton(this, "cmdManual", QStringLiteral("Open Manual"));
+  cmdManual_ = MakeButton(this, "cmdManual", QStringLiteral("Open Manual"), sans);
   PlaceInTwips(*cmdManual_, 5670, 4965, 1245, 345);
   imgCornerBars_ = MakePicture(this, "imgCornerBars", AboutPicture::CornerBars, 225, 225);
   PlaceInTwips(*imgCornerBars_, 6870, 5205, 225, 225);

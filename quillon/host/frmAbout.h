@@ -51,7 +51,8 @@ namespace quillon {
 inline constexpr const char* kAboutCaption = " About Quillon Tools:";
 inline constexpr const char* kProductWebPage = "https://quillon-tools.example.org/";
 inline constexpr const char* kAuthorName = "Tarkwell Geospatial";
-inline constexpr const char* kAuthorMail = "quillon@tarkwell.example.org";
+// Short enough that "name  <address>" fits inside the inset picture on one line.
+inline constexpr const char* kAuthorMail = "quillon@example.org";
 inline constexpr const char* kManualFileName = "Quillon_Manual.pdf";
 inline constexpr const char* kSysInfoUnavailable = "System Information Is Unavailable At This Time";
 inline constexpr const char* kMsInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";

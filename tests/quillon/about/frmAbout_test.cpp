@@ -140,6 +140,26 @@ TEST_F(frmAboutTest, ControlsAtTheirDesignedPlaces) {
   EXPECT_EQ(Find<QLabel>(*box, "lblAuthorLink")->pos(), QPoint(96, 328));
 }
 
+// Regression: at the designed size the contact line ran past the inset picture under the
+// buttons, and the button captions filled the buttons edge to edge.
+TEST_F(frmAboutTest, EveryTextFitsAtTheDesignedSize) {
+  auto box = CreateAboutBox(nullptr, 0);
+  box->show();
+  QCoreApplication::processEvents();
+  const QRect inset = Find<QWidget>(*box, "imgBottomInset")->geometry();
+  for (const char* name : {"lblVersion", "lblProductTitle", "lblProductLink", "lblContactUs", "lblAuthorLink"}) {
+    QLabel* label = Find<QLabel>(*box, name);
+    EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+    EXPECT_TRUE(inset.contains(label->geometry())) << name;
+  }
+  for (const char* name : {"cmdOK", "cmdSysInfo", "cmdManual"}) {
+    QPushButton* button = Find<QPushButton>(*box, name);
+    const QString caption = button->text().remove('&');
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(caption) + 2 * 2, button->width()) << name;
+    EXPECT_FALSE(button->geometry().intersects(inset)) << name;
+  }
+}
+
 TEST_F(frmAboutTest, ControlsFollowAResize) {
   auto box = CreateAboutBox(nullptr, 0);
   EXPECT_EQ(box->Anchors().Count(), 12);
