@@ -56,7 +56,7 @@ class Reader {
       } else if (c == '\r' || c == '\n') {
         continue;
       } else {
-        Put(QChar(static_cast<char16_t>(static_cast<unsigned char>(c))));
+        Put(Cp1252(static_cast<unsigned char>(c)));
       }
     }
     Flush();

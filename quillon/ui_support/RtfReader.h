@@ -7,7 +7,8 @@
 // (space after, twips), \b \b0, \i \i0, \ul \ulnone, \fsN (half-points), \plain, and the
 // quote and dash words (\rquote \lquote \rdblquote \ldblquote \endash \emdash \bullet).
 // Skipped: the font, colour and style tables, \info, and every "\*" destination. Any other
-// control word is ignored. Carriage returns and line feeds in the text are not content.
+// control word is ignored. Carriage returns and line feeds in the text are not content; other
+// bytes of the text are Windows-1252 characters.
 // Malformed input (unbalanced braces, a trailing backslash) is read as far as it goes.
 #pragma once
 
