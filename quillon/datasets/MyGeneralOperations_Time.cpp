@@ -20,30 +20,8 @@ using ErrorHandling::RunProcedure;
 
 constexpr const char* kCrLf = "\r\n";
 
-std::locale SystemLocale() {
-  try {
-    return std::locale("");
-  } catch (const std::runtime_error&) {
-    return std::locale::classic();
-  }
-}
-
-// t (taken down to the second) as local time in the system locale, by a strftime format.
-std::string LocalText(const TimePoint& t, const char* format) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(
-      std::chrono::floor<std::chrono::seconds>(t));
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr)
-    platform::Raise(platform::ErrorNumber::InvalidArgument,
-                    "Invalid procedure call or argument: the time cannot be shown as a local time");
-  std::ostringstream out;
-  out.imbue(SystemLocale());
-  out << std::put_time(&local, format);
-  return out.str();
-}
-
-std::string LongDate(const TimePoint& t) { return LocalText(t, "%x"); }
-std::string LongTime(const TimePoint& t) { return LocalText(t, "%X"); }
+std::string LongDate(const TimePoint& t) { return LocalTimeText(t, "%x"); }
+std::string LongTime(const TimePoint& t) { return LocalTimeText(t, "%X"); }
 
 std::string Unit(long long count, const char* singular, const char* plural) {
   return std::to_string(count) + (count == 1 ? singular : plural);
@@ -129,6 +107,27 @@ std::string ReplaceAll(const std::string& text,
 }
 
 }  // namespace
+
+std::locale SystemLocale() {
+  try {
+    return std::locale("");
+  } catch (const std::runtime_error&) {
+    return std::locale::classic();
+  }
+}
+
+std::string LocalTimeText(const TimePoint& t, const char* format) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(
+      std::chrono::floor<std::chrono::seconds>(t));
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr)
+    platform::Raise(platform::ErrorNumber::InvalidArgument,
+                    "Invalid procedure call or argument: the time cannot be shown as a local time");
+  std::ostringstream out;
+  out.imbue(SystemLocale());
+  out << std::put_time(&local, format);
+  return out.str();
+}
 
 std::string ReturnTimeElapsed(const TimePoint& beginTime, const TimePoint& endTime) {
   std::string result;

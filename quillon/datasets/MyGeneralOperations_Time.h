@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <locale>
 #include <string>
 
 #include "quillon/datasets/MyGeneralOperations_Module.h"
@@ -28,6 +29,15 @@
 namespace quillon::MyGeneralOperations {
 
 using TimePoint = std::chrono::system_clock::time_point;
+
+// The system locale: std::locale(""), or the classic "C" locale when the environment names
+// none that is installed. Shared with the progress dialogs' time and percentage texts.
+std::locale SystemLocale();
+
+// t, taken down to the second, as a local time in the system locale, written by a strftime
+// format ("%x" the locale's date, "%X" its time with seconds and no zone). A time that cannot
+// be converted to a local time raises InvalidArgument. Shared with the progress dialogs.
+std::string LocalTimeText(const TimePoint& t, const char* format);
 
 // "Analysis Began: " long date ";  " long time CRLF
 // "Analysis Complete: " long date ";  " long time CRLF

@@ -2,13 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <iomanip>
 #include <locale>
-#include <sstream>
-#include <stdexcept>
 
-#include "platform/core/Error.h"
+#include "quillon/datasets/MyGeneralOperations_Time.h"
 
 namespace quillon {
 namespace {
@@ -23,26 +19,9 @@ std::shared_ptr<ProgressClock>& InstalledClock() {
   return clock;
 }
 
-std::locale SystemLocale() {
-  try {
-    return std::locale("");
-  } catch (const std::runtime_error&) {
-    return std::locale::classic();
-  }
-}
-
-std::string LocalText(const ProgressTimePoint& t, const char* format) {
-  const std::time_t seconds =
-      std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr)
-    platform::Raise(platform::ErrorNumber::InvalidArgument,
-                    "Invalid procedure call or argument: the time cannot be shown as a local time");
-  std::ostringstream out;
-  out.imbue(SystemLocale());
-  out << std::put_time(&local, format);
-  return out.str();
-}
+// The time texts and the decimal separator come from the shared local-time helpers.
+using MyGeneralOperations::LocalTimeText;
+using MyGeneralOperations::SystemLocale;
 
 }  // namespace
 
@@ -59,13 +38,13 @@ std::int64_t WholeSecondsBetween(const ProgressTimePoint& begin, const ProgressT
   return static_cast<std::int64_t>((floor<seconds>(end) - floor<seconds>(begin)).count());
 }
 
-std::string ClockTimeText(const ProgressTimePoint& t) { return LocalText(t, "%X"); }
-std::string ShortDateText(const ProgressTimePoint& t) { return LocalText(t, "%x"); }
+std::string ClockTimeText(const ProgressTimePoint& t) { return LocalTimeText(t, "%X"); }
+std::string ShortDateText(const ProgressTimePoint& t) { return LocalTimeText(t, "%x"); }
 std::string TimeStampText(const ProgressTimePoint& t) {
   return ClockTimeText(t) + ",  " + ShortDateText(t);
 }
-std::string LongDateText(const ProgressTimePoint& t) { return LocalText(t, "%x"); }
-std::string LongTimeText(const ProgressTimePoint& t) { return LocalText(t, "%X"); }
+std::string LongDateText(const ProgressTimePoint& t) { return LocalTimeText(t, "%x"); }
+std::string LongTimeText(const ProgressTimePoint& t) { return LocalTimeText(t, "%X"); }
 
 float ProgressFraction(std::int32_t number, std::int32_t count) {
   if (count <= 0) return 0.0f;

@@ -15,7 +15,7 @@
 #include "platform/ui/Twips.h"
 #include "quillon/host/ErrorHandling.h"
 #include "quillon/host/clsExtension.h"
-#include "quillon/resources/Resources.h"
+#include "quillon/ui_support/DialogParts.h"
 
 namespace quillon {
 namespace {
@@ -24,18 +24,6 @@ using ErrorHandling::Role;
 using ErrorHandling::RunProcedure;
 
 constexpr const char* kModule = "frmMessageBox";
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  // The dialogs' 8.25-point design font: in the platform's larger default font a caption such
-  // as "Copy to Clipboard" overflows its 100-pixel button.
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPointSizeF(8.25);
-  button->setFont(font);
-  button->setAutoDefault(false);
-  return button;
-}
 
 clsExtension& RequireExtension(const std::shared_ptr<clsExtension>& extension) {
   return *platform::RequireObject(extension, "the Quillon Tools extension was not found.");
@@ -55,12 +43,7 @@ QPoint MessageBoxTopLeft(int screenWidth, int screenHeight, int windowWidth, int
 
 frmMessageBox::frmMessageBox(QWidget* parent) : QDialog(parent) {
   using platform::PlaceInTwips;
-  setObjectName(QStringLiteral("frmMessageBox"));
-  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  setWindowIcon(DialogIcon());
-  setWindowTitle(QString::fromLatin1(kMessageBoxCaption));
-  setSizeGripEnabled(false);
-  resize(platform::TwipsToPixels(4680), platform::TwipsToPixels(3195));
+  SetUpResizableDialog(*this, "frmMessageBox", kMessageBoxCaption, 4680, 3195);
 
   txtMessage_ = new QPlainTextEdit(QStringLiteral("Text1"), this);
   txtMessage_->setObjectName(QStringLiteral("txtMessage"));
@@ -74,10 +57,7 @@ frmMessageBox::frmMessageBox(QWidget* parent) : QDialog(parent) {
   cmdNo_->setDefault(true);
   PlaceInTwips(*cmdNo_, 2363, 2850, 825, 345);
 
-  imgCornerBars_ = new QLabel(this);
-  imgCornerBars_->setObjectName(QStringLiteral("imgCornerBars"));
-  imgCornerBars_->setPixmap(AboutPicturePixmap(AboutPicture::CornerBars, 15, 15));
-  imgCornerBars_->setScaledContents(true);
+  imgCornerBars_ = MakeCornerBars(this);
   PlaceInTwips(*imgCornerBars_, 4440, 2970, 225, 225);
 
   connect(cmdYes_, &QPushButton::clicked, this, [this] { cmdYes_Click(); });
@@ -145,10 +125,7 @@ void frmMessageBox::cmdNo_Click() {
 
 void frmMessageBox::keyPressEvent(QKeyEvent* event) {
   // No button has the cancel role: Escape does nothing.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    event->accept();
-    return;
-  }
+  if (IgnoreEscape(event)) return;
   QDialog::keyPressEvent(event);
 }
 

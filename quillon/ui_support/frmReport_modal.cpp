@@ -14,7 +14,7 @@
 #include "platform/ui/PrinterService.h"
 #include "platform/ui/Twips.h"
 #include "quillon/host/ErrorHandling.h"
-#include "quillon/resources/Resources.h"
+#include "quillon/ui_support/DialogParts.h"
 #include "quillon/ui_support/RtfReader.h"
 
 namespace quillon {
@@ -25,28 +25,11 @@ using ErrorHandling::RunProcedure;
 
 constexpr const char* kModule = "frmReport_modal";
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  // The dialogs' 8.25-point design font: in the platform's larger default font a caption such
-  // as "Copy to Clipboard" overflows its 100-pixel button.
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPointSizeF(8.25);
-  button->setFont(font);
-  button->setAutoDefault(false);
-  return button;
-}
-
 }  // namespace
 
 frmReport_modal::frmReport_modal(QWidget* parent) : QDialog(parent) {
   using platform::PlaceInTwips;
-  setObjectName(QStringLiteral("frmReport_modal"));
-  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  setWindowIcon(DialogIcon());
-  setWindowTitle(QString::fromLatin1(kReportCaption));
-  setSizeGripEnabled(false);
-  resize(platform::TwipsToPixels(9405), platform::TwipsToPixels(3330));
+  SetUpResizableDialog(*this, "frmReport_modal", kReportCaption, 9405, 3330);
 
   txtBackground_ = new QPlainTextEdit(this);
   txtBackground_->setObjectName(QStringLiteral("txtBackground"));
@@ -71,10 +54,7 @@ frmReport_modal::frmReport_modal(QWidget* parent) : QDialog(parent) {
   cmdPrint_ = MakeButton(this, "cmdPrint", "&Print");
   PlaceInTwips(*cmdPrint_, 2392, 2970, 1500, 360);
 
-  imgCornerBars_ = new QLabel(this);
-  imgCornerBars_->setObjectName(QStringLiteral("imgCornerBars"));
-  imgCornerBars_->setPixmap(AboutPicturePixmap(AboutPicture::CornerBars, 15, 15));
-  imgCornerBars_->setScaledContents(true);
+  imgCornerBars_ = MakeCornerBars(this);
   PlaceInTwips(*imgCornerBars_, 9180, 3105, 225, 225);
 
   connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -146,10 +126,7 @@ void frmReport_modal::cmdOK_Click() {
 
 void frmReport_modal::keyPressEvent(QKeyEvent* event) {
   // No button has the cancel role: Escape does nothing.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    event->accept();
-    return;
-  }
+  if (IgnoreEscape(event)) return;
   QDialog::keyPressEvent(event);
 }
 

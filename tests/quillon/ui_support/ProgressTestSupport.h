@@ -1,17 +1,23 @@
 // Test support for the progress protocol and dialogs: a clock moved by hand, installed for the
-// length of one test, and an application started with the Quillon extension.
+// length of one test, an application started with the Quillon extension, the check of the
+// dialogs' designed control places and their expanded screenshot.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
+#include <QWidget>
 #include <chrono>
 #include <memory>
+#include <span>
 
 #include "platform/framework/Application.h"
+#include "platform/ui/Twips.h"
 #include "quillon/host/RegisterClasses.h"
 #include "quillon/host/clsExtension.h"
 #include "quillon/ui_support/ProgressTime.h"
@@ -79,5 +85,36 @@ class ProgressTest : public RecordingServicesTest {
   std::shared_ptr<platform::Application> application_;
   std::shared_ptr<clsExtension> extension_;
 };
+
+// A control's designed place: left, top, width, height in twips; a width of 0: sized to its
+// text (only the place counts).
+struct Place {
+  const char* name;
+  int left, top, width, height;
+};
+
+// Every control of places is a child of dialog at its designed place (and size).
+inline void ExpectAtDesignedPlaces(const QWidget& dialog, std::span<const Place> places) {
+  using platform::TwipsToPixels;
+  for (const Place& p : places) {
+    auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(p.name));
+    ASSERT_NE(widget, nullptr) << p.name;
+    EXPECT_EQ(widget->x(), TwipsToPixels(p.left)) << p.name;
+    EXPECT_EQ(widget->y(), TwipsToPixels(p.top)) << p.name;
+    if (p.width > 0) {
+      EXPECT_EQ(widget->width(), TwipsToPixels(p.width)) << p.name;
+      EXPECT_EQ(widget->height(), TwipsToPixels(p.height)) << p.name;
+    }
+  }
+}
+
+// The expanded dialog, 4785 twips high, saved as fileName in the screenshot folder.
+inline void SaveExpandedScreenshot(QWidget& dialog, const char* fileName) {
+  const QString folder = QStringLiteral(QUILLON_SCREENSHOT_DIR);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QPixmap shot = dialog.grab();
+  EXPECT_EQ(shot.height(), platform::TwipsToPixels(4785));
+  EXPECT_TRUE(shot.save(folder + "/" + QString::fromLatin1(fileName)));
+}
 
 }  // namespace quillon::test

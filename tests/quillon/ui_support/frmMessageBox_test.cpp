@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,11 +13,14 @@
 #include "platform/ui/Twips.h"
 #include "quillon/host/RegisterClasses.h"
 #include "quillon/host/clsExtension.h"
+#include "DialogTestSupport.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingServices.h"
 
 namespace quillon {
 namespace {
+
+using test::Child;
 
 class frmMessageBoxTest : public test::RecordingServicesTest {
  protected:
@@ -37,13 +38,6 @@ class frmMessageBoxTest : public test::RecordingServicesTest {
     application_->Shutdown();
     application_.reset();
     RecordingServicesTest::TearDown();
-  }
-
-  template <class W>
-  static W* Child(QWidget& parent, const char* name) {
-    W* widget = parent.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
   }
 
   // Asks through AskYesNo and answers, once the box is up, with answer(box).
@@ -78,9 +72,7 @@ TEST_F(frmMessageBoxTest, LayoutAsDesigned) {
     SCOPED_TRACE(c.name);
     QWidget* widget = Child<QWidget>(box, c.name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(),
-              QRect(platform::TwipsToPixels(c.left), platform::TwipsToPixels(c.top),
-                    platform::TwipsToPixels(c.width), platform::TwipsToPixels(c.height)));
+    EXPECT_EQ(widget->geometry(), test::TwipsRect(c.left, c.top, c.width, c.height));
   }
   EXPECT_EQ(Child<QPushButton>(box, "cmdYes")->text(), "Yes");
   EXPECT_EQ(Child<QPushButton>(box, "cmdNo")->text(), "No");
@@ -181,11 +173,7 @@ TEST_F(frmMessageBoxTest, Screenshot) {
   box.setWindowTitle(" Possible Problems with Field Names:");
   box.show();
   QApplication::processEvents();
-  const QString folder = QStringLiteral(QUILLON_SCREENSHOT_DIR);
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QString file = folder + "/yes_no_box.png";
-  ASSERT_TRUE(box.grab().save(file));
-  EXPECT_GT(QFileInfo(file).size(), 1000);
+  ASSERT_NO_FATAL_FAILURE(test::SaveScreenshot(box, "yes_no_box.png"));
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,6 +19,7 @@
 #include "platform/ui/Twips.h"
 #include "quillon/datasets/MyGeneralOperations_Time.h"
 #include "quillon/ui_support/ReportText.h"
+#include "DialogTestSupport.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingServices.h"
 
@@ -28,6 +27,7 @@ namespace quillon {
 namespace {
 
 using namespace ReportText;
+using test::Child;
 namespace fs = std::filesystem;
 
 // A finished "Polygons to Label Points" report with problemCount skipped features.
@@ -64,13 +64,6 @@ class frmReport_modalTest : public test::RecordingServicesTest {
     RecordingServicesTest::TearDown();
   }
 
-  template <class W>
-  static W* Child(QWidget& parent, const char* name) {
-    W* widget = parent.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-
   // A PDF's page count: its page objects.
   static int PdfPages(const QString& file) {
     QFile pdf(file);
@@ -102,9 +95,7 @@ TEST_F(frmReport_modalTest, LayoutAsDesigned) {
     SCOPED_TRACE(c.name);
     QWidget* widget = Child<QWidget>(viewer, c.name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(),
-              QRect(platform::TwipsToPixels(c.left), platform::TwipsToPixels(c.top),
-                    platform::TwipsToPixels(c.width), platform::TwipsToPixels(c.height)));
+    EXPECT_EQ(widget->geometry(), test::TwipsRect(c.left, c.top, c.width, c.height));
     if (c.caption != nullptr) {
       EXPECT_EQ(static_cast<QPushButton*>(widget)->text(), QString::fromLatin1(c.caption));
     }
@@ -217,11 +208,7 @@ TEST_F(frmReport_modalTest, Screenshot) {
   viewer.resize(viewer.width(), viewer.height() * 2);
   viewer.show();
   QApplication::processEvents();
-  const QString folder = QStringLiteral(QUILLON_SCREENSHOT_DIR);
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QString file = folder + "/report_viewer.png";
-  ASSERT_TRUE(viewer.grab().save(file));
-  EXPECT_GT(QFileInfo(file).size(), 1000);
+  ASSERT_NO_FATAL_FAILURE(test::SaveScreenshot(viewer, "report_viewer.png"));
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTextEdit>
 #include <chrono>
@@ -22,13 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 using platform::TwipsToPixels;
 
-class frmVelProgressMeterTest : public test::ProgressTest {};
+using test::Place;
 
-// Left, top, width, height in twips; a width of 0: sized to its text (only the place counts).
-struct Place {
-  const char* name;
-  int left, top, width, height;
-};
+class frmVelProgressMeterTest : public test::ProgressTest {};
 
 TEST_F(frmVelProgressMeterTest, ControlsAtTheirDesignedPlaces) {
   frmVelProgressMeter dialog;
@@ -41,16 +35,7 @@ TEST_F(frmVelProgressMeterTest, ControlsAtTheirDesignedPlaces) {
       {"lblIndex", 90, 720, 0, 0},            {"lblRecordNumber", 90, 450, 0, 0},
       {"lblEstCompletionTime", 90, 1245, 0, 0}, {"lblBeginTime", 90, 90, 0, 0},
   };
-  for (const Place& p : places) {
-    auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(p.name));
-    ASSERT_NE(widget, nullptr) << p.name;
-    EXPECT_EQ(widget->x(), TwipsToPixels(p.left)) << p.name;
-    EXPECT_EQ(widget->y(), TwipsToPixels(p.top)) << p.name;
-    if (p.width > 0) {
-      EXPECT_EQ(widget->width(), TwipsToPixels(p.width)) << p.name;
-      EXPECT_EQ(widget->height(), TwipsToPixels(p.height)) << p.name;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(test::ExpectAtDesignedPlaces(dialog, places));
   EXPECT_EQ(dialog.findChild<QWidget*>("lblPercentDone")->y(), TwipsToPixels(1560));
   // The clock in Arial 9.75 pt bold dark green; percentage and begin in Arial 11.25 pt.
   const QLabel* clock = dialog.lblCurrentTime();
@@ -112,11 +97,7 @@ TEST_F(frmVelProgressMeterTest, ScreenshotExpanded) {
   // "(39.41%)" in this platform's wider stand-in for Arial is kept inside the window.
   const QLabel* percent = dialog->lblPercentDone();
   EXPECT_LE(percent->x() + percent->width(), dialog->width());
-  const QString folder = QStringLiteral(QUILLON_SCREENSHOT_DIR);
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QPixmap shot = dialog->grab();
-  EXPECT_EQ(shot.height(), TwipsToPixels(4785));
-  EXPECT_TRUE(shot.save(folder + "/progress_meter.png"));
+  ASSERT_NO_FATAL_FAILURE(test::SaveExpandedScreenshot(*dialog, "progress_meter.png"));
   dialog->Frame()->Close();
 }
 

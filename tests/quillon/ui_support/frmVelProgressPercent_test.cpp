@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTextEdit>
 #include <chrono>
@@ -22,12 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 using platform::TwipsToPixels;
 
-class frmVelProgressPercentTest : public test::ProgressTest {};
+using test::Place;
 
-struct Place {
-  const char* name;
-  int left, top, width, height;  // twips; width 0: sized to its text
-};
+class frmVelProgressPercentTest : public test::ProgressTest {};
 
 TEST_F(frmVelProgressPercentTest, ControlsAtTheirDesignedPlaces) {
   frmVelProgressPercent dialog;
@@ -41,16 +36,7 @@ TEST_F(frmVelProgressPercentTest, ControlsAtTheirDesignedPlaces) {
       {"lblEstCompletionTime", 90, 1245, 0, 0}, {"lblPercentDone", 4395, 1560, 705, 300},
       {"lblBeginTime", 90, 150, 3645, 360},
   };
-  for (const Place& p : places) {
-    auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(p.name));
-    ASSERT_NE(widget, nullptr) << p.name;
-    EXPECT_EQ(widget->x(), TwipsToPixels(p.left)) << p.name;
-    EXPECT_EQ(widget->y(), TwipsToPixels(p.top)) << p.name;
-    if (p.width > 0) {
-      EXPECT_EQ(widget->width(), TwipsToPixels(p.width)) << p.name;
-      EXPECT_EQ(widget->height(), TwipsToPixels(p.height)) << p.name;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(test::ExpectAtDesignedPlaces(dialog, places));
   // The dialog's default font; opaque labels.
   EXPECT_EQ(dialog.lblCurrentTime()->font(), dialog.font());
   for (const char* name : {"lblCurrentTime", "lblTimeLeft", "lblPercentDone", "lblBeginTime"})
@@ -90,11 +76,7 @@ TEST_F(frmVelProgressPercentTest, ScreenshotExpanded) {
   EXPECT_EQ(dialog->lblTimeLeft()->text(), "Estimated time remaining:  0:00:05");
   // The begin label keeps its designed size when the job writes it.
   EXPECT_EQ(dialog->lblBeginTime()->size(), QSize(TwipsToPixels(3645), TwipsToPixels(360)));
-  const QString folder = QStringLiteral(QUILLON_SCREENSHOT_DIR);
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QPixmap shot = dialog->grab();
-  EXPECT_EQ(shot.height(), TwipsToPixels(4785));
-  EXPECT_TRUE(shot.save(folder + "/progress_percent.png"));
+  ASSERT_NO_FATAL_FAILURE(test::SaveExpandedScreenshot(*dialog, "progress_percent.png"));
   dialog->Frame()->Close();
 }
 

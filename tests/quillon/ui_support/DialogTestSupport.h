@@ -1,0 +1,40 @@
+// Test support for the extension's small dialogs (the yes/no box and the report viewer): a
+// designed child found by name, a rectangle given in twips, and a screenshot of a shown window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include "platform/ui/Twips.h"
+
+namespace quillon::test {
+
+// parent's child of type W named name; a failed expectation and nullptr when there is none.
+template <class W>
+W* Child(QWidget& parent, const char* name) {
+  W* widget = parent.findChild<W*>(QString::fromLatin1(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
+// A designed place (left, top, width, height in twips) in pixels.
+inline QRect TwipsRect(int left, int top, int width, int height) {
+  return QRect(platform::TwipsToPixels(left), platform::TwipsToPixels(top),
+               platform::TwipsToPixels(width), platform::TwipsToPixels(height));
+}
+
+// window grabbed and saved as fileName in the screenshot folder; a real picture (over 1000 bytes).
+inline void SaveScreenshot(QWidget& window, const char* fileName) {
+  const QString folder = QStringLiteral(QUILLON_SCREENSHOT_DIR);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString file = folder + "/" + QString::fromLatin1(fileName);
+  ASSERT_TRUE(window.grab().save(file));
+  EXPECT_GT(QFileInfo(file).size(), 1000);
+}
+
+}  // namespace quillon::test
