@@ -1,0 +1,182 @@
+// Latitude conversion of geometries: the pair kernel shared by all four routines, the two pair
+// routines and the two geometry routines. See LatitudeConversion.h for units, ranges and the
+// failure behaviour.
+//
+// The kernel raises platform::Error; each public routine runs it inside its own top procedure,
+// so one failure gives one report that names the routine the caller called.
+#include "quillon/planetary/LatitudeConversion.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/core/Error.h"
+#include "platform/core/MessageBoxService.h"
+#include "platform/spatialref/SpatialReference.h"
+#include "quillon/geodesy/Angles.h"
+#include "quillon/geodesy/InputChecks.h"
+#include "quillon/host/ErrorHandling.h"
+
+namespace quillon::MyGeometricOperations {
+namespace {
+
+using ErrorHandling::Role;
+using ErrorHandling::RunProcedure;
+using platform::ErrorNumber::DivisionByZero;
+using platform::ErrorNumber::InvalidArgument;
+
+enum class Direction { GraphicToCentric, CentricToGraphic };
+
+// Converts one coordinate pair. outX = x + shift is written first, whatever follows; outY is
+// written only when the whole conversion succeeds. Raises for a zero, NaN or infinite axis
+// ratio and for a coordinate, shift or result that is not finite.
+void ConvertPair(Direction direction, double x, double y, double a, double b, double shift,
+                 double& outX, double& outY) {
+  outX = x + shift;
+  if (!std::isfinite(x))
+    platform::Raise(InvalidArgument,
+                    "The longitude is not a finite number: " + checks::NumberText(x));
+  if (!std::isfinite(shift))
+    platform::Raise(InvalidArgument,
+                    "The longitude shift is not a finite number: " + checks::NumberText(shift));
+  if (!std::isfinite(outX))
+    platform::Raise(platform::ErrorNumber::Overflow,
+                    "Overflow: the shifted longitude is not a finite number (longitude " +
+                        checks::NumberText(x) + ", shift " + checks::NumberText(shift) + ")");
+  if (!std::isfinite(y))
+    platform::Raise(InvalidArgument,
+                    "The latitude is not a finite number: " + checks::NumberText(y));
+  const std::string axesText = "(semi-major axis " + checks::NumberText(a) +
+                               ", semi-minor axis " + checks::NumberText(b) + ")";
+  if (b == 0)
+    platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText);
+  const double ratio = a / b;
+  const double r = ratio * ratio;  // (a / b) ^ 2, a divided by b first
+  if (!(std::isfinite(r) && r > 0))
+    platform::Raise(InvalidArgument,
+                    "The semi-axes must be finite numbers other than 0 " + axesText);
+
+  const double t = std::tan(AsRadians(y));
+  const double converted = direction == Direction::GraphicToCentric
+                               ? AsDegrees(std::atan(t / r))
+                               : AsDegrees(std::atan(r * t));
+  if (!std::isfinite(converted))
+    platform::Raise(platform::ErrorNumber::Overflow,
+                    "Overflow: the converted latitude of " + checks::NumberText(y) +
+                        " is not a finite number " + axesText);
+  outY = converted;
+}
+
+void PairRoutine(const char* name, Direction direction, double x, double y, double a, double b,
+                 double shift, double& outX, double& outY) {
+  RunProcedure({name, kModule, Role::Top},
+               [&] { ConvertPair(direction, x, y, a, b, shift, outX, outY); });
+}
+
+// The names one geometry routine uses: its own, and the two its messages show.
+struct GeometryRoutine {
+  const char* procedure;
+  const char* spatialReferenceMessageName;
+  const char* kindMessageName;
+  Direction direction;
+};
+
+platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
+                                      const platform::GeometryPtr& geometry, double& a, double& b,
+                                      double shift) {
+  platform::GeometryPtr result;
+  RunProcedure({routine.procedure, kModule, Role::Top}, [&] {
+    platform::RequireObject(geometry, "the geometry to convert");
+
+    // Axis check: non-positive (or NaN) axes come from the geometry's own spheroid.
+    if (!(a > 0) || !(b > 0)) {
+      const platform::SpatialReferencePtr& spatialReference = geometry->SpatialReference();
+      platform::RequireObject(spatialReference,
+                              "the geometry has no spatial reference to read the axes from");
+      if (!spatialReference->IsGeographic()) {
+        platform::ShowMessage(std::string("Unexpected Spatial Reference:\r\nThe function '") +
+                              routine.spatialReferenceMessageName +
+                              "' only accepts geometries with geographic projections.\r\n"
+                              "This geometry has spatial reference '" +
+                              spatialReference->Name() + "...");
+        return;
+      }
+      const double semiMajorAxis = spatialReference->SemiMajorAxis();
+      const double semiMinorAxis = spatialReference->SemiMinorAxis();
+      a = semiMajorAxis;
+      b = semiMinorAxis;
+    }
+
+    switch (geometry->Type()) {
+      case platform::GeometryType::Point: {
+        const auto& point = static_cast<const platform::Point&>(*geometry);
+        auto converted = std::make_shared<platform::Point>();
+        converted->SetSpatialReference(point.SpatialReference());
+        if (!point.IsEmpty()) {
+          double outX = 0;
+          double outY = 0;
+          ConvertPair(routine.direction, point.X(), point.Y(), a, b, shift, outX, outY);
+          converted->PutCoords(outX, outY);
+        }
+        result = converted;
+        return;
+      }
+      case platform::GeometryType::Polyline:
+      case platform::GeometryType::Polygon:
+      case platform::GeometryType::Multipoint: {
+        platform::GeometryPtr copy = geometry->Clone();
+        copy->TransformCoordinates([&](platform::Coordinate& vertex) {
+          double outX = 0;
+          double outY = 0;
+          ConvertPair(routine.direction, vertex.X, vertex.Y, a, b, shift, outX, outY);
+          vertex.Y = outY;
+          vertex.X = outX;
+        });
+        result = copy;
+        return;
+      }
+      default:
+        platform::ShowMessage(std::string("Unexpected Geometry Type:\r\nThe function '") +
+                              routine.kindMessageName +
+                              "' only accepts points, polylines, polygons or multipoints.");
+        return;
+    }
+  });
+  return result;
+}
+
+}  // namespace
+
+void XYOGraphicToOCentric(const double& x, const double& y, const double& a, const double& b,
+                          const double& shift, double& outX, double& outY) {
+  PairRoutine("XYOGraphicToOCentric", Direction::GraphicToCentric, x, y, a, b, shift, outX,
+              outY);
+}
+
+void XYOCentricToOGraphic(const double& x, const double& y, const double& a, const double& b,
+                          const double& shift, double& outX, double& outY) {
+  PairRoutine("XYOCentricToOGraphic", Direction::CentricToGraphic, x, y, a, b, shift, outX,
+              outY);
+}
+
+platform::GeometryPtr FeaturePlanetOGraphicToPlanetOCentric(const platform::GeometryPtr& geometry,
+                                                            double& a, double& b,
+                                                            const double& shift) {
+  static constexpr GeometryRoutine routine{"FeaturePlanetOGraphicToPlanetOCentric",
+                                           "FeaturePlanetOgraphicToPlanetOcentric",
+                                           "PlanetOGraphicToPlanetOCentric",
+                                           Direction::GraphicToCentric};
+  return ConvertGeometry(routine, geometry, a, b, shift);
+}
+
+platform::GeometryPtr FeaturePlanetOCentricToPlanetOGraphic(const platform::GeometryPtr& geometry,
+                                                            double& a, double& b,
+                                                            const double& shift) {
+  static constexpr GeometryRoutine routine{"FeaturePlanetOCentricToPlanetOGraphic",
+                                           "FeaturePlanetOCentricToPlanetOGraphic",
+                                           "PlanetOCentricToPlanetOGraphic",
+                                           Direction::CentricToGraphic};
+  return ConvertGeometry(routine, geometry, a, b, shift);
+}
+
+}  // namespace quillon::MyGeometricOperations

@@ -1,0 +1,64 @@
+// Latitude conversion of geometries (module MyGeometricOperations): planetographic latitude (the
+// angle between the equatorial plane and the normal to the spheroid) to planetocentric latitude
+// (the angle between the equatorial plane and the line to the body's centre) and back, with a
+// longitude shift added at the same time.
+//
+// Coordinates are X = longitude and Y = latitude, in degrees. The spheroid enters only as
+// r = (a / b) squared, a and b its semi-major and semi-minor axes in one unit (metres for the
+// host's spheroids):
+//   planetocentric -> planetographic: tan(lat_g) = r * tan(lat_c)
+//   planetographic -> planetocentric: tan(lat_c) = tan(lat_g) / r
+// computed with AsRadians / AsDegrees and the library's 15-digit Pi, and the principal arc
+// tangent, so every result lies in -90..90 (a latitude outside that range goes through its
+// tangent: planetographic 100 becomes planetocentric -79.93... on WGS 1984). The shift (degrees)
+// is added to every X; nothing is negated, wrapped or normalised here.
+//
+// Failures are reported at once by the routine itself as a top procedure of module
+// MyGeometricOperations (the error dialog); nothing is raised to the caller.
+// - Pair routines: outX = x + shift is written first and always. A zero, infinite or NaN axis
+//   (a ratio r that is not a finite number greater than 0), or a coordinate or shift that is
+//   not finite, is reported and leaves outY unchanged. Negative axes are accepted: only their
+//   squared ratio counts.
+// - Geometry routines: a and b that are not both greater than 0 are replaced, in the caller's
+//   variables, by the axes of the spheroid of the geometry's geographic coordinate system; when
+//   the geometry's system is not geographic, a message box says so and the axes stay as they
+//   were. When both are greater than 0 the spatial reference is not examined at all, so a
+//   projected geometry is converted with its Y taken as a latitude. Kinds other than point,
+//   polyline, polygon and multipoint get a message box. Every other failure (no geometry, no
+//   spatial reference to read axes from, a NaN or infinite vertex, bad axes) is reported
+//   through the error dialog. After any failure the result is nullptr; a copy converted only in
+//   part is dropped. The input geometry is never changed.
+// - A point result is a new point with the input's X and Y converted and its spatial reference;
+//   Z, M and ID values are not carried over. An empty point gives an empty point.
+// - Polyline, polygon and multipoint results are deep copies (parts, rings, Z, M and the
+//   spatial reference kept) with every vertex converted; a ring's closing vertex is converted
+//   like its first, so rings stay closed. An empty geometry gives an empty copy. True curves
+//   stay curves: their end points, centres and shape points are converted and the curve is
+//   rebuilt through them (Geometry::TransformCoordinates).
+#pragma once
+
+#include "platform/geometry/Geometry.h"
+
+namespace quillon::MyGeometricOperations {
+
+// Planetographic (x, y) to planetocentric (outX, outY), adding shift to x.
+void XYOGraphicToOCentric(const double& x, const double& y, const double& a, const double& b,
+                          const double& shift, double& outX, double& outY);
+
+// Planetocentric (x, y) to planetographic (outX, outY), adding shift to x.
+void XYOCentricToOGraphic(const double& x, const double& y, const double& a, const double& b,
+                          const double& shift, double& outX, double& outY);
+
+// A new geometry of the same kind with planetographic latitudes turned planetocentric and
+// longitudes shifted; a and b may be replaced as described above. nullptr after a failure.
+platform::GeometryPtr FeaturePlanetOGraphicToPlanetOCentric(const platform::GeometryPtr& geometry,
+                                                            double& a, double& b,
+                                                            const double& shift);
+
+// A new geometry of the same kind with planetocentric latitudes turned planetographic and
+// longitudes shifted; a and b may be replaced as described above. nullptr after a failure.
+platform::GeometryPtr FeaturePlanetOCentricToPlanetOGraphic(const platform::GeometryPtr& geometry,
+                                                            double& a, double& b,
+                                                            const double& shift);
+
+}  // namespace quillon::MyGeometricOperations
