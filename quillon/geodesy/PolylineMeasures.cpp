@@ -1,7 +1,8 @@
 // Spheroidal polyline length and the point along a polyline, built on the Vincenty inverse and
 // direct problems. Each segment's length comes from DistanceVincentyPoints(2), which reports
-// its own failures and then counts 0; the point along the polyline is walked with
-// PointLineVincenty2 from the from point of the segment that holds the target.
+// its own failures and then counts 0; the point along the polyline is walked with the direct
+// problem (PointLineVincentyPerPoint2) on the same axes, from the from point of the segment
+// that holds the target.
 #include "quillon/geodesy/PolylineMeasures.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Error.h"
+#include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/InputChecks.h"
 #include "quillon/geodesy/Vincenty.h"
@@ -143,13 +145,18 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
     start->PutCoords(chosen->fromX, chosen->fromY);
     start->SetSpatialReference(polyline->SpatialReference());
 
-    // 7. Walk the distance along the segment's geodesic into a second new point.
+    // 7. Walk the distance along the segment's geodesic into a second new point, on the same
+    //    spheroid the lengths were measured on (the given axes), so the point lies at the
+    //    target whatever spheroid the data's own coordinate system names. The point takes the
+    //    geographic system of the polyline (its base when projected), or the polyline's own
+    //    reference when it has no geographic system.
     auto point = std::make_shared<platform::Point>();
     double endAzimuth = 0;
-    std::int32_t pointCount = 0;
-    std::shared_ptr<platform::Polyline> noPolyline;
-    PointLineVincenty2(start.get(), along, chosen->startAzimuth, point.get(), endAzimuth,
-                       pointCount, noPolyline);
+    PointLineVincentyPerPoint2(start.get(), along, chosen->startAzimuth, point.get(), endAzimuth,
+                               a, b);
+    const platform::SpatialReferencePtr& own = polyline->SpatialReference();
+    platform::SpatialReferencePtr geographic = own ? own->GeographicCoordinateSystem() : nullptr;
+    point->SetSpatialReference(geographic ? geographic : own);
     result = point;
   });
   return result;

@@ -29,14 +29,14 @@ double SpheroidalPolylineLength2(const platform::Polyline* polyline, double a, d
 // NaN included, becomes 0), otherwise a distance from the start in the unit of the axes (which
 // must then be finite; it is not clamped). totalLength receives the sum of the segments'
 // lengths on (a, b). The point lies on the geodesic of the segment that holds the target,
-// reached from that segment's from point by the direct problem on the spheroid of the
-// polyline's own geographic coordinate system (PointLineVincenty2); a distance beyond the end
-// continues along the last segment's geodesic. Its spatial reference is that geographic system.
+// reached from that segment's from point by the direct problem on the same spheroid (a, b), so
+// it lies at the target whatever spheroid the data's own coordinate system names; a distance
+// beyond the end continues along the last segment's geodesic. Its spatial reference is the
+// polyline's geographic system (the base of a projected one), or the polyline's own reference
+// when that has no geographic system.
 //
 // A polyline without segments gives an empty point (no coordinates) with the polyline's
 // spatial reference and a total length of 0, without a report (the fraction is still clamped).
-// When the polyline's spatial reference is missing or neither geographic nor projected, the
-// direct problem reports its failure and the point comes back without coordinates.
 std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Polyline* polyline,
                                                              double& position, bool isFraction,
                                                              double& totalLength, double a,

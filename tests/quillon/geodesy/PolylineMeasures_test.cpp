@@ -370,15 +370,35 @@ TEST_F(PolylineMeasures, PointAlongBadInputIsReportedAndGivesNoPoint) {
   }
 }
 
-TEST_F(PolylineMeasures, PolylineWithoutSpatialReferenceGivesAPointWithoutCoordinates) {
+// Regression: the point along the polyline is walked on the spheroid the lengths were measured
+// on, not on the spheroid the data's coordinate system names. On WGS 1984 data measured on Mars
+// the half-way point must be half the Mars length from the start, measured on Mars.
+TEST_F(PolylineMeasures, PointAlongIsWalkedOnTheGivenSpheroid) {
+  auto polyline = MakePolyline({{{0, 10}, {30, 40}}}, Wgs84());
+  double position = 0.5, total = 0;
+  auto point = SpheroidalPolylineMidpoint2(polyline.get(), position, true, total, kMarsA, kMarsB);
+  ASSERT_NE(point, nullptr);
+  ASSERT_FALSE(point->IsEmpty());
+  double startAzimuth = 0, endAzimuth = 0;
+  const double fromStart = quillon::MyGeometricOperations::DistanceVincentyNumbers2(
+      0, 10, point->X(), point->Y(), startAzimuth, endAzimuth, kMarsA, kMarsB);
+  EXPECT_NEAR(fromStart, total / 2, 1e-4);  // walked on WGS 1984 it would be kilometres off
+  EXPECT_TRUE(point->SpatialReference() && point->SpatialReference()->IsGeographic());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Without a spatial reference the point is still walked on the given axes (no report) and
+// carries no spatial reference.
+TEST_F(PolylineMeasures, PolylineWithoutSpatialReferenceIsWalkedOnTheGivenAxes) {
   auto polyline = MakePolyline({{{0, 0}, {2, 0}}}, nullptr);
   double position = 0.5, total = 0;
   auto point = SpheroidalPolylineMidpoint2(polyline.get(), position, true, total, kA, kB);
   ASSERT_NE(point, nullptr);
-  EXPECT_TRUE(point->IsEmpty());
+  EXPECT_NEAR(point->X(), 1.0, 1e-9);
+  EXPECT_NEAR(point->Y(), 0.0, 1e-9);
+  EXPECT_EQ(point->SpatialReference(), nullptr);
   EXPECT_NEAR(total, kA * 2 * 3.14159265358979323846 / 180, 1e-6);
-  ASSERT_EQ(Reports().size(), 1u);  // reported by the direct problem, not by this operation
-  EXPECT_THAT(Reports()[0], HasSubstr("\tPointLineVincenty2 MyGeometricOperations"));
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace
