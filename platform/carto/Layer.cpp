@@ -75,6 +75,11 @@ GeometryType FeatureLayer::ShapeType() const {
   return featureClass ? featureClass->ShapeType() : GeometryType::Null;
 }
 
+std::string FeatureLayer::DataSourceType() const {
+  auto featureClass = FeatureClass();
+  return featureClass ? featureClass->Category() : std::string();
+}
+
 Envelope FeatureLayer::Extent() const {
   auto featureClass = FeatureClass();
   if (!featureClass) return Envelope();

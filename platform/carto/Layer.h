@@ -82,6 +82,9 @@ class FeatureLayer : public Layer {
   const std::string& DataSourceError() const { return openError_; }
   // The shape type of the class; GeometryType::Null when the layer is not valid.
   GeometryType ShapeType() const;
+  // The kind of data the layer shows, as the class's category text ("Shapefile Feature Class",
+  // "File Geodatabase Feature Class", ...); empty when the layer is not valid.
+  std::string DataSourceType() const;
   Envelope Extent() const override;
 
   // The layer's selection over its class; nullptr when the layer is not valid. Selected OIDs
