@@ -13,6 +13,9 @@
 // case when the cursor ends, also while an exception unwinds.
 #include "platform/geodatabase/Cursor.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "platform/geodatabase/Dataset.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
@@ -172,6 +175,59 @@ FeaturePtr Cursor::NextFeature() {
   return std::static_pointer_cast<Feature>(NextRow());
 }
 
+namespace {
+
+// True when the stored feature holds the same attribute values as the written one (doubles bit
+// for bit, NaN equal to NaN).
+bool SameAttributes(const OGRFeature& written, const OGRFeature& stored) {
+  for (int i = 0; i < written.GetFieldCount(); ++i) {
+    const bool set = written.IsFieldSetAndNotNull(i) != 0;
+    if (set != (stored.IsFieldSetAndNotNull(i) != 0)) return false;
+    if (!set) continue;
+    const OGRField* a = written.GetRawFieldRef(i);
+    const OGRField* b = stored.GetRawFieldRef(i);
+    switch (written.GetFieldDefnRef(i)->GetType()) {
+      case OFTReal:
+        if (std::memcmp(&a->Real, &b->Real, sizeof(double)) != 0 && !(std::isnan(a->Real) && std::isnan(b->Real)))
+          return false;
+        break;
+      case OFTInteger:
+        if (a->Integer != b->Integer) return false;
+        break;
+      case OFTInteger64:
+        if (a->Integer64 != b->Integer64) return false;
+        break;
+      case OFTString:
+        if (std::strcmp(a->String, b->String) != 0) return false;
+        break;
+      default:
+        break;  // dates and binaries: not affected
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// GDAL 3.6's file-geodatabase writer can store a row that grew (a field that was null now holds
+// a value, as after adding fields) with its last bytes lost; the row then reads back with a
+// wrong last value. Each updated row is read back; a row that differs is written once more,
+// which stores it whole, and a row that still differs is a failure rather than silently wrong
+// data.
+void VerifyUpdatedRow(ClassEntry& e, OGRFeature& written) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ErrorCapture capture;
+    OGRFeatureUniquePtr stored(e.layer->GetFeature(written.GetFID()));
+    if (stored && SameAttributes(written, *stored)) return;
+    if (attempt == 0 && e.layer->SetFeature(&written) != OGRERR_NONE)
+      detail::RaiseGdal("The row with OID " + std::to_string(written.GetFID()) + " of " + e.Describe() +
+                            " could not be updated",
+                        capture);
+  }
+  Raise(ErrorNumber::Automation, "The row with OID " + std::to_string(written.GetFID()) + " of " + e.Describe() +
+                                     " was not stored as written");
+}
+
 void Cursor::UpdateRow(const Row& row) {
   CursorState& s = *state_;
   ClassEntry& e = *s.entry;
@@ -189,6 +245,7 @@ void Cursor::UpdateRow(const Row& row) {
     detail::RaiseGdal("The row with OID " + std::to_string(row.OID()) + " of " + e.Describe() +
                           " could not be updated",
                       capture);
+  if (e.workspace != nullptr && e.workspace->type == WorkspaceType::FileGeodatabase) VerifyUpdatedRow(e, *r.feature);
 }
 
 void Cursor::DeleteRow() {

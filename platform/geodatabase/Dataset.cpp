@@ -271,10 +271,31 @@ void Table::AddField(const Field& field) {
     Raise(ErrorNumber::InvalidArgument, "The field '" + field.Name() + "' already exists in " + e.Describe());
   auto defn = detail::MakeOgrField(field, s.type);
   s.CommitTransaction();
+  // A field is added under exactly its name or not at all: when the format refuses it, warns
+  // that something was not stored as given, or stores it under another (laundered, truncated,
+  // recoded) name, a field the call left behind is deleted again before the failure is raised.
+  const int countBefore = e.layer->GetLayerDefn()->GetFieldCount();
   ErrorCapture capture;
-  if (e.layer->CreateField(defn.get(), FALSE) != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss()) {
+  const OGRErr created = e.layer->CreateField(defn.get(), FALSE);
+  const OGRFeatureDefn* after = e.layer->GetLayerDefn();
+  const int countAfter = after->GetFieldCount();
+  const bool oneMore = countAfter == countBefore + 1;
+  const std::string storedName = oneMore ? after->GetFieldDefn(countBefore)->GetNameRef() : std::string();
+  const bool refused = created != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss();
+  if (refused || !oneMore || storedName != field.Name()) {
+    std::string problem = capture.Text();
+    if (!refused && oneMore) problem = "the format stored it as '" + storedName + "'";
+    if (!refused && !oneMore) problem = "the format did not add exactly one field";
+    for (int i = countAfter - 1; i >= countBefore; --i) {
+      ErrorCapture quiet;
+      if (e.layer->DeleteField(i) != OGRERR_NONE)
+        problem += (problem.empty() ? "" : "; ") + std::string("the field it left under the name '") +
+                   e.layer->GetLayerDefn()->GetFieldDefn(i)->GetNameRef() + "' could not be removed";
+    }
+    if (countAfter > countBefore) (void)e.layer->SyncToDisk();
     e.BuildSchema();
-    detail::RaiseGdal("The field '" + field.Name() + "' could not be added to " + e.Describe(), capture);
+    Raise(ErrorNumber::Automation, "The field '" + field.Name() + "' could not be added to " + e.Describe() +
+                                       (problem.empty() ? std::string() : " (" + problem + ")"));
   }
   (void)e.layer->SyncToDisk();
   e.BuildSchema();

@@ -78,7 +78,9 @@ class Table : public Dataset, public std::enable_shared_from_this<Table> {
   bool HasOID() const;
   std::string OIDFieldName() const;  // empty when the table has no OID field
   // Adds an attribute field (name checked against the format first; raises on a refused name,
-  // a duplicate name, or a type the format cannot store).
+  // a duplicate name, or a type the format cannot store). The field is added under exactly its
+  // name or not at all: when the format refuses it, warns that something was not stored as
+  // given, or keeps it under another name, a field the attempt left is deleted before raising.
   void AddField(const Field& field);
   // Rows that pass the filter (all rows with no filter); fast where the format keeps a count.
   std::int32_t RowCount(const QueryFilter* filter = nullptr) const;

@@ -23,6 +23,10 @@ using ErrorHandling::RunProcedure;
 using platform::ErrorNumber::DivisionByZero;
 using platform::ErrorNumber::InvalidArgument;
 
+// Relative distance (a fraction of the semi-major axis) within which the geocentric mean counts
+// as the spheroid's centre.
+constexpr double kCentreTolerance = 1e-9;
+
 void RequireFiniteCoordinates(const platform::Multipoint& multipoint) {
   const std::vector<platform::Coordinate>& points = multipoint.Coordinates();
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -73,9 +77,25 @@ std::shared_ptr<platform::Point> MultipointCentroidSpheroid(const platform::Mult
     const double meanX = platform::RequireFinite(sumX / count, "the mean X");
     const double meanY = platform::RequireFinite(sumY / count, "the mean Y");
     const double meanZ = platform::RequireFinite(sumZ / count, "the mean Z");
+    // A mean at (or within a billionth of the semi-major axis of) the spheroid's centre has no
+    // direction, so no longitude or latitude: two antipodal points, or points spread evenly
+    // around the body.
+    if (std::hypot(meanX, meanY, meanZ) <= kCentreTolerance * a)
+      platform::Raise(InvalidArgument,
+                      "The mean geocentric position of the points lies at the centre of the "
+                      "spheroid, so the centroid has no direction (the points balance each other, "
+                      "as two antipodal points do)");
 
     double longitude = 0, latitude = 0;
     SpheroidalCartToLatLong(longitude, latitude, meanX, meanY, meanZ, a, b);
+    // Deep inside, close to the centre near the equatorial plane (closer to the polar axis than
+    // the meridian's evolute, at most e^2 * a), Bowring's single pass gives no latitude in
+    // -90..90: the points nearly balance each other and have no geodetic centroid.
+    if (!(latitude >= -90 && latitude <= 90))
+      platform::Raise(InvalidArgument,
+                      "The mean geocentric position of the points lies so close to the centre "
+                      "of the spheroid that it has no geodetic latitude (the points nearly "
+                      "balance each other, as nearly antipodal points do)");
 
     auto point = std::make_shared<platform::Point>();
     point->PutCoords(longitude, latitude);

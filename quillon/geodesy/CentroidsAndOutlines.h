@@ -3,9 +3,9 @@
 // input unchanged; the caller owns the result.
 //
 // Failures (a missing input, NaN or infinite coordinates, axes that are not positive, an empty
-// multipoint, a polygon without an exterior ring) are reported through the error reporter as a
-// top procedure; the result is then what the operation held at the failure, as documented at
-// each function.
+// multipoint, a geocentric mean at the spheroid's centre, a polygon without an exterior ring)
+// are reported through the error reporter as a top procedure; the result is then what the
+// operation held at the failure, as documented at each function.
 #pragma once
 
 #include <memory>
@@ -20,7 +20,11 @@ namespace quillon::MyGeometricOperations {
 // pass of Bowring's formula; the mean lies below the surface and its height is dropped).
 // Points on opposite sides of the antimeridian average across it: (-170, 0) and (170, 0) give
 // longitude 180. The result has no spatial reference; null after a failure (an empty
-// multipoint included).
+// multipoint included). A mean that lies at the spheroid's centre, or within 1e-9 * a of it (two
+// antipodal points, points spread evenly around the body), has no direction: that is reported
+// as a failure too, not turned into an arbitrary longitude and latitude. So is a mean so close to
+// the centre near the equatorial plane (nearly antipodal points) that Bowring's pass gives a
+// latitude outside -90..90.
 std::shared_ptr<platform::Point> MultipointCentroidSpheroid(const platform::Multipoint* multipoint,
                                                             double a, double b, double h);
 

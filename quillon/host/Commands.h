@@ -1,5 +1,6 @@
-// The extension's commands (all but cmdAbout, see cmdAbout.h), one class each, following the
-// pattern of QuillonCommand with the texts and bitmaps of the command table.
+// The extension's commands (all but cmdAbout, see cmdAbout.h, and clsConvertGeometry, see
+// calc_geometry_ui/clsConvertGeometry.h), one class each, following the pattern of
+// QuillonCommand with the texts and bitmaps of the command table.
 //
 // clsBuildPolygon keeps a disabled flag set at OnCreate to the negation of the extension's
 // IsVersion92; Enabled is the opposite of the flag, and Caption, Tooltip and Message take
@@ -31,7 +32,6 @@ inline constexpr const char* kBuildPolygonDisabledTooltip =
     Class() : QuillonCommand(CommandTable::Class, HoldsExtension) {}              \
   };
 
-QUILLON_COMMAND_CLASS(clsConvertGeometry, false)
 QUILLON_COMMAND_CLASS(clsConvertLabelpoint, false)
 QUILLON_COMMAND_CLASS(clsConvertCentroid, false)
 QUILLON_COMMAND_CLASS(clsConvertSphCentroid, false)

@@ -8,6 +8,9 @@
 namespace quillon::ErrorHandling {
 namespace {
 
+// The collector that takes this thread's top reports; nullptr when none lives.
+thread_local ReportCollector* activeCollector = nullptr;
+
 struct DialogState {
   std::function<std::shared_ptr<platform::ErrorDialog>()> factory;
   std::shared_ptr<platform::ErrorDialog> dialog;
@@ -48,6 +51,10 @@ std::string ErrorDialogText(const std::string& location, const std::string& desc
 void ReportError(bool isTopProcedure, const std::string& location, const platform::Error& error,
                  std::int32_t /*displayMode*/) {
   if (isTopProcedure) {
+    if (ReportCollector* collector = activeCollector) {
+      collector->reports_.push_back(CollectedReport{location, error.Number(), error.Description()});
+      return;
+    }
     std::string description = error.Description();
     if (!error.InChain()) {
       description = Block("Quillon v. " + std::to_string(kVersionMajor) + "." +
@@ -61,6 +68,19 @@ void ReportError(bool isTopProcedure, const std::string& location, const platfor
   std::string description = error.InChain() ? error.Description() : Block("Error Number ", error);
   throw error.Passed("\t" + location + kCrLf + description, true);
 }
+
+std::string CollectedReport::Reason() const {
+  static constexpr const char* kMarker = "Description\r\n\t";
+  const std::size_t at = description.rfind(kMarker);
+  if (at == std::string::npos) return description;
+  std::string reason = description.substr(at + std::char_traits<char>::length(kMarker));
+  while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.pop_back();
+  return reason;
+}
+
+ReportCollector::ReportCollector() : previous_(activeCollector) { activeCollector = this; }
+
+ReportCollector::~ReportCollector() { activeCollector = previous_; }
 
 void SetErrorDialogFactory(std::function<std::shared_ptr<platform::ErrorDialog>()> factory) {
   State().factory = std::move(factory);

@@ -20,13 +20,22 @@
 // The location text is "<procedure> <module> " followed by ErrorLineText of the failing line:
 // the line where the error was raised when it was raised in the procedure's own source file,
 // none (empty) otherwise.
+//
+// `ReportCollector` lets a job that runs many small operations for many records (the Calculate
+// Geometry loops) take their top reports into its own report instead of one error dialog per
+// record: while a collector lives, the top reports of its thread are kept in it (location,
+// number, description) and nothing is shown. Inner reports still raise as always. Collectors
+// nest: the newest one on a thread takes the reports, and its end gives the thread back to the
+// one before it. A collector that never receives a report costs two pointer writes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <source_location>
 #include <string>
+#include <vector>
 
 #include "platform/core/Error.h"
 #include "platform/core/ErrorDialog.h"
@@ -63,5 +72,36 @@ void SetErrorDialogFactory(std::function<std::shared_ptr<platform::ErrorDialog>(
 // procedure the function then returns normally; for an inner one the failure goes on.
 void RunProcedure(const Procedure& procedure, const std::function<void()>& body,
                   std::source_location where = std::source_location::current());
+
+// One top report taken by a collector.
+struct CollectedReport {
+  std::string location;     // "<procedure> <module> " and ErrorLineText, as the dialog shows it
+  std::int32_t number = 0;  // the error's number
+  std::string description;  // the error's description as it reached the top procedure
+  // The description of the failure itself: for a report that came through inner procedures
+  // the text after the last "Description" line of the call-stack block (without the tab and
+  // the closing line breaks), otherwise the description as it stands.
+  std::string Reason() const;
+};
+
+// Takes the top reports of this thread while it lives (see the head of this file). Created and
+// destroyed on one thread, in nested order; not copyable.
+class ReportCollector {
+ public:
+  ReportCollector();
+  ~ReportCollector();
+  ReportCollector(const ReportCollector&) = delete;
+  ReportCollector& operator=(const ReportCollector&) = delete;
+
+  std::size_t Count() const { return reports_.size(); }
+  bool Empty() const { return reports_.empty(); }
+  const std::vector<CollectedReport>& Reports() const { return reports_; }
+  void Clear() { reports_.clear(); }
+
+ private:
+  friend void ReportError(bool, const std::string&, const platform::Error&, std::int32_t);
+  std::vector<CollectedReport> reports_;
+  ReportCollector* previous_ = nullptr;
+};
 
 }  // namespace quillon::ErrorHandling

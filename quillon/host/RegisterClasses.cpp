@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "quillon/calc_geometry_ui/clsConvertGeometry.h"
 #include "quillon/host/CommandBars.h"
 #include "quillon/host/Commands.h"
 #include "quillon/host/clsExtension.h"

@@ -370,4 +370,37 @@ TEST_F(Cursor, TablesWithoutShapesHaveRowsButNoFeatures) {
   EXPECT_THROW(cursor->NextFeature(), platform::Error);
 }
 
+// Rows of a file geodatabase that grow when they are updated (fields added after the rows were
+// written get their first values) read back exactly as written, the physically last row too;
+// GDAL's writer alone loses that row's last value.
+TEST_F(Cursor, FileGeodatabaseRowsThatGrowAreStoredWhole) {
+  const std::string gdb = folder_ / "grow.gdb";
+  OGRSpatialReference utm;
+  utm.importFromEPSG(32633);
+  quillon::test::WriteWithOgr(gdb, "OpenFileGDB", "points", wkbMultiPoint,
+                              {"MULTIPOINT ((428333.552 5539109.815), (464315.417 5560987.628), "
+                               "(500000 5527512.342), (464315.417 5560987.628))",
+                               "MULTIPOINT ((369669.685 5484597.786))"},
+                              &utm);
+  auto featureClass =
+      WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(gdb)->OpenFeatureClass("points");
+  const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
+  for (const std::string& name : names) featureClass->AddField(MakeField(name, FieldType::Double, 16, 12));
+  {
+    auto cursor = featureClass->Update(nullptr, false);
+    while (auto feature = cursor->NextFeature()) {
+      for (std::size_t k = 0; k < names.size(); ++k)
+        feature->SetValue(featureClass->FindField(names[k]), platform::Variant{100.0 * feature->OID() + static_cast<double>(k)});
+      cursor->UpdateFeature(*feature);
+    }
+  }
+  const auto rows = quillon::test::ReadWithOgr(gdb, "points");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& row : rows) {
+    for (std::size_t k = 0; k < names.size(); ++k)
+      EXPECT_EQ(std::stod(row.values.at(names[k])), 100.0 * static_cast<double>(row.fid) + static_cast<double>(k))
+          << "row " << row.fid << " field " << names[k];
+  }
+}
+
 }  // namespace

@@ -159,6 +159,55 @@ TEST_F(Dataset, AddFieldChecksTheNameAndIsSeenThroughEveryOpening) {
   EXPECT_EQ(rows[0].values.count("Length"), 1u);
 }
 
+// A field is added under exactly its name or not at all: a name refused by our checks or by the
+// format itself (a character the shapefile's encoding cannot hold, a duplicate the format finds)
+// leaves no field behind, in the class's view and in the file as plain OGR reads it, and the
+// failure says why.
+TEST_F(Dataset, AddFieldLeavesNothingBehindWhenTheNameIsRefused) {
+  quillon::test::WriteWithOgr(folder_ / "pts.shp", "ESRI Shapefile", "pts", wkbPoint, {"POINT (1 2)"});
+  quillon::test::WriteWithOgr(folder_ / "data.gdb", "OpenFileGDB", "pts", wkbPoint, {"POINT (1 2)"});
+  struct Case {
+    const char* name;
+    WorkspaceType type;
+    std::string path;
+    std::string field;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"longer than dBASE allows", WorkspaceType::Shapefile, "pts.shp", "Planimetric_Area",
+       "at most 10 characters"},
+      {"not in the dBASE file's code page", WorkspaceType::Shapefile, "pts.shp",
+       "H\xC3\xB6he\xE2\x82\xAC", "ISO-8859-1"},
+      {"a character the format rewrites", WorkspaceType::Shapefile, "pts.shp", "a:b",
+       "Failed to add field"},
+      {"a reserved word", WorkspaceType::FileGeodatabase, "data.gdb", "Select", "reserved word"},
+      {"a blank", WorkspaceType::FileGeodatabase, "data.gdb", "Plan Area", "only letters"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string good = "Good" + std::to_string(n++);
+    const std::string workspacePath = c.type == WorkspaceType::Shapefile ? folder_.Path() : folder_ / "data.gdb";
+    auto fc = WorkspaceFactory::ForType(c.type)->OpenFromFile(workspacePath)->OpenFeatureClass("pts");
+    const int before = fc->Fields().FieldCount();
+    try {
+      fc->AddField(MakeField(c.field, FieldType::Double, 16, 12));
+      FAIL() << "the field was added";
+    } catch (const platform::Error& error) {
+      EXPECT_NE(error.Description().find("'" + c.field + "'"), std::string::npos) << error.Description();
+      EXPECT_NE(error.Description().find(c.reason), std::string::npos) << error.Description();
+    }
+    EXPECT_EQ(fc->Fields().FieldCount(), before);
+    const auto rows = quillon::test::ReadWithOgr(folder_ / c.path, c.type == WorkspaceType::Shapefile ? "" : "pts");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].values.size(), static_cast<std::size_t>(before - 2)) << "a stray field was left";
+    // The class still takes a good field afterwards.
+    fc->AddField(MakeField(good, FieldType::Double, 16, 12));
+    EXPECT_EQ(fc->Fields().FieldCount(), before + 1);
+    EXPECT_EQ(fc->Fields().Field(before).Name(), good);
+  }
+}
+
 TEST_F(Dataset, DeleteRemovesEveryFileOfAShapefileAndNothingElse) {
   quillon::test::WriteWithOgr(folder_ / "roads.shp", "ESRI Shapefile", "roads", wkbLineString, {"LINESTRING (0 0,1 1)"});
   quillon::test::WriteWithOgr(folder_ / "roads2.shp", "ESRI Shapefile", "roads2", wkbLineString, {"LINESTRING (0 0,1 1)"});

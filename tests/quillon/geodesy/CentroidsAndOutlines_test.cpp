@@ -242,6 +242,49 @@ TEST_F(CentroidsAndOutlines, CentroidBadInputIsReportedAndGivesNoPoint) {
   EXPECT_EQ(Reports().size(), 1u);
 }
 
+// Points whose geocentric mean lies at the spheroid's centre (within 1e-9 of the semi-major
+// axis) have no centroid direction: a failure with no point, never an arbitrary longitude and
+// latitude; nor has a mean so close to the centre that it has no geodetic latitude.
+TEST_F(CentroidsAndOutlines, GeocentricMeanAtTheCentreIsReportedAndGivesNoPoint) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<double, 2>> points;
+    double a, b;
+  };
+  const Case cases[] = {
+      {"antipodes on the equator", {{0, 0}, {180, 0}}, kA, kB},
+      {"antipodes off the equator", {{10, 20}, {-170, -20}}, kA, kB},
+      {"the two poles", {{30, 90}, {-150, -90}}, kA, kB},
+      {"six points around the body", {{0, 0}, {90, 0}, {180, 0}, {-90, 0}, {0, 90}, {0, -90}}, kA, kB},
+      {"antipodes on Mars", {{45, 30}, {-135, -30}}, kMarsA, kMarsB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog_->Clear();
+    Multipoint multipoint = MakeMultipoint(c.points);
+    EXPECT_EQ(MultipointCentroidSpheroid(&multipoint, c.a, c.b, 0), nullptr);
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_THAT(Reports()[0], HasSubstr("\tMultipointCentroidSpheroid MyGeometricOperations Line : "));
+    EXPECT_THAT(Reports()[0], HasSubstr("lies at the centre of the spheroid"));
+  }
+  // Nearly antipodal: the mean is 56 m from the centre, closer to the axis than the meridian's
+  // evolute, where the single pass of Bowring's formula gives no latitude (it gave 180).
+  dialog_->Clear();
+  Multipoint nearly = MakeMultipoint({{0, 0}, {179.999, 0}});
+  EXPECT_EQ(MultipointCentroidSpheroid(&nearly, kA, kB, 0), nullptr);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_THAT(Reports()[0], HasSubstr("has no geodetic latitude"));
+  // Points that balance less still have their centroid: the mean is 48 km from the centre.
+  dialog_->Clear();
+  Multipoint apart = MakeMultipoint({{0, 0}, {170, 0}});
+  auto centroid = MultipointCentroidSpheroid(&apart, kA, kB, 0);
+  ASSERT_NE(centroid, nullptr);
+  const auto expected = GeocentricOracle({{0, 0}, {170, 0}}, kA, kB, 0);
+  EXPECT_NEAR(centroid->X(), expected[0], 1e-9);
+  EXPECT_NEAR(centroid->Y(), expected[1], 1e-9);
+  EXPECT_TRUE(Reports().empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Polygon outline.
 

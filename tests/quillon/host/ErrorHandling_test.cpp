@@ -4,6 +4,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 namespace eh = quillon::ErrorHandling;
 using eh::Role;
@@ -150,4 +151,51 @@ TEST_F(ErrorHandlingTest, NoFailureNoReport) {
   EXPECT_TRUE(ran);
   EXPECT_TRUE(dialog->Shown().empty());
   EXPECT_EQ(created, 0);
+}
+
+// ---- ReportCollector -------------------------------------------------------------------------
+
+// While a collector lives, top reports of its thread land in it (location, number, the failure's
+// own description as Reason) and no dialog is made; inner procedures still raise; collectors
+// nest; the thread's reports go to the dialog again once the last collector has ended.
+TEST_F(ErrorHandlingTest, CollectorTakesTopReportsOfItsThreadInsteadOfTheDialog) {
+  {
+    eh::ReportCollector outer;
+    int line = 0;
+    eh::RunProcedure({"Direct", "ModD", Role::Top}, [&] {
+      line = __LINE__ + 1;
+      platform::Raise(5, "Bad axis");
+    });
+    EXPECT_EQ(Top(false), 0.0);  // a failure grown through two inner procedures
+    EXPECT_THROW(Middle(), Error);  // inner procedures raise as always
+    ASSERT_EQ(outer.Count(), 2u);
+    EXPECT_EQ(outer.Reports()[0].location, "Direct ModD Line : " + std::to_string(line));
+    EXPECT_EQ(outer.Reports()[0].number, 5);
+    EXPECT_EQ(outer.Reports()[0].Reason(), "Bad axis");
+    EXPECT_EQ(outer.Reports()[1].location, "T ModT ");
+    EXPECT_EQ(outer.Reports()[1].number, 11);
+    EXPECT_EQ(outer.Reports()[1].Reason(), "Division by zero");
+    EXPECT_NE(outer.Reports()[1].description.find("\tI1 ModA \r\n\tI2 ModB"), std::string::npos);
+
+    {
+      eh::ReportCollector inner;
+      eh::RunProcedure({"P", "M", Role::Top}, [] { platform::Raise(6, "Overflow"); });
+      EXPECT_EQ(inner.Count(), 1u);
+      EXPECT_EQ(outer.Count(), 2u);
+    }
+    eh::RunProcedure({"Q", "M", Role::Top}, [] { platform::Raise(6, "again"); });
+    EXPECT_EQ(outer.Count(), 3u);
+
+    // Another thread has no collector: its report goes to the dialog.
+    std::thread other([] { eh::RunProcedure({"Other", "M", Role::Top}, [] { platform::Raise(5, "elsewhere"); }); });
+    other.join();
+    ASSERT_EQ(dialog->Shown().size(), 1u);
+    EXPECT_NE(dialog->Shown()[0].find("elsewhere"), std::string::npos);
+    outer.Clear();
+    EXPECT_TRUE(outer.Empty());
+  }
+  eh::RunProcedure({"After", "M", Role::Top}, [] { platform::Raise(5, "shown"); });
+  ASSERT_EQ(dialog->Shown().size(), 2u);
+  EXPECT_NE(dialog->Shown()[1].find("shown"), std::string::npos);
+  EXPECT_EQ(created, 1);
 }

@@ -1,0 +1,360 @@
+// The Calculate Geometry driver: refusals, result fields, dispatch and the report.
+#include "quillon/calc_geometry/CalcGeometry.h"
+
+#include <string_view>
+#include <utility>
+
+#include "platform/carto/Layer.h"
+#include "platform/core/MessageBoxService.h"
+#include "platform/framework/Application.h"
+#include "platform/geodatabase/SelectionSet.h"
+#include "platform/spatialref/SpatialReference.h"
+#include "quillon/calc_geometry/CalcGeometryMultipoint.h"
+#include "quillon/calc_geometry/CalcGeometryPoint.h"
+#include "quillon/calc_geometry/CalcGeometryPolygon.h"
+#include "quillon/calc_geometry/CalcGeometryPolyline.h"
+#include "quillon/calc_geometry_ui/GeometryMeasureTable.h"
+#include "quillon/datasets/MyGeneralOperations_Numbers.h"
+#include "quillon/datasets/MyGeneralOperations_Time.h"
+#include "quillon/datasets/MyGeneralOperations_Utilities.h"
+#include "quillon/datasets/MyGeneralOperations_Workspaces.h"
+#include "quillon/ui_support/ProgressTime.h"
+#include "quillon/ui_support/ReportText.h"
+
+namespace quillon {
+namespace {
+
+namespace rt = ReportText;
+using ErrorHandling::Role;
+using ErrorHandling::RunProcedure;
+using rt::kCrLf;
+
+constexpr const char* kCompressedRefusalHead =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 MS Sans "
+    "Serif;}{\\f1\\fswiss\\fcharset0 Arial;}}\r\n"
+    "{\\*\\generator Msftedit 5.41.15.1507;}\\viewkind4\\uc1\\pard\\qc\\b\\f0\\fs17 FUNCTION "
+    "FAILED\\par\r\n"
+    "---------------------------------------------------\\par\r\n"
+    "\\pard\\b0 The layer '";
+constexpr const char* kCompressedRefusalTail =
+    "' comes from a compressed file geodatabase.  Compressed file geodatabases cannot be "
+    "edited!  Please uncompress the file geodatabase before running this operation.\\par\r\n"
+    "\\par\r\n"
+    "\\b Hint: \\b0  You can uncompress it by either right-clicking on it in ArcCatalog and "
+    "choosing the option 'Uncompress File Geodatabase...', or you can find the uncompress tool "
+    "in the ArcToolbox 'Data Management Tools', and then File Geodatabase...\\f1\\fs20\\par\r\n"
+    "}";
+
+constexpr const char* kEditSessionRefusal =
+    "FUNCTION FAILED:  This fuction is written to run outside of an edit session and therefore "
+    "requires that ArcMap not be in edit mode.  Please turn off your edit session before running "
+    "this function.";
+
+constexpr const char* kCannotEditRefusal =
+    "FUNCTION FAILED:  This layer cannot be edited outside of an edit session.  It may be a "
+    "versioned dataset. Please try copying this feature class to a stand-alone dataset and "
+    "calculating the geometric attributes on the dataset copy.";
+
+// Placeholders of the spheroid block, filled in the same pass as the designed ones.
+constexpr const char* kSpheroidName = "zzzSpheroidName";
+constexpr const char* kSemiMajor = "zzzSemiMajor";
+constexpr const char* kSemiMinor = "zzzSemiMinor";
+constexpr const char* kCoordinateText = "zzzCoordinateSystemText";
+
+std::string ReportTemplate() {
+  const std::string lines[] = {
+      rt::kHeader,
+      rt::TitleLine(rt::SuccessTitle("Geometry Calculation")),
+      rt::kOpeningRule,
+      rt::SectionHead("Input Parameters"),
+      rt::Item(std::string("Input Feature Layer: ") + rt::kFClass),
+      rt::Item(rt::kNumRecs),
+      rt::Item(rt::kDoAll),
+      rt::Item(rt::kSpRef),
+      rt::Item("Geometry Statistics:"),
+      rt::kFieldReport,
+      rt::kSectionRule,
+      rt::SectionHead("Spheroid Parameters"),
+      rt::Item(std::string("Spheroid Name: ") + kSpheroidName),
+      rt::Item(std::string("Spheroid Semi-Major (Equatorial) Radius: ") + kSemiMajor + " meters"),
+      rt::Item(std::string("Spheroid Semi-Minor (Polar) Radius: ") + kSemiMinor + " meters"),
+      rt::Item(std::string("Coordinate System: ") + kCoordinateText),
+      rt::kSectionRule,
+  };
+  std::string out;
+  for (const std::string& line : lines) out += line + kCrLf;
+  return out + rt::kProbReport + rt::kTimeLine + kCrLf + rt::kEnd;
+}
+
+// The twelve rows whose measures are taken on the spheroid or its sphere, the spheroidal
+// azimuths excepted: they lower the progress dialog's threshold.
+bool IsSpheroidalRow(GeometryMeasure measure) {
+  switch (measure) {
+    case GeometryMeasure::SpheroidalCentroid:
+    case GeometryMeasure::SpheroidalLength:
+    case GeometryMeasure::SpheroidalMidpoint:
+    case GeometryMeasure::SphericalArea:
+    case GeometryMeasure::SphericalCentroid:
+    case GeometryMeasure::SpheroidalPerimeter:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string ShapeWord(platform::GeometryType shapeType, std::int32_t count) {
+  const char* word = nullptr;
+  switch (shapeType) {
+    case platform::GeometryType::Point: word = "Point"; break;
+    case platform::GeometryType::Multipoint: word = "Multipoint"; break;
+    case platform::GeometryType::Polyline: word = "Polyline"; break;
+    case platform::GeometryType::Polygon: word = "Polygon"; break;
+    default: return {};
+  }
+  return count == 1 ? std::string(word) : std::string(word) + "s";
+}
+
+// The last `count` characters (UTF-8 code points) of text.
+std::string LastCharacters(const std::string& text, std::size_t count) {
+  std::size_t start = text.size();
+  std::size_t taken = 0;
+  while (start > 0 && taken < count) {
+    --start;
+    if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) ++taken;
+  }
+  return text.substr(start);
+}
+
+platform::Field ResultField(const std::string& name) {
+  platform::Field field(name, platform::FieldType::Double);
+  field.SetPrecision(16);
+  field.SetScale(12);
+  return field;
+}
+
+// Adds the field; returns the format's reason when it was not added, else empty text.
+std::string TryAddField(platform::FeatureClass& featureClass, const std::string& name) {
+  try {
+    featureClass.AddField(ResultField(name));
+  } catch (const platform::Error& error) {
+    return error.Description();
+  }
+  return {};
+}
+
+std::string FailedToAddField(const std::string& name, const std::string& layerName,
+                             const std::string& reason) {
+  const std::string text = "Failed to add field '" + name + "' to Feature Layer " + layerName + "!";
+  platform::ShowMessage(text + "  Bailing out..." + (reason.empty() ? "" : kCrLf + reason), "",
+                        platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::None);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> RequestedFieldNames(const GeometryOptions& options) {
+  std::vector<std::string> names;
+  for (const MeasureRequest& request : options.Requests) {
+    const int first = FieldBoxIndex(request.Box, 1);
+    if (first < 0) continue;
+    if (options.FieldBoxInUse[static_cast<std::size_t>(first)]) names.push_back(request.FirstField);
+    const int second = FieldBoxIndex(request.Box, 2);
+    if (second >= 0 && options.FieldBoxInUse[static_cast<std::size_t>(second)])
+      names.push_back(request.SecondField);
+  }
+  return names;
+}
+
+std::string PrepareResultFields(GeometryOptions& options, platform::FeatureClass& featureClass,
+                                const std::string& layerName, ResultFieldIndex& resultFieldIndex) {
+  const std::vector<std::string> names = RequestedFieldNames(options);
+
+  // Missing fields: a double field of exactly the requested name, or the run stops here.
+  for (const std::string& name : names) {
+    if (featureClass.FindField(name) >= 0) continue;
+    const std::string reason = TryAddField(featureClass, name);
+    if (featureClass.FindField(name) < 0) return FailedToAddField(name, layerName, reason);
+  }
+
+  // Fields that cannot be edited: one substitute per distinct name, the counter running on
+  // through the run.
+  platform::KeyedCollection<std::string> substitutes;
+  std::vector<std::pair<std::string, std::string>> substitutions;
+  std::int32_t counter = 1;
+  for (const std::string& name : names) {
+    std::string current = name;
+    if (const std::string* substitute = substitutes.Find(name)) {
+      current = *substitute;
+    } else {
+      const std::int32_t position = featureClass.FindField(current);
+      if (!featureClass.Fields().Field(position).Editable()) {
+        std::string candidate = current;
+        while (featureClass.FindField(candidate) >= 0) {
+          counter += 1;
+          candidate = LastCharacters(current + std::to_string(counter), 10);
+        }
+        const std::string reason = TryAddField(featureClass, candidate);
+        if (featureClass.FindField(candidate) < 0)
+          return FailedToAddField(candidate, layerName, reason);
+        platform::ShowMessage("The field named '" + current +
+                                  "' was not editable!  Substituting the name '" + candidate +
+                                  "'...",
+                              "Problem with Field Name '" + current + "':",
+                              platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Information);
+        substitutes.Add(current, candidate);
+        substitutions.emplace_back(current, candidate);
+        current = candidate;
+      }
+    }
+    if (!MyGeneralOperations::CheckIfKeyExists(&resultFieldIndex, current))
+      resultFieldIndex.Add(current, featureClass.FindField(current));
+  }
+
+  // Every request naming a substituted field (letter case ignored) takes the substitute.
+  for (const auto& [old, substitute] : substitutions) {
+    for (MeasureRequest& request : options.Requests) {
+      if (platform::EqualsIgnoreCase(request.FirstField, old)) request.FirstField = substitute;
+      if (platform::EqualsIgnoreCase(request.SecondField, old)) request.SecondField = substitute;
+    }
+  }
+  return {};
+}
+
+bool CanEditWOEditSession(const platform::TablePtr& table) {
+  bool result = false;
+  RunProcedure({"CanEditWOEditSession", kCalcGeometryModule, Role::Inner}, [&] {
+    platform::RequireObject(table, "the table");
+    const auto featureClass = std::dynamic_pointer_cast<platform::FeatureClass>(table);
+    const bool versioned = featureClass ? featureClass->IsVersioned() : false;
+    if (!featureClass)
+      platform::Raise(platform::ErrorNumber::Automation,
+                      "The table '" + table->Name() +
+                          "' does not tell whether it can be edited outside an edit session");
+    const bool bypass = featureClass->CanEditWithoutEditSession();
+    result = bypass && !versioned;
+  });
+  return result;
+}
+
+std::string CalcGeometry(GeometryOptions& options,
+                         const std::shared_ptr<platform::Application>& application,
+                         bool /*unused1*/, std::int32_t /*unused2*/) {
+  std::string result;
+  RunProcedure({"CalcGeometry", kCalcGeometryModule, Role::Top}, [&] {
+    const auto& app = platform::RequireObject(application, "the application");
+    // 1. The layer, its class, the class's spatial reference and category.
+    const auto layer = platform::RequireObject(options.Layer, "the feature layer of the geometry options");
+    const auto featureClass = platform::RequireObject(layer->FeatureClass(), "the layer's feature class");
+    const platform::SpatialReferencePtr spatialReference = featureClass->SpatialReference();
+    const std::string category = featureClass->Category();
+
+    // 2. A compressed file geodatabase.
+    if (platform::FoldCase(category).find("file geodatabase") != std::string::npos &&
+        MyGeneralOperations::CheckIfCompressedFileGDB(featureClass)) {
+      result = kCompressedRefusalHead + rt::EscapeRtf(layer->Name()) + kCompressedRefusalTail;
+      return;
+    }
+
+    // 3 and 4. The kind and the shape type.
+    const CoordinateSystemKind kind = ReturnCoordinateSystemKind(spatialReference);
+    const platform::GeometryType shapeType = featureClass->ShapeType();
+
+    // 5. An edit session.
+    if (app->Editor().EditState() == platform::EditState::Editing) {
+      result = kEditSessionRefusal;
+      return;
+    }
+    // 6. A class that cannot be written outside an edit session.
+    if (!CanEditWOEditSession(featureClass)) {
+      result = kCannotEditRefusal;
+      return;
+    }
+
+    // 7 to 10. The result fields.
+    ResultFieldIndex resultFieldIndex;
+    const std::string refusal =
+        PrepareResultFields(options, *featureClass, layer->Name(), resultFieldIndex);
+    if (!refusal.empty()) {
+      result = refusal;
+      return;
+    }
+
+    // 11. The field report, and whether a spheroidal row is requested.
+    std::string fieldReport;
+    std::int32_t line = 0;
+    bool spheroidalRequested = false;
+    for (const MeasureRequest& request : options.Requests) {
+      const std::optional<GeometryMeasureRow> row = LookUpGeometryMeasure(shapeType, kind, request.Box);
+      if (!row) continue;
+      if (IsSpheroidalRow(row->Measure)) spheroidalRequested = true;
+      const std::pair<std::string_view, const std::string*> fields[] = {
+          {row->FirstLabel, &request.FirstField}, {row->SecondLabel, &request.SecondField}};
+      for (const auto& [label, name] : fields) {
+        if (label.empty() || name->empty()) continue;
+        line += 1;
+        fieldReport += rt::NumberedEntry(line, std::string(label) + ": \\i Field Name = [" +
+                                                   rt::EscapeRtf(*name) + "]\\i0") +
+                       kCrLf;
+      }
+    }
+
+    // 12 and 13. The begin time, the count and the progress dialog.
+    const ProgressTimePoint beginTime = ProgressNow();
+    std::int32_t count = 0;
+    if (options.AllRecords) {
+      count = featureClass->FeatureCount();
+    } else {
+      const auto selection = layer->SelectionSet();
+      count = selection ? selection->Count() : 0;
+    }
+    const bool showProgressDialog = count > 1000 || (spheroidalRequested && count > 10);
+
+    // 14. The shape word and the loop.
+    const std::string shapeWord = ShapeWord(shapeType, featureClass->FeatureCount());
+    std::int32_t recordCount = 0;
+    std::string problems;
+    switch (shapeType) {
+      case platform::GeometryType::Point:
+        problems = CalcGeometryPoint(options, app, resultFieldIndex, recordCount, showProgressDialog);
+        break;
+      case platform::GeometryType::Multipoint:
+        problems = CalcGeometryMultipoint(options, app, resultFieldIndex, recordCount, showProgressDialog);
+        break;
+      case platform::GeometryType::Polyline:
+        problems = CalcGeometryPolyline(options, app, resultFieldIndex, recordCount, showProgressDialog);
+        break;
+      case platform::GeometryType::Polygon:
+        problems = CalcGeometryPolygon(options, app, resultFieldIndex, recordCount, showProgressDialog);
+        break;
+      default:
+        break;
+    }
+
+    // 15. An open attribute table of the layer.
+    if (app->FindTableWindow(featureClass)) app->RefreshTableWindow(featureClass);
+
+    // 16 and 17. The report.
+    const std::string numRecs = "Contains " + std::to_string(featureClass->FeatureCount()) + " " + shapeWord;
+    const std::string doAll = std::string(options.AllRecords
+                                              ? "Calculated Geometry for All Features (n = "
+                                              : "Calculated Geometry for Selected Features (n = ") +
+                              std::to_string(recordCount) + ")";
+    result = rt::FillTemplate(
+        ReportTemplate(),
+        {{rt::kProbReport, problems},
+         {rt::kFieldReport, fieldReport},
+         {rt::kFClass, rt::EscapeRtf(layer->Name())},
+         {rt::kSpRef, rt::SpatialReferenceText(spatialReference->Name())},
+         {rt::kDoAll, doAll},
+         {rt::kNumRecs, numRecs},
+         {kSpheroidName, rt::EscapeRtf(options.SpheroidName)},
+         {kSemiMajor, MyGeneralOperations::TrimZerosAndDecimals(options.SemiMajorAxis, false)},
+         {kSemiMinor, MyGeneralOperations::TrimZerosAndDecimals(options.SemiMinorAxis, false)},
+         {kCoordinateText, options.IsPlanetocentric ? "Data are in Planetocentric Coordinates"
+                                                    : "Data are in Planetographic Coordinates"},
+         {rt::kTimeSpent, MyGeneralOperations::ReturnTimeElapsedRTF(beginTime, ProgressNow(), 8)}});
+  });
+  return result;
+}
+
+}  // namespace quillon

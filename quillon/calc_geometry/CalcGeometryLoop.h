@@ -1,0 +1,168 @@
+// CalcGeometryLoop: the feature update loop that the four Calculate Geometry shape loops share
+// (module "modCalcGeometry"), WriteNullValues, and the pieces the shape loops build their
+// measures from.
+//
+// One run walks an update cursor over every feature of the layer's class (all records) or over
+// the layer's selection, in the cursor's order, and for each feature: counts it, makes the timed
+// progress update (status bar, and the progress dialog frmVelProgressMeter when the driver asks
+// for it, whose Stop ends the run before the record of that update is touched), steps the
+// status-bar progress bar, reads the shape, computes and writes the requested measures, and
+// stores the feature once through the cursor. Nothing but the requested result fields is written;
+// the shape is never stored back.
+//
+// Field positions are looked up once per run: every request whose box has a row in the measure
+// table of the run's case is resolved to the positions of its one or two result fields in
+// ResultFieldIndex before the first feature (a name missing from the index fails the run there,
+// before any feature is touched). A request whose box has no row in the case writes nothing, for
+// an empty shape too.
+//
+// Empty shapes (a null shape, a point with a NaN coordinate, a geometry without parts): every
+// field of every requested measure gets NoValue (-9999) through WriteNullValues, the feature is
+// stored and listed by OID in the empty-feature note.
+//
+// NaN or infinite coordinates: the measures that need them fail as described below. Neither
+// shapefiles nor file geodatabases can store such a shape back (GDAL refuses to write non-finite
+// coordinates, and it writes the shape with every update), so such a feature cannot be updated at
+// all: its fields keep their former values, and it is listed in the failed-calculations note as
+// "Not updated" with the format's reason, in place of its measure lines; the run goes on. Any
+// other failure to store a feature ends the run.
+//
+// Failed calculations: the measures of one feature run inside an ErrorHandling::ReportCollector,
+// so the geodesic routines' failure reports (they report as top procedures) come back to the loop
+// instead of opening an error dialog per feature. When the computation of a measure reported, or
+// raised a platform::Error (a projection that fails, the planar centroid of a polygon without
+// area), or gave a value that is not a finite number (NaN or infinite coordinates make NaN planar
+// values), the measure's field or fields get NoValue and the loop lists the feature and the
+// measure, with the reason, in a note of its own ("Failed Calculations"). A legitimate NoValue
+// that the design gives (the azimuth of a closed line, the spherical centroid of a polygon whose
+// spherical area is not above zero) is written without a note. Failures of the run itself (a
+// cursor that cannot be opened, a value a field cannot store, a feature that cannot be stored)
+// end the run: the loop reports them as an inner procedure to the driver; features stored before
+// keep their new values, the feature in hand keeps its old ones.
+//
+// The problems text the loop returns: nothing when nothing happened; otherwise, in this order,
+// the stop line ("Exited Function Prematurely at Record <i>\par", with "Note:  " in front when a
+// note follows), the empty-feature note and the failed-calculations note. Per feature no text is
+// built unless the feature is empty or a measure fails.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Containers.h"
+#include "platform/geodatabase/Dataset.h"
+#include "platform/geometry/Geometry.h"
+#include "quillon/calc_geometry_ui/GeometryMeasureTable.h"
+#include "quillon/host/ErrorHandling.h"
+#include "quillon/host/GeometryOptions.h"
+
+namespace platform {
+class Application;
+}
+
+namespace quillon {
+
+inline constexpr const char* kCalcGeometryModule = "modCalcGeometry";
+
+// From a result field name (letter case ignored) to the field's position in the class's fields.
+using ResultFieldIndex = platform::KeyedCollection<std::int32_t>;
+
+// One request of a run with its row of the measure table and its fields' positions.
+struct ResolvedRequest {
+  const MeasureRequest* Request = nullptr;  // the request in GeometryOptions::Requests
+  GeometryMeasureRow Row;
+  std::int32_t FirstField = -1;
+  std::int32_t SecondField = -1;  // -1 for a one-field measure
+};
+
+// The facts of one run that the loop and the measures share.
+struct ShapeRun {
+  std::shared_ptr<platform::FeatureLayer> Layer;
+  std::shared_ptr<platform::FeatureClass> FeatureClass;
+  platform::SpatialReferencePtr SpatialReference;  // the class's; never null
+  CoordinateSystemKind Kind = CoordinateSystemKind::Other;
+  platform::GeometryType ShapeType = platform::GeometryType::Null;
+  std::vector<ResolvedRequest> Requests;  // only requests with a row, in list order
+};
+
+// Takes the layer, its class, spatial reference and kind from the options and resolves the
+// requests against the index. Raises when the layer or its class is missing, when the class's
+// shape type is not shapeType, or when a field name a measure fills is not a key of the index.
+ShapeRun PrepareShapeRun(const GeometryOptions& options, platform::GeometryType shapeType,
+                         const ResultFieldIndex& resultFieldIndex);
+
+// Puts the values of one feature's measures into its row and keeps the failed-calculation lines
+// of the run. Values are written as they are computed, request by request.
+class MeasureWriter {
+ public:
+  void StartFeature(platform::Feature& feature) { feature_ = &feature; }
+  // A one-field measure; a value that is not finite is a failure ("not a finite number").
+  void Put(const ResolvedRequest& request, double value);
+  // A two-field measure (X or longitude first); either value not finite is a failure.
+  void PutPair(const ResolvedRequest& request, double x, double y);
+  void PutCount(const ResolvedRequest& request, std::int32_t count);
+  // NoValue into the measure's field or fields, and a line for the failed-calculations note.
+  void Fail(const ResolvedRequest& request, std::string_view reason);
+  // The note's lines so far ("  ** OID Value = <oid>:  <caption> (<reason>)\par" CRLF each).
+  const std::string& FailureLines() const { return failureLines_; }
+  // A feature that could not be stored back: the lines written for it since `mark` (a length of
+  // FailureLines taken before its measures) are replaced by one line saying so.
+  void NotStored(std::size_t mark, std::int32_t oid, std::string_view reason);
+
+ private:
+  platform::Feature* feature_ = nullptr;
+  std::string failureLines_;
+};
+
+// The reason a computation failed, or nothing: runs compute() and returns the reason of the
+// first top report it gave to the collector, else the reason of a platform::Error it raised.
+template <class Compute>
+std::optional<std::string> Attempt(const ErrorHandling::ReportCollector& collector,
+                                   Compute&& compute) {
+  const std::size_t mark = collector.Count();
+  try {
+    compute();
+  } catch (const platform::Error& error) {
+    return ErrorHandling::CollectedReport{{}, error.Number(), error.Description()}.Reason();
+  }
+  if (collector.Count() > mark) return collector.Reports()[mark].Reason();
+  return std::nullopt;
+}
+
+// What a shape loop computes for one feature whose shape is not empty.
+class ShapeMeasures {
+ public:
+  virtual ~ShapeMeasures() = default;
+  // Computes and writes every resolved request of the run for this shape, in list order. The
+  // shape is the feature's own geometry object; it may be changed (it is never stored).
+  virtual void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
+                       const ErrorHandling::ReportCollector& collector) = 0;
+};
+
+// The texts of one shape loop.
+struct ShapeLoopFamily {
+  const char* LogTitle;      // "Calculating Geometry on Polygons..."
+  const char* RecordHeader;  // "Calculating Polygon Attributes..."
+};
+
+// Runs the loop (see the head of this file) and returns its problems text. recordCount is set,
+// before the first feature is read, to the number of records the run visits.
+std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
+                         const GeometryOptions& options,
+                         const std::shared_ptr<platform::Application>& application,
+                         const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
+                         bool showProgressDialog, ShapeMeasures& measures);
+
+// Puts NoValue into every field the requested measures of the case fill: for each request with a
+// row in the case of shapeType and kind, its first field and, for a two-field measure, its
+// second (names looked up in the index; a name missing there raises). Only the row buffer
+// changes; the caller stores the feature. A failure is reported as an inner procedure.
+void WriteNullValues(const std::vector<MeasureRequest>& requests, platform::GeometryType shapeType,
+                     CoordinateSystemKind kind, platform::Feature& feature,
+                     const ResultFieldIndex& resultFieldIndex);
+
+}  // namespace quillon

@@ -1,0 +1,210 @@
+// The polygon measures of Calculate Geometry.
+#include "quillon/calc_geometry/CalcGeometryPolygon.h"
+
+#include "platform/spatialref/SpatialReference.h"
+#include "quillon/geodesy/Angles.h"
+#include "quillon/geodesy/CentroidsAndOutlines.h"
+#include "quillon/geodesy/PolylineMeasures.h"
+#include "quillon/geodesy/SphericalArea.h"
+#include "quillon/planetary/LatitudeConversion.h"
+
+namespace quillon {
+namespace {
+
+namespace mgo = MyGeometricOperations;
+using ErrorHandling::ReportCollector;
+using ErrorHandling::Role;
+using ErrorHandling::RunProcedure;
+using mgo::NoValue;
+
+constexpr ShapeLoopFamily kPolygonFamily{"Calculating Geometry on Polygons...",
+                                         "Calculating Polygon Attributes..."};
+
+class PolygonMeasures : public ShapeMeasures {
+ public:
+  PolygonMeasures(const ShapeRun& run, const GeometryOptions& options)
+      : run_(run),
+        a_(options.SemiMajorAxis),
+        b_(options.SemiMinorAxis),
+        planetocentric_(options.IsPlanetocentric && run.Kind == CoordinateSystemKind::Geographic),
+        projected_(run.Kind == CoordinateSystemKind::Projected ? run.SpatialReference : nullptr),
+        geographic_(projected_ ? projected_->GeographicCoordinateSystem() : nullptr) {}
+
+  void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
+               const ReportCollector& collector) override {
+    if (shape->Type() != platform::GeometryType::Polygon)
+      platform::Raise(platform::ErrorNumber::TypeMismatch, "A feature's shape is not a polygon");
+    feature_ = FeatureState{};
+    feature_.shape = &shape;
+    const auto& polygon = static_cast<const platform::Polygon&>(*shape);
+
+    for (const ResolvedRequest& request : run_.Requests) {
+      switch (request.Row.Measure) {
+        case GeometryMeasure::PlanarArea:
+          writer.Put(request, polygon.Area());
+          break;
+        case GeometryMeasure::PlanarCentroid: {
+          platform::Point centroid;
+          const auto failure = Attempt(collector, [&] { centroid = polygon.Centroid(); });
+          if (failure) writer.Fail(request, *failure);
+          else writer.PutPair(request, centroid.X(), centroid.Y());
+          break;
+        }
+        case GeometryMeasure::PlanarPerimeter:
+          writer.Put(request, polygon.Length());
+          break;
+        case GeometryMeasure::SphericalArea:
+          Spherical(collector);
+          if (feature_.sphericalFailure) writer.Fail(request, *feature_.sphericalFailure);
+          else writer.Put(request, feature_.area);
+          break;
+        case GeometryMeasure::SphericalCentroid:
+          SphericalCentroid(request, writer, collector);
+          break;
+        case GeometryMeasure::SpheroidalPerimeter:
+          SpheroidalPerimeter(request, writer, collector);
+          break;
+        case GeometryMeasure::PartCount:
+          writer.PutCount(request, polygon.ExteriorRingCount());
+          break;
+        case GeometryMeasure::VertexCount:
+          writer.PutCount(request, polygon.PointCount());
+          break;
+        default:
+          break;  // no other measure belongs to polygons
+      }
+    }
+  }
+
+ private:
+  struct FeatureState {
+    const platform::GeometryPtr* shape = nullptr;
+    bool workingDone = false;
+    platform::GeometryPtr working;  // a Polygon in geographic coordinates
+    std::optional<std::string> workingFailure;
+    bool sphericalDone = false;
+    std::optional<std::string> sphericalFailure;
+    double area = NoValue;
+    double longitude = NoValue, latitude = NoValue;
+  };
+
+  platform::Polygon& Working() const { return static_cast<platform::Polygon&>(*feature_.working); }
+
+  // The polygon of the spherical and spheroidal measures: in a projected layer the shape
+  // projected into its geographic system and simplified; in a geographic layer the shape itself
+  // or its planetographic copy.
+  void WorkingPolygon(const ReportCollector& collector) {
+    if (feature_.workingDone) return;
+    feature_.workingDone = true;
+    feature_.workingFailure = Attempt(collector, [&] {
+      if (projected_) {
+        platform::GeometryPtr copy = (*feature_.shape)->Clone();
+        platform::Project(*copy, geographic_);
+        static_cast<platform::Polygon&>(*copy).Simplify();
+        feature_.working = copy;
+      } else if (planetocentric_) {
+        feature_.working = mgo::FeaturePlanetOCentricToPlanetOGraphic(*feature_.shape, a_, b_, 0.0);
+      } else {
+        feature_.working = *feature_.shape;
+      }
+    });
+    if (!feature_.workingFailure && !feature_.working)
+      feature_.workingFailure = "the polygon could not be taken into geographic coordinates";
+  }
+
+  // The spherical area and centroid, from one evaluation.
+  void Spherical(const ReportCollector& collector) {
+    if (feature_.sphericalDone) return;
+    feature_.sphericalDone = true;
+    WorkingPolygon(collector);
+    if (feature_.workingFailure) {
+      feature_.sphericalFailure = feature_.workingFailure;
+      return;
+    }
+    double area = 0, longitude = NoValue, latitude = NoValue;
+    feature_.sphericalFailure = Attempt(collector, [&] {
+      area = mgo::SphericalPolygonArea2(&Working(), true, longitude, latitude, a_, b_);
+    });
+    if (feature_.sphericalFailure) return;
+    feature_.area = area;
+    feature_.longitude = longitude;
+    feature_.latitude = latitude;
+  }
+
+  void SphericalCentroid(const ResolvedRequest& request, MeasureWriter& writer,
+                         const ReportCollector& collector) {
+    Spherical(collector);
+    if (feature_.sphericalFailure) {
+      writer.Fail(request, *feature_.sphericalFailure);
+      return;
+    }
+    if (feature_.longitude == NoValue && feature_.latitude == NoValue) {
+      writer.PutPair(request, NoValue, NoValue);  // no area above zero: no centroid, as designed
+      return;
+    }
+    auto point = std::make_shared<platform::Point>(feature_.longitude, feature_.latitude);
+    platform::GeometryPtr written = point;
+    auto failure = Attempt(collector, [&] {
+      if (projected_) {
+        point->SetSpatialReference(geographic_);
+        platform::Project(*point, projected_);
+      } else if (planetocentric_) {
+        written = mgo::FeaturePlanetOGraphicToPlanetOCentric(point, a_, b_, 0.0);
+      }
+    });
+    if (!failure && !written)
+      failure = "the centroid could not be taken back to the layer's coordinates";
+    if (failure) {
+      writer.Fail(request, *failure);
+      return;
+    }
+    const auto& centroid = static_cast<const platform::Point&>(*written);
+    writer.PutPair(request, centroid.X(), centroid.Y());
+  }
+
+  void SpheroidalPerimeter(const ResolvedRequest& request, MeasureWriter& writer,
+                           const ReportCollector& collector) {
+    WorkingPolygon(collector);
+    if (feature_.workingFailure) {
+      writer.Fail(request, *feature_.workingFailure);
+      return;
+    }
+    double length = 0;
+    bool outlined = false;
+    auto failure = Attempt(collector, [&] {
+      const std::shared_ptr<platform::Polyline> outline = mgo::PolygonToPolyline(&Working());
+      if (!outline) return;
+      outlined = true;
+      length = mgo::SpheroidalPolylineLength2(outline.get(), a_, b_);
+    });
+    if (!failure && !outlined) failure = "the rings could not be traced as lines";
+    if (failure) writer.Fail(request, *failure);
+    else writer.Put(request, length);
+  }
+
+  const ShapeRun& run_;
+  double a_;  // replaced for the rest of the run when a conversion takes the data's axes
+  double b_;
+  bool planetocentric_;
+  platform::SpatialReferencePtr projected_;   // the layer's projected system, or null
+  platform::SpatialReferencePtr geographic_;  // its geographic system
+  FeatureState feature_;
+};
+
+}  // namespace
+
+std::string CalcGeometryPolygon(GeometryOptions& options,
+                                const std::shared_ptr<platform::Application>& application,
+                                const ResultFieldIndex& resultFieldIndex,
+                                std::int32_t& recordCount, bool showProgressDialog) {
+  std::string result;
+  RunProcedure({"CalcGeometryPolygon", kCalcGeometryModule, Role::Inner}, [&] {
+    const ShapeRun run = PrepareShapeRun(options, platform::GeometryType::Polygon, resultFieldIndex);
+    PolygonMeasures measures(run, options);
+    result = RunShapeLoop(kPolygonFamily, run, options, application, resultFieldIndex,
+                          recordCount, showProgressDialog, measures);
+  });
+  return result;
+}
+
+}  // namespace quillon

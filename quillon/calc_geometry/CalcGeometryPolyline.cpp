@@ -1,0 +1,233 @@
+// The polyline measures of Calculate Geometry.
+#include "quillon/calc_geometry/CalcGeometryPolyline.h"
+
+#include "platform/spatialref/SpatialReference.h"
+#include "quillon/geodesy/Angles.h"
+#include "quillon/geodesy/PolylineMeasures.h"
+#include "quillon/geodesy/Vincenty.h"
+#include "quillon/planetary/LatitudeConversion.h"
+
+namespace quillon {
+namespace {
+
+namespace mgo = MyGeometricOperations;
+using ErrorHandling::ReportCollector;
+using ErrorHandling::Role;
+using ErrorHandling::RunProcedure;
+using mgo::NoValue;
+
+constexpr ShapeLoopFamily kPolylineFamily{"Calculating Geometry on Polylines...",
+                                          "Calculating Polyline Attributes..."};
+
+class PolylineMeasures : public ShapeMeasures {
+ public:
+  PolylineMeasures(const ShapeRun& run, const GeometryOptions& options)
+      : run_(run),
+        a_(options.SemiMajorAxis),
+        b_(options.SemiMinorAxis),
+        planetocentric_(options.IsPlanetocentric && run.Kind == CoordinateSystemKind::Geographic),
+        projected_(run.Kind == CoordinateSystemKind::Projected ? run.SpatialReference : nullptr),
+        geographic_(projected_ ? projected_->GeographicCoordinateSystem() : nullptr) {}
+
+  void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
+               const ReportCollector& collector) override {
+    if (shape->Type() != platform::GeometryType::Polyline)
+      platform::Raise(platform::ErrorNumber::TypeMismatch, "A feature's shape is not a polyline");
+    feature_ = FeatureState{};
+    feature_.shape = static_cast<const platform::Polyline*>(shape.get());
+    feature_.shapePtr = &shape;
+    const platform::Polyline& line = *feature_.shape;
+
+    for (const ResolvedRequest& request : run_.Requests) {
+      switch (request.Row.Measure) {
+        case GeometryMeasure::PlanarLength:
+          writer.Put(request, line.Length());
+          break;
+        case GeometryMeasure::StartPoint: {
+          const platform::Point from = line.FromPoint();
+          writer.PutPair(request, from.X(), from.Y());
+          break;
+        }
+        case GeometryMeasure::PlanarMidpoint: {
+          const platform::Point middle = line.PointAtRatio(0.5);
+          writer.PutPair(request, middle.X(), middle.Y());
+          break;
+        }
+        case GeometryMeasure::EndPoint: {
+          const platform::Point to = line.ToPoint();
+          writer.PutPair(request, to.X(), to.Y());
+          break;
+        }
+        case GeometryMeasure::PlanarAzimuth: {
+          const platform::Point from = line.FromPoint();
+          const platform::Point to = line.ToPoint();
+          double bearing = NoValue;
+          const auto failure = Attempt(collector, [&] { bearing = mgo::CalcBearing2(&from, &to); });
+          if (failure) writer.Fail(request, *failure);
+          else writer.Put(request, bearing);
+          break;
+        }
+        case GeometryMeasure::SpheroidalLength:
+          SpheroidalMidpoint(collector);
+          if (feature_.walkFailure) writer.Fail(request, *feature_.walkFailure);
+          else writer.Put(request, feature_.length);
+          break;
+        case GeometryMeasure::SpheroidalMidpoint:
+          SpheroidalMidpoint(collector);
+          if (feature_.walkFailure) writer.Fail(request, *feature_.walkFailure);
+          else if (feature_.midpointFailure) writer.Fail(request, *feature_.midpointFailure);
+          else writer.PutPair(request, feature_.midX, feature_.midY);
+          break;
+        case GeometryMeasure::SpheroidalStartAzimuth:
+        case GeometryMeasure::SpheroidalEndAzimuth: {
+          Azimuths(collector);
+          const bool start = request.Row.Measure == GeometryMeasure::SpheroidalStartAzimuth;
+          if (feature_.azimuthFailure) writer.Fail(request, *feature_.azimuthFailure);
+          else writer.Put(request, start ? feature_.startAzimuth : feature_.endAzimuth);
+          break;
+        }
+        case GeometryMeasure::PartCount:
+          writer.PutCount(request, line.PathCount());
+          break;
+        case GeometryMeasure::VertexCount:
+          writer.PutCount(request, line.PointCount());
+          break;
+        default:
+          break;  // no other measure belongs to polylines
+      }
+    }
+  }
+
+ private:
+  // What one feature computed at the first need of each spheroidal value.
+  struct FeatureState {
+    const platform::Polyline* shape = nullptr;
+    const platform::GeometryPtr* shapePtr = nullptr;
+    bool copyDone = false;
+    platform::GeometryPtr copy;  // a Polyline in geographic coordinates
+    std::optional<std::string> copyFailure;
+    bool walkDone = false;
+    std::optional<std::string> walkFailure;      // length and midpoint both failed
+    std::optional<std::string> midpointFailure;  // only the midpoint's way back failed
+    double length = NoValue;
+    double midX = NoValue, midY = NoValue;
+    bool azimuthsDone = false;
+    std::optional<std::string> azimuthFailure;
+    double startAzimuth = NoValue, endAzimuth = NoValue;
+  };
+
+  const platform::Polyline& Copy() const {
+    return static_cast<const platform::Polyline&>(*feature_.copy);
+  }
+
+  // The geographic copy: projected and simplified in a projected layer; the shape itself or its
+  // planetographic copy in a geographic layer.
+  void GeographicCopy(const ReportCollector& collector) {
+    if (feature_.copyDone) return;
+    feature_.copyDone = true;
+    feature_.copyFailure = Attempt(collector, [&] {
+      if (projected_) {
+        auto copy = std::make_shared<platform::Polyline>(*feature_.shape);
+        platform::Project(*copy, geographic_);
+        copy->Simplify();
+        feature_.copy = copy;
+      } else if (planetocentric_) {
+        feature_.copy = mgo::FeaturePlanetOCentricToPlanetOGraphic(*feature_.shapePtr, a_, b_, 0.0);
+      } else {
+        feature_.copy = *feature_.shapePtr;
+      }
+    });
+    if (!feature_.copyFailure && !feature_.copy)
+      feature_.copyFailure = "the line could not be taken into geographic coordinates";
+  }
+
+  // The spheroidal length and the point at half of it, in the layer's coordinates.
+  void SpheroidalMidpoint(const ReportCollector& collector) {
+    if (feature_.walkDone) return;
+    feature_.walkDone = true;
+    GeographicCopy(collector);
+    if (feature_.copyFailure) {
+      feature_.walkFailure = feature_.copyFailure;
+      return;
+    }
+    std::shared_ptr<platform::Point> point;
+    double position = 0.5;
+    double length = NoValue;
+    feature_.walkFailure = Attempt(collector, [&] {
+      point = mgo::SpheroidalPolylineMidpoint2(&Copy(), position, true, length, a_, b_);
+    });
+    if (!feature_.walkFailure && !point) feature_.walkFailure = "no midpoint was computed";
+    if (feature_.walkFailure) return;
+    feature_.length = length;
+    if (point->IsEmpty()) {
+      // No segment to walk along (every vertex at one place): the line's one location.
+      const platform::Point from = feature_.shape->FromPoint();
+      feature_.midX = from.X();
+      feature_.midY = from.Y();
+      return;
+    }
+    platform::GeometryPtr back = point;
+    feature_.midpointFailure = Attempt(collector, [&] {
+      if (projected_) {
+        point->SetSpatialReference(geographic_);
+        platform::Project(*point, projected_);
+      } else if (planetocentric_) {
+        back = mgo::FeaturePlanetOGraphicToPlanetOCentric(point, a_, b_, 0.0);
+      }
+    });
+    if (!feature_.midpointFailure && !back)
+      feature_.midpointFailure = "the midpoint could not be taken back to the layer's coordinates";
+    if (feature_.midpointFailure) return;
+    const auto& written = static_cast<const platform::Point&>(*back);
+    feature_.midX = written.X();
+    feature_.midY = written.Y();
+  }
+
+  // The azimuths of the geodesic from the copy's first vertex to its last.
+  void Azimuths(const ReportCollector& collector) {
+    if (feature_.azimuthsDone) return;
+    feature_.azimuthsDone = true;
+    GeographicCopy(collector);
+    if (feature_.copyFailure) {
+      feature_.azimuthFailure = feature_.copyFailure;
+      return;
+    }
+    if (Copy().IsEmpty()) return;  // every vertex at one place: NoValue, no geodesic
+    const platform::Point from = Copy().FromPoint();
+    const platform::Point to = Copy().ToPoint();
+    if (from.X() == to.X() && from.Y() == to.Y()) return;  // NoValue, no geodesic
+    double startAzimuth = NoValue, endAzimuth = NoValue;
+    feature_.azimuthFailure = Attempt(collector, [&] {
+      (void)mgo::DistanceVincentyPoints2(&from, &to, startAzimuth, endAzimuth, a_, b_);
+    });
+    if (feature_.azimuthFailure) return;
+    feature_.startAzimuth = startAzimuth;
+    feature_.endAzimuth = endAzimuth;
+  }
+
+  const ShapeRun& run_;
+  double a_;  // replaced for the rest of the run when a conversion takes the data's axes
+  double b_;
+  bool planetocentric_;
+  platform::SpatialReferencePtr projected_;   // the layer's projected system, or null
+  platform::SpatialReferencePtr geographic_;  // its geographic system
+  FeatureState feature_;
+};
+
+}  // namespace
+
+std::string CalcGeometryPolyline(GeometryOptions& options,
+                                 const std::shared_ptr<platform::Application>& application,
+                                 const ResultFieldIndex& resultFieldIndex,
+                                 std::int32_t& recordCount, bool showProgressDialog) {
+  std::string result;
+  RunProcedure({"CalcGeometryPolyline", kCalcGeometryModule, Role::Inner}, [&] {
+    const ShapeRun run = PrepareShapeRun(options, platform::GeometryType::Polyline, resultFieldIndex);
+    PolylineMeasures measures(run, options);
+    result = RunShapeLoop(kPolylineFamily, run, options, application, resultFieldIndex,
+                          recordCount, showProgressDialog, measures);
+  });
+  return result;
+}
+
+}  // namespace quillon

@@ -1,0 +1,264 @@
+// Tests of the shared Calculate Geometry loop: empty shapes among shapes, WriteNullValues, the
+// selection, a Stop in the middle of a run, and the failed-calculations note that replaces the
+// per-feature error dialogs.
+#include "quillon/calc_geometry/CalcGeometryLoop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <limits>
+#include <regex>
+
+#include "platform/framework/Application.h"
+#include "support/CalcGeometryFixtures.h"
+
+namespace quillon::test {
+namespace {
+
+using platform::GeometryType;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using K = CoordinateSystemKind;
+
+constexpr double kNoValue = -9999.0;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const char* const kEmptyNoteHead =
+    "\\b Empty Features Found:\\b0  These features have no geometry and were skipped in the "
+    "analysis. \r\n"
+    "\\b Note:\\b0  All field values for these records have been set to -9999.  Please be aware "
+    "of this if you calculate statistics on the geometry fields...\\par\r\n";
+const char* const kClosingRule = "\\b ---------------------------------------------\\b0\\par\r\n";
+const char* const kFailedHead =
+    "\\b Failed Calculations:\\b0  These measures could not be calculated for these features, and "
+    "their field values have been set to -9999.  Please be aware of this if you calculate "
+    "statistics on the geometry fields...\\par\r\n";
+
+std::string Square(double x, double y, double side) {
+  std::ostringstream wkt;
+  wkt.precision(15);
+  wkt << "POLYGON ((" << x << " " << y << ", " << x << " " << y + side << ", " << x + side << " "
+      << y + side << ", " << x + side << " " << y << ", " << x << " " << y << "))";
+  return wkt.str();
+}
+
+// A clock that moves on by `step` at every reading and calls `onReading` with the count of
+// readings, so that timed updates happen and a test can act at a chosen moment of a run.
+class SteppingClock : public ProgressClock {
+ public:
+  SteppingClock(ProgressTimePoint start, std::chrono::milliseconds step)
+      : now_(start), step_(step) {}
+  ProgressTimePoint Now() const override {
+    now_ += step_;
+    ++readings_;
+    if (onReading) onReading(readings_);
+    return now_;
+  }
+  std::function<void(int)> onReading;
+
+ private:
+  mutable ProgressTimePoint now_;
+  std::chrono::milliseconds step_;
+  mutable int readings_ = 0;
+};
+
+using CalcGeometryLoop = CalcGeometryTest;
+
+// Every field a requested measure fills gets NoValue for an empty shape, for every shape type and
+// kind; the shapes around it are computed; the note lists the empty features by OID.
+TEST_F(CalcGeometryLoop, EmptyShapesAmongShapesGetNoValueInEveryRequestedField) {
+  struct Case {
+    const char* name;
+    Store store;
+    OGRwkbGeometryType type;
+    std::vector<std::string> wkts;  // the second one empty
+    std::string srs;
+    std::vector<int> boxes;
+  };
+  const std::vector<Case> cases = {
+      {"projected points", Store::Shapefile, wkbPoint,
+       {"POINT (500000 4000000)", "", "POINT (500010 4000010)"}, "EPSG:32633", {1, 2}},
+      {"geographic multipoints", Store::FileGdb, wkbMultiPoint,
+       {"MULTIPOINT ((10 45), (11 46))", "", "MULTIPOINT ((12 45))"}, "EPSG:4326", {1, 2}},
+      {"polylines of no coordinate system", Store::Shapefile, wkbLineString,
+       {"LINESTRING (0 0, 3 4)", "", "LINESTRING (0 0, 0 5, 5 5)"}, "", {1, 2, 3, 4, 5, 6, 7}},
+      {"geographic polylines", Store::Shapefile, wkbLineString,
+       {"LINESTRING (10 45, 11 46)", "", "LINESTRING (10 45, 10 46)"}, "EPSG:4326",
+       {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"projected polygons", Store::FileGdb, wkbPolygon,
+       {Square(500000, 4000000, 10), "", Square(500100, 4000000, 20)}, "EPSG:32633",
+       {1, 2, 3, 4, 5, 6, 7, 8}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LayerPlan plan{c.store, "layer" + std::to_string(n++), c.type, c.wkts, c.srs};
+    auto layer = MakeLayer(plan);
+    GeometryOptions options = Options(layer, c.boxes);
+    const std::string report = Run(options);
+    const auto read = Read(plan);
+    ASSERT_EQ(read.size(), 3u);
+    const std::vector<std::string> names = RequestedFieldNames(options);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+      EXPECT_EQ(read[1].numbers.at(name), kNoValue) << name;
+      EXPECT_NE(read[0].numbers.at(name), kNoValue) << name;
+      EXPECT_NE(read[2].numbers.at(name), std::nullopt) << name;
+    }
+    EXPECT_THAT(report, HasSubstr(std::string(kEmptyNoteHead) + "  ** OID Value = " +
+                                  std::to_string(read[1].fid) + "\\par\r\n\r\n" + kClosingRule +
+                                  "\\pard\\qc "));
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(CalcGeometryLoop, WriteNullValuesWritesOnlyTheFieldsOfRowsOfTheCase) {
+  const LayerPlan plan{Store::Shapefile, "parcels", wkbPolygon, {Square(10, 45, 1)}, "EPSG:4326"};
+  auto layer = MakeLayer(plan);
+  GeometryOptions options = Options(layer, {1, 2});
+  ResultFieldIndex index;
+  ASSERT_EQ(PrepareResultFields(options, *layer->FeatureClass(), layer->Name(), index), "");
+  // Box 7 has no row for geographic polygons: nothing is written for it, not even a lookup.
+  options.Requests.push_back({7, "Nowhere", ""});
+  {
+    auto cursor = layer->FeatureClass()->Update(nullptr, false);
+    auto feature = cursor->NextFeature();
+    WriteNullValues(options.Requests, GeometryType::Polygon, K::Geographic, *feature, index);
+    cursor->UpdateFeature(*feature);
+  }
+  const auto read = Read(plan);
+  EXPECT_EQ(read[0].numbers.at("Sph_Area"), kNoValue);
+  EXPECT_EQ(read[0].numbers.at("Longitude"), kNoValue);
+  EXPECT_EQ(read[0].numbers.at("Latitude"), kNoValue);
+  EXPECT_EQ(read[0].numbers.count("Nowhere"), 0u);
+
+  // A name of a row of the case that the index does not hold is a failure passed on.
+  options.Requests = {{3, "Missing", ""}};
+  auto cursor = layer->FeatureClass()->Update(nullptr, false);
+  auto feature = cursor->NextFeature();
+  try {
+    WriteNullValues(options.Requests, GeometryType::Polygon, K::Geographic, *feature, index);
+    FAIL() << "a missing result field must fail";
+  } catch (const platform::Error& error) {
+    EXPECT_THAT(error.Description(), HasSubstr("\tWriteNullValues modCalcGeometry"));
+    EXPECT_THAT(error.Description(), HasSubstr("'Missing'"));
+  }
+}
+
+TEST_F(CalcGeometryLoop, ASelectionRunVisitsOnlyTheSelectedFeatures) {
+  const LayerPlan plan{Store::Shapefile, "points", wkbPoint,
+                       {"POINT (0 0)", "POINT (1 1)", "POINT (2 2)", "POINT (3 3)", "POINT (4 4)"}};
+  auto layer = MakeLayer(plan);
+  layer->SetSelectedOIDs({1, 3});
+  GeometryOptions options = Options(layer, {1});
+  options.AllRecords = false;
+  EXPECT_THAT(Run(options), HasSubstr("Calculated Geometry for Selected Features (n = 2)"));
+  const auto read = Read(plan);
+  for (const ReadFeature& feature : read) {
+    const bool selected = feature.fid == 1 || feature.fid == 3;
+    EXPECT_EQ(feature.numbers.at("X_Coord"),
+              selected ? std::optional<double>(static_cast<double>(feature.fid)) : std::nullopt);
+  }
+}
+
+// A Stop pressed while the run shows its dialog ends the run at the next timed update, before the
+// record of that update is touched: the records before it keep their values, the report names
+// the record (with "Note:  " in front and the empty-feature note when empty shapes were met).
+TEST_F(CalcGeometryLoop, AStopEndsTheRunBeforeTheRecordOfThatUpdate) {
+  for (const bool firstIsEmpty : {false, true}) {
+    SCOPED_TRACE(firstIsEmpty ? "after an empty shape" : "without empty shapes");
+    std::vector<std::string> wkts;
+    for (int i = 0; i < 40; ++i) wkts.push_back(Square(10 + i, 45, 0.5));
+    if (firstIsEmpty) wkts[0] = "";
+    const LayerPlan plan{Store::Shapefile, firstIsEmpty ? "empty" : "full", wkbPolygon, wkts,
+                         "EPSG:4326"};
+    auto layer = MakeLayer(plan);
+    GeometryOptions options = Options(layer, {1});  // spherical: the dialog for 40 records
+
+    auto clock = std::make_shared<SteppingClock>(TestStart(), std::chrono::milliseconds(300));
+    clock->onReading = [&](int reading) {
+      if (reading != 60) return;
+      const auto dialogs = OpenProgressDialogs();
+      ASSERT_EQ(dialogs.size(), 1u);
+      PostClick(dialogs[0]->cmdStop());
+    };
+    SetProgressClock(clock);
+    const std::string report = Run(options);
+    clock->onReading = nullptr;
+
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(report, match,
+                                  std::regex(R"((Note:  )?Exited Function Prematurely at Record (\d+)\\par\r\n)")))
+        << report;
+    EXPECT_EQ(match[1].matched, firstIsEmpty);
+    const int stoppedAt = std::stoi(match[2].str());
+    EXPECT_GT(stoppedAt, 2);
+    EXPECT_LT(stoppedAt, 40);
+    EXPECT_THAT(report, HasSubstr("Geometry Calculation Successful:"));
+    EXPECT_THAT(report, HasSubstr("(n = 40)"));
+    if (firstIsEmpty) {
+      EXPECT_THAT(report, HasSubstr(match.str() + kEmptyNoteHead + "  ** OID Value = 0\\par\r\n"));
+    } else {
+      EXPECT_THAT(report, Not(HasSubstr("Empty Features Found")));
+    }
+    const auto read = Read(plan);
+    for (const ReadFeature& feature : read) {
+      const auto value = feature.numbers.at("Sph_Area");
+      if (feature.fid + 1 >= stoppedAt) EXPECT_EQ(value, std::nullopt) << feature.fid;
+      else if (feature.fid == 0 && firstIsEmpty) EXPECT_EQ(value, kNoValue);
+      else EXPECT_GT(value.value_or(0), 1e9) << feature.fid;
+    }
+    // The dialog stays as the stop left it: no completion entry.
+    const auto dialogs = OpenProgressDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_THAT(dialogs[0]->txtDetailsText(), Not(HasSubstr("Calculations Complete...")));
+    EXPECT_FALSE(application_->StatusBar().ProgressBarVisible());
+    CloseProgressDialogs();
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A measure whose computation fails for one feature (here values that overflow) gets NoValue and
+// a line in a note of its own, after the empty-feature note; no error dialog opens for it; the
+// other measures of the feature and the other features are written. A shape with a NaN
+// coordinate cannot be stored back by the format: that feature keeps its values, is listed as
+// not updated in place of its measure lines, and the run goes on.
+TEST_F(CalcGeometryLoop, FailedCalculationsAreListedInsteadOfErrorDialogs) {
+  const LayerPlan plan{Store::Shapefile, "parcels", wkbPolygon,
+                       {Square(0, 0, 10), Square(0, 0, 1e200), "", Square(0, 0, 2), Square(0, 0, 3)}};
+  WriteLayer(folder_.Path(), plan);
+  PatchVertex(folder_.Path(), plan, 3, 1, kNaN, 2);
+  auto layer = OpenLayer(plan);
+  GeometryOptions options = Options(layer, {1, 2, 4, 5});
+  const std::string report = Run(options);
+
+  const std::string notes =
+      std::string(kEmptyNoteHead) + "  ** OID Value = 2\\par\r\n\r\n" + kClosingRule + kFailedHead +
+      "  ** OID Value = 1:  Area (the value is not a finite number)\\par\r\n"
+      "  ** OID Value = 1:  Centroid (";
+  EXPECT_THAT(report, HasSubstr(notes));
+  const std::regex notUpdated(
+      R"(\)\\par\r\n  \*\* OID Value = 3:  Not updated \(the shape has NaN or infinite coordinates, )"
+      R"(which cannot be stored back; the feature keeps its former values: [^\r\n]*non-finite[^\r\n]*\)\\par\r\n)"
+      R"(\r\n\\b -{45}\\b0\\par\r\n\\pard\\qc )");
+  EXPECT_TRUE(std::regex_search(report, notUpdated)) << report;
+  EXPECT_THAT(report, Not(HasSubstr("OID Value = 3:  Area")));
+
+  const auto read = Read(plan);
+  ASSERT_EQ(read.size(), 5u);
+  EXPECT_EQ(read[0].numbers.at("Poly_Area"), 100.0);
+  EXPECT_EQ(read[1].numbers.at("Poly_Area"), kNoValue);
+  EXPECT_EQ(read[1].numbers.at("X_Coord"), kNoValue);
+  EXPECT_EQ(read[1].numbers.at("Y_Coord"), kNoValue);
+  EXPECT_EQ(read[1].numbers.at("Parts"), 1.0);
+  EXPECT_EQ(read[1].numbers.at("Vertices"), 5.0);
+  for (const char* field : {"Poly_Area", "X_Coord", "Parts", "Vertices"})
+    EXPECT_EQ(read[3].numbers.at(field), std::nullopt) << field;
+  EXPECT_EQ(read[4].numbers.at("Poly_Area"), 9.0);
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
+}  // namespace quillon::test
