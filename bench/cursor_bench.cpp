@@ -21,6 +21,8 @@
 
 #include "platform/geodatabase/Geodatabase.h"
 
+#include "FastestRoundRecorder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,24 +151,6 @@ void PlainShapefile(benchmark::State& state) { Plain(state, Data().plainShp + "/
 void OursFileGdb(benchmark::State& state) { Ours(state, platform::WorkspaceType::FileGeodatabase, Data().oursGdb); }
 void PlainFileGdb(benchmark::State& state) { Plain(state, Data().plainGdb); }
 
-// Keeps the fastest per-iteration real time of each benchmark over its rounds.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        const std::string name = run.benchmark_name();
-        const std::string base = name.substr(0, name.find('/'));
-        const double time = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-        auto it = nanoseconds.find(base);
-        if (it == nanoseconds.end() || time < it->second) nanoseconds[base] = time;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> nanoseconds;
-};
-
 constexpr int kRounds = 3;
 
 }  // namespace
@@ -182,7 +166,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Data();
-  Recorder recorder;
+  quillon::bench::FastestRoundRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
   std::error_code ec;

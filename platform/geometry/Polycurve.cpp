@@ -193,14 +193,41 @@ void Polyline::AddPoint(const Coordinate& c) {
   paths_.back().AddPoint(c);
 }
 
+namespace {
+
+// Whether a segment has zero length (a repeated point or a collapsed curve). For a line this is
+// exactly Length() == 0 (a hypotenuse is 0 only when both differences are), without the square
+// root.
+bool HasZeroLength(const Segment& segment) {
+  if (!segment.IsLine()) return segment.Length() == 0;
+  const Coordinate from = segment.From();
+  const Coordinate to = segment.To();
+  return to.X - from.X == 0 && to.Y - from.Y == 0;
+}
+
+// Whether Simplify would change the polyline: an empty path or a zero-length segment.
+bool NeedsCleaning(const Polyline& line) {
+  for (std::int32_t i = 0; i < line.PathCount(); ++i) {
+    const Path& path = line.PathAt(i);
+    if (path.SegmentCount() == 0) return true;
+    for (std::int32_t j = 0; j < path.SegmentCount(); ++j) {
+      if (HasZeroLength(path.SegmentAt(j))) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void Polyline::Simplify() {
+  if (!NeedsCleaning(*this)) return;  // every path is kept whole, as it is
   std::vector<Path> kept;
   for (const Path& path : paths_) {
     Path cleaned;
     cleaned.SetSpatialReference(path.SpatialReference());
     for (std::int32_t j = 0; j < path.SegmentCount(); ++j) {
       const Segment& segment = path.SegmentAt(j);
-      if (segment.Length() == 0) continue;  // a repeated point or a collapsed curve
+      if (HasZeroLength(segment)) continue;
       cleaned.AddSegment(segment.CloneSegment());
     }
     if (!cleaned.IsEmpty()) kept.push_back(std::move(cleaned));

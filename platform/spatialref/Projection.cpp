@@ -7,10 +7,13 @@
 // reference changes. Otherwise true curves are densified first (polylines and polygons, and
 // the parts of a geometry bag), an envelope becomes the box around its four projected corners,
 // and every other geometry has each defining coordinate projected. Empty points (NaN X or Y)
-// stay empty; Z and M are kept. The work is done on a copy that replaces the geometry only
-// when every coordinate has been projected, so a failure leaves the geometry unchanged.
+// stay empty; Z and M are kept. Every coordinate is projected (one batch, each vertex shared
+// by two segments once) before any is written back, so a failure leaves the geometry
+// unchanged; a geometry with true curves is densified and projected on a copy that replaces it.
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -68,24 +71,30 @@ void Densify(Geometry& geometry) {
 }
 
 // The coordinate transformation from the source to the target through their geographic bases.
+// Each system keeps its own transformations to and from its base (built on first use and
+// reused by every later call), so a projector only refers to them.
 class Projector {
  public:
   // One step: transforms count points in place, setting ok[i] to 0 for a point that fails.
   using Step = std::function<void(std::size_t count, double* x, double* y, int* ok)>;
 
   // toSourceBase / fromTargetBase are empty for a geographic source / target.
-  Projector(std::string sourceName, std::string targetName, Step toSourceBase,
+  Projector(const SpatialReference& source, const SpatialReference& target, Step toSourceBase,
             Step fromTargetBase)
-      : sourceName_(std::move(sourceName)),
-        targetName_(std::move(targetName)),
+      : source_(source),
+        target_(target),
         toSourceBase_(std::move(toSourceBase)),
         fromTargetBase_(std::move(fromTargetBase)) {}
 
-  // Projects the points in place; raises InvalidArgument naming the first point that cannot
-  // be projected. Points with a NaN X or Y are left as they are.
+  // Projects the points in place, all in one batch per step; raises InvalidArgument naming the
+  // first point (in order) that cannot be projected, leaving the points unchanged. Points with a
+  // NaN X or Y are left as they are.
   void Run(std::vector<Coordinate>& points) const {
     std::vector<std::size_t> index;
     std::vector<double> x, y;
+    index.reserve(points.size());
+    x.reserve(points.size());
+    y.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
       if (std::isnan(points[i].X) || std::isnan(points[i].Y)) continue;
       index.push_back(i);
@@ -112,56 +121,139 @@ class Projector {
         const Coordinate& c = points[index[k]];
         Raise(ErrorNumber::InvalidArgument,
               "Cannot project the point (" + std::to_string(c.X) + ", " + std::to_string(c.Y) +
-                  ") from " + sourceName_ + " to " + targetName_);
+                  ") from " + source_.Name() + " to " + target_.Name());
       }
+    }
+    for (std::size_t k = 0; k < n; ++k) {
       points[index[k]].X = x[k];
       points[index[k]].Y = y[k];
     }
   }
 
  private:
-  std::string sourceName_, targetName_;
+  const SpatialReference& source_;
+  const SpatialReference& target_;
   Step toSourceBase_, fromTargetBase_;
 };
 
-// Projects a (densified) geometry in place; on failure the geometry may be half done, so this
-// runs on a copy.
-void ProjectCoordinates(Geometry& geometry, const Projector& projector) {
+bool SameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The defining coordinates of a geometry, gathered in traversal order. A coordinate whose X and
+// Y repeat the previous one bit for bit (a segment's start is the previous segment's end) is
+// kept once: projecting it again would give the same result, so each vertex is projected once.
+struct Gathered {
+  std::vector<Coordinate> points;   // the coordinates, repeats stored once
+  std::vector<std::size_t> entry;   // for each gathered coordinate, its place in points
+
+  void Add(const Coordinate& c) {
+    if (points.empty() || !SameBits(points.back().X, c.X) || !SameBits(points.back().Y, c.Y)) {
+      points.push_back(c);
+    }
+    entry.push_back(points.size() - 1);
+  }
+};
+
+// Gathers the coordinates ProjectCoordinates projects: an envelope's four corners (none when
+// empty), the parts of a bag in order, every defining coordinate of anything else.
+void Gather(Geometry& geometry, Gathered& gathered) {
+  switch (geometry.Type()) {
+    case GeometryType::Envelope: {
+      const auto& box = static_cast<const Envelope&>(geometry);
+      if (box.IsEmpty()) return;
+      gathered.Add({box.XMin(), box.YMin()});
+      gathered.Add({box.XMin(), box.YMax()});
+      gathered.Add({box.XMax(), box.YMax()});
+      gathered.Add({box.XMax(), box.YMin()});
+      return;
+    }
+    case GeometryType::Bag: {
+      const auto& bag = static_cast<const GeometryBag&>(geometry);
+      for (std::int32_t i = 0; i < bag.GeometryCount(); ++i) {
+        if (bag.GeometryAt(i)) Gather(*bag.GeometryAt(i), gathered);
+      }
+      return;
+    }
+    default:
+      geometry.TransformCoordinates([&gathered](Coordinate& c) { gathered.Add(c); });
+      return;
+  }
+}
+
+// Writes the projected coordinates back in the order Gather read them; `next` walks
+// gathered.entry. An envelope becomes the box around its projected corners.
+void Scatter(Geometry& geometry, const Gathered& gathered, std::size_t& next) {
+  const auto take = [&gathered, &next]() -> const Coordinate& {
+    return gathered.points[gathered.entry[next++]];
+  };
   switch (geometry.Type()) {
     case GeometryType::Envelope: {
       auto& box = static_cast<Envelope&>(geometry);
       if (box.IsEmpty()) return;
-      std::vector<Coordinate> corners = {{box.XMin(), box.YMin()},
-                                         {box.XMin(), box.YMax()},
-                                         {box.XMax(), box.YMax()},
-                                         {box.XMax(), box.YMin()}};
-      projector.Run(corners);
       Envelope projected;
-      for (const Coordinate& c : corners) projected.Include(c.X, c.Y);
+      for (int corner = 0; corner < 4; ++corner) {
+        const Coordinate& c = take();
+        projected.Include(c.X, c.Y);
+      }
       box = projected;
       return;
     }
     case GeometryType::Bag: {
       const auto& bag = static_cast<const GeometryBag&>(geometry);
       for (std::int32_t i = 0; i < bag.GeometryCount(); ++i) {
-        if (bag.GeometryAt(i)) ProjectCoordinates(*bag.GeometryAt(i), projector);
+        if (bag.GeometryAt(i)) Scatter(*bag.GeometryAt(i), gathered, next);
       }
       return;
     }
-    default: {
-      std::vector<Coordinate> points;
-      geometry.TransformCoordinates([&points](Coordinate& c) { points.push_back(c); });
-      projector.Run(points);
-      std::size_t next = 0;
-      geometry.TransformCoordinates([&points, &next](Coordinate& c) {
-        if (next < points.size()) {
-          c.X = points[next].X;
-          c.Y = points[next].Y;
-        }
-        ++next;
+    default:
+      geometry.TransformCoordinates([&take](Coordinate& c) {
+        const Coordinate& projected = take();
+        c.X = projected.X;
+        c.Y = projected.Y;
       });
       return;
+  }
+}
+
+// Projects a geometry with no true curves in place. Every coordinate is projected before any
+// is written, so on failure (raised by the projector) the geometry is unchanged.
+void ProjectCoordinates(Geometry& geometry, const Projector& projector) {
+  Gathered gathered;
+  Gather(geometry, gathered);
+  if (gathered.entry.empty()) return;
+  projector.Run(gathered.points);
+  std::size_t next = 0;
+  Scatter(geometry, gathered, next);
+}
+
+// Whether Densify would change (or refuse) the geometry: it holds a true curve somewhere.
+bool NeedsDensify(const Geometry& geometry) {
+  switch (geometry.Type()) {
+    case GeometryType::Polyline:
+    case GeometryType::Polygon:
+      return static_cast<const Polycurve&>(geometry).HasTrueCurves();
+    case GeometryType::Path:
+    case GeometryType::Ring: {
+      const auto& path = static_cast<const Path&>(geometry);
+      for (std::int32_t i = 0; i < path.SegmentCount(); ++i) {
+        if (!path.SegmentAt(i).IsLine()) return true;
+      }
+      return false;
     }
+    case GeometryType::CircularArc:
+    case GeometryType::EllipticArc:
+    case GeometryType::BezierCurve:
+      return true;
+    case GeometryType::Bag: {
+      const auto& bag = static_cast<const GeometryBag&>(geometry);
+      for (std::int32_t i = 0; i < bag.GeometryCount(); ++i) {
+        if (bag.GeometryAt(i) && NeedsDensify(*bag.GeometryAt(i))) return true;
+      }
+      return false;
+    }
+    default:
+      return false;
   }
 }
 
@@ -245,12 +337,18 @@ void Project(Geometry& geometry, const SpatialReferencePtr& target) {
         impl->Transform(false, n, x, y, ok);
       };
     }
-    const Projector projector(source->Name(), target->Name(), std::move(toSourceBase),
+    const Projector projector(*source, *target, std::move(toSourceBase),
                               std::move(fromTargetBase));
-    GeometryPtr work = geometry.Clone();
-    Densify(*work);
-    ProjectCoordinates(*work, projector);
-    Assign(geometry, *work);
+    if (NeedsDensify(geometry)) {
+      // Densify changes the geometry, so it works on a copy that replaces the original only
+      // when every coordinate has been projected.
+      GeometryPtr work = geometry.Clone();
+      Densify(*work);
+      ProjectCoordinates(*work, projector);
+      Assign(geometry, *work);
+    } else {
+      ProjectCoordinates(geometry, projector);
+    }
   }
   SetSpatialReferenceDeep(geometry, target);
 }

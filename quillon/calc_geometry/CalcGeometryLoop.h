@@ -56,6 +56,7 @@
 #include "platform/core/Containers.h"
 #include "platform/geodatabase/Dataset.h"
 #include "platform/geometry/Geometry.h"
+#include "platform/spatialref/SpatialReference.h"
 #include "quillon/calc_geometry_ui/GeometryMeasureTable.h"
 #include "quillon/host/ErrorHandling.h"
 #include "quillon/host/GeometryOptions.h"
@@ -143,6 +144,26 @@ class ShapeMeasures {
                        const ErrorHandling::ReportCollector& collector) = 0;
 };
 
+// The spheroid and coordinate systems the measures of a multipoint, polyline or polygon run take
+// from the request and the layer. a and b (metres) are replaced for the rest of the run when a
+// latitude conversion takes the data's own axes; planetocentric holds only for geographic
+// layers; projected is the layer's projected system and geographic its geographic system (both
+// null unless the layer is projected).
+struct SpheroidSetting {
+  SpheroidSetting(const ShapeRun& run, const GeometryOptions& options)
+      : a(options.SemiMajorAxis),
+        b(options.SemiMinorAxis),
+        planetocentric(options.IsPlanetocentric && run.Kind == CoordinateSystemKind::Geographic),
+        projected(run.Kind == CoordinateSystemKind::Projected ? run.SpatialReference : nullptr),
+        geographic(projected ? projected->GeographicCoordinateSystem() : nullptr) {}
+
+  double a;
+  double b;
+  bool planetocentric;
+  platform::SpatialReferencePtr projected;
+  platform::SpatialReferencePtr geographic;
+};
+
 // The texts of one shape loop.
 struct ShapeLoopFamily {
   const char* LogTitle;      // "Calculating Geometry on Polygons..."
@@ -156,6 +177,25 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
                          const std::shared_ptr<platform::Application>& application,
                          const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                          bool showProgressDialog, ShapeMeasures& measures);
+
+// The body of CalcGeometryMultipoint, CalcGeometryPolyline and CalcGeometryPolygon: an inner
+// procedure named name that prepares the run for shapeType, builds the shape's measures
+// (Measures constructed from the run and the options) and runs the loop.
+template <class Measures>
+std::string RunShapeProcedure(const char* name, platform::GeometryType shapeType,
+                              const ShapeLoopFamily& family, GeometryOptions& options,
+                              const std::shared_ptr<platform::Application>& application,
+                              const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
+                              bool showProgressDialog) {
+  std::string result;
+  ErrorHandling::RunProcedure({name, kCalcGeometryModule, ErrorHandling::Role::Inner}, [&] {
+    const ShapeRun run = PrepareShapeRun(options, shapeType, resultFieldIndex);
+    Measures measures(run, options);
+    result = RunShapeLoop(family, run, options, application, resultFieldIndex, recordCount,
+                          showProgressDialog, measures);
+  });
+  return result;
+}
 
 // Puts NoValue into every field the requested measures of the case fill: for each request with a
 // row in the case of shapeType and kind, its first field and, for a two-field measure, its

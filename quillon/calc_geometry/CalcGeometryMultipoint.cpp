@@ -10,8 +10,6 @@ namespace {
 
 namespace mgo = MyGeometricOperations;
 using ErrorHandling::ReportCollector;
-using ErrorHandling::Role;
-using ErrorHandling::RunProcedure;
 
 constexpr ShapeLoopFamily kMultipointFamily{"Calculating Geometry on Multipoints...",
                                             "Calculating Multipoint Attributes..."};
@@ -20,13 +18,7 @@ constexpr const char* kNoCentroid = "no centroid was computed";
 
 class MultipointMeasures : public ShapeMeasures {
  public:
-  MultipointMeasures(const ShapeRun& run, const GeometryOptions& options)
-      : run_(run),
-        a_(options.SemiMajorAxis),
-        b_(options.SemiMinorAxis),
-        planetocentric_(options.IsPlanetocentric && run.Kind == CoordinateSystemKind::Geographic),
-        projected_(run.Kind == CoordinateSystemKind::Projected ? run.SpatialReference : nullptr),
-        geographic_(projected_ ? projected_->GeographicCoordinateSystem() : nullptr) {}
+  MultipointMeasures(const ShapeRun& run, const GeometryOptions& options) : run_(run), spheroid_(run, options) {}
 
   void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
                const ReportCollector& collector) override {
@@ -38,9 +30,9 @@ class MultipointMeasures : public ShapeMeasures {
     // uses, made before the first request.
     platform::GeometryPtr graphic = shape;
     std::optional<std::string> graphicFailure;
-    if (planetocentric_) {
+    if (spheroid_.planetocentric) {
       graphicFailure = Attempt(collector, [&] {
-        graphic = mgo::FeaturePlanetOCentricToPlanetOGraphic(shape, a_, b_, 0.0);
+        graphic = mgo::FeaturePlanetOCentricToPlanetOGraphic(shape, spheroid_.a, spheroid_.b, 0.0);
       });
       if (!graphicFailure && !graphic) graphicFailure = "the latitudes could not be converted";
     }
@@ -56,7 +48,7 @@ class MultipointMeasures : public ShapeMeasures {
           break;
         }
         case GeometryMeasure::SpheroidalCentroid:
-          if (projected_) SpheroidalCentroidProjected(request, multipoint, writer, collector);
+          if (spheroid_.projected) SpheroidalCentroidProjected(request, multipoint, writer, collector);
           else SpheroidalCentroidGeographic(request, graphic, graphicFailure, writer, collector);
           break;
         case GeometryMeasure::PointCount:
@@ -76,11 +68,11 @@ class MultipointMeasures : public ShapeMeasures {
     std::shared_ptr<platform::Point> centroid;
     auto failure = Attempt(collector, [&] {
       platform::Multipoint inGeographic = multipoint;
-      platform::Project(inGeographic, geographic_);
-      centroid = mgo::MultipointCentroidSpheroid(&inGeographic, a_, b_, 0.0);
+      platform::Project(inGeographic, spheroid_.geographic);
+      centroid = mgo::MultipointCentroidSpheroid(&inGeographic, spheroid_.a, spheroid_.b, 0.0);
       if (!centroid) return;
-      centroid->SetSpatialReference(geographic_);
-      platform::Project(*centroid, projected_);
+      centroid->SetSpatialReference(spheroid_.geographic);
+      platform::Project(*centroid, spheroid_.projected);
     });
     if (!failure && !centroid) failure = kNoCentroid;
     if (failure) writer.Fail(request, *failure);
@@ -98,9 +90,9 @@ class MultipointMeasures : public ShapeMeasures {
     platform::GeometryPtr centroid;
     auto failure = Attempt(collector, [&] {
       centroid = mgo::MultipointCentroidSpheroid(
-          static_cast<const platform::Multipoint*>(graphic.get()), a_, b_, 0.0);
-      if (centroid && planetocentric_)
-        centroid = mgo::FeaturePlanetOGraphicToPlanetOCentric(centroid, a_, b_, 0.0);
+          static_cast<const platform::Multipoint*>(graphic.get()), spheroid_.a, spheroid_.b, 0.0);
+      if (centroid && spheroid_.planetocentric)
+        centroid = mgo::FeaturePlanetOGraphicToPlanetOCentric(centroid, spheroid_.a, spheroid_.b, 0.0);
     });
     if (!failure && !centroid) failure = kNoCentroid;
     if (failure) {
@@ -112,28 +104,17 @@ class MultipointMeasures : public ShapeMeasures {
   }
 
   const ShapeRun& run_;
-  double a_;  // replaced for the rest of the run when a conversion takes the data's axes
-  double b_;
-  bool planetocentric_;
-  platform::SpatialReferencePtr projected_;   // the layer's projected system, or null
-  platform::SpatialReferencePtr geographic_;  // its geographic system
+  SpheroidSetting spheroid_;
 };
 
 }  // namespace
 
 std::string CalcGeometryMultipoint(GeometryOptions& options,
-                                   const std::shared_ptr<platform::Application>& application,
-                                   const ResultFieldIndex& resultFieldIndex,
-                                   std::int32_t& recordCount, bool showProgressDialog) {
-  std::string result;
-  RunProcedure({"CalcGeometryMultipoint", kCalcGeometryModule, Role::Inner}, [&] {
-    const ShapeRun run =
-        PrepareShapeRun(options, platform::GeometryType::Multipoint, resultFieldIndex);
-    MultipointMeasures measures(run, options);
-    result = RunShapeLoop(kMultipointFamily, run, options, application, resultFieldIndex,
-                          recordCount, showProgressDialog, measures);
-  });
-  return result;
+                                          const std::shared_ptr<platform::Application>& application,
+                                          const ResultFieldIndex& resultFieldIndex,
+                                          std::int32_t& recordCount, bool showProgressDialog) {
+  return RunShapeProcedure<MultipointMeasures>("CalcGeometryMultipoint", platform::GeometryType::Multipoint, kMultipointFamily, options,
+                                  application, resultFieldIndex, recordCount, showProgressDialog);
 }
 
 }  // namespace quillon

@@ -13,8 +13,6 @@ namespace {
 
 namespace mgo = MyGeometricOperations;
 using ErrorHandling::ReportCollector;
-using ErrorHandling::Role;
-using ErrorHandling::RunProcedure;
 using mgo::NoValue;
 
 constexpr ShapeLoopFamily kPolygonFamily{"Calculating Geometry on Polygons...",
@@ -22,13 +20,7 @@ constexpr ShapeLoopFamily kPolygonFamily{"Calculating Geometry on Polygons...",
 
 class PolygonMeasures : public ShapeMeasures {
  public:
-  PolygonMeasures(const ShapeRun& run, const GeometryOptions& options)
-      : run_(run),
-        a_(options.SemiMajorAxis),
-        b_(options.SemiMinorAxis),
-        planetocentric_(options.IsPlanetocentric && run.Kind == CoordinateSystemKind::Geographic),
-        projected_(run.Kind == CoordinateSystemKind::Projected ? run.SpatialReference : nullptr),
-        geographic_(projected_ ? projected_->GeographicCoordinateSystem() : nullptr) {}
+  PolygonMeasures(const ShapeRun& run, const GeometryOptions& options) : run_(run), spheroid_(run, options) {}
 
   void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
                const ReportCollector& collector) override {
@@ -97,13 +89,13 @@ class PolygonMeasures : public ShapeMeasures {
     if (feature_.workingDone) return;
     feature_.workingDone = true;
     feature_.workingFailure = Attempt(collector, [&] {
-      if (projected_) {
+      if (spheroid_.projected) {
         platform::GeometryPtr copy = (*feature_.shape)->Clone();
-        platform::Project(*copy, geographic_);
+        platform::Project(*copy, spheroid_.geographic);
         static_cast<platform::Polygon&>(*copy).Simplify();
         feature_.working = copy;
-      } else if (planetocentric_) {
-        feature_.working = mgo::FeaturePlanetOCentricToPlanetOGraphic(*feature_.shape, a_, b_, 0.0);
+      } else if (spheroid_.planetocentric) {
+        feature_.working = mgo::FeaturePlanetOCentricToPlanetOGraphic(*feature_.shape, spheroid_.a, spheroid_.b, 0.0);
       } else {
         feature_.working = *feature_.shape;
       }
@@ -123,7 +115,7 @@ class PolygonMeasures : public ShapeMeasures {
     }
     double area = 0, longitude = NoValue, latitude = NoValue;
     feature_.sphericalFailure = Attempt(collector, [&] {
-      area = mgo::SphericalPolygonArea2(&Working(), true, longitude, latitude, a_, b_);
+      area = mgo::SphericalPolygonArea2(&Working(), true, longitude, latitude, spheroid_.a, spheroid_.b);
     });
     if (feature_.sphericalFailure) return;
     feature_.area = area;
@@ -145,11 +137,11 @@ class PolygonMeasures : public ShapeMeasures {
     auto point = std::make_shared<platform::Point>(feature_.longitude, feature_.latitude);
     platform::GeometryPtr written = point;
     auto failure = Attempt(collector, [&] {
-      if (projected_) {
-        point->SetSpatialReference(geographic_);
-        platform::Project(*point, projected_);
-      } else if (planetocentric_) {
-        written = mgo::FeaturePlanetOGraphicToPlanetOCentric(point, a_, b_, 0.0);
+      if (spheroid_.projected) {
+        point->SetSpatialReference(spheroid_.geographic);
+        platform::Project(*point, spheroid_.projected);
+      } else if (spheroid_.planetocentric) {
+        written = mgo::FeaturePlanetOGraphicToPlanetOCentric(point, spheroid_.a, spheroid_.b, 0.0);
       }
     });
     if (!failure && !written)
@@ -175,7 +167,7 @@ class PolygonMeasures : public ShapeMeasures {
       const std::shared_ptr<platform::Polyline> outline = mgo::PolygonToPolyline(&Working());
       if (!outline) return;
       outlined = true;
-      length = mgo::SpheroidalPolylineLength2(outline.get(), a_, b_);
+      length = mgo::SpheroidalPolylineLength2(outline.get(), spheroid_.a, spheroid_.b);
     });
     if (!failure && !outlined) failure = "the rings could not be traced as lines";
     if (failure) writer.Fail(request, *failure);
@@ -183,28 +175,18 @@ class PolygonMeasures : public ShapeMeasures {
   }
 
   const ShapeRun& run_;
-  double a_;  // replaced for the rest of the run when a conversion takes the data's axes
-  double b_;
-  bool planetocentric_;
-  platform::SpatialReferencePtr projected_;   // the layer's projected system, or null
-  platform::SpatialReferencePtr geographic_;  // its geographic system
+  SpheroidSetting spheroid_;
   FeatureState feature_;
 };
 
 }  // namespace
 
 std::string CalcGeometryPolygon(GeometryOptions& options,
-                                const std::shared_ptr<platform::Application>& application,
-                                const ResultFieldIndex& resultFieldIndex,
-                                std::int32_t& recordCount, bool showProgressDialog) {
-  std::string result;
-  RunProcedure({"CalcGeometryPolygon", kCalcGeometryModule, Role::Inner}, [&] {
-    const ShapeRun run = PrepareShapeRun(options, platform::GeometryType::Polygon, resultFieldIndex);
-    PolygonMeasures measures(run, options);
-    result = RunShapeLoop(kPolygonFamily, run, options, application, resultFieldIndex,
-                          recordCount, showProgressDialog, measures);
-  });
-  return result;
+                                       const std::shared_ptr<platform::Application>& application,
+                                       const ResultFieldIndex& resultFieldIndex,
+                                       std::int32_t& recordCount, bool showProgressDialog) {
+  return RunShapeProcedure<PolygonMeasures>("CalcGeometryPolygon", platform::GeometryType::Polygon, kPolygonFamily, options,
+                                  application, resultFieldIndex, recordCount, showProgressDialog);
 }
 
 }  // namespace quillon

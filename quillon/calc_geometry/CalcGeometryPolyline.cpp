@@ -12,8 +12,6 @@ namespace {
 
 namespace mgo = MyGeometricOperations;
 using ErrorHandling::ReportCollector;
-using ErrorHandling::Role;
-using ErrorHandling::RunProcedure;
 using mgo::NoValue;
 
 constexpr ShapeLoopFamily kPolylineFamily{"Calculating Geometry on Polylines...",
@@ -21,13 +19,7 @@ constexpr ShapeLoopFamily kPolylineFamily{"Calculating Geometry on Polylines..."
 
 class PolylineMeasures : public ShapeMeasures {
  public:
-  PolylineMeasures(const ShapeRun& run, const GeometryOptions& options)
-      : run_(run),
-        a_(options.SemiMajorAxis),
-        b_(options.SemiMinorAxis),
-        planetocentric_(options.IsPlanetocentric && run.Kind == CoordinateSystemKind::Geographic),
-        projected_(run.Kind == CoordinateSystemKind::Projected ? run.SpatialReference : nullptr),
-        geographic_(projected_ ? projected_->GeographicCoordinateSystem() : nullptr) {}
+  PolylineMeasures(const ShapeRun& run, const GeometryOptions& options) : run_(run), spheroid_(run, options) {}
 
   void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
                const ReportCollector& collector) override {
@@ -126,13 +118,13 @@ class PolylineMeasures : public ShapeMeasures {
     if (feature_.copyDone) return;
     feature_.copyDone = true;
     feature_.copyFailure = Attempt(collector, [&] {
-      if (projected_) {
+      if (spheroid_.projected) {
         auto copy = std::make_shared<platform::Polyline>(*feature_.shape);
-        platform::Project(*copy, geographic_);
+        platform::Project(*copy, spheroid_.geographic);
         copy->Simplify();
         feature_.copy = copy;
-      } else if (planetocentric_) {
-        feature_.copy = mgo::FeaturePlanetOCentricToPlanetOGraphic(*feature_.shapePtr, a_, b_, 0.0);
+      } else if (spheroid_.planetocentric) {
+        feature_.copy = mgo::FeaturePlanetOCentricToPlanetOGraphic(*feature_.shapePtr, spheroid_.a, spheroid_.b, 0.0);
       } else {
         feature_.copy = *feature_.shapePtr;
       }
@@ -154,7 +146,7 @@ class PolylineMeasures : public ShapeMeasures {
     double position = 0.5;
     double length = NoValue;
     feature_.walkFailure = Attempt(collector, [&] {
-      point = mgo::SpheroidalPolylineMidpoint2(&Copy(), position, true, length, a_, b_);
+      point = mgo::SpheroidalPolylineMidpoint2(&Copy(), position, true, length, spheroid_.a, spheroid_.b);
     });
     if (!feature_.walkFailure && !point) feature_.walkFailure = "no midpoint was computed";
     if (feature_.walkFailure) return;
@@ -168,11 +160,11 @@ class PolylineMeasures : public ShapeMeasures {
     }
     platform::GeometryPtr back = point;
     feature_.midpointFailure = Attempt(collector, [&] {
-      if (projected_) {
-        point->SetSpatialReference(geographic_);
-        platform::Project(*point, projected_);
-      } else if (planetocentric_) {
-        back = mgo::FeaturePlanetOGraphicToPlanetOCentric(point, a_, b_, 0.0);
+      if (spheroid_.projected) {
+        point->SetSpatialReference(spheroid_.geographic);
+        platform::Project(*point, spheroid_.projected);
+      } else if (spheroid_.planetocentric) {
+        back = mgo::FeaturePlanetOGraphicToPlanetOCentric(point, spheroid_.a, spheroid_.b, 0.0);
       }
     });
     if (!feature_.midpointFailure && !back)
@@ -198,7 +190,7 @@ class PolylineMeasures : public ShapeMeasures {
     if (from.X() == to.X() && from.Y() == to.Y()) return;  // NoValue, no geodesic
     double startAzimuth = NoValue, endAzimuth = NoValue;
     feature_.azimuthFailure = Attempt(collector, [&] {
-      (void)mgo::DistanceVincentyPoints2(&from, &to, startAzimuth, endAzimuth, a_, b_);
+      (void)mgo::DistanceVincentyPoints2(&from, &to, startAzimuth, endAzimuth, spheroid_.a, spheroid_.b);
     });
     if (feature_.azimuthFailure) return;
     feature_.startAzimuth = startAzimuth;
@@ -206,28 +198,18 @@ class PolylineMeasures : public ShapeMeasures {
   }
 
   const ShapeRun& run_;
-  double a_;  // replaced for the rest of the run when a conversion takes the data's axes
-  double b_;
-  bool planetocentric_;
-  platform::SpatialReferencePtr projected_;   // the layer's projected system, or null
-  platform::SpatialReferencePtr geographic_;  // its geographic system
+  SpheroidSetting spheroid_;
   FeatureState feature_;
 };
 
 }  // namespace
 
 std::string CalcGeometryPolyline(GeometryOptions& options,
-                                 const std::shared_ptr<platform::Application>& application,
-                                 const ResultFieldIndex& resultFieldIndex,
-                                 std::int32_t& recordCount, bool showProgressDialog) {
-  std::string result;
-  RunProcedure({"CalcGeometryPolyline", kCalcGeometryModule, Role::Inner}, [&] {
-    const ShapeRun run = PrepareShapeRun(options, platform::GeometryType::Polyline, resultFieldIndex);
-    PolylineMeasures measures(run, options);
-    result = RunShapeLoop(kPolylineFamily, run, options, application, resultFieldIndex,
-                          recordCount, showProgressDialog, measures);
-  });
-  return result;
+                                        const std::shared_ptr<platform::Application>& application,
+                                        const ResultFieldIndex& resultFieldIndex,
+                                        std::int32_t& recordCount, bool showProgressDialog) {
+  return RunShapeProcedure<PolylineMeasures>("CalcGeometryPolyline", platform::GeometryType::Polyline, kPolylineFamily, options,
+                                  application, resultFieldIndex, recordCount, showProgressDialog);
 }
 
 }  // namespace quillon

@@ -81,14 +81,19 @@ inline bool HasFiniteEnds(const platform::Segment& segment) {
 // first such segment's 0-based index over all parts.
 inline void RequireFiniteVertices(const platform::Polycurve& polycurve, const char* kind,
                                   std::source_location where = std::source_location::current()) {
-  const std::int32_t count = polycurve.SegmentCount();
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (!HasFiniteEnds(polycurve.SegmentAt(i)))
-      platform::Raise(platform::ErrorNumber::InvalidArgument,
-                      std::string("The ") + kind +
-                          " has a vertex with a NaN or infinite coordinate (segment " +
-                          std::to_string(i) + ")",
-                      where);
+  std::int32_t i = 0;  // the segment's index over all parts
+  const std::int32_t parts = polycurve.PartCount();
+  for (std::int32_t p = 0; p < parts; ++p) {
+    const platform::Path& path = polycurve.PartAt(p);
+    const std::int32_t count = path.SegmentCount();
+    for (std::int32_t j = 0; j < count; ++j, ++i) {
+      if (!HasFiniteEnds(path.SegmentAt(j)))
+        platform::Raise(platform::ErrorNumber::InvalidArgument,
+                        std::string("The ") + kind +
+                            " has a vertex with a NaN or infinite coordinate (segment " +
+                            std::to_string(i) + ")",
+                        where);
+    }
   }
 }
 

@@ -1,8 +1,15 @@
 // Spheroidal polyline length and the point along a polyline, built on the Vincenty inverse and
-// direct problems. Each segment's length comes from DistanceVincentyPoints(2), which reports
-// its own failures and then counts 0; the point along the polyline is walked with the direct
-// problem (PointLineVincentyPerPoint2) on the same axes, from the from point of the segment
-// that holds the target.
+// direct problems. Each segment's length is what DistanceVincentyPoints(2) gives for its end
+// points; the point along the polyline is walked with the direct problem
+// (PointLineVincentyPerPoint2) on the same axes, from the from point of the segment that holds
+// the target.
+//
+// The segments are measured by the library's inverse iteration without reporting machinery
+// (kernels::InverseChain: the same bits as the public operation's own fast path, with the
+// reduced latitude of a shared vertex computed once, and no point objects). Only a segment
+// that chain gives up on (no convergence, a non-finite value) is measured by the public
+// operation, which falls back or reports its failure and counts 0, as a direct call would. The
+// one outer procedure reports everything else (missing polyline, bad axes, bad vertices).
 #include "quillon/geodesy/PolylineMeasures.h"
 
 #include <cmath>
@@ -14,6 +21,7 @@
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/InputChecks.h"
 #include "quillon/geodesy/Vincenty.h"
+#include "quillon/geodesy/VincentyKernels.h"
 #include "quillon/host/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
@@ -23,20 +31,38 @@ using ErrorHandling::Role;
 using ErrorHandling::RunProcedure;
 using platform::ErrorNumber::InvalidArgument;
 
-// The sum of the segments' geodesic lengths, added in segment order. `distance` is
-// DistanceVincentyPoints or a call of DistanceVincentyPoints2 with the spheroid's axes; a
-// segment it reports as failed counts 0.
-template <class Distance>
-double SumOfSegmentLengths(const platform::Polyline& polyline, Distance distance) {
-  double sum = 0;
-  const std::int32_t count = polyline.SegmentCount();
-  for (std::int32_t i = 0; i < count; ++i) {
-    const platform::Segment& segment = polyline.SegmentAt(i);
-    const platform::Point from = segment.FromPoint();
-    const platform::Point to = segment.ToPoint();
-    double startAzimuth = 0, endAzimuth = 0;
-    sum = sum + distance(&from, &to, startAzimuth, endAzimuth);
+// Calls visit(from, to) for every segment in segment order over all parts (a true curve by its
+// end points).
+template <class Visit>
+void ForEachSegment(const platform::Polycurve& polycurve, Visit visit) {
+  const std::int32_t parts = polycurve.PartCount();
+  for (std::int32_t p = 0; p < parts; ++p) {
+    const platform::Path& path = polycurve.PartAt(p);
+    const std::int32_t count = path.SegmentCount();
+    for (std::int32_t j = 0; j < count; ++j) {
+      const platform::Segment& segment = path.SegmentAt(j);
+      visit(segment.From(), segment.To());
+    }
   }
+}
+
+// The sum of the segments' geodesic lengths on (a, b) with flattening f, added in segment
+// order. `reported` measures a pair the chain gave up on: DistanceVincentyNumbers or a call of
+// DistanceVincentyNumbers2 with the spheroid's axes, which reports a failed segment and gives
+// 0 for it.
+template <class Reported>
+double SumOfSegmentLengths(const platform::Polyline& polyline, double a, double b, double f,
+                           Reported reported) {
+  kernels::InverseChain chain(a, b, f);
+  double sum = 0;
+  ForEachSegment(polyline, [&](const platform::Coordinate& from, const platform::Coordinate& to) {
+    double length = 0;
+    if (!chain.Length(from.X, from.Y, to.X, to.Y, length)) {
+      double startAzimuth = 0, endAzimuth = 0;
+      length = reported(from.X, from.Y, to.X, to.Y, startAzimuth, endAzimuth);
+    }
+    sum = sum + length;
+  });
   return sum;
 }
 
@@ -57,7 +83,8 @@ double SpheroidalPolylineLength(const platform::Polyline* polyline) {
   RunProcedure({"SpheroidalPolylineLength", kModule, Role::Top}, [&] {
     platform::RequireObject(polyline, "polyline");
     checks::RequireFiniteVertices(*polyline, "polyline");
-    result = SumOfSegmentLengths(*polyline, DistanceVincentyPoints);
+    result = SumOfSegmentLengths(*polyline, Wgs84SemiMajorAxis, Wgs84SemiMinorAxis,
+                                 1 / Wgs84InverseFlattening, DistanceVincentyNumbers);
   });
   return result;
 }
@@ -69,9 +96,11 @@ double SpheroidalPolylineLength2(const platform::Polyline* polyline, double a, d
     checks::RequireSpheroidAxes(a, b);  // Vincenty's formulae need 0 < b <= a
     checks::RequireFiniteVertices(*polyline, "polyline");
     result = SumOfSegmentLengths(
-        *polyline, [a, b](const platform::Point* from, const platform::Point* to,
-                          double& startAzimuth, double& endAzimuth) {
-          return DistanceVincentyPoints2(from, to, startAzimuth, endAzimuth, a, b);
+        *polyline, a, b, (a - b) / a,
+        [a, b](double longitude1, double latitude1, double longitude2, double latitude2,
+               double& startAzimuth, double& endAzimuth) {
+          return DistanceVincentyNumbers2(longitude1, latitude1, longitude2, latitude2,
+                                          startAzimuth, endAzimuth, a, b);
         });
   });
   return result;
@@ -91,17 +120,18 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
     const std::int32_t count = polyline->SegmentCount();
     std::vector<SegmentRecord> records;
     records.reserve(static_cast<std::size_t>(count));
+    kernels::InverseChain chain(a, b, (a - b) / a);
     double runningTotal = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-      const platform::Segment& segment = polyline->SegmentAt(i);
-      const platform::Point from = segment.FromPoint();
-      const platform::Point to = segment.ToPoint();
-      double startAzimuth = 0, endAzimuth = 0;
-      const double length =
-          DistanceVincentyPoints2(&from, &to, startAzimuth, endAzimuth, a, b);
-      runningTotal = runningTotal + length;
-      records.push_back({length, runningTotal, startAzimuth, from.X(), from.Y()});
-    }
+    ForEachSegment(*polyline, [&](const platform::Coordinate& from,
+                                  const platform::Coordinate& to) {
+      kernels::InverseResult solved;
+      if (!chain.Inverse(from.X, from.Y, to.X, to.Y, solved)) {
+        solved.distance = DistanceVincentyNumbers2(from.X, from.Y, to.X, to.Y,
+                                                   solved.startAzimuth, solved.endAzimuth, a, b);
+      }
+      runningTotal = runningTotal + solved.distance;
+      records.push_back({solved.distance, runningTotal, solved.startAzimuth, from.X, from.Y});
+    });
 
     // 2. The total length, written before the search.
     totalLength = runningTotal;

@@ -2,18 +2,27 @@
 //
 // The triangle measurement lives in one internal routine on plain doubles that both the public
 // triangle operations and the polygon loop call, so the polygon loop allocates nothing per
-// segment. It evaluates exactly the library's expressions: DegToRad is (d * Pi) / 180 and the
-// two-argument arc tangent is the library's quadrant rule built on the one-argument arc tangent
-// and the library's Pi. When that arc tangent's quotient overflows, the library's own atan2 is
-// called instead, so that it reports the fault and returns 0 just as a direct call would. A
+// segment and enters the reporting machinery only for a triangle that fails. It evaluates
+// exactly the library's expressions: DegToRad is (d * Pi) / 180 and the two-argument arc
+// tangent is the library's quadrant rule built on the one-argument arc tangent and the
+// library's Pi. When that arc tangent's quotient overflows, the library's own atan2 is called
+// instead, so that it reports the fault and returns 0 just as a direct call would. A
 // coordinate so large that its conversion to radians overflows (beyond 5e307 degrees) fails
 // the triangle itself.
 //
 // Values that are computed identically for several triangles are computed once: the sphere
 // radius, the sine and cosine of each vertex's latitude (the apex is shared by all triangles of
 // a component, and the to point of one segment is the from point of the next when their
-// coordinates are bit for bit equal). The results are the same bits as a triangle-by-triangle
+// coordinates are bit for bit equal), and the side between the apex and such a shared vertex
+// (the side from the to point to the apex of one triangle is the side from the apex to the
+// from point of the next: the haversine of the negated differences, which the odd sine and the
+// squares leave the same bits). The results are the same bits as a triangle-by-triangle
 // evaluation.
+//
+// A polygon of one ring with an area (the usual case) is its own single component: its apex
+// and its segment ends are read from the caller's polygon before the polygon is snapped, into a
+// reused buffer, instead of from a copy made by ConnectedComponents. Other polygons are cut
+// into component copies as designed.
 #include "quillon/geodesy/SphericalArea.h"
 
 #include <bit>
@@ -103,10 +112,22 @@ inline double RadiusSquared(double a, double b) {
   return radius * radius;
 }
 
+// The side between a fan's apex and a vertex, carried from one triangle to the next: `known`
+// when `value` holds Side of the vertex that is the next triangle's first corner.
+struct ApexSide {
+  bool known = false;
+  double value = 0;
+};
+
 // The signed area of the triangle (c1, c2, c3) on the sphere with R^2 = radiusSquared.
 // Degenerate triangles give 0 and leave sign untouched. Raises on a floating-point fault.
+// In a fan (c3 the apex) apexSide, when given, supplies the side c3-c1 if it is known (the
+// caller clears it unless c1 is the last triangle's c2 bit for bit) and receives the side
+// c2-c3 for the next triangle (unknown when this triangle stops before measuring it).
 double TriangleArea(const Corner& c1, const Corner& c2, const Corner& c3, double radiusSquared,
-                    double& sign) {
+                    double& sign, ApexSide* apexSide = nullptr) {
+  const ApexSide given = apexSide != nullptr ? *apexSide : ApexSide{};
+  if (apexSide != nullptr) apexSide->known = false;  // until this triangle measures c2-c3
   RequireFiniteCorner(c1.x, c1.y, "first point");
   RequireFiniteCorner(c2.x, c2.y, "second point");
   RequireFiniteCorner(c3.x, c3.y, "third point");
@@ -123,7 +144,8 @@ double TriangleArea(const Corner& c1, const Corner& c2, const Corner& c3, double
                               "to radians");
   const double s12 = Side(c1, c2, lambda12);
   const double s23 = Side(c2, c3, lambda23);
-  const double s31 = Side(c3, c1, lambda31);
+  const double s31 = given.known ? given.value : Side(c3, c1, lambda31);
+  if (apexSide != nullptr) *apexSide = {true, s23};
 
   const double theta12 = Bearing(c1, c2, -lambda12);
   const double theta13 = Bearing(c1, c3, lambda31);
@@ -207,6 +229,143 @@ std::vector<std::shared_ptr<platform::Polygon>> Components(const platform::Polyg
   return components;
 }
 
+// A segment's end points as the fan measures them (a true curve by its ends).
+struct SegmentEnds {
+  double fromX, fromY, toX, toY;
+};
+
+// Appends the ends of every segment of the polygon's rings, in ring and segment order.
+void AppendSegmentEnds(const platform::Polygon& polygon, std::vector<SegmentEnds>& out) {
+  for (std::int32_t r = 0; r < polygon.RingCount(); ++r) {
+    const platform::Ring& ring = polygon.RingAt(r);
+    const std::int32_t count = ring.SegmentCount();
+    for (std::int32_t j = 0; j < count; ++j) {
+      const platform::Segment& segment = ring.SegmentAt(j);
+      const platform::Coordinate f = segment.From();
+      const platform::Coordinate t = segment.To();
+      out.push_back({f.X, f.Y, t.X, t.Y});
+    }
+  }
+}
+
+// The segment-ends buffer of this thread, reused from polygon to polygon so that measuring a
+// polygon allocates nothing once the buffer has grown to the largest polygon. A measurement
+// that starts while the buffer is in use (a report that runs code which measures again) gets
+// a buffer of its own.
+class SegmentBuffer {
+ public:
+  SegmentBuffer() {
+    if (!shared_.inUse) {
+      shared_.inUse = true;
+      buffer_ = &shared_.segments;
+    } else {
+      buffer_ = &own_;
+    }
+    buffer_->clear();
+  }
+  ~SegmentBuffer() {
+    if (buffer_ == &shared_.segments) shared_.inUse = false;
+  }
+  SegmentBuffer(const SegmentBuffer&) = delete;
+  SegmentBuffer& operator=(const SegmentBuffer&) = delete;
+
+  std::vector<SegmentEnds>& Segments() { return *buffer_; }
+
+ private:
+  struct Shared {
+    std::vector<SegmentEnds> segments;
+    bool inUse = false;
+  };
+  static thread_local Shared shared_;
+  std::vector<SegmentEnds>* buffer_ = nullptr;
+  std::vector<SegmentEnds> own_;
+};
+
+thread_local SegmentBuffer::Shared SegmentBuffer::shared_;
+
+// The running sums of a polygon's fans: the signed area and the area-weighted unit vectors.
+struct FanSums {
+  double area = 0;
+  double x = 0, y = 0, z = 0;
+};
+
+// Adds the fan of triangles from apexPoint (a component's planar centroid) to each segment of
+// the component. triangleName names the triangle operation whose failures a failing triangle
+// reports; that triangle counts 0.
+void AddFan(const platform::Point& apexPoint, const std::vector<SegmentEnds>& segments,
+            double radiusSquared, bool wantCentroid, const char* triangleName, FanSums& sums) {
+  if (!std::isfinite(apexPoint.X()) || !std::isfinite(apexPoint.Y()))
+    platform::Raise(InvalidArgument,
+                    "The planar centroid of a connected component of the polygon is not finite");
+  const Corner apex = MakeCorner(apexPoint.X(), apexPoint.Y());
+  UnitVector apexUnit;
+  if (wantCentroid) apexUnit = ToUnitSphere(apex.x, apex.y);
+
+  Corner from, to;
+  UnitVector fromUnit, toUnit;
+  bool haveTo = false;
+  ApexSide apexSide;  // the side from the apex to `to`, once a triangle has measured it
+  for (const SegmentEnds& segment : segments) {
+    if (haveTo && SameBits(segment.fromX, to.x) && SameBits(segment.fromY, to.y)) {
+      from = to;
+      fromUnit = toUnit;
+    } else {
+      from = MakeCorner(segment.fromX, segment.fromY);
+      if (wantCentroid) fromUnit = ToUnitSphere(segment.fromX, segment.fromY);
+      apexSide.known = false;
+    }
+    to = MakeCorner(segment.toX, segment.toY);
+    if (wantCentroid) toUnit = ToUnitSphere(segment.toX, segment.toY);
+    haveTo = true;
+
+    double triangle = 0;
+    double unusedSign = 0;
+    try {
+      triangle = TriangleArea(from, to, apex, radiusSquared, unusedSign, &apexSide);
+    } catch (...) {
+      // Reported as the triangle operation's own failure; the triangle counts 0.
+      const platform::Error error = platform::CurrentExceptionAsError();
+      RunProcedure({triangleName, kModule, Role::Top}, [&] { throw error; });
+      triangle = 0;
+    }
+    sums.area = sums.area + triangle;
+
+    if (wantCentroid) {
+      double mx = (fromUnit.x + toUnit.x + apexUnit.x) / 3;
+      double my = (fromUnit.y + toUnit.y + apexUnit.y) / 3;
+      double mz = (fromUnit.z + toUnit.z + apexUnit.z) / 3;
+      const double length = std::sqrt(mx * mx + my * my + mz * mz);
+      platform::RequireFinite(length, "the length of a triangle's mean corner vector");
+      if (length == 0)
+        platform::Raise(DivisionByZero,
+                        "Division by zero: the mean of a triangle's corners on the unit "
+                        "sphere is the centre of the sphere");
+      mx = mx / length;
+      my = my / length;
+      mz = mz / length;
+      sums.x = sums.x + mx * triangle;
+      sums.y = sums.y + my * triangle;
+      sums.z = sums.z + mz * triangle;
+    }
+  }
+}
+
+// Whether the polygon is one ring with an area: then it is its own single connected component
+// (an exterior ring, or a counter-clockwise ring that lies in no exterior ring), and apex
+// receives its planar centroid. False for every other polygon, and when the centroid fails
+// (the polygon then takes the designed path, which reports that failure in its place).
+bool SingleRingComponent(const platform::Polygon& polygon, platform::Point& apex) {
+  if (polygon.RingCount() != 1) return false;
+  const double ringArea = polygon.RingAt(0).Area();
+  if (!(ringArea > 0 || ringArea < 0)) return false;
+  try {
+    apex = polygon.Centroid();
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
 // The shared body of the two polygon operations. triangleName names the triangle operation
 // whose failures a failing triangle reports.
 double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonToSnap,
@@ -214,91 +373,51 @@ double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonT
                    double& centroidLatitude, double a, double b) {
   platform::RequireObject(polygon, "polygon");
   checks::RequirePositiveAxes(a, b);
-  for (std::int32_t r = 0; r < polygon->RingCount(); ++r) {
-    const platform::Ring& ring = polygon->RingAt(r);
-    for (std::int32_t j = 0; j < ring.SegmentCount(); ++j) {
-      if (!checks::HasFiniteEnds(ring.SegmentAt(j)))
-        platform::Raise(InvalidArgument,
-                        "The polygon has a vertex with a NaN or infinite coordinate (ring " +
-                            std::to_string(r) + ", segment " + std::to_string(j) + ")");
-    }
-  }
-
-  const std::vector<std::shared_ptr<platform::Polygon>> components = Components(*polygon);
-  if (polygonToSnap != nullptr) polygonToSnap->SnapToSpatialReference();
-
-  const double radiusSquared = RadiusSquared(a, b);
-  double area = 0;
-  double sumX = 0, sumY = 0, sumZ = 0;
-
-  for (const std::shared_ptr<platform::Polygon>& component : components) {
-    const platform::Point apexPoint = component->Centroid();
-    if (!std::isfinite(apexPoint.X()) || !std::isfinite(apexPoint.Y()))
-      platform::Raise(InvalidArgument,
-                      "The planar centroid of a connected component of the polygon is not finite");
-    const Corner apex = MakeCorner(apexPoint.X(), apexPoint.Y());
-    UnitVector apexUnit;
-    if (wantCentroid) apexUnit = ToUnitSphere(apex.x, apex.y);
-
-    Corner from, to;
-    UnitVector fromUnit, toUnit;
-    bool haveTo = false;
-    for (std::int32_t r = 0; r < component->RingCount(); ++r) {
-      const platform::Ring& ring = component->RingAt(r);
-      for (std::int32_t j = 0; j < ring.SegmentCount(); ++j) {
-        const platform::Segment& segment = ring.SegmentAt(j);
-        const platform::Coordinate f = segment.From();
-        const platform::Coordinate t = segment.To();
-        if (haveTo && SameBits(f.X, to.x) && SameBits(f.Y, to.y)) {
-          from = to;
-          fromUnit = toUnit;
-        } else {
-          from = MakeCorner(f.X, f.Y);
-          if (wantCentroid) fromUnit = ToUnitSphere(f.X, f.Y);
-        }
-        to = MakeCorner(t.X, t.Y);
-        if (wantCentroid) toUnit = ToUnitSphere(t.X, t.Y);
-        haveTo = true;
-
-        double triangle = 0;
-        double unusedSign = 0;
-        try {
-          triangle = TriangleArea(from, to, apex, radiusSquared, unusedSign);
-        } catch (...) {
-          // Reported as the triangle operation's own failure; the triangle counts 0.
-          const platform::Error error = platform::CurrentExceptionAsError();
-          RunProcedure({triangleName, kModule, Role::Top}, [&] { throw error; });
-          triangle = 0;
-        }
-        area = area + triangle;
-
-        if (wantCentroid) {
-          double mx = (fromUnit.x + toUnit.x + apexUnit.x) / 3;
-          double my = (fromUnit.y + toUnit.y + apexUnit.y) / 3;
-          double mz = (fromUnit.z + toUnit.z + apexUnit.z) / 3;
-          const double length = std::sqrt(mx * mx + my * my + mz * mz);
-          platform::RequireFinite(length, "the length of a triangle's mean corner vector");
-          if (length == 0)
-            platform::Raise(DivisionByZero,
-                            "Division by zero: the mean of a triangle's corners on the unit "
-                            "sphere is the centre of the sphere");
-          mx = mx / length;
-          my = my / length;
-          mz = mz / length;
-          sumX = sumX + mx * triangle;
-          sumY = sumY + my * triangle;
-          sumZ = sumZ + mz * triangle;
-        }
+  // The ends of all segments, read once: checked here, and measured as they stand when the
+  // polygon is its own single component (they are read before the snap, so the measure uses
+  // the unsnapped coordinates).
+  SegmentBuffer buffer;
+  std::vector<SegmentEnds>& segments = buffer.Segments();
+  AppendSegmentEnds(*polygon, segments);
+  {
+    std::size_t k = 0;
+    for (std::int32_t r = 0; r < polygon->RingCount(); ++r) {
+      const std::int32_t count = polygon->RingAt(r).SegmentCount();
+      for (std::int32_t j = 0; j < count; ++j, ++k) {
+        const SegmentEnds& e = segments[k];
+        if (!std::isfinite(e.fromX) || !std::isfinite(e.fromY) || !std::isfinite(e.toX) ||
+            !std::isfinite(e.toY))
+          platform::Raise(InvalidArgument,
+                          "The polygon has a vertex with a NaN or infinite coordinate (ring " +
+                              std::to_string(r) + ", segment " + std::to_string(j) + ")");
       }
     }
   }
 
+  const double radiusSquared = RadiusSquared(a, b);
+  FanSums sums;
+  platform::Point apex;
+  if (SingleRingComponent(*polygon, apex)) {
+    if (polygonToSnap != nullptr) polygonToSnap->SnapToSpatialReference();
+    AddFan(apex, segments, radiusSquared, wantCentroid, triangleName, sums);
+  } else {
+    const std::vector<std::shared_ptr<platform::Polygon>> components = Components(*polygon);
+    if (polygonToSnap != nullptr) polygonToSnap->SnapToSpatialReference();
+    for (const std::shared_ptr<platform::Polygon>& component : components) {
+      apex = component->Centroid();
+      segments.clear();
+      AppendSegmentEnds(*component, segments);
+      AddFan(apex, segments, radiusSquared, wantCentroid, triangleName, sums);
+    }
+  }
+
+  double area = sums.area;
   if (wantCentroid) {
     if (area > 0) {
-      sumX = platform::RequireFinite(sumX / area, "the centroid's X");
-      sumY = platform::RequireFinite(sumY / area, "the centroid's Y");
-      sumZ = platform::RequireFinite(sumZ / area, "the centroid's Z");
-      SphericalCartToLatLong(centroidLongitude, centroidLatitude, sumX, sumY, sumZ);
+      const double x = platform::RequireFinite(sums.x / area, "the centroid's X");
+      const double y = platform::RequireFinite(sums.y / area, "the centroid's Y");
+      const double z = platform::RequireFinite(sums.z / area, "the centroid's Z");
+      SphericalCartToLatLong(centroidLongitude, centroidLatitude, x, y, z);
     } else {
       centroidLongitude = NoValue;
       centroidLatitude = NoValue;

@@ -26,7 +26,8 @@
 // (Checked = false below). Only when that run meets something unusual (bad input, no
 // convergence, a non-finite value) is the pair solved again on the reporting path (Checked =
 // true) inside RunProcedure, which raises, reports or falls back. Both runs evaluate the same
-// expressions, so a converged pair has the same bits on either path.
+// expressions, so a converged pair has the same bits on either path. The iteration itself lives
+// in VincentyKernels.h, where the polyline measures run it too, segment after segment.
 #include "quillon/geodesy/Vincenty.h"
 
 #include <geodesic.h>
@@ -39,6 +40,7 @@
 #include "quillon/geodesy/AngleKernels.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/InputChecks.h"
+#include "quillon/geodesy/VincentyKernels.h"
 #include "quillon/host/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
@@ -46,41 +48,10 @@ namespace {
 
 using ErrorHandling::Role;
 using ErrorHandling::RunProcedure;
+using kernels::InverseResult;
 using platform::RequireFinite;
 
-constexpr int kMaxIterations = 40;
-
-// The angle operations as the iteration uses them. On the fast path (Checked = false) a value
-// the public operation would report comes back as NaN, which makes the fast run give up; on
-// the reporting path the public operation is called, which reports and returns its value.
-template <bool Checked>
-inline double ToRadians(double degrees) {
-  const double value = kernels::DegToRadValue(degrees);
-  if constexpr (Checked) {
-    if (!std::isfinite(value)) return DegToRad(degrees);
-  }
-  return value;
-}
-
-template <bool Checked>
-inline double ToDegrees(double radians) {
-  const double value = kernels::RadToDegValue(radians);
-  if constexpr (Checked) {
-    if (!std::isfinite(value)) return RadToDeg(radians);
-  }
-  return value;
-}
-
-template <bool Checked>
-inline double ArcTan2(double y, double x) {
-  bool failed = false;
-  const double value = kernels::Atan2Value(y, x, failed);
-  if (failed) {
-    if constexpr (Checked) return atan2(y, x);
-    return std::nan("");
-  }
-  return value;
-}
+constexpr int kMaxIterations = kernels::kVincentyMaxIterations;
 
 // An azimuth in (-360, 360) folded into [0, 360) as the fallback writes it (-0 becomes 0, and a
 // tiny negative value that would round to 360 becomes 0).
@@ -90,25 +61,11 @@ double FoldAzimuth(double azimuth) {
   return azimuth + 0.0;
 }
 
-// The longitude difference in degrees brought into (-180, 180]; unchanged when already there.
-inline double WrapLongitudeDifference(double difference) {
-  if (difference > 180 || difference <= -180) {
-    difference = std::remainder(difference, 360.0);  // exact, in [-180, 180]
-    if (difference <= -180) difference += 360;
-    difference += 0.0;  // -0 becomes 0
-  }
-  return difference;
-}
-
-struct InverseResult {
-  double distance = 0;
-  double startAzimuth = 0;
-  double endAzimuth = 0;
-};
-
-// Vincenty's inverse iteration. Returns true when it converged and gave finite values (result
-// filled, each negative azimuth with 360 added); false when the pair needs the fallback. On the
-// reporting path a non-finite reduced latitude (a latitude too large to convert) raises.
+// Vincenty's inverse problem for one pair: the longitude difference wrapped, the reduced
+// latitudes, then the shared iteration (VincentyKernels.h). Returns true when it converged
+// with finite values (result filled); false when the pair needs the fallback (on the fast path:
+// the reporting path). On the reporting path a non-finite longitude difference or reduced
+// latitude raises here.
 template <bool Checked>
 inline bool VincentyInverse(double longitude1, double latitude1, double longitude2,
                             double latitude2, double a, double b, double f,
@@ -119,75 +76,17 @@ inline bool VincentyInverse(double longitude1, double latitude1, double longitud
   } else {
     if (!std::isfinite(difference)) return false;
   }
-  difference = WrapLongitudeDifference(difference);
+  difference = kernels::WrapLongitudeDifference(difference);
 
-  const double L = ToRadians<Checked>(difference);
-  const double U1 = std::atan((1 - f) * std::tan(ToRadians<Checked>(latitude1)));
-  const double U2 = std::atan((1 - f) * std::tan(ToRadians<Checked>(latitude2)));
+  const double L = kernels::ToRadians<Checked>(difference);
+  const double U1 = kernels::ReducedLatitudeAngle<Checked>(latitude1, f);
+  const double U2 = kernels::ReducedLatitudeAngle<Checked>(latitude2, f);
   if constexpr (Checked) {
     RequireFinite(U1, "the reduced latitude 1");
     RequireFinite(U2, "the reduced latitude 2");
   }
-  const double sinU1 = std::sin(U1);
-  const double cosU1 = std::cos(U1);
-  const double sinU2 = std::sin(U2);
-  const double cosU2 = std::cos(U2);
-
-  double lambda = L;
-  double lambdaPrevious = TwoPi;
-  int iterationsLeft = kMaxIterations;
-  double sinLambda = 0, cosLambda = 0;
-  double sinSigma = 0, cosSigma = 0, sigma = 0, cos2Alpha = 0, cos2SigmaM = 0;
-  while (std::fabs(lambda - lambdaPrevious) > Tolerance && iterationsLeft > 0) {
-    sinLambda = std::sin(lambda);
-    cosLambda = std::cos(lambda);
-    const double t1 = cosU1 * sinU2 - sinU1 * cosU2 * cosLambda;
-    const double t2 = sinLambda * cosU2;
-    sinSigma = std::sqrt(t1 * t1 + t2 * t2);
-    cosSigma = cosU1 * cosU2 * cosLambda + sinU2 * sinU1;
-    sigma = ArcTan2<Checked>(sinSigma, cosSigma);
-    const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
-    cos2Alpha = 1 - sinAlpha * sinAlpha;
-    if (cos2Alpha == 0) {
-      cos2SigmaM = 0;
-    } else {
-      cos2SigmaM = cosSigma - 2 * sinU1 * sinU2 / cos2Alpha;
-    }
-    const double C = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
-    lambdaPrevious = lambda;
-    lambda = L + (1 - C) * f * sinAlpha *
-                     (sigma + C * sinSigma *
-                                  (cos2SigmaM + C * cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM))));
-    --iterationsLeft;
-    // sin(sigma) = 0 (or nearly) divides by zero above; stop before the value goes round again.
-    if (!std::isfinite(lambda)) return false;
-  }
-  if (!(std::fabs(lambda - lambdaPrevious) <= Tolerance)) return false;  // not converged
-
-  const double u2 = cos2Alpha * (a * a - b * b) / (b * b);
-  const double A = 1 + u2 / 16384 * (4096 + u2 * (-768 + u2 * (320 - 175 * u2)));
-  const double B = u2 / 1024 * (256 + u2 * (-128 + u2 * (74 - 47 * u2)));
-  const double deltaSigma =
-      B * sinSigma *
-      (cos2SigmaM +
-       B / 4 *
-           (cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM)) -
-            B / 6 * cos2SigmaM * (-3 + 4 * (sinSigma * sinSigma)) *
-                (-3 + 4 * (cos2SigmaM * cos2SigmaM))));
-  const double distance = b * A * (sigma - deltaSigma);
-
-  double startAzimuth = ToDegrees<Checked>(
-      ArcTan2<Checked>(cosU2 * sinLambda, cosU1 * sinU2 - sinU1 * cosU2 * cosLambda));
-  double endAzimuth = ToDegrees<Checked>(
-      ArcTan2<Checked>(cosU1 * sinLambda, -sinU1 * cosU2 + cosU1 * sinU2 * cosLambda));
-  if (!std::isfinite(distance) || !std::isfinite(startAzimuth) || !std::isfinite(endAzimuth))
-    return false;
-  if (startAzimuth < 0) startAzimuth = startAzimuth + 360;
-  if (endAzimuth < 0) endAzimuth = endAzimuth + 360;
-  result.distance = distance;
-  result.startAzimuth = startAzimuth;
-  result.endAzimuth = endAzimuth;
-  return true;
+  return kernels::VincentyIteration<Checked>(L, kernels::WithSineAndCosine(U1),
+                                             kernels::WithSineAndCosine(U2), a, b, f, result);
 }
 
 // Karney's geodesic inverse (PROJ) for a pair Vincenty's iteration did not solve.

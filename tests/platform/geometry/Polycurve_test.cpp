@@ -115,6 +115,31 @@ TEST(Polyline, SimplifyDropsRepeatedPointsAndEmptyPartsKeepingCurves) {
   EXPECT_EQ(line.PathAt(1).SegmentAt(0).Type(), platform::GeometryType::CircularArc);
 }
 
+TEST(Polyline, SimplifyKeepsACleanPolylineWholeAndTreatsSignedZerosAsRepeats) {
+  Polyline clean;
+  clean.AddPath(Path::FromPoints({{0, 0}, {1, 0}, {1, 1}, {0, 0}}));
+  Path curved;
+  curved.AddPoint({2, 0});
+  curved.AddSegment(std::make_unique<CircularArc>(CircularArc::FromThreePoints({2, 0}, {3, 1}, {4, 0})));
+  clean.AddPath(std::move(curved));
+  Polyline simplified = clean;
+  simplified.Simplify();
+  ASSERT_EQ(simplified.PathCount(), 2);
+  ASSERT_EQ(simplified.SegmentCount(), clean.SegmentCount());
+  for (std::int32_t i = 0; i < clean.SegmentCount(); ++i) {
+    EXPECT_EQ(simplified.SegmentAt(i).Type(), clean.SegmentAt(i).Type()) << i;
+    EXPECT_EQ(simplified.SegmentAt(i).From().X, clean.SegmentAt(i).From().X) << i;
+    EXPECT_EQ(simplified.SegmentAt(i).To().Y, clean.SegmentAt(i).To().Y) << i;
+  }
+
+  // 0 and -0 are the same point: the line between them has no length and goes.
+  Polyline zeros;
+  zeros.AddPath(Path::FromPoints({{0, 0}, {-0.0, 0}, {1, -0.0}, {1, 0}, {2, 0}}));
+  zeros.Simplify();
+  EXPECT_EQ(zeros.SegmentCount(), 2);
+  EXPECT_EQ(zeros.Length(), 2);
+}
+
 TEST(Polyline, DensifyReplacesCurvesWithinTheDeviation) {
   Polyline line;
   Path path;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,147 @@ TEST(PolygonSimplify, SelfCrossingCurvedRingIsRepairedAsLines) {
   EXPECT_TRUE(polygon.IsSimple());
   EXPECT_FALSE(polygon.HasTrueCurves());
   EXPECT_EQ(polygon.ExteriorRingCount(), polygon.RingCount());
+}
+
+// Simplify decides exactly whether a polygon needs repair and leaves a clean one as it is
+// (oriented and ordered) without GEOS. The same polygon with one vertex given twice must take
+// the repairing way (it has a repeated point to drop) and, once the repeat is gone, come out
+// identical, vertex for vertex and bit for bit.
+
+// Every ring's vertices, as "x y" texts that keep every bit (hexadecimal floating point).
+std::vector<std::vector<std::string>> RingTexts(const Polygon& polygon) {
+  std::vector<std::vector<std::string>> rings;
+  for (std::int32_t r = 0; r < polygon.RingCount(); ++r) {
+    std::vector<std::string> ring;
+    for (const Coordinate& c : polygon.RingAt(r).Vertices()) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%a %a", c.X, c.Y);
+      ring.emplace_back(text);
+    }
+    rings.push_back(std::move(ring));
+  }
+  return rings;
+}
+
+// Simplify's outcome: the rings, or the error it raised.
+std::string SimplifiedText(Polygon polygon) {
+  try {
+    polygon.Simplify();
+  } catch (const platform::Error& e) {
+    return "error: " + e.Description();
+  }
+  std::string text;
+  for (const auto& ring : RingTexts(polygon)) {
+    for (const std::string& vertex : ring) text += vertex + ", ";
+    text += "| ";
+  }
+  return text;
+}
+
+// The polygon Simplify repairs through GEOS: the first vertex of the first ring repeated.
+Polygon WithRepeatedVertex(std::vector<RingPoints> rings) {
+  if (!rings.empty() && !rings.front().empty()) {
+    rings.front().insert(rings.front().begin(), rings.front().front());
+  }
+  return FromRings(rings);
+}
+
+TEST(PolygonSimplify, CleanPolygonsComeOutAsTheRepairLeavesThem) {
+  const double up = std::nextafter(4.0, 5.0);
+  const double down = std::nextafter(4.0, 3.0);
+  // A clockwise triangle above the diagonal y = x, and a small hole near that diagonal.
+  const RingPoints wedge = {{0, 0}, {0, 10}, {10, 10}};
+  const Coordinate sliverA{0.7215400323407826, 0.22876222127045265};
+  const Coordinate sliverB{28.905413911078448, 28.028549152229672};
+  struct Case {
+    std::string name;
+    std::vector<RingPoints> rings;
+    std::size_t ringsAfter;  // how many rings the clean-up keeps
+  };
+  const std::vector<Case> cases = {
+      {"Square", {Square(0, 0, 2, 2, true)}, 1},
+      {"SquareCounterClockwise", {Square(0, 0, 2, 2, false)}, 1},
+      {"Holed", {Square(0, 0, 6, 6, true), Square(1, 1, 2, 2, false)}, 2},
+      {"HoleFirstAllReversed", {Square(1, 1, 2, 2, true), Square(0, 0, 6, 6, false)}, 2},
+      {"TwoHolesAndAnIslandAndAnotherShell",
+       {Square(0, 0, 10, 10, true), Square(1, 1, 6, 6, false), Square(7, 7, 8, 8, false),
+        Square(2, 2, 3, 3, true), Square(20, 0, 22, 2, true)},
+       5},
+      {"NestedShellsBecomeShellAndHole", {Square(0, 0, 6, 6, true), Square(2, 2, 3, 3, true)}, 2},
+      {"CollinearVerticesAlongAnEdge", {{{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 1}, {2, 0}}}, 1},
+      {"HoleTouchingTheShellAtAVertex", {Square(0, 0, 4, 4, true), {{0, 0}, {2, 1}, {1, 2}}}, 2},
+      {"HoleOneUlpInsideTheDiagonal", {wedge, {{1, 5}, {4, up}, {2, 8}}}, 2},
+      {"HoleOnTheDiagonal", {wedge, {{1, 5}, {4, 4}, {2, 8}}}, 2},
+      {"HoleOneUlpAcrossTheDiagonal", {wedge, {{1, 5}, {4, down}, {2, 8}}}, 1},
+      {"RingTouchingItself", {{{0, 0}, {0, 2}, {1, 1}, {2, 2}, {2, 0}, {1, 1}}}, 2},
+      {"BowTie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, 2},
+      {"SpikeFoldingBack", {{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {3, 0}, {2, 0}}}, 1},
+      {"ClosingVertexFoldsBack", {{{3, 0}, {0, 0}, {0, 2}, {2, 2}, {2, 0}}}, 1},
+      {"OverlappingShells", {Square(0, 0, 2, 2, true), Square(1, 0, 3, 2, true)}, 1},
+      {"HoleCrossingTheShell", {Square(0, 0, 4, 4, true), Square(3, 1, 5, 2, false)}, 1},
+      {"ShellsSharingAnEdge", {Square(0, 0, 2, 2, true), Square(2, 0, 4, 2, true)}, 1},
+      {"RepeatedPointsInAHole", {Square(0, 0, 6, 6, true), {{1, 1}, {2, 1}, {2, 1}, {2, 2}, {1, 2}}}, 2},
+      {"DegenerateRingBesideASquare", {Square(0, 0, 2, 2, true), {{5, 5}, {6, 6}, {7, 7}}}, 1},
+      {"Triangle", {{{0, 0}, {0, 1}, {1, 0}}}, 1},
+      // Plain floating point puts the hole's first vertex on the wrong side of the shell's
+      // diagonal: only the exact test sees it cross.
+      {"HoleCrossingByRoundingOnly",
+       {{sliverA, sliverB, {sliverB.X, sliverA.Y}},
+        {{9.521559885470237, 8.908856304779993}, {20, 5}, {15, 3}}},
+       1},
+      // Every vertex of the hole lies within the nesting tolerance of the shell: the GEOS way
+      // takes it for a second shell (and merges the two), and so must the check.
+      {"HoleHuggingTheShell",
+       {Square(0, 0, 1000, 1000, true), {{1e-4, 100}, {2e-4, 200}, {1e-4, 300}}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Polygon quick = FromRings(c.rings);
+    quick.Simplify();
+    EXPECT_EQ(static_cast<std::size_t>(quick.RingCount()), c.ringsAfter);
+    EXPECT_TRUE(quick.IsSimple());
+    Polygon repaired = WithRepeatedVertex(c.rings);
+    repaired.Simplify();
+    EXPECT_EQ(RingTexts(quick), RingTexts(repaired));
+  }
+}
+
+TEST(PolygonSimplify, RandomPolygonsComeOutAsTheRepairLeavesThem) {
+  // Small integer grids give every kind of touch, overlap and collinearity; random stars with
+  // holes at fractional coordinates give mostly clean polygons (the exact predicates at work).
+  std::mt19937 random(20240601);
+  std::uniform_int_distribution<int> grid(0, 4), vertexCount(3, 7), ringCount(1, 3);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int clean = 0;
+  for (int trial = 0; trial < 1500; ++trial) {
+    std::vector<RingPoints> rings;
+    if (trial % 2 == 0) {
+      for (int r = ringCount(random); r > 0; --r) {
+        RingPoints ring;
+        for (int v = vertexCount(random); v > 0; --v) ring.push_back({1.0 * grid(random), 1.0 * grid(random)});
+        rings.push_back(ring);
+      }
+    } else {
+      const double cx = 300000 + 1000 * unit(random), cy = 5e6 + 1000 * unit(random);
+      for (int r = ringCount(random); r > 0; --r) {
+        const double radius = r == 1 ? 50 : 10 + 5 * unit(random);
+        const double ox = r == 1 ? 0 : 60 * (unit(random) - 0.5), oy = r == 1 ? 0 : 60 * (unit(random) - 0.5);
+        const int n = r == 1 ? 50 : 8;
+        RingPoints ring;
+        for (int v = 0; v < n; ++v) {
+          const double a = (trial % 3 == 0 ? 2 : -2) * kPi * v / n;
+          const double reach = radius * (0.7 + 0.3 * unit(random));
+          ring.push_back({cx + ox + reach * std::cos(a), cy + oy + reach * std::sin(a)});
+        }
+        rings.push_back(ring);
+      }
+    }
+    const std::string quick = SimplifiedText(FromRings(rings));
+    EXPECT_EQ(quick, SimplifiedText(WithRepeatedVertex(rings))) << "trial " << trial;
+    if (trial % 2 == 1 && FromRings(rings).IsSimple()) ++clean;
+  }
+  EXPECT_GT(clean, 100);  // the clean kind was well represented
 }
 
 TEST(PolygonIsSimple, JudgesRolesOrientationAndCrossings) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Error.h"
@@ -738,6 +739,83 @@ TEST_F(Project, FailureLeavesTheGeometryUnchanged) {
               "GCS_WGS_1984 to WGS_1984_UTM_Zone_33N");
   EXPECT_EQ(box.YMax(), 100.0);
   EXPECT_EQ(box.SpatialReference(), wgs84);
+}
+
+TEST_F(Project, PolygonVerticesMatchProjAndStayShared) {
+  // A 50-vertex ring with a hole in UTM 33N, to its own geographic base: every vertex agrees
+  // with PROJ to 1e-12 degrees, Z and M are kept, and each segment still starts exactly where
+  // the previous one ends (a vertex shared by two segments is projected to one value).
+  constexpr double kTight = 1e-12;
+  Polygon polygon;
+  for (const auto& [cx, cy, r, n] :
+       {std::tuple{391779.0, 5820082.0, 800.0, 50}, std::tuple{391779.0, 5820082.0, 150.0, 12}}) {
+    std::vector<Coordinate> points;
+    for (int i = 0; i < n; ++i) {
+      const double a = (r > 500 ? -2.0 : 2.0) * 3.14159265358979 * i / n;
+      Coordinate c{cx + r * (1 + 0.1 * (i % 3)) * std::cos(a), cy + r * std::sin(a)};
+      c.Z = 100.0 + i;
+      c.M = 0.5 * i;
+      points.push_back(c);
+    }
+    polygon.AddRing(Ring::FromPoints(points));
+  }
+  polygon.SetSpatialReference(utm33);
+  std::vector<Coordinate> input = Vertices(polygon);
+  const SpatialReferencePtr base = utm33->GeographicCoordinateSystem();
+  platform::Project(polygon, base);
+  EXPECT_EQ(polygon.SpatialReference(), base);
+  const std::vector<Coordinate> output = Vertices(polygon);
+  ASSERT_EQ(output.size(), input.size());
+  for (std::size_t k = 0; k < input.size(); ++k) {
+    const Coordinate expected = proj.CrsToCrs("EPSG:32633", "EPSG:4326", input[k].X, input[k].Y);
+    EXPECT_NEAR(output[k].X, expected.X, kTight) << k;
+    EXPECT_NEAR(output[k].Y, expected.Y, kTight) << k;
+    EXPECT_EQ(output[k].Z, input[k].Z) << k;
+    EXPECT_EQ(output[k].M, input[k].M) << k;
+  }
+  for (std::int32_t r = 0; r < polygon.RingCount(); ++r) {
+    const Ring& ring = polygon.RingAt(r);
+    for (std::int32_t i = 1; i < ring.SegmentCount(); ++i) {
+      EXPECT_EQ(ring.SegmentAt(i).From().X, ring.SegmentAt(i - 1).To().X) << r << "/" << i;
+      EXPECT_EQ(ring.SegmentAt(i).From().Y, ring.SegmentAt(i - 1).To().Y) << r << "/" << i;
+    }
+    EXPECT_TRUE(ring.IsClosed()) << r;
+  }
+}
+
+TEST_F(Project, FailureInALaterPartLeavesEarlierPartsUnchanged) {
+  // Straight geometries are projected where they are: nothing may be written before every
+  // coordinate of every part has been projected.
+  auto line = std::make_shared<Polyline>();
+  line->AddPath(Path::FromPoints({{13.0, 47.0}, {14.0, 48.0}, {15.0, 47.5}}));
+  auto beyondThePole = std::make_shared<Point>(15.0, 95.0);
+  GeometryBag bag;
+  bag.AddGeometry(line);
+  bag.AddGeometry(beyondThePole);
+  bag.SetSpatialReference(wgs84);
+  line->SetSpatialReference(wgs84);
+  const auto before = Vertices(*line);
+  ExpectError([&] { platform::Project(bag, utm33); }, ErrorNumber::InvalidArgument,
+              "Cannot project the point (15.000000, 95.000000) from GCS_WGS_1984 to "
+              "WGS_1984_UTM_Zone_33N");
+  const auto after = Vertices(*line);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    EXPECT_EQ(after[k].X, before[k].X) << k;
+    EXPECT_EQ(after[k].Y, before[k].Y) << k;
+  }
+  EXPECT_EQ(bag.SpatialReference(), wgs84);
+  EXPECT_EQ(line->SpatialReference(), wgs84);
+
+  // The same within one polygon: its last vertex fails, the first ones stay as they were.
+  Polygon polygon;
+  polygon.AddRing(Ring::FromPoints({{14.0, 45.0}, {14.0, 46.0}, {15.0, 46.0}, {15.0, 91.0}}));
+  polygon.SetSpatialReference(wgs84);
+  ExpectError([&] { platform::Project(polygon, utm33); }, ErrorNumber::InvalidArgument,
+              "Cannot project the point (15.000000, 91.000000)");
+  EXPECT_EQ(polygon.RingAt(0).PointAt(0).X, 14.0);
+  EXPECT_EQ(polygon.RingAt(0).PointAt(1).Y, 46.0);
+  EXPECT_EQ(polygon.SpatialReference(), wgs84);
 }
 
 TEST_F(Project, EmptyGeometriesOnlyChangeTheReference) {

@@ -194,6 +194,89 @@ TEST_F(PolylineMeasures, LengthBadInputIsReportedAndGivesZero) {
   EXPECT_THAT(Reports()[0], HasSubstr("\tSpheroidalPolylineLength MyGeometricOperations Line : "));
 }
 
+// The length loop runs the inverse iteration segment after segment without the reporting
+// machinery and computes a vertex's reduced latitude once for the two segments that share it.
+// That may change no bit: on polylines where the sharing starts, stops and restarts (repeated
+// vertices, 0 and -0 latitudes, a part that starts at the latitude where the last one ended,
+// a true curve, a pair that needs the fallback, a pair that fails) the length is exactly the
+// sum, in segment order, of the distance operation's results for the segments' end points on
+// both WGS 1984 forms and on Mars, the point along the polyline reports the same total, and a
+// failing segment is reported by the distance operation just as a direct call reports it.
+TEST_F(PolylineMeasures, LengthGivesTheBitsOfTheSegmentBySegmentDistances) {
+  auto withArc = std::make_shared<Polyline>();
+  {
+    Path path = Path::FromPoints(quillon::test::ToCoordinates({{-3, 40}, {-1, 41}}));
+    path.AddSegment(std::make_unique<platform::CircularArc>(
+        platform::CircularArc::FromThreePoints({-1, 41}, {0, 41.8}, {1, 41})));
+    path.AddPoint({1.5, 41});
+    path.AddPoint({2, 40});
+    withArc->AddPath(std::move(path));
+  }
+  struct Case {
+    const char* name;
+    std::shared_ptr<Polyline> polyline;
+    std::size_t reports;  // what measuring its segments one by one reports, per spheroid
+  };
+  const std::vector<Case> cases = {
+      {"zigzag", MakePolyline({{{-5, 50}, {3, 51}, {8, 47}, {15, 52.5}, {24, 49}, {30, 49}}}, nullptr), 0},
+      {"repeated vertices and a run along one parallel",
+       MakePolyline({{{5, 5}, {5, 5}, {6, 6}, {7, 6}, {8, 6}, {8, 6}, {9, 7}}}, nullptr), 0},
+      {"0 and -0 latitudes", MakePolyline({{{10, 0.0}, {11, -0.0}, {12, 0.0}, {13, 1}}}, nullptr), 0},
+      {"parts joined at one latitude",
+       MakePolyline({{{0, 10}, {1, 12}}, {{40, 12}, {41, 13}}, {{-60, 13}, {-61, 13}}}, nullptr), 0},
+      {"true curve", withArc, 0},
+      {"nearly antipodal pair between ordinary ones",
+       MakePolyline({{{-1, 0.5}, {0, 0}, {179.7, 0}, {178, 1}}}, nullptr), 0},
+      {"a latitude too large to convert", MakePolyline({{{0, 0}, {1, 1}, {2, 1e308}, {3, 2}}}, nullptr), 4},
+  };
+  struct Spheroid {
+    const char* name;
+    double a, b;
+  };
+  const Spheroid spheroids[] = {{"WGS 1984", kA, kB}, {"Mars", kMarsA, kMarsB}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Polyline& polyline = *c.polyline;
+    for (const Spheroid& spheroid : spheroids) {
+      SCOPED_TRACE(spheroid.name);
+      dialog_->Clear();
+      double expected = 0;
+      for (std::int32_t i = 0; i < polyline.SegmentCount(); ++i) {
+        const Coordinate f = polyline.SegmentAt(i).From(), t = polyline.SegmentAt(i).To();
+        double startAzimuth = 0, endAzimuth = 0;
+        expected = expected + DistanceVincentyNumbers2(f.X, f.Y, t.X, t.Y, startAzimuth,
+                                                       endAzimuth, spheroid.a, spheroid.b);
+      }
+      const std::vector<std::string> direct = Reports();
+      ASSERT_EQ(direct.size(), c.reports);
+      dialog_->Clear();
+
+      EXPECT_EQ(SpheroidalPolylineLength2(&polyline, spheroid.a, spheroid.b), expected);
+      EXPECT_EQ(Reports(), direct);
+      dialog_->Clear();
+      double fraction = 0.5, total = 0;
+      SpheroidalPolylineMidpoint2(&polyline, fraction, true, total, spheroid.a, spheroid.b);
+      EXPECT_EQ(total, expected);
+      // The segments' own reports come first; the walk may add its own.
+      ASSERT_GE(Reports().size(), direct.size());
+      EXPECT_EQ(std::vector<std::string>(Reports().begin(),
+                                         Reports().begin() + static_cast<std::ptrdiff_t>(direct.size())),
+                direct);
+    }
+    dialog_->Clear();
+    double expected = 0;
+    for (std::int32_t i = 0; i < polyline.SegmentCount(); ++i) {
+      const Coordinate f = polyline.SegmentAt(i).From(), t = polyline.SegmentAt(i).To();
+      double startAzimuth = 0, endAzimuth = 0;
+      expected = expected + DistanceVincentyNumbers(f.X, f.Y, t.X, t.Y, startAzimuth, endAzimuth);
+    }
+    const std::vector<std::string> direct = Reports();
+    dialog_->Clear();
+    EXPECT_EQ(SpheroidalPolylineLength(&polyline), expected);
+    EXPECT_EQ(Reports(), direct);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The point along the polyline: cases of the design text.
 

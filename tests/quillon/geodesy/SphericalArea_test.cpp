@@ -466,6 +466,92 @@ TEST_F(SphericalArea, PolygonGivesTheBitsOfItsDesignedComposition) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// The components as the polygon operations cut them: the connected components, then every
+// counter-clockwise ring that lies in no exterior ring, on its own.
+std::vector<std::shared_ptr<Polygon>> ComponentsWithOrphanRings(const Polygon& polygon) {
+  std::vector<std::shared_ptr<Polygon>> components = polygon.ConnectedComponents();
+  std::vector<bool> owned(static_cast<std::size_t>(polygon.RingCount()), false);
+  for (std::int32_t exterior : polygon.ExteriorRingIndices()) {
+    owned[static_cast<std::size_t>(exterior)] = true;
+    for (std::int32_t interior : polygon.InteriorRingIndices(exterior))
+      owned[static_cast<std::size_t>(interior)] = true;
+  }
+  for (std::int32_t r = 0; r < polygon.RingCount(); ++r) {
+    if (owned[static_cast<std::size_t>(r)] || !(polygon.RingAt(r).Area() < 0)) continue;
+    auto orphan = std::make_shared<Polygon>();
+    orphan->AddRing(polygon.RingAt(r));
+    components.push_back(std::move(orphan));
+  }
+  return components;
+}
+
+// The polygon loop measures each side between the apex and a vertex once and hands it to the
+// next triangle, reads a one-ring polygon without copying it, and keeps the corner values of a
+// vertex shared by two segments. None of that may change a bit: on rings where the sharing
+// starts, stops and restarts (a repeated vertex, a vertex 1e-13 degrees from the last, which
+// makes a degenerate triangle, a true curve whose ends need not match the next line's bits, an
+// orphan counter-clockwise ring, several components) the polygon gives exactly the sum of
+// SphericalTriangleArea2 over the fan, triangle by triangle, and the centroid of that sum.
+TEST_F(SphericalArea, PolygonLoopGivesTheBitsOfTheTriangleByTriangleFan) {
+  auto withArc = std::make_shared<Polygon>();
+  {
+    Ring ring = MakeRing({{10, 10}, {10, 14}, {14, 14}});
+    ring.AddSegment(std::make_unique<platform::CircularArc>(
+        platform::CircularArc::FromThreePoints({14, 14}, {15.2, 12}, {14, 10})));
+    ring.AddPoint({10, 10});
+    withArc->AddRing(ring);
+  }
+  struct Case {
+    const char* name;
+    std::shared_ptr<Polygon> polygon;
+  };
+  const std::vector<Case> cases = {
+      {"one clockwise ring of 50 vertices", MakePolygon({StarRing(151.2, -33.9, 2.5, 50, 21)})},
+      {"one counter-clockwise ring (negative, no centroid)",
+       MakePolygon({{{0, 0}, {1, 0}, {1.5, 0.7}, {1, 1}, {0, 1}}})},
+      {"repeated vertex and a vertex 1e-13 degrees from the last",
+       MakePolygon({{{0, 0}, {0, 1}, {0, 1}, {1, 1}, {1 + 1e-13, 1}, {1, 0.5}, {1, 0}}})},
+      {"true curve", withArc},
+      {"two exterior rings, a hole and an orphan counter-clockwise ring",
+       MakePolygon({{{0, 0}, {0, 2}, {2, 2}, {2, 0}},
+                    {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}},
+                    StarRing(30, 60, 4.0, 17, 22),
+                    {{-20, -20}, {-18, -20}, {-18, -18}, {-20, -18}}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double area = 0, sx = 0, sy = 0, sz = 0;
+    for (const auto& component : ComponentsWithOrphanRings(*c.polygon)) {
+      const Point apex = component->Centroid();
+      for (std::int32_t s = 0; s < component->SegmentCount(); ++s) {
+        const Point f = component->SegmentAt(s).FromPoint(), t = component->SegmentAt(s).ToPoint();
+        double sign = 0;
+        const double triangle = SphericalTriangleArea2(&f, &t, &apex, sign, kA, kB);
+        area = area + triangle;
+        double x[3], y[3], z[3];
+        SphericalLatLongToCart(f.X(), f.Y(), x[0], y[0], z[0], 1);
+        SphericalLatLongToCart(t.X(), t.Y(), x[1], y[1], z[1], 1);
+        SphericalLatLongToCart(apex.X(), apex.Y(), x[2], y[2], z[2], 1);
+        double mx = 0, my = 0, mz = 0;
+        TriangleCentroid3D(x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2], mx, my, mz);
+        const double length = std::sqrt(mx * mx + my * my + mz * mz);
+        sx = sx + mx / length * triangle;
+        sy = sy + my / length * triangle;
+        sz = sz + mz / length * triangle;
+      }
+    }
+    double expectedLon = NoValue, expectedLat = NoValue;
+    if (area > 0) SphericalCartToLatLong(expectedLon, expectedLat, sx / area, sy / area, sz / area);
+
+    double lon = 0, lat = 0;
+    EXPECT_EQ(SphericalPolygonArea2(c.polygon.get(), true, lon, lat, kA, kB), area);
+    EXPECT_EQ(lon, expectedLon);
+    EXPECT_EQ(lat, expectedLat);
+    EXPECT_EQ(SphericalPolygonArea2(c.polygon.get(), false, lon, lat, kA, kB), area);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(SphericalArea, CentroidLiesOnTheAxesOfSymmetry) {
   struct Case {
     const char* name;

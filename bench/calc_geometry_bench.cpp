@@ -1,0 +1,330 @@
+// Calculate Geometry on 100,000 polygons of a projected shapefile (WGS 1984 UTM zone 33N),
+// irregular blobs of 40 to 60 vertices, a tenth with a hole and a twentieth of two islands,
+// stored clockwise as the host stores them. Requested: planar area, spherical area, spheroidal
+// perimeter, number of parts and number of vertices, into five double fields that exist already.
+//
+// Two comparisons, each printed as a ratio:
+// (a) the whole Calculate Geometry run (the driver, the update loop with its progress dialog,
+//     the measures, the writes) against the I/O floor: a plain OGR loop over a copy of the same
+//     shapefile that reads every feature with its geometry and rewrites the same five fields
+//     with constants. Target: at most 2.
+// (b) on the same rings in memory, in longitude and latitude: our spherical area plus spheroidal
+//     perimeter (the routines the run calls, the polygon-to-polyline step included) against
+//     GeographicLib's PolygonArea (area and perimeter on the WGS 1984 ellipsoid). Target: at
+//     most 1.
+//
+// Each side works on its own copy of the data, built once per run in a temporary folder that is
+// removed at the end. The sides run in alternating rounds and each keeps its fastest round, so
+// that load from other processes during one round does not decide a ratio.
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/PolygonArea.hpp>
+#include <benchmark/benchmark.h>
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/carto/Layer.h"
+#include "platform/framework/Application.h"
+#include "platform/geodatabase/Geodatabase.h"
+#include "platform/spatialref/SpatialReference.h"
+#include "quillon/calc_geometry/CalcGeometry.h"
+#include "quillon/calc_geometry_ui/GeometryMeasureTable.h"
+#include "quillon/geodesy/MyGeometricOperations.h"
+#include "quillon/host/RegisterClasses.h"
+#include "quillon/host/clsExtension.h"
+
+#include "FastestRoundRecorder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFeatures = 100000;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kWgs84A = 6378137.0;
+constexpr double kWgs84B = 6356752.314245179;
+constexpr double kWgs84F = 1.0 / 298.257223563;
+
+// The five result fields, in request order (boxes 1, 2, 6, 7, 8 of a projected polygon layer).
+const char* const kFields[] = {"Plan_Area", "Sph_Area", "Sph_Perim", "Parts", "Vertices"};
+constexpr int kBoxes[] = {1, 2, 6, 7, 8};
+
+// One ring in projected metres, clockwise (reversed when counter-clockwise is asked for).
+std::vector<std::pair<double, double>> Blob(std::mt19937_64& random, double cx, double cy,
+                                            double radius, int vertices, bool counterClockwise) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  double amplitude[4], phase[4];
+  for (int h = 0; h < 4; ++h) {
+    amplitude[h] = 0.12 * unit(random) / (h + 1);
+    phase[h] = 2 * kPi * unit(random);
+  }
+  std::vector<std::pair<double, double>> ring;
+  for (int k = 0; k < vertices; ++k) {
+    const double t = -2 * kPi * k / vertices;  // clockwise
+    double r = 1.0;
+    for (int h = 0; h < 4; ++h) r += amplitude[h] * std::sin((h + 2) * t + phase[h]);
+    r *= radius * (0.97 + 0.06 * unit(random));
+    ring.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
+  }
+  if (counterClockwise) std::reverse(ring.begin(), ring.end());
+  ring.push_back(ring.front());
+  return ring;
+}
+
+// The polygons, each a list of rings (exterior rings clockwise, holes counter-clockwise).
+using Ring = std::vector<std::pair<double, double>>;
+std::vector<std::vector<Ring>> MakePolygons() {
+  std::mt19937_64 random(20261214);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> vertexCount(40, 60);
+  std::vector<std::vector<Ring>> polygons;
+  polygons.reserve(kFeatures);
+  for (int i = 0; i < kFeatures; ++i) {
+    // A grid of cells 2.5 km wide over the zone, from the equator to about 54 degrees north.
+    const double cx = 250000.0 + (i % 200) * 2500.0;
+    const double cy = 200000.0 + (i / 200) * 11500.0;
+    const double radius = 300.0 + 800.0 * unit(random);
+    std::vector<Ring> rings;
+    if (i % 20 == 7) {  // two islands
+      rings.push_back(Blob(random, cx - radius * 0.55, cy, radius * 0.4, vertexCount(random) / 2, false));
+      rings.push_back(Blob(random, cx + radius * 0.55, cy, radius * 0.4, vertexCount(random) / 2, false));
+    } else {
+      rings.push_back(Blob(random, cx, cy, radius, vertexCount(random), false));
+      if (i % 10 == 3) rings.push_back(Blob(random, cx, cy, radius * 0.3, 12, true));
+    }
+    polygons.push_back(std::move(rings));
+  }
+  return polygons;
+}
+
+void BuildShapefile(const std::string& folder, const std::vector<std::vector<Ring>>& polygons) {
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+  GDALDataset* ds = driver->Create((folder + "/parcels.shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+  if (ds == nullptr) std::abort();
+  OGRSpatialReference utm;
+  utm.importFromEPSG(32633);
+  OGRLayer* layer = ds->CreateLayer("parcels", &utm, wkbPolygon, nullptr);
+  for (const char* name : kFields) {
+    OGRFieldDefn field(name, OFTReal);
+    field.SetWidth(33);
+    field.SetPrecision(16);
+    if (layer->CreateField(&field) != OGRERR_NONE) std::abort();
+  }
+  for (const auto& rings : polygons) {
+    OGRFeature feature(layer->GetLayerDefn());
+    auto* polygon = new OGRPolygon;
+    for (const Ring& ring : rings) {
+      auto* r = new OGRLinearRing;
+      for (const auto& [x, y] : ring) r->addPoint(x, y);
+      polygon->addRingDirectly(r);
+    }
+    feature.SetGeometryDirectly(polygon);
+    for (int f = 0; f < 5; ++f) feature.SetField(f, 0.0);
+    if (layer->CreateFeature(&feature) != OGRERR_NONE) std::abort();
+  }
+  GDALClose(ds);
+}
+
+struct Fixture {
+  std::string folder, ours, plain;
+  // The same rings in longitude and latitude, for the in-memory comparison.
+  std::vector<std::vector<Ring>> geographic;
+  std::vector<std::shared_ptr<platform::Polygon>> polygons;
+  std::size_t vertices = 0;
+};
+
+const Fixture& Data() {
+  static const Fixture fixture = [] {
+    GDALAllRegister();
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    Fixture f;
+    char pattern[] = "/tmp/quillon_calc_geometry_bench_XXXXXX";
+    f.folder = mkdtemp(pattern);
+    f.ours = f.folder + "/ours";
+    f.plain = f.folder + "/plain";
+    fs::create_directory(f.ours);
+    fs::create_directory(f.plain);
+    const auto projected = MakePolygons();
+    BuildShapefile(f.ours, projected);
+    BuildShapefile(f.plain, projected);
+    CPLPopErrorHandler();
+
+    OGRSpatialReference utm, geographic;
+    utm.importFromEPSG(32633);
+    geographic.importFromEPSG(4326);
+    utm.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    geographic.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    std::unique_ptr<OGRCoordinateTransformation> toGeographic(
+        OGRCreateCoordinateTransformation(&utm, &geographic));
+    const auto wgs84 = platform::SpatialReference::FromEpsg(4326);
+    for (const auto& rings : projected) {
+      std::vector<Ring> lonLat;
+      auto polygon = std::make_shared<platform::Polygon>();
+      for (Ring ring : rings) {
+        for (auto& [x, y] : ring) {
+          if (!toGeographic->Transform(1, &x, &y)) std::abort();
+        }
+        std::vector<platform::Coordinate> points;
+        for (const auto& [x, y] : ring) points.push_back(platform::Coordinate{x, y});
+        polygon->AddRing(platform::Ring::FromPoints(points));
+        f.vertices += ring.size();
+        lonLat.push_back(std::move(ring));
+      }
+      polygon->SetSpatialReference(wgs84);
+      f.geographic.push_back(std::move(lonLat));
+      f.polygons.push_back(std::move(polygon));
+    }
+    return f;
+  }();
+  return fixture;
+}
+
+// (a) The whole Calculate Geometry run through the engine's entry point.
+void OursCalculateGeometry(benchmark::State& state) {
+  auto application = std::make_shared<platform::Application>();
+  application->Startup(quillon::ExtensionProgIds(), {});
+  auto featureClass = platform::OpenFeatureClassFromPath(Data().ours, platform::WorkspaceType::Shapefile, "parcels");
+  auto layer = std::make_shared<platform::FeatureLayer>(featureClass, "parcels");
+  for (auto _ : state) {
+    quillon::GeometryOptions options;
+    options.Layer = layer;
+    options.AllRecords = true;
+    for (int r = 0; r < 5; ++r) {
+      options.Requests.push_back(quillon::MeasureRequest{static_cast<std::int16_t>(kBoxes[r]), kFields[r], {}});
+    }
+    options.FieldBoxInUse = quillon::GeometryFieldBoxesInUse(platform::GeometryType::Polygon,
+                                                             quillon::CoordinateSystemKind::Projected);
+    options.SpheroidName = "WGS 1984";
+    options.SemiMajorAxis = kWgs84A;
+    options.SemiMinorAxis = kWgs84B;
+    const std::string report = quillon::CalcGeometry(options, application, true, 0);
+    if (report.find("(n = " + std::to_string(kFeatures) + ")") == std::string::npos) {
+      state.SkipWithError("the run did not report every feature");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFeatures);
+  application->Shutdown();
+}
+
+// (a) The I/O floor: every feature read with its geometry, the five fields rewritten.
+void PlainOgrFloor(benchmark::State& state) {
+  const std::string path = Data().plain + "/parcels.shp";
+  GDALDataset* ds = GDALDataset::FromHandle(
+      GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
+  if (ds == nullptr) {
+    state.SkipWithError("cannot open");
+    return;
+  }
+  OGRLayer* layer = ds->GetLayer(0);
+  int fields[5];
+  for (int f = 0; f < 5; ++f) fields[f] = layer->GetLayerDefn()->GetFieldIndex(kFields[f]);
+  int pass = 0;
+  for (auto _ : state) {
+    ++pass;
+    layer->ResetReading();
+    int count = 0;
+    while (OGRFeature* feature = layer->GetNextFeature()) {
+      benchmark::DoNotOptimize(feature->GetGeometryRef());
+      for (int f = 0; f < 5; ++f) feature->SetField(fields[f], pass + f * 0.5);
+      if (layer->SetFeature(feature) != OGRERR_NONE) state.SkipWithError("SetFeature failed");
+      OGRFeature::DestroyFeature(feature);
+      ++count;
+    }
+    (void)layer->SyncToDisk();
+    if (count != kFeatures) state.SkipWithError("wrong feature count");
+  }
+  state.SetItemsProcessed(state.iterations() * kFeatures);
+  GDALClose(ds);
+}
+
+// (b) Our spherical area and spheroidal perimeter, as the run takes them on a geographic polygon.
+void OursAreaPerimeter(benchmark::State& state) {
+  namespace ops = quillon::MyGeometricOperations;
+  for (auto _ : state) {
+    double sum = 0;
+    for (const auto& polygon : Data().polygons) {
+      double longitude = 0, latitude = 0;
+      sum += ops::SphericalPolygonArea2(polygon.get(), true, longitude, latitude, kWgs84A, kWgs84B);
+      auto outline = ops::PolygonToPolyline(polygon.get());
+      sum += ops::SpheroidalPolylineLength2(outline.get(), kWgs84A, kWgs84B);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kFeatures);
+}
+
+// (b) GeographicLib's area and perimeter of every ring (holes subtracted, as ours).
+void GeographicLibAreaPerimeter(benchmark::State& state) {
+  const GeographicLib::Geodesic geodesic(kWgs84A, kWgs84F);
+  for (auto _ : state) {
+    double sum = 0;
+    for (const auto& rings : Data().geographic) {
+      for (const Ring& ring : rings) {
+        GeographicLib::PolygonArea area(geodesic);
+        for (std::size_t k = 0; k + 1 < ring.size(); ++k) area.AddPoint(ring[k].second, ring[k].first);
+        double perimeter = 0, value = 0;
+        area.Compute(false, true, perimeter, value);
+        sum += value + perimeter;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kFeatures);
+}
+
+constexpr int kRounds = 3;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The run shows its progress dialog (spheroidal measures on more than 10 records).
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  int qtArgc = 1;
+  QApplication qt(qtArgc, argv);
+  quillon::RegisterClasses();
+  for (int round = 1; round <= kRounds; ++round) {
+    const std::string suffix = "/round:" + std::to_string(round);
+    benchmark::RegisterBenchmark(("Plain_OGR_floor" + suffix).c_str(), PlainOgrFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark(("CalculateGeometry" + suffix).c_str(), OursCalculateGeometry)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark(("GeographicLib_area_perimeter" + suffix).c_str(), GeographicLibAreaPerimeter)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark(("Ours_area_perimeter" + suffix).c_str(), OursAreaPerimeter)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Data();
+  quillon::bench::FastestRoundRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::Shutdown();
+  const std::size_t vertices = Data().vertices;
+  std::error_code ec;
+  fs::remove_all(Data().folder, ec);
+
+  auto time = [&](const char* name) {
+    const auto it = recorder.nanoseconds.find(name);
+    return it == recorder.nanoseconds.end() ? NAN : it->second;
+  };
+  std::printf("\n%d polygons, %zu vertices (%.1f per polygon); fastest of %d rounds\n", kFeatures,
+              vertices, static_cast<double>(vertices) / kFeatures, kRounds);
+  const double ours = time("CalculateGeometry"), floor = time("Plain_OGR_floor");
+  std::printf("(a) Calculate Geometry %8.0f ns per feature, plain OGR I/O floor %8.0f ns per feature, "
+              "ratio ours / floor %6.3f (target <= 2)\n",
+              ours / kFeatures, floor / kFeatures, ours / floor);
+  const double measures = time("Ours_area_perimeter"), geographicLib = time("GeographicLib_area_perimeter");
+  std::printf("(b) spherical area + spheroidal perimeter %8.0f ns per feature, GeographicLib area + "
+              "perimeter %8.0f ns per feature, ratio ours / GeographicLib %6.3f (target <= 1)\n",
+              measures / kFeatures, geographicLib / kFeatures, measures / geographicLib);
+  return 0;
+}
