@@ -256,8 +256,8 @@ void OursAreaPerimeter(benchmark::State& state) {
     for (const auto& polygon : Data().polygons) {
       double longitude = 0, latitude = 0;
       sum += ops::SphericalPolygonArea2(polygon.get(), true, longitude, latitude, kWgs84A, kWgs84B);
-      auto outline = ops::PolygonToPolyline(polygon.get());
-      sum += ops::SpheroidalPolylineLength2(outline.get(), kWgs84A, kWgs84B);
+      bool outlined = false;
+      sum += ops::SpheroidalPolygonPerimeter2(polygon.get(), kWgs84A, kWgs84B, outlined);
     }
     benchmark::DoNotOptimize(sum);
   }

@@ -297,6 +297,15 @@ GeometryPtr Feature::Shape() const {
   return s.shape;
 }
 
+GeometryPtr Feature::ShapeCopy() const {
+  detail::RowState& s = State();
+  s.entry->RequireAlive();
+  GeometryPtr shape = detail::GeometryFromOgr(s.feature->GetGeometryRef(), s.entry->shapeType,
+                                              s.entry->spatialReference);
+  if (!shape) return detail::EmptyGeometry(s.entry->shapeType, s.entry->spatialReference);
+  return shape;
+}
+
 void Feature::SetShape(GeometryPtr shape) {
   detail::RowState& s = State();
   s.entry->RequireAlive();

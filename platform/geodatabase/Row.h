@@ -54,6 +54,11 @@ class Feature : public Row {
   // geometry of the class's shape type. The geometry is built on first request and then kept;
   // changes made to it are stored only when it is handed back through SetShape.
   GeometryPtr Shape() const;
+  // A new copy of the feature's geometry, built from the stored shape each time and kept by
+  // nobody but the caller (a shape set through SetShape and not yet stored is not in it).
+  // Safe to call from another thread than the one that reads the cursor, as long as nothing
+  // else uses this feature meanwhile.
+  GeometryPtr ShapeCopy() const;
   // Sets the geometry to store (nullptr or an empty geometry stores a null shape). Raises
   // when the geometry's type does not fit the class's shape type.
   void SetShape(GeometryPtr shape);

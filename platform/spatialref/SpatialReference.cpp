@@ -434,23 +434,35 @@ const void* SpatialReference::NativeHandle() const { return impl_->srs.get(); }
 void SpatialReference::Impl::Transform(bool toGeographic, std::size_t count, double* x,
                                        double* y, int* ok) const {
   if (count == 0) return;
-  std::lock_guard lock(mutex);
+  // This thread's transformations, by system identity and direction. Systems that no longer
+  // exist leave their entries behind until the cache is cleared at its size limit. The cache
+  // is never destroyed: a thread that ends leaves it behind rather than destroying
+  // transformations after GDAL has let go of that thread's PROJ context.
+  thread_local auto& transformations = *new std::unordered_map<std::uint64_t, TransformationPtr>();
+  constexpr std::size_t kCacheLimit = 256;
+  const std::uint64_t key = id * 2 + (toGeographic ? 1 : 0);
   QuietGdalErrors quiet;
-  TransformationPtr& slot = toGeographic ? toBase : fromBase;
-  if (!slot) {
-    std::lock_guard baseLock(geographicBase->impl_->mutex);
-    const OGRSpatialReference* base = geographicBase->impl_->srs.get();
-    // A system and its own geographic base share the datum, so the operation PROJ finds is the
-    // bare (inverse) projection with no datum shift.
-    slot.reset(toGeographic ? OGRCreateCoordinateTransformation(srs.get(), base)
-                            : OGRCreateCoordinateTransformation(base, srs.get()));
-    if (!slot) {
+  auto found = transformations.find(key);
+  if (found == transformations.end()) {
+    TransformationPtr made;
+    {
+      std::scoped_lock lock(mutex, geographicBase->impl_->mutex);
+      const OGRSpatialReference* base = geographicBase->impl_->srs.get();
+      // A system and its own geographic base share the datum, so the operation PROJ finds is
+      // the bare (inverse) projection with no datum shift.
+      made.reset(toGeographic ? OGRCreateCoordinateTransformation(srs.get(), base)
+                              : OGRCreateCoordinateTransformation(base, srs.get()));
+    }
+    if (!made) {
       Raise(ErrorNumber::InvalidArgument,
             WithReason("Cannot build the projection between " + name + " and " +
                            geographicBase->Name(),
                        quiet.FirstMessage()));
     }
+    if (transformations.size() >= kCacheLimit) transformations.clear();
+    found = transformations.emplace(key, std::move(made)).first;
   }
+  OGRCoordinateTransformation* slot = found->second.get();
   for (std::size_t i = 0; i < count; ++i) ok[i] = 1;
   // Transform takes an int count; split very large batches.
   constexpr std::size_t kChunk = 1u << 20;

@@ -7,8 +7,8 @@
 // own geographic base (same datum, so they are pure inverse / forward projections), built on
 // first use. An unknown system has no OGRSpatialReference.
 //
-// OGRSpatialReference and OGRCoordinateTransformation keep lazily built state even in their
-// const members, so every use after construction goes through `mutex`.
+// OGRSpatialReference keeps lazily built state even in its const members, so every use after
+// construction goes through `mutex`; coordinate transformations are kept per thread.
 #pragma once
 
 #include <cpl_error.h>
@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -68,14 +70,22 @@ struct SpatialReference::Impl {
   SpatialReferencePtr geographicBase;  // projected systems only
 
   mutable std::mutex mutex;
-  mutable spatialref_detail::TransformationPtr toBase;    // projected -> geographic base
-  mutable spatialref_detail::TransformationPtr fromBase;  // geographic base -> projected
+  // Identity of this system for the per-thread transformation cache (addresses are reused).
+  const std::uint64_t id = NextId();
 
   // Projected systems only: transforms count points in place between this system and its
   // geographic base (inverse when toGeographic). ok[i] is set to 0 for a point that could not
   // be transformed (its x, y are then meaningless). Raises InvalidArgument when PROJ cannot
   // build the transformation.
+  // Each thread builds and keeps its own two transformations (GDAL ties a transformation to
+  // the PROJ context of the thread that made it), so threads projecting through the same
+  // system do not wait for one another.
   void Transform(bool toGeographic, std::size_t count, double* x, double* y, int* ok) const;
+
+  static std::uint64_t NextId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+  }
 };
 
 }  // namespace platform

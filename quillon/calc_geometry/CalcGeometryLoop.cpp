@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/carto/Layer.h"
 #include "platform/core/Error.h"
 #include "platform/geodatabase/SelectionSet.h"
+#include "quillon/calc_geometry/MeasureWorkers.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/ui_support/Progress.h"
 #include "quillon/ui_support/ReportText.h"
@@ -150,11 +154,43 @@ bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
 
 }  // namespace
 
+namespace {
+
+// One feature read ahead of its turn: its shape and measures computed by a worker, or what
+// ended the computation.
+struct PendingFeature {
+  platform::FeaturePtr feature;
+  bool empty = false;
+  bool nonFinite = false;  // a vertex has a NaN or infinite coordinate
+  MeasureWriter writer;         // the feature's values are in its row; its failure lines here
+  std::exception_ptr failure;   // a failure that ends the run when the feature's turn comes
+};
+
+constexpr std::size_t kBatchSize = 512;
+
+// Reads the feature's shape (a copy of its own, released here, on the thread that made it) and
+// computes its measures into its row.
+void MeasureFeature(ShapeMeasures& measures, PendingFeature& pending) {
+  try {
+    const platform::GeometryPtr shape = pending.feature->ShapeCopy();
+    pending.empty = !shape || shape->IsEmpty();
+    if (pending.empty) return;
+    pending.nonFinite = HasNonFiniteCoordinates(*shape);
+    pending.writer.StartFeature(*pending.feature);
+    ErrorHandling::ReportCollector collector;
+    measures.Measure(shape, pending.writer, collector);
+  } catch (...) {
+    pending.failure = std::current_exception();
+  }
+}
+
+}  // namespace
+
 std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
                          const GeometryOptions& options,
                          const std::shared_ptr<platform::Application>& application,
                          const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
-                         bool showProgressDialog, ShapeMeasures& measures) {
+                         bool showProgressDialog, const ShapeMeasuresFactory& makeMeasures) {
   platform::RequireObject(application, "the application");
   // 2. The cursor and the count.
   platform::CursorPtr cursor;
@@ -176,42 +212,89 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
                                 family.RecordHeader},
                   count, showProgressDialog, ProgressDialogKind::Meter);
 
+  // The slices of a batch and their measures; one slice measures on this thread.
+  const std::size_t slices = std::max<std::size_t>(1, MeasureThreadCount());
+  std::vector<std::unique_ptr<ShapeMeasures>> measures;
+  for (std::size_t k = 0; k < slices; ++k) measures.push_back(makeMeasures());
+  MeasureWorkers* workers = slices > 1 ? &MeasureWorkers::Instance() : nullptr;
+
+  std::vector<PendingFeature> current, next;
+  const auto read = [&](std::vector<PendingFeature>& batch) {
+    batch.clear();
+    while (batch.size() < kBatchSize) {
+      platform::FeaturePtr feature = cursor->NextFeature();
+      if (!feature) break;
+      batch.push_back(PendingFeature{std::move(feature), false, false, {}, nullptr});
+    }
+  };
+  const auto startMeasuring = [&](std::vector<PendingFeature>& batch) {
+    if (workers == nullptr) {
+      for (PendingFeature& pending : batch) MeasureFeature(*measures[0], pending);
+      return;
+    }
+    // The batch's elements, not the vector: the loop swaps the two batch vectors (their
+    // buffers change owner, the elements stay where they are) while the workers measure.
+    PendingFeature* const items = batch.data();
+    const std::size_t size = batch.size();
+    workers->Start(slices, [&measures, items, size, slices](std::size_t slice) {
+      for (std::size_t i = size * slice / slices; i < size * (slice + 1) / slices; ++i)
+        MeasureFeature(*measures[slice], items[i]);
+    });
+  };
+  const auto finishMeasuring = [&] {
+    if (workers != nullptr) workers->Wait();
+  };
+  // Workers still busy with a batch when the loop leaves (a stop, a failure) are waited for, so
+  // that nothing they use goes away under them.
+  struct WaitOnExit {
+    const std::function<void()>& wait;
+    ~WaitOnExit() { wait(); }
+  };
+  const std::function<void()> waitForWorkers = finishMeasuring;
+  const WaitOnExit waitOnExit{waitForWorkers};
+
   std::string oidList;
-  MeasureWriter writer;
+  std::string failureLines;
   bool stopped = false;
 
-  // 6 and 7. The features.
-  while (platform::FeaturePtr feature = cursor->NextFeature()) {
-    if (!job.NextRecord()) {
-      stopped = true;
-      break;
+  // 6 and 7. The features: while the workers measure one batch, this thread stores the batch
+  // before it and reads the one after it.
+  read(current);
+  if (!current.empty()) startMeasuring(current);
+  read(next);
+  while (!current.empty()) {
+    finishMeasuring();
+    if (!next.empty()) startMeasuring(next);
+    for (PendingFeature& pending : current) {
+      if (!job.NextRecord()) {
+        stopped = true;
+        break;
+      }
+      job.StepProgressBar();
+      if (pending.failure) std::rethrow_exception(pending.failure);
+      platform::Feature& feature = *pending.feature;
+      if (pending.empty) {
+        oidList += "  ** OID Value = " + std::to_string(feature.OID()) + "\\par" + kCrLf;
+        WriteNullValues(options.Requests, run.ShapeType, run.Kind, feature, resultFieldIndex);
+      }
+      try {
+        cursor->UpdateFeature(feature);
+      } catch (const platform::Error& error) {
+        if (pending.empty || !pending.nonFinite) throw;
+        pending.writer.NotStored(0, feature.OID(), error.Description());
+      }
+      failureLines += pending.writer.FailureLines();
     }
-    job.StepProgressBar();
-    const platform::GeometryPtr shape = feature->Shape();
-    const std::size_t oidMark = oidList.size();
-    const std::size_t failureMark = writer.FailureLines().size();
-    writer.StartFeature(*feature);
-    if (!shape || shape->IsEmpty()) {
-      oidList += "  ** OID Value = " + std::to_string(feature->OID()) + "\\par" + kCrLf;
-      WriteNullValues(options.Requests, run.ShapeType, run.Kind, *feature, resultFieldIndex);
-    } else {
-      ErrorHandling::ReportCollector collector;
-      measures.Measure(shape, writer, collector);
-    }
-    try {
-      cursor->UpdateFeature(*feature);
-    } catch (const platform::Error& error) {
-      if (!shape || !HasNonFiniteCoordinates(*shape)) throw;
-      oidList.resize(oidMark);
-      writer.NotStored(failureMark, feature->OID(), error.Description());
-    }
+    if (stopped) break;
+    std::swap(current, next);
+    read(next);
   }
   const bool emptyFound = !oidList.empty();
   // 8 and 9 (or the end of a stop): the bar hidden, the dialog completed or left as it stands.
   job.Finish();
 
   // 10 and C. The problems text.
-  const bool failures = !writer.FailureLines().empty();
+  const bool failures = !failureLines.empty();
   std::string problems;
   if (stopped) {
     problems = std::string(emptyFound || failures ? "Note:  " : "") +
@@ -221,7 +304,7 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
   if (emptyFound)
     problems += ReportText::FillTemplate(kEmptyFeatureNote, {{ReportText::kRunningProblems, oidList}});
   if (failures)
-    problems += std::string(kFailedCalculationsHead) + writer.FailureLines() + kCrLf +
+    problems += std::string(kFailedCalculationsHead) + failureLines + kCrLf +
                 ReportText::kClosingRule + kCrLf;
   return problems;
 }

@@ -10,6 +10,13 @@
 // stores the feature once through the cursor. Nothing but the requested result fields is written;
 // the shape is never stored back.
 //
+// Threads: the loop thread reads the features in batches and stores them in cursor order; the
+// shapes are read and the measures computed ahead, on the MeasureWorkers threads, for a batch
+// at a time, while the loop thread reads the next batch. Every feature of a batch is counted,
+// polled for a stop and stored in turn exactly as in a loop that measures each feature when it
+// comes to it: a stop or a failure at record i leaves records i onward unchanged, whatever was
+// computed for them ahead. The measures of one slice of a batch are made by their own object.
+//
 // Field positions are looked up once per run: every request whose box has a row in the measure
 // table of the run's case is resolved to the positions of its one or two result fields in
 // ResultFieldIndex before the first feature (a name missing from the index fails the run there,
@@ -47,6 +54,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -170,13 +178,17 @@ struct ShapeLoopFamily {
   const char* RecordHeader;  // "Calculating Polygon Attributes..."
 };
 
+// Makes the measures of one slice of a batch (each slice of features gets its own object, so
+// that per-feature state is never shared between threads).
+using ShapeMeasuresFactory = std::function<std::unique_ptr<ShapeMeasures>()>;
+
 // Runs the loop (see the head of this file) and returns its problems text. recordCount is set,
 // before the first feature is read, to the number of records the run visits.
 std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
                          const GeometryOptions& options,
                          const std::shared_ptr<platform::Application>& application,
                          const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
-                         bool showProgressDialog, ShapeMeasures& measures);
+                         bool showProgressDialog, const ShapeMeasuresFactory& makeMeasures);
 
 // The body of CalcGeometryMultipoint, CalcGeometryPolyline and CalcGeometryPolygon: an inner
 // procedure named name that prepares the run for shapeType, builds the shape's measures
@@ -190,9 +202,10 @@ std::string RunShapeProcedure(const char* name, platform::GeometryType shapeType
   std::string result;
   ErrorHandling::RunProcedure({name, kCalcGeometryModule, ErrorHandling::Role::Inner}, [&] {
     const ShapeRun run = PrepareShapeRun(options, shapeType, resultFieldIndex);
-    Measures measures(run, options);
     result = RunShapeLoop(family, run, options, application, resultFieldIndex, recordCount,
-                          showProgressDialog, measures);
+                          showProgressDialog, [&run, &options]() -> std::unique_ptr<ShapeMeasures> {
+                            return std::make_unique<Measures>(run, options);
+                          });
   });
   return result;
 }

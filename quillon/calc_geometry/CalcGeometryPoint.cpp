@@ -58,9 +58,10 @@ std::string CalcGeometryPoint(GeometryOptions& options,
   std::string result;
   RunProcedure({"CalcGeometryPoint", kCalcGeometryModule, Role::Inner}, [&] {
     const ShapeRun run = PrepareShapeRun(options, platform::GeometryType::Point, resultFieldIndex);
-    PointMeasures measures(run);
     result = RunShapeLoop(kPointFamily, run, options, application, resultFieldIndex, recordCount,
-                          showProgressDialog, measures);
+                          showProgressDialog, [&run]() -> std::unique_ptr<ShapeMeasures> {
+                            return std::make_unique<PointMeasures>(run);
+                          });
   });
   return result;
 }

@@ -3,8 +3,7 @@
 
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/Angles.h"
-#include "quillon/geodesy/CentroidsAndOutlines.h"
-#include "quillon/geodesy/PolylineMeasures.h"
+#include "quillon/geodesy/PolygonPerimeter.h"
 #include "quillon/geodesy/SphericalArea.h"
 #include "quillon/planetary/LatitudeConversion.h"
 
@@ -164,10 +163,7 @@ class PolygonMeasures : public ShapeMeasures {
     double length = 0;
     bool outlined = false;
     auto failure = Attempt(collector, [&] {
-      const std::shared_ptr<platform::Polyline> outline = mgo::PolygonToPolyline(&Working());
-      if (!outline) return;
-      outlined = true;
-      length = mgo::SpheroidalPolylineLength2(outline.get(), spheroid_.a, spheroid_.b);
+      length = mgo::SpheroidalPolygonPerimeter2(&Working(), spheroid_.a, spheroid_.b, outlined);
     });
     if (!failure && !outlined) failure = "the rings could not be traced as lines";
     if (failure) writer.Fail(request, *failure);

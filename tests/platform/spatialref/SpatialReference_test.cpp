@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -520,6 +521,43 @@ TEST_F(Project, PolylineMatchesProjVertexByVertex) {
     for (std::size_t i = 0; i < input.size(); ++i) {
       EXPECT_NEAR(vertices[i].X, input[i].X, kDegrees);
       EXPECT_NEAR(vertices[i].Y, input[i].Y, kDegrees);
+    }
+  }
+}
+
+// Threads projecting through the same two systems at once each get exactly what one thread
+// alone gets (every thread keeps its own transformations).
+TEST_F(Project, ThreadsProjectingTogetherGetWhatOneThreadGets) {
+  const auto pointAt = [](int i) { return Coordinate{300000.0 + 97.5 * i, 5000000.0 + 131.25 * i}; };
+  constexpr int kPoints = 2000;
+  std::vector<Coordinate> alone(kPoints);
+  for (int i = 0; i < kPoints; ++i) {
+    Point point(pointAt(i).X, pointAt(i).Y);
+    point.SetSpatialReference(utm33);
+    platform::Project(point, wgs84);
+    alone[static_cast<std::size_t>(i)] = point.Coords();
+  }
+  constexpr int kThreads = 6;
+  std::vector<std::vector<Coordinate>> together(kThreads, std::vector<Coordinate>(kPoints));
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < kPoints; ++i) {
+          Point point(pointAt(i).X, pointAt(i).Y);
+          point.SetSpatialReference(utm33);
+          platform::Project(point, wgs84);
+          together[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] = point.Coords();
+        }
+      });
+    }
+  }
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kPoints; ++i) {
+      const Coordinate& a = alone[static_cast<std::size_t>(i)];
+      const Coordinate& b = together[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
+      ASSERT_EQ(a.X, b.X) << t << "/" << i;
+      ASSERT_EQ(a.Y, b.Y) << t << "/" << i;
     }
   }
 }

@@ -6,12 +6,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <sstream>
 #include <functional>
 #include <limits>
 #include <regex>
 
 #include "platform/framework/Application.h"
+#include "quillon/calc_geometry/MeasureWorkers.h"
 #include "support/CalcGeometryFixtures.h"
 
 namespace quillon::test {
@@ -257,6 +263,117 @@ TEST_F(CalcGeometryLoop, FailedCalculationsAreListedInsteadOfErrorDialogs) {
   for (const char* field : {"Poly_Area", "X_Coord", "Parts", "Vertices"})
     EXPECT_EQ(read[3].numbers.at(field), std::nullopt) << field;
   EXPECT_EQ(read[4].numbers.at("Poly_Area"), 9.0);
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
+}  // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+// The measures computed on the worker threads are the measures computed one feature after the
+// other on the loop's thread, bit for bit, with empty shapes and failed calculations in the same
+// places of the same notes, for every shape type, over several batches of features.
+TEST_F(CalcGeometryLoop, WorkerThreadsWriteWhatOneThreadWrites) {
+  struct Case {
+    const char* name;
+    Store store;
+    OGRwkbGeometryType type;
+    std::string srs;
+    std::vector<int> boxes;
+    bool planetocentric;
+    std::function<std::string(int)> wkt;  // the i-th feature ("" for a null shape)
+  };
+  const auto wave = [](int i, int k) { return 0.3 * std::sin(0.7 * i + 1.3 * k); };
+  const std::vector<Case> cases = {
+      {"projected polygons", Store::Shapefile, wkbPolygon, "EPSG:32633", {1, 2, 3, 4, 5, 6, 7, 8}, false,
+       [&](int i) {
+         if (i % 97 == 5) return std::string();
+         std::ostringstream wkt;
+         wkt.precision(15);
+         const double x = 300000 + 1500.0 * (i % 40), y = 5000000 + 1500.0 * (i / 40);
+         wkt << "POLYGON ((";
+         for (int k = 0; k <= 12; ++k) {
+           const double t = -2 * std::numbers::pi * (k % 12) / 12, r = 500 * (1 + wave(i, k % 12));
+           wkt << (k ? ", " : "") << x + r * std::cos(t) << " " << y + r * std::sin(t);
+         }
+         wkt << "))";
+         return wkt.str();
+       }},
+      {"planetocentric Mars polylines", Store::FileGdb, wkbLineString, MarsWkt(), {1, 2, 3, 4, 5, 6, 7, 8}, true,
+       [&](int i) {
+         if (i % 101 == 7) return std::string();
+         std::ostringstream wkt;
+         wkt.precision(15);
+         wkt << "LINESTRING (";
+         for (int k = 0; k < 6; ++k)
+           wkt << (k ? ", " : "") << -170 + 0.25 * i + k + wave(i, k) << " " << -60 + 0.1 * i + wave(k, i);
+         wkt << ")";
+         return wkt.str();
+       }},
+      {"projected multipoints", Store::Shapefile, wkbMultiPoint, "EPSG:32633", {1, 2, 3}, false,
+       [&](int i) {
+         std::ostringstream wkt;
+         wkt.precision(15);
+         wkt << "MULTIPOINT (";
+         for (int k = 0; k < 1 + i % 5; ++k)
+           wkt << (k ? ", " : "") << "(" << 400000 + 100.0 * i + 37 * k << " " << 5500000 + 50.0 * k + wave(i, k) << ")";
+         wkt << ")";
+         return wkt.str();
+       }},
+      {"projected points", Store::Shapefile, wkbPoint, "EPSG:32633", {1, 2}, false,
+       [&](int i) {
+         std::ostringstream wkt;
+         wkt.precision(15);
+         wkt << "POINT (" << 350000 + 211.5 * i << " " << 5100000 + 97.25 * i << ")";
+         return wkt.str();
+       }},
+  };
+  constexpr int kFeatures = 1300;  // three batches
+  // The report from the line after the layer's name up to its time block.
+  const auto problems = [](const std::string& report) {
+    const std::size_t from = report.find("  ** Contains");
+    return report.substr(from, report.find("Analysis Began") - from);
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> wkts;
+    for (int i = 0; i < kFeatures; ++i) wkts.push_back(c.wkt(i));
+    const LayerPlan alone{c.store, "alone" + std::to_string(n), c.type, wkts, c.srs};
+    const LayerPlan together{c.store, "together" + std::to_string(n), c.type, wkts, c.srs};
+    ++n;
+    const double a = c.planetocentric ? kMarsA : kWgsA, b = c.planetocentric ? kMarsB : kWgsB;
+
+    // Both written before either is opened: an open file geodatabase does not see classes
+    // written into it later.
+    WriteLayer(folder_.Path(), alone);
+    WriteLayer(folder_.Path(), together);
+    SetMeasureThreadCount(1);
+    GeometryOptions first = Options(OpenLayer(alone), c.boxes, a, b, c.planetocentric);
+    const std::string firstReport = Run(first);
+    SetMeasureThreadCount(0);
+    GeometryOptions second = Options(OpenLayer(together), c.boxes, a, b, c.planetocentric);
+    const std::string secondReport = Run(second);
+
+    EXPECT_EQ(problems(firstReport), problems(secondReport));
+    const auto one = Read(alone), many = Read(together);
+    ASSERT_EQ(one.size(), static_cast<std::size_t>(kFeatures));
+    ASSERT_EQ(many.size(), one.size());
+    for (std::size_t i = 0; i < one.size(); ++i) {
+      ASSERT_EQ(one[i].numbers.size(), many[i].numbers.size());
+      for (const auto& [field, value] : one[i].numbers) {
+        const auto& other = many[i].numbers.at(field);
+        ASSERT_EQ(value.has_value(), other.has_value()) << field << " of feature " << i;
+        if (value) {
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(*other))
+              << field << " of feature " << i;
+        }
+      }
+    }
+  }
+  SetMeasureThreadCount(0);
   EXPECT_TRUE(Reports().empty());
 }
 

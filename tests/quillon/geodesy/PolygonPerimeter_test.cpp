@@ -1,0 +1,297 @@
+// Tests of the spheroidal polygon perimeter.
+//
+// The reference is the pair it stands for: PolygonToPolyline, then SpheroidalPolylineLength2 on
+// the outline when there is one. Every case must give the same bits, the same "outlined" answer
+// and the same failure reports, whichever way the polygon is measured. GeographicLib's geodesic
+// inverse summed per segment (1 mm) checks the lengths of the polygons measured straight from
+// their rings.
+#include "quillon/geodesy/PolygonPerimeter.h"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/geometry/Geometry.h"
+#include "platform/spatialref/SpatialReference.h"
+#include "quillon/geodesy/CentroidsAndOutlines.h"
+#include "quillon/geodesy/PolylineMeasures.h"
+#include "quillon/geodesy/VincentyKernels.h"
+#include "support/GeometryBuilders.h"
+#include "support/RecordingServices.h"
+
+namespace {
+
+using namespace quillon::MyGeometricOperations;
+using platform::Coordinate;
+using platform::Polygon;
+using platform::Ring;
+using quillon::test::MakeRing;
+using quillon::test::XYs;
+using ::testing::HasSubstr;
+
+constexpr double kA = 6378137.0;
+constexpr double kB = 6356752.31424518;
+constexpr double kMarsA = 3396190.0;
+constexpr double kMarsB = 3376200.0;
+constexpr double kPi = 3.14159265358979323846;
+
+class PolygonPerimeter : public quillon::test::RecordingServicesTest {
+ protected:
+  // What a measurement gave: its value's bits, whether it was outlined, and its reports.
+  struct Outcome {
+    std::uint64_t bits = 0;
+    double value = 0;
+    bool outlined = false;
+    std::vector<std::string> reports;
+  };
+
+  // The two operations the perimeter stands for, as Calculate Geometry called them.
+  Outcome Reference(const Polygon* polygon, double a, double b) {
+    dialog_->Clear();
+    Outcome outcome;
+    const std::shared_ptr<platform::Polyline> outline = PolygonToPolyline(polygon);
+    outcome.outlined = outline != nullptr;
+    if (outline) outcome.value = SpheroidalPolylineLength2(outline.get(), a, b);
+    outcome.bits = std::bit_cast<std::uint64_t>(outcome.value);
+    outcome.reports = Reports();
+    return outcome;
+  }
+
+  // initiallyOutlined: what `outlined` holds before the call, which must overwrite it.
+  Outcome Perimeter(const Polygon* polygon, double a, double b, bool initiallyOutlined = false) {
+    dialog_->Clear();
+    Outcome outcome;
+    outcome.outlined = initiallyOutlined;
+    outcome.value = SpheroidalPolygonPerimeter2(polygon, a, b, outcome.outlined);
+    outcome.bits = std::bit_cast<std::uint64_t>(outcome.value);
+    outcome.reports = Reports();
+    return outcome;
+  }
+
+  void ExpectSameAsReference(const Polygon* polygon, double a, double b) {
+    const Outcome expected = Reference(polygon, a, b);
+    const Outcome actual = Perimeter(polygon, a, b, !expected.outlined);
+    EXPECT_EQ(actual.bits, expected.bits) << actual.value << " != " << expected.value;
+    EXPECT_EQ(actual.outlined, expected.outlined);
+    EXPECT_EQ(actual.reports, expected.reports);
+  }
+};
+
+// A clockwise blob of n vertices around (cx, cy) with a mean radius in degrees; wobble gives
+// its irregularity. counterClockwise reverses it (a hole).
+XYs Blob(double cx, double cy, double radius, int n, bool counterClockwise = false,
+         double wobble = 0.1) {
+  XYs points;
+  for (int k = 0; k < n; ++k) {
+    const double t = -2 * kPi * k / n;
+    const double r = radius * (1 + wobble * std::sin(3 * t + 0.4) + 0.5 * wobble * std::cos(5 * t));
+    points.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+  }
+  if (counterClockwise) std::reverse(points.begin(), points.end());
+  return points;
+}
+
+std::shared_ptr<Polygon> PolygonOf(const std::vector<XYs>& rings) {
+  auto polygon = quillon::test::MakePolygon(rings);
+  polygon->SetSpatialReference(platform::SpatialReference::FromEpsg(4326));
+  return polygon;
+}
+
+// GeographicLib's geodesic lengths of every segment of every ring, summed.
+double GeographicLibPerimeter(const Polygon& polygon, double a, double b) {
+  const GeographicLib::Geodesic geodesic(a, (a - b) / a);
+  double sum = 0;
+  for (std::int32_t r = 0; r < polygon.RingCount(); ++r) {
+    const Ring& ring = polygon.RingAt(r);
+    for (std::int32_t j = 0; j < ring.SegmentCount(); ++j) {
+      const Coordinate from = ring.SegmentAt(j).From();
+      const Coordinate to = ring.SegmentAt(j).To();
+      double length = 0;
+      geodesic.Inverse(from.Y, from.X, to.Y, to.X, length);
+      sum += length;
+    }
+  }
+  return sum;
+}
+
+TEST_F(PolygonPerimeter, EqualsTheOutlineMeasuredAsAPolylineBitForBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Polygon>()> make;
+    double a = kA, b = kB;
+    bool ringsAreTheOutline = false;  // measured straight from its rings: check with the oracle
+  };
+  const XYs exterior = Blob(15.2, 45.1, 0.01, 52);
+  const XYs hole = Blob(15.2, 45.1, 0.003, 12, true);
+  const std::vector<Case> cases = {
+      {"one clockwise ring", [&] { return PolygonOf({exterior}); }, kA, kB, true},
+      {"one clockwise ring on Mars", [&] { return PolygonOf({exterior}); }, kMarsA, kMarsB, true},
+      {"a ring with a hole", [&] { return PolygonOf({exterior, hole}); }},
+      {"a hole stored before its exterior ring", [&] { return PolygonOf({hole, exterior}); }},
+      {"several exterior rings",
+       [&] {
+         return PolygonOf({Blob(15.19, 45.1, 0.004, 26), Blob(15.21, 45.1, 0.004, 25),
+                           Blob(15.2, 45.13, 0.002, 7)});
+       },
+       kA, kB, true},
+      {"an island in the hole of another ring",
+       [&] {
+         return PolygonOf({exterior, Blob(15.2, 45.1, 0.005, 20, true), Blob(15.2, 45.1, 0.002, 9)});
+       }},
+      {"a repeated point",
+       [&] {
+         XYs points = exterior;
+         points.insert(points.begin() + 10, points[10]);
+         return PolygonOf({points});
+       }},
+      {"a zero-length closing segment",
+       [&] {
+         XYs points = exterior;
+         points.push_back(points.front());
+         points.push_back(points.front());
+         return PolygonOf({points});
+       }},
+      {"a zero-length segment in the second exterior ring",
+       [&] {
+         XYs second = Blob(15.3, 45.1, 0.004, 20);
+         second.insert(second.begin() + 5, second[5]);
+         return PolygonOf({exterior, second});
+       }},
+      {"a self-intersecting ring", [] { return PolygonOf({{{0, 0}, {0, 2}, {2, 0.5}, {2, 1.8}}}); }},
+      {"a ring that folds back on itself",
+       [] { return PolygonOf({{{0, 0}, {0, 2}, {0, 1}, {1, 1}, {1, 0}}}); }},
+      {"a flat ring", [] { return PolygonOf({{{0, 0}, {1, 1}, {2, 2}}}); }},
+      {"a true curve",
+       [] {
+         auto polygon = std::make_shared<Polygon>();
+         Ring ring;
+         ring.AddSegment(std::make_unique<platform::CircularArc>(
+             platform::CircularArc::Circle({15.2, 45.1}, 0.01, false)));
+         polygon->AddRing(std::move(ring));
+         return polygon;
+       }},
+      {"lines and an arc",
+       [] {
+         auto polygon = std::make_shared<Polygon>();
+         Ring ring;
+         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{15, 45}, Coordinate{15, 45.01}));
+         ring.AddSegment(std::make_unique<platform::CircularArc>(platform::CircularArc::FromThreePoints(
+             {15, 45.01}, {15.005, 45.015}, {15.01, 45.01})));
+         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{15.01, 45.01}, Coordinate{15.01, 45}));
+         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{15.01, 45}, Coordinate{15, 45}));
+         polygon->AddRing(std::move(ring));
+         return polygon;
+       }},
+      {"+0 and -0 at a shared vertex",
+       [] {
+         auto polygon = std::make_shared<Polygon>();
+         Ring ring;
+         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{0, 0.5}, Coordinate{0, 1}));
+         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{0, 1}, Coordinate{1, 1}));
+         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{1, 1}, Coordinate{0.5, 0.0}));
+         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{0.5, -0.0}, Coordinate{0, 0.5}));
+         polygon->AddRing(std::move(ring));
+         return polygon;
+       }},
+      {"a nearly antipodal segment",
+       [] { return PolygonOf({{{0, 0}, {0, 1}, {179.5, 0.5}}}); }},
+      {"a counter-clockwise ring only", [&] { return PolygonOf({Blob(15.2, 45.1, 0.01, 52, true)}); }},
+      {"a counter-clockwise ring outside the exterior ring",
+       [&] { return PolygonOf({exterior, Blob(15.3, 45.1, 0.003, 12, true)}); }},
+      {"an empty polygon", [] { return std::make_shared<Polygon>(); }},
+      {"an empty ring beside an exterior ring",
+       [&] {
+         auto polygon = PolygonOf({exterior});
+         polygon->AddRing(Ring());
+         return polygon;
+       }},
+      {"a missing polygon", [] { return std::shared_ptr<Polygon>(); }},
+      {"a NaN vertex", [&] { return PolygonOf({{{0, 0}, {0, nan}, {1, 1}, {1, 0}}}); }},
+      {"a semi-minor axis above the semi-major axis", [&] { return PolygonOf({exterior}); }, kB, kA},
+      {"a NaN semi-major axis", [&] { return PolygonOf({exterior}); }, nan, kB},
+      {"a zero semi-minor axis", [&] { return PolygonOf({exterior}); }, kA, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::shared_ptr<Polygon> polygon = c.make();
+    ExpectSameAsReference(polygon.get(), c.a, c.b);
+    if (c.ringsAreTheOutline) {
+      const Outcome actual = Perimeter(polygon.get(), c.a, c.b);
+      EXPECT_TRUE(actual.outlined);
+      EXPECT_TRUE(actual.reports.empty());
+      EXPECT_NEAR(actual.value, GeographicLibPerimeter(*polygon, c.a, c.b), 1e-3);
+    }
+  }
+}
+
+// The near-antipodal case above is only worth having if the fast iteration really gives up on
+// that segment (so that the polygon goes the reporting way); and the failures must show where
+// the two operations report them.
+TEST_F(PolygonPerimeter, FailuresAreReportedWhereTheOutlineAndTheLengthReportThem) {
+  quillon::MyGeometricOperations::kernels::InverseChain chain(kA, kB, (kA - kB) / kA);
+  double length = 0;
+  EXPECT_FALSE(chain.Length(179.5, 0.5, 0, 0, length));
+
+  bool outlined = true;
+  EXPECT_EQ(SpheroidalPolygonPerimeter2(nullptr, kA, kB, outlined), 0);
+  EXPECT_FALSE(outlined);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_THAT(Reports()[0], HasSubstr("\tPolygonToPolyline MyGeometricOperations Line : "));
+
+  dialog_->Clear();
+  const Polygon empty;
+  outlined = true;
+  EXPECT_EQ(SpheroidalPolygonPerimeter2(&empty, kA, kB, outlined), 0);
+  EXPECT_FALSE(outlined);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_THAT(Reports()[0], HasSubstr("no exterior ring"));
+
+  dialog_->Clear();
+  const auto polygon = PolygonOf({Blob(15.2, 45.1, 0.01, 52)});
+  outlined = false;
+  EXPECT_EQ(SpheroidalPolygonPerimeter2(polygon.get(), kB, kA, outlined), 0);
+  EXPECT_TRUE(outlined);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_THAT(Reports()[0], HasSubstr("\tSpheroidalPolylineLength2 MyGeometricOperations Line : "));
+  EXPECT_THAT(Reports()[0], HasSubstr("larger than the semi-major axis"));
+}
+
+// Irregular blobs like the ones Calculate Geometry meets (some with a hole, some of two
+// islands, some at high latitude or across the antimeridian), each against the pair.
+TEST_F(PolygonPerimeter, MatchesTheOutlineOnManyIrregularPolygons) {
+  std::mt19937_64 random(20261214);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    const double cx = i % 7 == 0 ? 179.995 : -180 + 360 * unit(random);
+    const double cy = -85 + 170 * unit(random);
+    const double radius = 0.002 + 0.05 * unit(random);
+    const int n = 4 + static_cast<int>(60 * unit(random));
+    std::vector<XYs> rings;
+    if (i % 5 == 1) {
+      rings.push_back(Blob(cx - radius, cy, radius * 0.4, n, false, 0.2 * unit(random)));
+      rings.push_back(Blob(cx + radius, cy, radius * 0.4, n / 2 + 3, false, 0.2 * unit(random)));
+    } else {
+      rings.push_back(Blob(cx, cy, radius, n, false, 0.3 * unit(random)));
+      if (i % 5 == 3) rings.push_back(Blob(cx, cy, radius * 0.3, 12, true));
+    }
+    const auto polygon = PolygonOf(rings);
+    ExpectSameAsReference(polygon.get(), kA, kB);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
