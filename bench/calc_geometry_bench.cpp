@@ -7,7 +7,9 @@
 // (a) the whole Calculate Geometry run (the driver, the update loop with its progress dialog,
 //     the measures, the writes) against the I/O floor: a plain OGR loop over a copy of the same
 //     shapefile that reads every feature with its geometry and rewrites the same five fields
-//     with constants. Target: at most 2.
+//     with constants. Target: at most 2. The run measures on worker threads (one fewer than the
+//     machine has processors) while its loop reads and stores on one thread, as the floor does;
+//     other load on the machine slows the run more than the floor.
 // (b) on the same rings in memory, in longitude and latitude: our spherical area plus spheroidal
 //     perimeter (the routines the run calls, the polygon-to-polyline step included) against
 //     GeographicLib's PolygonArea (area and perimeter on the WGS 1984 ellipsoid). Target: at

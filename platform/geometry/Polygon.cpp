@@ -20,10 +20,12 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/core/Error.h"
+#include "platform/geometry/ExactRingChecks.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/geometry/GeometryMath.h"
 #include "platform/geometry/GeosAdapter.h"
@@ -163,28 +165,6 @@ std::size_t DistinctPointCount(std::vector<Coordinate> points) {
       }) - points.begin());
 }
 
-// True when all (finite) points lie on one straight line: the ring encloses no area.
-bool AllCollinear(const std::vector<Coordinate>& points) {
-  if (points.empty()) return true;
-  const Coordinate& origin = points.front();
-  Coordinate farthest = origin;
-  double reach = 0;
-  for (const Coordinate& c : points) {
-    if (!IsFiniteXY(c)) return false;
-    const double d = std::hypot(c.X - origin.X, c.Y - origin.Y);
-    if (d > reach) {
-      reach = d;
-      farthest = c;
-    }
-  }
-  if (reach == 0) return true;
-  const double ux = (farthest.X - origin.X) / reach, uy = (farthest.Y - origin.Y) / reach;
-  for (const Coordinate& c : points) {
-    if (std::abs(Cross(ux, uy, c.X - origin.X, c.Y - origin.Y)) > 1e-12 * reach) return false;
-  }
-  return true;
-}
-
 // Shells, each with its holes: the structure a GEOS multipolygon is built from.
 struct Structure {
   std::vector<std::int32_t> shells;
@@ -271,7 +251,7 @@ Ring WithoutRepeatedPoints(const Ring& ring) {
 
 bool IsDegenerate(const Ring& ring) {
   const std::vector<Coordinate> points = Linearised(ring);
-  return DistinctPointCount(points) < 3 || AllCollinear(points);
+  return DistinctPointCount(points) < 3 || exact::AllCollinear(points);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,198 +262,18 @@ bool IsDegenerate(const Ring& ring) {
 // finite coordinates of moderate magnitude; and whose nesting, decided exactly, is the one
 // FromNesting finds. Such a polygon is valid for GEOS as Simplify builds it, so the outcome is
 // the one the GEOS path gives. Anything else (a touch, a crossing, a collinear spike, a
-// curve, a coordinate out of range, a doubtful nesting) goes the GEOS way.
-
-// Coordinates whose magnitudes lie in [kTinyCoordinate, kHugeCoordinate] (or are 0) keep the
-// exact orientation test free of overflow and underflow.
-constexpr double kTinyCoordinate = 1e-100;
-constexpr double kHugeCoordinate = 1e100;
-
-bool InExactRange(double v) {
-  const double a = std::fabs(v);
-  return a == 0 || (a >= kTinyCoordinate && a <= kHugeCoordinate);
-}
-
-void TwoSum(double a, double b, double& sum, double& error) {
-  sum = a + b;
-  const double bVirtual = sum - a;
-  const double aVirtual = sum - bVirtual;
-  error = (a - aVirtual) + (b - bVirtual);
-}
-
-void TwoDiff(double a, double b, double& difference, double& error) {
-  difference = a - b;
-  const double bVirtual = a - difference;
-  const double aVirtual = difference + bVirtual;
-  error = (a - aVirtual) + (bVirtual - b);
-}
-
-void TwoProduct(double a, double b, double& product, double& error) {
-  product = a * b;
-  error = std::fma(a, b, -product);
-}
-
-// The sign of an exact sum of doubles (no overflow): the terms are grown into a
-// non-overlapping expansion whose largest component carries the sign.
-int SignOfExactSum(const double* terms, int count) {
-  double expansion[40];
-  int size = 0;
-  for (int t = 0; t < count; ++t) {
-    double q = terms[t];
-    int kept = 0;
-    for (int i = 0; i < size; ++i) {
-      double sum = 0, error = 0;
-      TwoSum(q, expansion[i], sum, error);
-      if (error != 0) expansion[kept++] = error;
-      q = sum;
-    }
-    if (q != 0) expansion[kept++] = q;
-    size = kept;
-  }
-  if (size == 0) return 0;
-  return expansion[size - 1] > 0 ? 1 : -1;
-}
-
-// Exact orientation of c against the directed line a -> b: +1 when c lies to the left
-// (a, b, c counter-clockwise), -1 to the right, 0 on the line. A floating-point filter decides
-// almost every case; the rest are computed exactly (coordinates in the exact range).
-int Orientation(const Coordinate& a, const Coordinate& b, const Coordinate& c) {
-  const double left = (a.X - c.X) * (b.Y - c.Y);
-  const double right = (a.Y - c.Y) * (b.X - c.X);
-  const double det = left - right;
-  constexpr double kEpsilon = 0x1p-53;  // half a unit in the last place of 1
-  constexpr double kErrorBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
-  const double bound = kErrorBound * (std::fabs(left) + std::fabs(right));
-  if (det > bound) return 1;
-  if (-det > bound) return -1;
-  // (ax - cx)(by - cy) - (ay - cy)(bx - cx), every difference and product split exactly.
-  double d[4][2];
-  TwoDiff(a.X, c.X, d[0][0], d[0][1]);
-  TwoDiff(b.Y, c.Y, d[1][0], d[1][1]);
-  TwoDiff(a.Y, c.Y, d[2][0], d[2][1]);
-  TwoDiff(b.X, c.X, d[3][0], d[3][1]);
-  double terms[16];
-  int count = 0;
-  for (int i = 0; i < 2; ++i) {
-    for (int j = 0; j < 2; ++j) {
-      TwoProduct(d[0][i], d[1][j], terms[count], terms[count + 1]);
-      count += 2;
-      TwoProduct(-d[2][i], d[3][j], terms[count], terms[count + 1]);
-      count += 2;
-    }
-  }
-  return SignOfExactSum(terms, count);
-}
-
-// Whether r, known to lie on the line through p and q, lies on the closed segment p-q.
-bool WithinCollinear(const Coordinate& p, const Coordinate& q, const Coordinate& r) {
-  return std::min(p.X, q.X) <= r.X && r.X <= std::max(p.X, q.X) && std::min(p.Y, q.Y) <= r.Y &&
-         r.Y <= std::max(p.Y, q.Y);
-}
-
-// Whether the closed segments p1-p2 and q1-q2 (neither of zero length) share any point.
-bool SegmentsMeet(const Coordinate& p1, const Coordinate& p2, const Coordinate& q1,
-                  const Coordinate& q2) {
-  const int o1 = Orientation(p1, p2, q1);
-  const int o2 = Orientation(p1, p2, q2);
-  const int o3 = Orientation(q1, q2, p1);
-  const int o4 = Orientation(q1, q2, p2);
-  if (o1 != o2 && o3 != o4) return true;
-  return (o1 == 0 && WithinCollinear(p1, p2, q1)) || (o2 == 0 && WithinCollinear(p1, p2, q2)) ||
-         (o3 == 0 && WithinCollinear(q1, q2, p1)) || (o4 == 0 && WithinCollinear(q1, q2, p2));
-}
-
-// Whether consecutive segments a-b and b-c overlap beyond their shared point b (the path turns
-// straight back along itself).
-bool FoldsBack(const Coordinate& a, const Coordinate& b, const Coordinate& c) {
-  if (Orientation(a, b, c) != 0) return false;
-  // Collinear, and c != b: c folds back when it lies on a's side of b.
-  if (a.X != b.X) return (a.X < b.X) == (c.X < b.X);
-  return (a.Y < b.Y) == (c.Y < b.Y);
-}
-
-// A ring's vertices (closed: the last repeats the first) when the ring qualifies for the exact
-// check: lines only, at least 3 of them, connected, closed, no repeated consecutive points,
-// every coordinate finite and in the exact range. Empty otherwise.
-std::vector<Coordinate> CheckableVertices(const Ring& ring) {
-  std::vector<Coordinate> points;
-  const std::int32_t count = ring.SegmentCount();
-  if (count < 3) return points;
-  points.reserve(static_cast<std::size_t>(count) + 1);
-  for (std::int32_t i = 0; i < count; ++i) {
-    const Segment& segment = ring.SegmentAt(i);
-    if (!segment.IsLine()) return {};
-    const Coordinate from = segment.From();
-    const Coordinate to = segment.To();
-    if (!InExactRange(to.X) || !InExactRange(to.Y) || SameXY(from, to)) return {};
-    if (i == 0) {
-      if (!InExactRange(from.X) || !InExactRange(from.Y)) return {};
-      points.push_back(from);
-    } else if (!SameXY(from, points.back())) {
-      return {};
-    }
-    points.push_back(to);
-  }
-  if (!SameXY(points.front(), points.back())) return {};
-  return points;
-}
-
-// One line of a ring, with its bounding box, for the sweep.
-struct SweepSegment {
-  double xMin, xMax, yMin, yMax;
-  std::uint32_t ring, index;  // the ring, and the line's place in it
-};
-
-// Whether the rings (as from CheckableVertices) are each simple and pairwise disjoint: no two
-// lines meet except consecutive lines of one ring at their shared vertex, without folding
-// back. Lines are swept in order of their smallest X.
-bool SimpleAndDisjoint(const std::vector<std::vector<Coordinate>>& rings) {
-  std::vector<SweepSegment> segments;
-  for (std::size_t r = 0; r < rings.size(); ++r) {
-    const std::vector<Coordinate>& p = rings[r];
-    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-      segments.push_back({std::min(p[i].X, p[i + 1].X), std::max(p[i].X, p[i + 1].X),
-                          std::min(p[i].Y, p[i + 1].Y), std::max(p[i].Y, p[i + 1].Y),
-                          static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i)});
-    }
-  }
-  std::sort(segments.begin(), segments.end(),
-            [](const SweepSegment& a, const SweepSegment& b) { return a.xMin < b.xMin; });
-  for (std::size_t k = 0; k < segments.size(); ++k) {
-    const SweepSegment& s = segments[k];
-    for (std::size_t l = k + 1; l < segments.size() && segments[l].xMin <= s.xMax; ++l) {
-      const SweepSegment& t = segments[l];
-      if (t.yMin > s.yMax || t.yMax < s.yMin) continue;
-      const std::vector<Coordinate>& ps = rings[s.ring];
-      const std::vector<Coordinate>& pt = rings[t.ring];
-      if (s.ring == t.ring) {
-        const std::uint32_t lines = static_cast<std::uint32_t>(ps.size() - 1);
-        const std::uint32_t first = std::min(s.index, t.index);
-        const std::uint32_t second = std::max(s.index, t.index);
-        if (second == first + 1) {  // first's end is second's start
-          if (FoldsBack(ps[first], ps[second], ps[second + 1])) return false;
-          continue;
-        }
-        if (first == 0 && second == lines - 1) {  // the closing vertex joins them
-          if (FoldsBack(ps[second], ps[0], ps[1])) return false;
-          continue;
-        }
-      }
-      if (SegmentsMeet(ps[s.index], ps[s.index + 1], pt[t.index], pt[t.index + 1])) return false;
-    }
-  }
-  return true;
-}
+// curve, a coordinate out of range, a doubtful nesting) goes the GEOS way. The checks on the
+// rings' lines are those of ExactRingChecks.h.
 
 // Whether point p lies inside the closed ring (p known not to lie on it), by exact ray
 // crossing: edges crossing the horizontal line through p to its right are counted.
-bool InsideExactly(const Coordinate& p, const std::vector<Coordinate>& ring) {
+bool InsideExactly(const exact::PlanePoint& p, const std::vector<exact::PlanePoint>& ring) {
   bool inside = false;
   for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-    const Coordinate& a = ring[i];
-    const Coordinate& b = ring[i + 1];
+    const exact::PlanePoint& a = ring[i];
+    const exact::PlanePoint& b = ring[i + 1];
     if ((a.Y > p.Y) == (b.Y > p.Y)) continue;
-    const int side = Orientation(a, b, p);
+    const int side = exact::Orientation(a, b, p);
     if ((b.Y > a.Y) ? side > 0 : side < 0) inside = !inside;
   }
   return inside;
@@ -486,13 +286,21 @@ bool SameStructure(const Structure& a, const Structure& b) {
 // The structure of a polygon Simplify may keep as it is without asking GEOS, or nothing when
 // the exact check does not accept it (see above).
 std::optional<Structure> ValidStructure(const std::vector<Ring>& rings) {
-  std::vector<std::vector<Coordinate>> vertices;
+  std::vector<std::vector<exact::PlanePoint>> vertices;
+  std::vector<std::span<const exact::PlanePoint>> views;
   vertices.reserve(rings.size());
+  views.reserve(rings.size());
   for (const Ring& ring : rings) {
-    vertices.push_back(CheckableVertices(ring));
-    if (vertices.back().empty() || AllCollinear(vertices.back())) return std::nullopt;
+    std::vector<exact::PlanePoint>& points = vertices.emplace_back();
+    points.reserve(static_cast<std::size_t>(std::max(ring.SegmentCount(), 0)) + 1);
+    if (!exact::AppendCheckableVertices(ring, exact::SharedVertices::EqualValues, points) ||
+        exact::AllCollinear(points)) {
+      return std::nullopt;
+    }
+    views.emplace_back(points);
   }
-  if (!SimpleAndDisjoint(vertices)) return std::nullopt;
+  std::vector<exact::SweepSegment> sweep;
+  if (!exact::SimpleAndDisjoint(views, sweep)) return std::nullopt;
   const std::size_t n = rings.size();
   if (n == 1) return Structure{{0}, {{}}};
   // Disjoint rings nest as a tree: one vertex of a ring decides whether it lies in another.
@@ -506,28 +314,29 @@ std::optional<Structure> ValidStructure(const std::vector<Ring>& rings) {
       }
     }
   }
-  Structure exact;
+  Structure exactNesting;
   std::vector<std::int32_t> shellOf(n, -1);
   for (std::size_t i = 0; i < n; ++i) {
     if (depth[i] % 2 == 0) {
-      shellOf[i] = static_cast<std::int32_t>(exact.shells.size());
-      exact.shells.push_back(static_cast<std::int32_t>(i));
+      shellOf[i] = static_cast<std::int32_t>(exactNesting.shells.size());
+      exactNesting.shells.push_back(static_cast<std::int32_t>(i));
     }
   }
-  exact.holes.resize(exact.shells.size());
+  exactNesting.holes.resize(exactNesting.shells.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (depth[i] % 2 == 0) continue;
     for (std::size_t j = 0; j < n; ++j) {  // the ring it lies in directly
       if (inside[i][j] && depth[j] == depth[i] - 1) {
-        exact.holes[static_cast<std::size_t>(shellOf[j])].push_back(static_cast<std::int32_t>(i));
+        exactNesting.holes[static_cast<std::size_t>(shellOf[j])].push_back(
+            static_cast<std::int32_t>(i));
         break;
       }
     }
   }
   // The GEOS path builds the polygon from FromNesting's (tolerance-based) nesting; only when
   // it agrees with the exact one is the polygon known to be valid as built.
-  if (!SameStructure(exact, FromNesting(rings))) return std::nullopt;
-  return exact;
+  if (!SameStructure(exactNesting, FromNesting(rings))) return std::nullopt;
+  return exactNesting;
 }
 
 }  // namespace

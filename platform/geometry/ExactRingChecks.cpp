@@ -1,0 +1,219 @@
+// Exact checks on rings of straight lines (see the header for what each decides).
+#include "platform/geometry/ExactRingChecks.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace platform::exact {
+
+namespace {
+
+// Magnitudes for which the exact orientation test is free of overflow and underflow.
+constexpr double kTinyCoordinate = 1e-100;
+constexpr double kHugeCoordinate = 1e100;
+
+// Error-free transformations: the rounded result and its exact rounding error.
+void TwoSum(double a, double b, double& sum, double& error) {
+  sum = a + b;
+  const double bVirtual = sum - a;
+  const double aVirtual = sum - bVirtual;
+  error = (a - aVirtual) + (b - bVirtual);
+}
+
+void TwoDiff(double a, double b, double& difference, double& error) {
+  difference = a - b;
+  const double bVirtual = a - difference;
+  const double aVirtual = difference + bVirtual;
+  error = (a - aVirtual) + (bVirtual - b);
+}
+
+void TwoProduct(double a, double b, double& product, double& error) {
+  product = a * b;
+  error = std::fma(a, b, -product);
+}
+
+// The sign of the exact sum of the terms (no overflow, at most 40 of them): the terms are grown
+// into a non-overlapping expansion whose largest component carries the sign.
+int SignOfExactSum(const double* terms, int count) {
+  double expansion[40];
+  int size = 0;
+  for (int t = 0; t < count; ++t) {
+    double q = terms[t];
+    int kept = 0;
+    for (int i = 0; i < size; ++i) {
+      double sum = 0, error = 0;
+      TwoSum(q, expansion[i], sum, error);
+      if (error != 0) expansion[kept++] = error;
+      q = sum;
+    }
+    if (q != 0) expansion[kept++] = q;
+    size = kept;
+  }
+  if (size == 0) return 0;
+  return expansion[size - 1] > 0 ? 1 : -1;
+}
+
+// Whether r, known to lie on the line through p and q, lies on the closed segment p-q.
+bool WithinCollinear(const PlanePoint& p, const PlanePoint& q, const PlanePoint& r) {
+  return std::min(p.X, q.X) <= r.X && r.X <= std::max(p.X, q.X) && std::min(p.Y, q.Y) <= r.Y &&
+         r.Y <= std::max(p.Y, q.Y);
+}
+
+bool SameValues(const PlanePoint& u, const PlanePoint& v) { return u.X == v.X && u.Y == v.Y; }
+
+bool SameBits(const PlanePoint& u, const PlanePoint& v) {
+  return std::bit_cast<std::uint64_t>(u.X) == std::bit_cast<std::uint64_t>(v.X) &&
+         std::bit_cast<std::uint64_t>(u.Y) == std::bit_cast<std::uint64_t>(v.Y);
+}
+
+bool Connected(const PlanePoint& u, const PlanePoint& v, SharedVertices shared) {
+  return shared == SharedVertices::SameBits ? SameBits(u, v) : SameValues(u, v);
+}
+
+template <class Point>
+bool AllCollinearOf(std::span<const Point> points) {
+  if (points.empty()) return true;
+  const Point& origin = points.front();
+  Point farthest = origin;
+  double reach = 0;
+  for (const Point& c : points) {
+    if (!std::isfinite(c.X) || !std::isfinite(c.Y)) return false;
+    const double d = std::hypot(c.X - origin.X, c.Y - origin.Y);
+    if (d > reach) {
+      reach = d;
+      farthest = c;
+    }
+  }
+  if (reach == 0) return true;
+  const double ux = (farthest.X - origin.X) / reach, uy = (farthest.Y - origin.Y) / reach;
+  for (const Point& c : points) {
+    const double cross = ux * (c.Y - origin.Y) - uy * (c.X - origin.X);
+    if (std::abs(cross) > 1e-12 * reach) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool InExactRange(double v) {
+  const double magnitude = std::fabs(v);
+  return magnitude == 0 || (magnitude >= kTinyCoordinate && magnitude <= kHugeCoordinate);
+}
+
+int Orientation(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c) {
+  const double left = (a.X - c.X) * (b.Y - c.Y);
+  const double right = (a.Y - c.Y) * (b.X - c.X);
+  const double det = left - right;
+  constexpr double kEpsilon = 0x1p-53;  // half a unit in the last place of 1
+  constexpr double kErrorBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
+  const double bound = kErrorBound * (std::fabs(left) + std::fabs(right));
+  if (det > bound) return 1;
+  if (-det > bound) return -1;
+  // (ax - cx)(by - cy) - (ay - cy)(bx - cx), every difference and product split exactly.
+  double d[4][2];
+  TwoDiff(a.X, c.X, d[0][0], d[0][1]);
+  TwoDiff(b.Y, c.Y, d[1][0], d[1][1]);
+  TwoDiff(a.Y, c.Y, d[2][0], d[2][1]);
+  TwoDiff(b.X, c.X, d[3][0], d[3][1]);
+  double terms[16];
+  int count = 0;
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      TwoProduct(d[0][i], d[1][j], terms[count], terms[count + 1]);
+      count += 2;
+      TwoProduct(-d[2][i], d[3][j], terms[count], terms[count + 1]);
+      count += 2;
+    }
+  }
+  return SignOfExactSum(terms, count);
+}
+
+bool SegmentsMeet(const PlanePoint& p1, const PlanePoint& p2, const PlanePoint& q1,
+                  const PlanePoint& q2) {
+  const int o1 = Orientation(p1, p2, q1);
+  const int o2 = Orientation(p1, p2, q2);
+  const int o3 = Orientation(q1, q2, p1);
+  const int o4 = Orientation(q1, q2, p2);
+  if (o1 != o2 && o3 != o4) return true;
+  return (o1 == 0 && WithinCollinear(p1, p2, q1)) || (o2 == 0 && WithinCollinear(p1, p2, q2)) ||
+         (o3 == 0 && WithinCollinear(q1, q2, p1)) || (o4 == 0 && WithinCollinear(q1, q2, p2));
+}
+
+bool FoldsBack(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c) {
+  if (Orientation(a, b, c) != 0) return false;
+  // Collinear, and c != b: c folds back when it lies on a's side of b.
+  if (a.X != b.X) return (a.X < b.X) == (c.X < b.X);
+  return (a.Y < b.Y) == (c.Y < b.Y);
+}
+
+bool AllCollinear(std::span<const PlanePoint> points) { return AllCollinearOf(points); }
+
+bool AllCollinear(std::span<const Coordinate> points) { return AllCollinearOf(points); }
+
+bool AppendCheckableVertices(const Ring& ring, SharedVertices shared,
+                             std::vector<PlanePoint>& points) {
+  const std::int32_t count = ring.SegmentCount();
+  if (count < 3) return false;
+  const std::size_t first = points.size();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const Segment& segment = ring.SegmentAt(i);
+    if (!segment.IsLine()) return false;
+    const Coordinate fromCoordinate = segment.From();
+    const Coordinate toCoordinate = segment.To();
+    const PlanePoint from{fromCoordinate.X, fromCoordinate.Y};
+    const PlanePoint to{toCoordinate.X, toCoordinate.Y};
+    // InExactRange refuses NaN and infinities as well.
+    if (!InExactRange(to.X) || !InExactRange(to.Y) || SameValues(from, to)) return false;
+    if (i == 0) {
+      if (!InExactRange(from.X) || !InExactRange(from.Y)) return false;
+      points.push_back(from);
+    } else if (!Connected(from, points.back(), shared)) {
+      return false;
+    }
+    points.push_back(to);
+  }
+  return Connected(points[first], points.back(), shared);
+}
+
+bool SimpleAndDisjoint(std::span<const std::span<const PlanePoint>> rings,
+                       std::vector<SweepSegment>& scratch) {
+  std::vector<SweepSegment>& segments = scratch;
+  segments.clear();
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    const std::span<const PlanePoint> p = rings[r];
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+      segments.push_back({std::min(p[i].X, p[i + 1].X), std::max(p[i].X, p[i + 1].X),
+                          std::min(p[i].Y, p[i + 1].Y), std::max(p[i].Y, p[i + 1].Y),
+                          static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i)});
+    }
+  }
+  std::sort(segments.begin(), segments.end(),
+            [](const SweepSegment& s, const SweepSegment& t) { return s.xMin < t.xMin; });
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    const SweepSegment& s = segments[k];
+    for (std::size_t l = k + 1; l < segments.size() && segments[l].xMin <= s.xMax; ++l) {
+      const SweepSegment& t = segments[l];
+      if (t.yMin > s.yMax || t.yMax < s.yMin) continue;
+      const std::span<const PlanePoint> ps = rings[s.ring];
+      const std::span<const PlanePoint> pt = rings[t.ring];
+      if (s.ring == t.ring) {
+        const auto lines = static_cast<std::uint32_t>(ps.size() - 1);
+        const std::uint32_t first = std::min(s.index, t.index);
+        const std::uint32_t second = std::max(s.index, t.index);
+        if (second == first + 1) {  // first's end is second's start
+          if (FoldsBack(ps[first], ps[second], ps[second + 1])) return false;
+          continue;
+        }
+        if (first == 0 && second == lines - 1) {  // the closing vertex joins them
+          if (FoldsBack(ps[second], ps[0], ps[1])) return false;
+          continue;
+        }
+      }
+      if (SegmentsMeet(ps[s.index], ps[s.index + 1], pt[t.index], pt[t.index + 1])) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace platform::exact
