@@ -211,9 +211,9 @@ bool SameAttributes(const OGRFeature& written, const OGRFeature& stored) {
 
 // GDAL 3.6's file-geodatabase writer can store a row that grew (a field that was null now holds
 // a value, as after adding fields) with its last bytes lost; the row then reads back with a
-// wrong last value. Each updated row is read back; a row that differs is written once more,
-// which stores it whole, and a row that still differs is a failure rather than silently wrong
-// data.
+// wrong last value. Each updated row that grew is read back; a row that differs is written once
+// more, which stores it whole, and a row that still differs is a failure rather than silently
+// wrong data.
 void VerifyUpdatedRow(ClassEntry& e, OGRFeature& written) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     ErrorCapture capture;
@@ -237,6 +237,8 @@ void Cursor::UpdateRow(const Row& row) {
   if (r.entry != &e) Raise(ErrorNumber::Automation, "The row to update does not belong to " + e.Describe());
   e.RequireWritable();
   if (row.OID() < 0) Raise(ErrorNumber::Automation, "The row to update in " + e.Describe() + " has no OID");
+  const bool grew = e.workspace != nullptr && e.workspace->type == WorkspaceType::FileGeodatabase &&
+                    (r.shapeDirty || detail::AttributeWeight(*r.feature) > r.readWeight);
   r.PrepareForWrite();
   ErrorCapture capture;
   const OGRErr result = e.layer->SetFeature(r.feature.get());
@@ -245,7 +247,7 @@ void Cursor::UpdateRow(const Row& row) {
     detail::RaiseGdal("The row with OID " + std::to_string(row.OID()) + " of " + e.Describe() +
                           " could not be updated",
                       capture);
-  if (e.workspace != nullptr && e.workspace->type == WorkspaceType::FileGeodatabase) VerifyUpdatedRow(e, *r.feature);
+  if (grew) VerifyUpdatedRow(e, *r.feature);
 }
 
 void Cursor::DeleteRow() {

@@ -132,12 +132,20 @@ struct RowState {
   mutable GeometryPtr shape;
   mutable bool shapeLoaded = false;
   bool shapeDirty = false;
+  // File geodatabases only: the attribute bytes the row held when it was read (see
+  // AttributeWeight), so that an update can tell whether the row grew.
+  std::size_t readWeight = 0;
 
   void Reset(OGRFeature* raw);
   // Puts a shape set through SetShape on the OGR feature; raises when the row no longer
   // matches the class's fields.
   void PrepareForWrite();
 };
+
+// The bytes a feature's attribute values take as a file geodatabase stores them, near enough to
+// tell growth: 0 for a null, the length of a text or binary value, the fixed size of a number or
+// date. A row whose weight rose (a null given a value, a longer text) is stored anew.
+std::size_t AttributeWeight(const OGRFeature& feature);
 
 struct CursorState {
   enum class Kind { Search, Update, Insert };

@@ -19,9 +19,34 @@
 #include "platform/geodatabase/OgrGeometry.h"
 #include "platform/geodatabase/Row.h"
 
+#include <cstring>
+
 namespace platform {
 
 namespace detail {
+
+std::size_t AttributeWeight(const OGRFeature& feature) {
+  std::size_t weight = 0;
+  for (int i = 0; i < feature.GetFieldCount(); ++i) {
+    if (!feature.IsFieldSetAndNotNull(i)) continue;
+    const OGRField* value = feature.GetRawFieldRef(i);
+    switch (feature.GetFieldDefnRef(i)->GetType()) {
+      case OFTString:
+        weight += std::strlen(value->String) + 1;
+        break;
+      case OFTBinary:
+        weight += static_cast<std::size_t>(value->Binary.nCount) + 1;
+        break;
+      case OFTInteger:
+        weight += 4;
+        break;
+      default:
+        weight += 8;
+        break;
+    }
+  }
+  return weight;
+}
 
 void RowState::Reset(OGRFeature* raw) {
   feature.reset(raw);
@@ -29,6 +54,10 @@ void RowState::Reset(OGRFeature* raw) {
   shape.reset();
   shapeLoaded = false;
   shapeDirty = false;
+  readWeight = raw != nullptr && entry != nullptr && entry->workspace != nullptr &&
+                       entry->workspace->type == WorkspaceType::FileGeodatabase
+                   ? AttributeWeight(*raw)
+                   : 0;
 }
 
 void RowState::PrepareForWrite() {
