@@ -41,7 +41,9 @@ inline constexpr const char* kCustomFile =
     "Moon,1738100,1736000,older\n"
     "Earth fine,6378137,6356752.314245179,WGS 84\n";
 
-class SpheroidOptionsTest : public RecordingServicesTest {
+// A running host with the extension, the library folder in a temporary folder and the
+// recording shell: what the Calculate Geometry dialogs need around them.
+class ExtensionHostTest : public RecordingServicesTest {
  protected:
   void SetUp() override {
     RecordingServicesTest::SetUp();
@@ -52,7 +54,6 @@ class SpheroidOptionsTest : public RecordingServicesTest {
     extension_ = FindQuillonExtension(*application_);
     ASSERT_NE(extension_, nullptr);
     SetLibraryFolder(folder_.Path());
-    WriteCustomFile(kCustomFile);
     shell_ = std::make_shared<platform::RecordingShellService>();
     platform::SetShellService(shell_);
   }
@@ -63,6 +64,19 @@ class SpheroidOptionsTest : public RecordingServicesTest {
     application_->Shutdown();
     application_.reset();
     RecordingServicesTest::TearDown();
+  }
+
+  TempFolder folder_;
+  std::shared_ptr<platform::Application> application_;
+  std::shared_ptr<clsExtension> extension_;
+  std::shared_ptr<platform::RecordingShellService> shell_;
+};
+
+class SpheroidOptionsTest : public ExtensionHostTest {
+ protected:
+  void SetUp() override {
+    ExtensionHostTest::SetUp();
+    WriteCustomFile(kCustomFile);
   }
 
   void WriteCustomFile(const std::string& content) {
@@ -104,10 +118,6 @@ class SpheroidOptionsTest : public RecordingServicesTest {
     return {};
   }
 
-  TempFolder folder_;
-  std::shared_ptr<platform::Application> application_;
-  std::shared_ptr<clsExtension> extension_;
-  std::shared_ptr<platform::RecordingShellService> shell_;
 };
 
 }  // namespace quillon::test

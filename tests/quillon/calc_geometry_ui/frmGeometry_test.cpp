@@ -39,6 +39,7 @@
 #include "platform/framework/Application.h"
 #include "platform/ui/ShellService.h"
 #include "quillon/calc_geometry_ui/GeometryMeasureTable.h"
+#include "SpheroidOptionsTestSupport.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptionsExt.h"
 #include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/host/RegisterClasses.h"
@@ -265,29 +266,8 @@ void Leave(QComboBox& box) {
   QApplication::sendEvent(&box, &out);
 }
 
-class frmGeometryTest : public test::RecordingServicesTest {
+class frmGeometryTest : public test::ExtensionHostTest {
  protected:
-  void SetUp() override {
-    RecordingServicesTest::SetUp();
-    test::EnsureQtApplication();
-    RegisterClasses();
-    application_ = std::make_shared<platform::Application>();
-    application_->Startup(ExtensionProgIds(), {});
-    extension_ = FindQuillonExtension(*application_);
-    ASSERT_NE(extension_, nullptr);
-    SetLibraryFolder(folder_.Path());
-    shell_ = std::make_shared<platform::RecordingShellService>();
-    platform::SetShellService(shell_);
-  }
-  void TearDown() override {
-    platform::SetShellService(nullptr);
-    SetLibraryFolder("");
-    extension_.reset();
-    application_->Shutdown();
-    application_.reset();
-    RecordingServicesTest::TearDown();
-  }
-
   platform::Map& FocusMap() { return *application_->Document()->FocusMap(); }
   void AddToMap(const platform::LayerPtr& layer) {
     FocusMap().AddLayerAt(layer, FocusMap().LayerCount());
@@ -336,11 +316,7 @@ class frmGeometryTest : public test::RecordingServicesTest {
     if (row != 0) Child<QListWidget>(dialog, "lbxLayers")->setCurrentRow(row);
   }
 
-  test::TempFolder folder_;
   int classes_ = 0;
-  std::shared_ptr<platform::Application> application_;
-  std::shared_ptr<clsExtension> extension_;
-  std::shared_ptr<platform::RecordingShellService> shell_;
 };
 
 // ---- Opening and layout -----------------------------------------------------------------------

@@ -419,53 +419,6 @@ TEST_F(SphericalArea, PolygonsMatchIndependentSphericalExcess) {
   EXPECT_TRUE(Reports().empty());
 }
 
-// The polygon operation is the designed composition of the library's public operations: the
-// fan of SphericalTriangleArea2 from each component's planar centroid, and the unit-sphere
-// vertex means of SphericalLatLongToCart and TriangleCentroid3D. Its results are the same bits.
-TEST_F(SphericalArea, PolygonGivesTheBitsOfItsDesignedComposition) {
-  const std::vector<std::vector<std::vector<std::array<double, 2>>>> polygons = {
-      {StarRing(-73.9, 40.7, 3.0, 50, 11)},
-      {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}},
-       StarRing(30, -10, 4.0, 23, 12)},
-      {StarRing(100, 80, 5.0, 50, 13)},
-  };
-  for (std::size_t k = 0; k < polygons.size(); ++k) {
-    SCOPED_TRACE(k);
-    auto polygon = MakePolygon(polygons[k]);
-    double area = 0, sx = 0, sy = 0, sz = 0;
-    for (const auto& component : polygon->ConnectedComponents()) {
-      const Point apex = component->Centroid();
-      for (std::int32_t s = 0; s < component->SegmentCount(); ++s) {
-        const Point f = component->SegmentAt(s).FromPoint(), t = component->SegmentAt(s).ToPoint();
-        double sign = 0;
-        const double triangle = SphericalTriangleArea2(&f, &t, &apex, sign, kA, kB);
-        area = area + triangle;
-        double x[3], y[3], z[3];
-        SphericalLatLongToCart(f.X(), f.Y(), x[0], y[0], z[0], 1);
-        SphericalLatLongToCart(t.X(), t.Y(), x[1], y[1], z[1], 1);
-        SphericalLatLongToCart(apex.X(), apex.Y(), x[2], y[2], z[2], 1);
-        double mx = 0, my = 0, mz = 0;
-        TriangleCentroid3D(x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2], mx, my, mz);
-        const double length = std::sqrt(mx * mx + my * my + mz * mz);
-        mx = mx / length;
-        my = my / length;
-        mz = mz / length;
-        sx = sx + mx * triangle;
-        sy = sy + my * triangle;
-        sz = sz + mz * triangle;
-      }
-    }
-    double expectedLon = 0, expectedLat = 0;
-    SphericalCartToLatLong(expectedLon, expectedLat, sx / area, sy / area, sz / area);
-
-    double lon = 0, lat = 0;
-    EXPECT_EQ(SphericalPolygonArea2(polygon.get(), true, lon, lat, kA, kB), area);
-    EXPECT_EQ(lon, expectedLon);
-    EXPECT_EQ(lat, expectedLat);
-  }
-  EXPECT_TRUE(Reports().empty());
-}
-
 // The components as the polygon operations cut them: the connected components, then every
 // counter-clockwise ring that lies in no exterior ring, on its own.
 std::vector<std::shared_ptr<Polygon>> ComponentsWithOrphanRings(const Polygon& polygon) {
@@ -483,6 +436,62 @@ std::vector<std::shared_ptr<Polygon>> ComponentsWithOrphanRings(const Polygon& p
     components.push_back(std::move(orphan));
   }
   return components;
+}
+
+// The designed composition of the polygon operation from the library's public operations: the
+// fan of SphericalTriangleArea2 from each component's planar centroid, summed triangle by
+// triangle, and the centroid of the unit-sphere vertex means of SphericalLatLongToCart and
+// TriangleCentroid3D weighted by the triangles' areas (NoValue when the area is not positive).
+struct FanResult {
+  double area = 0, longitude = NoValue, latitude = NoValue;
+};
+FanResult FanComposition(const std::vector<std::shared_ptr<Polygon>>& components) {
+  double area = 0, sx = 0, sy = 0, sz = 0;
+  for (const auto& component : components) {
+    const Point apex = component->Centroid();
+    for (std::int32_t s = 0; s < component->SegmentCount(); ++s) {
+      const Point f = component->SegmentAt(s).FromPoint(), t = component->SegmentAt(s).ToPoint();
+      double sign = 0;
+      const double triangle = SphericalTriangleArea2(&f, &t, &apex, sign, kA, kB);
+      area = area + triangle;
+      double x[3], y[3], z[3];
+      SphericalLatLongToCart(f.X(), f.Y(), x[0], y[0], z[0], 1);
+      SphericalLatLongToCart(t.X(), t.Y(), x[1], y[1], z[1], 1);
+      SphericalLatLongToCart(apex.X(), apex.Y(), x[2], y[2], z[2], 1);
+      double mx = 0, my = 0, mz = 0;
+      TriangleCentroid3D(x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2], mx, my, mz);
+      const double length = std::sqrt(mx * mx + my * my + mz * mz);
+      sx = sx + mx / length * triangle;
+      sy = sy + my / length * triangle;
+      sz = sz + mz / length * triangle;
+    }
+  }
+  FanResult result;
+  result.area = area;
+  if (area > 0) SphericalCartToLatLong(result.longitude, result.latitude, sx / area, sy / area, sz / area);
+  return result;
+}
+
+// The polygon operation is the designed composition of the library's public operations: the
+// fan of SphericalTriangleArea2 from each component's planar centroid, and the unit-sphere
+// vertex means of SphericalLatLongToCart and TriangleCentroid3D. Its results are the same bits.
+TEST_F(SphericalArea, PolygonGivesTheBitsOfItsDesignedComposition) {
+  const std::vector<std::vector<std::vector<std::array<double, 2>>>> polygons = {
+      {StarRing(-73.9, 40.7, 3.0, 50, 11)},
+      {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}},
+       StarRing(30, -10, 4.0, 23, 12)},
+      {StarRing(100, 80, 5.0, 50, 13)},
+  };
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    SCOPED_TRACE(k);
+    auto polygon = MakePolygon(polygons[k]);
+    const FanResult fan = FanComposition(polygon->ConnectedComponents());
+    double lon = 0, lat = 0;
+    EXPECT_EQ(SphericalPolygonArea2(polygon.get(), true, lon, lat, kA, kB), fan.area);
+    EXPECT_EQ(lon, fan.longitude);
+    EXPECT_EQ(lat, fan.latitude);
+  }
+  EXPECT_TRUE(Reports().empty());
 }
 
 // The polygon loop measures each side between the apex and a vertex once and hands it to the
@@ -520,34 +529,12 @@ TEST_F(SphericalArea, PolygonLoopGivesTheBitsOfTheTriangleByTriangleFan) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    double area = 0, sx = 0, sy = 0, sz = 0;
-    for (const auto& component : ComponentsWithOrphanRings(*c.polygon)) {
-      const Point apex = component->Centroid();
-      for (std::int32_t s = 0; s < component->SegmentCount(); ++s) {
-        const Point f = component->SegmentAt(s).FromPoint(), t = component->SegmentAt(s).ToPoint();
-        double sign = 0;
-        const double triangle = SphericalTriangleArea2(&f, &t, &apex, sign, kA, kB);
-        area = area + triangle;
-        double x[3], y[3], z[3];
-        SphericalLatLongToCart(f.X(), f.Y(), x[0], y[0], z[0], 1);
-        SphericalLatLongToCart(t.X(), t.Y(), x[1], y[1], z[1], 1);
-        SphericalLatLongToCart(apex.X(), apex.Y(), x[2], y[2], z[2], 1);
-        double mx = 0, my = 0, mz = 0;
-        TriangleCentroid3D(x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2], mx, my, mz);
-        const double length = std::sqrt(mx * mx + my * my + mz * mz);
-        sx = sx + mx / length * triangle;
-        sy = sy + my / length * triangle;
-        sz = sz + mz / length * triangle;
-      }
-    }
-    double expectedLon = NoValue, expectedLat = NoValue;
-    if (area > 0) SphericalCartToLatLong(expectedLon, expectedLat, sx / area, sy / area, sz / area);
-
+    const FanResult fan = FanComposition(ComponentsWithOrphanRings(*c.polygon));
     double lon = 0, lat = 0;
-    EXPECT_EQ(SphericalPolygonArea2(c.polygon.get(), true, lon, lat, kA, kB), area);
-    EXPECT_EQ(lon, expectedLon);
-    EXPECT_EQ(lat, expectedLat);
-    EXPECT_EQ(SphericalPolygonArea2(c.polygon.get(), false, lon, lat, kA, kB), area);
+    EXPECT_EQ(SphericalPolygonArea2(c.polygon.get(), true, lon, lat, kA, kB), fan.area);
+    EXPECT_EQ(lon, fan.longitude);
+    EXPECT_EQ(lat, fan.latitude);
+    EXPECT_EQ(SphericalPolygonArea2(c.polygon.get(), false, lon, lat, kA, kB), fan.area);
   }
   EXPECT_TRUE(Reports().empty());
 }
