@@ -5,8 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillon::bench {
@@ -27,5 +29,30 @@ class FastestRoundRecorder : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> nanoseconds;  // per iteration, by benchmark name
 };
+
+// Registers every benchmark once per round as "<name>/round:<n>", in the order given within each
+// round (so the sides alternate), with the given iterations, in milliseconds; reads the command
+// line (filters apply), runs prepare (building the data outside the timings) and the
+// benchmarks, and keeps the fastest round of each in recorder. False when the command line has
+// arguments the library does not understand.
+using BenchmarkFunction = void (*)(benchmark::State&);
+inline bool RunInRounds(int& argc, char** argv, int rounds, int iterations,
+                        const std::vector<std::pair<std::string, BenchmarkFunction>>& benchmarks,
+                        const std::function<void()>& prepare, FastestRoundRecorder& recorder) {
+  for (int round = 1; round <= rounds; ++round) {
+    const std::string suffix = "/round:" + std::to_string(round);
+    for (const auto& [name, function] : benchmarks) {
+      benchmark::RegisterBenchmark((name + suffix).c_str(), function)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(iterations);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  prepare();
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::Shutdown();
+  return true;
+}
 
 }  // namespace quillon::bench

@@ -297,19 +297,15 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication qt(qtArgc, argv);
   quillon::RegisterClasses();
-  for (int round = 1; round <= kRounds; ++round) {
-    const std::string suffix = "/round:" + std::to_string(round);
-    benchmark::RegisterBenchmark(("Plain_OGR_floor" + suffix).c_str(), PlainOgrFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark(("CalculateGeometry" + suffix).c_str(), OursCalculateGeometry)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark(("GeographicLib_area_perimeter" + suffix).c_str(), GeographicLibAreaPerimeter)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark(("Ours_area_perimeter" + suffix).c_str(), OursAreaPerimeter)->Unit(benchmark::kMillisecond)->Iterations(1);
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Data();
   quillon::bench::FastestRoundRecorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  benchmark::Shutdown();
+  if (!quillon::bench::RunInRounds(argc, argv, kRounds, 1,
+                                   {{"Plain_OGR_floor", PlainOgrFloor},
+                                    {"CalculateGeometry", OursCalculateGeometry},
+                                    {"GeographicLib_area_perimeter", GeographicLibAreaPerimeter},
+                                    {"Ours_area_perimeter", OursAreaPerimeter}},
+                                   [] { Data(); }, recorder)) {
+    return 1;
+  }
   const std::size_t vertices = Data().vertices;
   std::error_code ec;
   fs::remove_all(Data().folder, ec);

@@ -156,19 +156,15 @@ constexpr int kRounds = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int round = 1; round <= kRounds; ++round) {
-    const std::string suffix = "/round:" + std::to_string(round);
-    benchmark::RegisterBenchmark(("Plain_OGR_update_shapefile" + suffix).c_str(), PlainShapefile)->Unit(benchmark::kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark(("UpdateCursor_shapefile" + suffix).c_str(), OursShapefile)->Unit(benchmark::kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark(("Plain_OGR_update_filegdb" + suffix).c_str(), PlainFileGdb)->Unit(benchmark::kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark(("UpdateCursor_filegdb" + suffix).c_str(), OursFileGdb)->Unit(benchmark::kMillisecond)->Iterations(2);
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Data();
   quillon::bench::FastestRoundRecorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  benchmark::Shutdown();
+  if (!quillon::bench::RunInRounds(argc, argv, kRounds, 2,
+                                   {{"Plain_OGR_update_shapefile", PlainShapefile},
+                                    {"UpdateCursor_shapefile", OursShapefile},
+                                    {"Plain_OGR_update_filegdb", PlainFileGdb},
+                                    {"UpdateCursor_filegdb", OursFileGdb}},
+                                   [] { Data(); }, recorder)) {
+    return 1;
+  }
   std::error_code ec;
   fs::remove_all(Data().folder, ec);
 
