@@ -92,6 +92,16 @@ using detail::ClassEntry;
 using detail::CursorState;
 using detail::ErrorCapture;
 
+namespace {
+
+// Whether updates of the class's rows are read back when they grew: file geodatabases, whose
+// writer (GDAL 3.6) can store a row that grew with its last bytes lost (see VerifyUpdatedRow).
+bool ChecksGrownRows(const ClassEntry& e) {
+  return e.workspace != nullptr && e.workspace->type == WorkspaceType::FileGeodatabase;
+}
+
+}  // namespace
+
 Cursor::Cursor(std::unique_ptr<detail::CursorState> state) : state_(std::move(state)) {
   ++state_->entry->openCursors;
 }
@@ -160,12 +170,16 @@ RowPtr Cursor::NextRow() {
   ++s.position;
   s.lastFid = raw->GetFID();
   s.lastReadFid = s.lastFid;
+  RowPtr row;
   if (s.recycling && s.recycled) {
     s.recycled->State().Reset(raw);
-    return s.recycled;
+    row = s.recycled;
+  } else {
+    row = detail::MakeRow(s.table, raw);
+    if (s.recycling) s.recycled = row;
   }
-  RowPtr row = detail::MakeRow(s.table, raw);
-  if (s.recycling) s.recycled = row;
+  if (s.kind == CursorState::Kind::Update && ChecksGrownRows(e))
+    row->State().readWeight = detail::AttributeWeight(*raw);
   return row;
 }
 
@@ -237,8 +251,8 @@ void Cursor::UpdateRow(const Row& row) {
   if (r.entry != &e) Raise(ErrorNumber::Automation, "The row to update does not belong to " + e.Describe());
   e.RequireWritable();
   if (row.OID() < 0) Raise(ErrorNumber::Automation, "The row to update in " + e.Describe() + " has no OID");
-  const bool grew = e.workspace != nullptr && e.workspace->type == WorkspaceType::FileGeodatabase &&
-                    (r.shapeDirty || detail::AttributeWeight(*r.feature) > r.readWeight);
+  const bool grew =
+      ChecksGrownRows(e) && (r.shapeDirty || detail::AttributeWeight(*r.feature) > r.readWeight);
   r.PrepareForWrite();
   ErrorCapture capture;
   const OGRErr result = e.layer->SetFeature(r.feature.get());

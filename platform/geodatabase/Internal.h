@@ -132,8 +132,8 @@ struct RowState {
   mutable GeometryPtr shape;
   mutable bool shapeLoaded = false;
   bool shapeDirty = false;
-  // File geodatabases only: the attribute bytes the row held when it was read (see
-  // AttributeWeight), so that an update can tell whether the row grew.
+  // Rows of file-geodatabase update cursors: the attribute bytes the row held when it was read
+  // (see AttributeWeight), so that an update can tell whether the row grew.
   std::size_t readWeight = 0;
 
   void Reset(OGRFeature* raw);

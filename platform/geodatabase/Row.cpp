@@ -54,10 +54,7 @@ void RowState::Reset(OGRFeature* raw) {
   shape.reset();
   shapeLoaded = false;
   shapeDirty = false;
-  readWeight = raw != nullptr && entry != nullptr && entry->workspace != nullptr &&
-                       entry->workspace->type == WorkspaceType::FileGeodatabase
-                   ? AttributeWeight(*raw)
-                   : 0;
+  readWeight = 0;
 }
 
 void RowState::PrepareForWrite() {

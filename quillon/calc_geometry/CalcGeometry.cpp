@@ -89,17 +89,8 @@ std::string ReportTemplate() {
 // The twelve rows whose measures are taken on the spheroid or its sphere, the spheroidal
 // azimuths excepted: they lower the progress dialog's threshold.
 bool IsSpheroidalRow(GeometryMeasure measure) {
-  switch (measure) {
-    case GeometryMeasure::SpheroidalCentroid:
-    case GeometryMeasure::SpheroidalLength:
-    case GeometryMeasure::SpheroidalMidpoint:
-    case GeometryMeasure::SphericalArea:
-    case GeometryMeasure::SphericalCentroid:
-    case GeometryMeasure::SpheroidalPerimeter:
-      return true;
-    default:
-      return false;
-  }
+  return MeasureUsesSpheroid(measure) && measure != GeometryMeasure::SpheroidalStartAzimuth &&
+         measure != GeometryMeasure::SpheroidalEndAzimuth;
 }
 
 std::string ShapeWord(platform::GeometryType shapeType, std::int32_t count) {
@@ -225,13 +216,11 @@ bool CanEditWOEditSession(const platform::TablePtr& table) {
   RunProcedure({"CanEditWOEditSession", kCalcGeometryModule, Role::Inner}, [&] {
     platform::RequireObject(table, "the table");
     const auto featureClass = std::dynamic_pointer_cast<platform::FeatureClass>(table);
-    const bool versioned = featureClass ? featureClass->IsVersioned() : false;
     if (!featureClass)
       platform::Raise(platform::ErrorNumber::Automation,
                       "The table '" + table->Name() +
                           "' does not tell whether it can be edited outside an edit session");
-    const bool bypass = featureClass->CanEditWithoutEditSession();
-    result = bypass && !versioned;
+    result = featureClass->CanEditWithoutEditSession() && !featureClass->IsVersioned();
   });
   return result;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -117,9 +116,8 @@ void MeasureWriter::Fail(const ResolvedRequest& request, std::string_view reason
                    ")\\par" + kCrLf;
 }
 
-void MeasureWriter::NotStored(std::size_t mark, std::int32_t oid, std::string_view reason) {
-  failureLines_.resize(std::min(mark, failureLines_.size()));
-  failureLines_ += "  ** OID Value = " + std::to_string(oid) +
+void MeasureWriter::NotStored(std::int32_t oid, std::string_view reason) {
+  failureLines_ = "  ** OID Value = " + std::to_string(oid) +
                    ":  Not updated (the shape has NaN or infinite coordinates, which cannot be "
                    "stored back; the feature keeps its former values: " +
                    ReportText::EscapeRtf(reason) + ")\\par" + kCrLf;
@@ -152,16 +150,11 @@ bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // One feature read ahead of its turn: its shape and measures computed by a worker, or what
 // ended the computation.
 struct PendingFeature {
   platform::FeaturePtr feature;
   bool empty = false;
-  bool nonFinite = false;  // a vertex has a NaN or infinite coordinate
   MeasureWriter writer;         // the feature's values are in its row; its failure lines here
   std::exception_ptr failure;   // a failure that ends the run when the feature's turn comes
 };
@@ -175,7 +168,6 @@ void MeasureFeature(ShapeMeasures& measures, PendingFeature& pending) {
     const platform::GeometryPtr shape = pending.feature->ShapeCopy();
     pending.empty = !shape || shape->IsEmpty();
     if (pending.empty) return;
-    pending.nonFinite = HasNonFiniteCoordinates(*shape);
     pending.writer.StartFeature(*pending.feature);
     ErrorHandling::ReportCollector collector;
     measures.Measure(shape, pending.writer, collector);
@@ -224,7 +216,7 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
     while (batch.size() < kBatchSize) {
       platform::FeaturePtr feature = cursor->NextFeature();
       if (!feature) break;
-      batch.push_back(PendingFeature{std::move(feature), false, false, {}, nullptr});
+      batch.push_back(PendingFeature{std::move(feature), false, {}, nullptr});
     }
   };
   const auto startMeasuring = [&](std::vector<PendingFeature>& batch) {
@@ -247,11 +239,12 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
   // Workers still busy with a batch when the loop leaves (a stop, a failure) are waited for, so
   // that nothing they use goes away under them.
   struct WaitOnExit {
-    const std::function<void()>& wait;
-    ~WaitOnExit() { wait(); }
+    MeasureWorkers* workers;
+    ~WaitOnExit() {
+      if (workers != nullptr) workers->Wait();
+    }
   };
-  const std::function<void()> waitForWorkers = finishMeasuring;
-  const WaitOnExit waitOnExit{waitForWorkers};
+  const WaitOnExit waitOnExit{workers};
 
   std::string oidList;
   std::string failureLines;
@@ -280,8 +273,11 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
       try {
         cursor->UpdateFeature(feature);
       } catch (const platform::Error& error) {
-        if (pending.empty || !pending.nonFinite) throw;
-        pending.writer.NotStored(0, feature.OID(), error.Description());
+        // Only a shape with NaN or infinite coordinates is let off (the format cannot store
+        // it back); it is read again here, on this rare path, rather than checked for each
+        // feature.
+        if (pending.empty || !HasNonFiniteCoordinates(*feature.ShapeCopy())) throw;
+        pending.writer.NotStored(feature.OID(), error.Description());
       }
       failureLines += pending.writer.FailureLines();
     }

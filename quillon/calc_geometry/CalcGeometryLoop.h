@@ -118,9 +118,8 @@ class MeasureWriter {
   void Fail(const ResolvedRequest& request, std::string_view reason);
   // The note's lines so far ("  ** OID Value = <oid>:  <caption> (<reason>)\par" CRLF each).
   const std::string& FailureLines() const { return failureLines_; }
-  // A feature that could not be stored back: the lines written for it since `mark` (a length of
-  // FailureLines taken before its measures) are replaced by one line saying so.
-  void NotStored(std::size_t mark, std::int32_t oid, std::string_view reason);
+  // The feature could not be stored back: its lines are replaced by one line saying so.
+  void NotStored(std::int32_t oid, std::string_view reason);
 
  private:
   platform::Feature* feature_ = nullptr;
@@ -190,7 +189,7 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
                          const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                          bool showProgressDialog, const ShapeMeasuresFactory& makeMeasures);
 
-// The body of CalcGeometryMultipoint, CalcGeometryPolyline and CalcGeometryPolygon: an inner
+// The body of each of the four shape loops (CalcGeometryPoint and its siblings): an inner
 // procedure named name that prepares the run for shapeType, builds the shape's measures
 // (Measures constructed from the run and the options) and runs the loop.
 template <class Measures>

@@ -7,15 +7,13 @@ namespace quillon {
 namespace {
 
 using ErrorHandling::ReportCollector;
-using ErrorHandling::Role;
-using ErrorHandling::RunProcedure;
 
 constexpr ShapeLoopFamily kPointFamily{"Calculating Geometry on Points...",
                                        "Calculating Point Attributes..."};
 
 class PointMeasures : public ShapeMeasures {
  public:
-  explicit PointMeasures(const ShapeRun& run)
+  PointMeasures(const ShapeRun& run, const GeometryOptions&)
       : run_(run),
         geographic_(run.Kind == CoordinateSystemKind::Projected
                         ? run.SpatialReference->GeographicCoordinateSystem()
@@ -55,15 +53,9 @@ std::string CalcGeometryPoint(GeometryOptions& options,
                               const std::shared_ptr<platform::Application>& application,
                               const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                               bool showProgressDialog) {
-  std::string result;
-  RunProcedure({"CalcGeometryPoint", kCalcGeometryModule, Role::Inner}, [&] {
-    const ShapeRun run = PrepareShapeRun(options, platform::GeometryType::Point, resultFieldIndex);
-    result = RunShapeLoop(kPointFamily, run, options, application, resultFieldIndex, recordCount,
-                          showProgressDialog, [&run]() -> std::unique_ptr<ShapeMeasures> {
-                            return std::make_unique<PointMeasures>(run);
-                          });
-  });
-  return result;
+  return RunShapeProcedure<PointMeasures>("CalcGeometryPoint", platform::GeometryType::Point, kPointFamily,
+                                          options, application, resultFieldIndex, recordCount,
+                                          showProgressDialog);
 }
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <utility>
 
 namespace quillon {
@@ -19,11 +20,8 @@ MeasureWorkers& MeasureWorkers::Instance() {
   return *workers;
 }
 
-MeasureWorkers::MeasureWorkers(std::size_t threads) {
-  for (std::size_t w = 0; w < threads; ++w) {
-    threads_.emplace_back([this] { Work(); });
-    threads_.back().detach();
-  }
+MeasureWorkers::MeasureWorkers(std::size_t threads) : size_(threads) {
+  for (std::size_t w = 0; w < threads; ++w) std::thread([this] { Work(); }).detach();
 }
 
 void MeasureWorkers::Start(std::size_t count, Task task) {

@@ -18,8 +18,6 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace quillon {
 
@@ -29,7 +27,7 @@ class MeasureWorkers {
 
   static MeasureWorkers& Instance();
 
-  std::size_t Size() const { return threads_.size(); }
+  std::size_t Size() const { return size_; }
   void Start(std::size_t count, Task task);
   void Wait();
 
@@ -37,7 +35,7 @@ class MeasureWorkers {
   explicit MeasureWorkers(std::size_t threads);
   void Work();
 
-  std::vector<std::thread> threads_;
+  std::size_t size_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;

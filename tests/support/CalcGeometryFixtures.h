@@ -490,9 +490,10 @@ class CalcGeometryTest : public ProgressTest {
     WriteLayer(folder_.Path(), plan);
     return OpenLayer(plan);
   }
-  std::shared_ptr<platform::FeatureLayer> OpenLayer(const LayerPlan& plan) {
+  // A platform layer over a plan written into folder (the test's folder when empty).
+  std::shared_ptr<platform::FeatureLayer> OpenLayer(const LayerPlan& plan, const std::string& folder = {}) {
     platform::DataSource source;
-    source.workspacePath = WorkspacePath(folder_.Path(), plan);
+    source.workspacePath = WorkspacePath(folder.empty() ? folder_.Path() : folder, plan);
     source.workspaceType = plan.store == Store::Shapefile ? platform::WorkspaceType::Shapefile
                                                           : platform::WorkspaceType::FileGeodatabase;
     source.className = plan.name;

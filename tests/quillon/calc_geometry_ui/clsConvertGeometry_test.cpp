@@ -121,13 +121,7 @@ class CalculateGeometryCommand : public CalcGeometryTest {
     const std::string folder = subfolder.empty() ? folder_.Path() : folder_.Path() + "/" + subfolder;
     std::filesystem::create_directories(folder);
     WriteLayer(folder, spec);
-    platform::DataSource source;
-    source.workspacePath = WorkspacePath(folder, spec);
-    source.workspaceType = spec.store == Store::Shapefile ? platform::WorkspaceType::Shapefile
-                                                          : platform::WorkspaceType::FileGeodatabase;
-    source.className = spec.name;
-    auto layer = std::make_shared<platform::FeatureLayer>(source);
-    if (!layer->Valid()) throw std::runtime_error("cannot open " + spec.name + ": " + layer->DataSourceError());
+    auto layer = OpenLayer(spec, folder);
     layer->SetName(spec.name);
     application_->Document()->FocusMap()->AddLayer(layer);
     return layer;
@@ -351,7 +345,7 @@ double Tolerance(GeometryMeasure measure, CoordinateSystemKind kind, double expe
 }
 
 struct Case {
-  const char* name;
+  std::string name;
   Store store;
   const char* srs;  // "" unknown
   std::vector<Shape> shapes;
@@ -391,9 +385,8 @@ std::vector<Case> AllCases() {
   for (Store store : {Store::Shapefile, Store::FileGdb}) {
     for (const auto& [type, typeName] : types) {
       for (const auto& [kindName, srs, metres] : kinds) {
-        static std::vector<std::string> names;
-        names.push_back(std::string(store == Store::Shapefile ? "shp_" : "fgdb_") + typeName + "_" + kindName);
-        cases.push_back(Case{names.back().c_str(), store, srs, ShapesOf(type, metres)});
+        cases.push_back(Case{std::string(store == Store::Shapefile ? "shp_" : "fgdb_") + typeName + "_" + kindName,
+                             store, srs, ShapesOf(type, metres)});
       }
     }
   }
@@ -407,7 +400,7 @@ TEST_F(CalculateGeometryCommand, EveryMeasureOfEveryCaseMatchesItsOracle) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> wkts;
     for (const Shape& s : c.shapes) wkts.push_back(s.Wkt());
-    const LayerPlan spec(c.store, c.name, c.shapes.front().type == wkbPolygon ? wkbPolygon : c.shapes.front().type,
+    const LayerPlan spec(c.store, c.name, c.shapes.front().type,
                          wkts, c.srs);
     const auto layer = AddLayer(spec, c.name);
     const platform::GeometryType shapeType = ShapeTypeOf(*layer);
