@@ -12,8 +12,8 @@
 #include "platform/core/Error.h"
 #include "platform/desktop/MainWindow.h"
 #include "platform/framework/Application.h"
-#include "quillon/host/DesktopStartup.h"
-#include "quillon/host/RegisterClasses.h"
+#include "quillon/startup/DesktopStartup.h"
+#include "quillon/startup/RegisterClasses.h"
 #include "quillon/resources/Resources.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
 
   auto window = std::make_unique<platform::MainWindow>(application);
   quillon::InstallUiServices(window.get());
+  const auto reportPresenter = quillon::PresentReportsInErrorDialog();
   window->SetBitmapProvider([](int id) { return quillon::CommandBitmap(id); });
   window->show();
 

@@ -26,7 +26,6 @@
 #include <ogrsf_frmts.h>
 #include <stdlib.h>
 
-#include <QApplication>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -41,10 +40,9 @@
 #include "platform/geodatabase/Geodatabase.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/calc_geometry/CalcGeometry.h"
-#include "quillon/calc_geometry_ui/GeometryMeasureTable.h"
+#include "quillon/calc_geometry/GeometryMeasureTable.h"
 #include "quillon/geodesy/MyGeometricOperations.h"
-#include "quillon/host/RegisterClasses.h"
-#include "quillon/host/clsExtension.h"
+#include "quillon/progress/StatusBarProgress.h"
 
 #include "FastestRoundRecorder.h"
 
@@ -195,7 +193,6 @@ const Fixture& Data() {
 // (a) The whole Calculate Geometry run through the engine's entry point.
 void OursCalculateGeometry(benchmark::State& state) {
   auto application = std::make_shared<platform::Application>();
-  application->Startup(quillon::ExtensionProgIds(), {});
   auto featureClass = platform::OpenFeatureClassFromPath(Data().ours, platform::WorkspaceType::Shapefile, "parcels");
   auto layer = std::make_shared<platform::FeatureLayer>(featureClass, "parcels");
   for (auto _ : state) {
@@ -210,13 +207,13 @@ void OursCalculateGeometry(benchmark::State& state) {
     options.SpheroidName = "WGS 1984";
     options.SemiMajorAxis = kWgs84A;
     options.SemiMinorAxis = kWgs84B;
-    const std::string report = quillon::CalcGeometry(options, application, true, 0);
+    const std::string report = quillon::CalcGeometry(options, application,
+                                                     quillon::StatusBarProgress::Factory(application));
     if (report.find("(n = " + std::to_string(kFeatures) + ")") == std::string::npos) {
       state.SkipWithError("the run did not report every feature");
     }
   }
   state.SetItemsProcessed(state.iterations() * kFeatures);
-  application->Shutdown();
 }
 
 // (a) The I/O floor: every feature read with its geometry, the five fields rewritten.
@@ -290,13 +287,7 @@ constexpr int kRounds = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The run shows its progress dialog (spheroidal measures on more than 10 records).
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  }
-  int qtArgc = 1;
-  QApplication qt(qtArgc, argv);
-  quillon::RegisterClasses();
+  // The engine runs alone, its progress on the status bar of an application without windows.
   quillon::bench::FastestRoundRecorder recorder;
   if (!quillon::bench::RunInRounds(argc, argv, kRounds, 1,
                                    {{"Plain_OGR_floor", PlainOgrFloor},

@@ -3,7 +3,7 @@
 // An Error carries the host's error triple (a 32-bit signed number, a source text that travels
 // unchanged and is never shown, and a description) plus the source line where it was raised.
 // `InChain()` says that an inner procedure has already turned the description into a report
-// block and passed it on (see quillon/host/ErrorHandling.h); it travels inside the exception so
+// block and passed it on (see quillon/errors/ErrorHandling.h); it travels inside the exception so
 // that a failure absorbed by some caller cannot leave a stale flag behind for the next one.
 //
 // C++ does not trap floating-point faults. Code that must treat overflow, division by zero or

@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "platform/core/Error.h"
-#include "platform/core/MessageBoxService.h"
+#include "platform/framework/MessageBoxService.h"
 #include "platform/geodatabase/Geodatabase.h"
 #include "platform/ui/QtErrorDialog.h"
 

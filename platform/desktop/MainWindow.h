@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/ErrorDialog.h"
+#include "platform/framework/ErrorDialog.h"
 #include "platform/desktop/AttributeTableWindow.h"
 #include "platform/desktop/MapView.h"
 #include "platform/desktop/TocWidget.h"

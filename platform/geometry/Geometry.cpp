@@ -9,19 +9,10 @@
 
 #include "platform/core/Error.h"
 #include "platform/geometry/Geometry.h"
-#include "platform/spatialref/SpatialReference.h"
 
 namespace platform {
 
 Envelope Geometry::Extent() const { return Envelope(); }
-
-void Geometry::SnapToSpatialReference() {
-  const SpatialReferencePtr reference = spatialReference_;
-  if (!reference) return;
-  TransformCoordinates([&reference](Coordinate& c) {
-    if (std::isfinite(c.X) && std::isfinite(c.Y)) reference->Snap(c.X, c.Y);
-  });
-}
 
 // ---------------------------------------------------------------------------------------------
 // Point

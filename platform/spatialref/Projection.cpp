@@ -26,6 +26,15 @@
 
 namespace platform {
 
+// Declared with the geometry; defined here, where the spatial reference's grid is known.
+void Geometry::SnapToSpatialReference() {
+  const SpatialReferencePtr reference = spatialReference_;
+  if (!reference) return;
+  TransformCoordinates([&reference](Coordinate& c) {
+    if (std::isfinite(c.X) && std::isfinite(c.Y)) reference->Snap(c.X, c.Y);
+  });
+}
+
 namespace {
 
 // Replaces true curves by lines, in place; raises for a lone true-curve segment.

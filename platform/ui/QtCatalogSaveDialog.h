@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/CatalogSaveDialog.h"
+#include "platform/framework/CatalogSaveDialog.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <memory>
 
-#include "platform/ui/ClipboardService.h"
+#include "platform/framework/ClipboardService.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // (tabs kept, CRLF line ends shown as line breaks) in a read-only, selectable text area.
 #pragma once
 
-#include "platform/core/ErrorDialog.h"
+#include "platform/framework/ErrorDialog.h"
 
 namespace platform {
 

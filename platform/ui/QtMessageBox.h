@@ -8,7 +8,7 @@
 // error and is answered with the first button, as with no service installed.
 #pragma once
 
-#include "platform/core/MessageBoxService.h"
+#include "platform/framework/MessageBoxService.h"
 
 namespace platform {
 

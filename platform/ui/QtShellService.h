@@ -3,7 +3,7 @@
 
 #include <QUrl>
 
-#include "platform/ui/ShellService.h"
+#include "platform/framework/ShellService.h"
 
 namespace platform {
 

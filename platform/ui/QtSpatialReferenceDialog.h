@@ -14,7 +14,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "platform/ui/SpatialReferenceDialog.h"
+#include "platform/framework/SpatialReferenceDialog.h"
 
 class QLabel;
 class QLineEdit;

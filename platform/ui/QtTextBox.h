@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "platform/ui/TextBox.h"
+#include "platform/framework/TextBox.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/carto/Layer.h"
-#include "platform/core/MessageBoxService.h"
+#include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Application.h"
 #include "platform/geodatabase/SelectionSet.h"
 #include "platform/spatialref/SpatialReference.h"
@@ -13,13 +13,13 @@
 #include "quillon/calc_geometry/CalcGeometryPoint.h"
 #include "quillon/calc_geometry/CalcGeometryPolygon.h"
 #include "quillon/calc_geometry/CalcGeometryPolyline.h"
-#include "quillon/calc_geometry_ui/GeometryMeasureTable.h"
-#include "quillon/datasets/MyGeneralOperations_Numbers.h"
-#include "quillon/datasets/MyGeneralOperations_Time.h"
-#include "quillon/datasets/MyGeneralOperations_Utilities.h"
-#include "quillon/datasets/MyGeneralOperations_Workspaces.h"
-#include "quillon/ui_support/ProgressTime.h"
-#include "quillon/ui_support/ReportText.h"
+#include "quillon/calc_geometry/GeometryMeasureTable.h"
+#include "quillon/util/MyGeneralOperations_Numbers.h"
+#include "quillon/util/MyGeneralOperations_Time.h"
+#include "quillon/util/MyGeneralOperations_Utilities.h"
+#include "quillon/output_datasets/MyGeneralOperations_Workspaces.h"
+#include "quillon/progress/ProgressTime.h"
+#include "quillon/report/ReportText.h"
 
 namespace quillon {
 namespace {
@@ -227,7 +227,7 @@ bool CanEditWOEditSession(const platform::TablePtr& table) {
 
 std::string CalcGeometry(GeometryOptions& options,
                          const std::shared_ptr<platform::Application>& application,
-                         bool /*unused1*/, std::int32_t /*unused2*/) {
+                         const ProgressSinkFactory& progress) {
   std::string result;
   RunProcedure({"CalcGeometry", kCalcGeometryModule, Role::Top}, [&] {
     const auto& app = platform::RequireObject(application, "the application");
@@ -304,16 +304,16 @@ std::string CalcGeometry(GeometryOptions& options,
     std::string problems;
     switch (shapeType) {
       case platform::GeometryType::Point:
-        problems = CalcGeometryPoint(options, app, resultFieldIndex, recordCount, showProgressDialog);
+        problems = CalcGeometryPoint(options, progress, resultFieldIndex, recordCount, showProgressDialog);
         break;
       case platform::GeometryType::Multipoint:
-        problems = CalcGeometryMultipoint(options, app, resultFieldIndex, recordCount, showProgressDialog);
+        problems = CalcGeometryMultipoint(options, progress, resultFieldIndex, recordCount, showProgressDialog);
         break;
       case platform::GeometryType::Polyline:
-        problems = CalcGeometryPolyline(options, app, resultFieldIndex, recordCount, showProgressDialog);
+        problems = CalcGeometryPolyline(options, progress, resultFieldIndex, recordCount, showProgressDialog);
         break;
       case platform::GeometryType::Polygon:
-        problems = CalcGeometryPolygon(options, app, resultFieldIndex, recordCount, showProgressDialog);
+        problems = CalcGeometryPolygon(options, progress, resultFieldIndex, recordCount, showProgressDialog);
         break;
       default:
         break;

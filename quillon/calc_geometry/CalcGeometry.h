@@ -44,7 +44,7 @@
 
 #include "platform/geodatabase/Dataset.h"
 #include "quillon/calc_geometry/CalcGeometryLoop.h"
-#include "quillon/host/GeometryOptions.h"
+#include "quillon/calc_geometry/GeometryOptions.h"
 
 namespace platform {
 class Application;
@@ -53,10 +53,10 @@ class Application;
 namespace quillon {
 
 // The run (see the head of this file). The record's requests are renamed where fields were
-// substituted. The two last arguments are accepted and not read.
+// substituted. The shape loop reports its progress to a sink made by `progress`.
 std::string CalcGeometry(GeometryOptions& options,
                          const std::shared_ptr<platform::Application>& application,
-                         bool unused1 = true, std::int32_t unused2 = 0);
+                         const ProgressSinkFactory& progress);
 
 // True when the class may be written outside an edit session and is not registered as
 // versioned. A table that is not a feature class offers no such information: a failure,

@@ -13,8 +13,7 @@
 #include "platform/geodatabase/SelectionSet.h"
 #include "quillon/calc_geometry/MeasureWorkers.h"
 #include "quillon/geodesy/Angles.h"
-#include "quillon/ui_support/Progress.h"
-#include "quillon/ui_support/ReportText.h"
+#include "quillon/report/ReportText.h"
 
 namespace quillon {
 namespace {
@@ -180,11 +179,10 @@ void MeasureFeature(ShapeMeasures& measures, PendingFeature& pending) {
 
 std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
                          const GeometryOptions& options,
-                         const std::shared_ptr<platform::Application>& application,
+                         const ProgressSinkFactory& progress,
                          const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                          bool showProgressDialog, const ShapeMeasuresFactory& makeMeasures) {
-  platform::RequireObject(application, "the application");
-  // 2. The cursor and the count.
+  // The cursor and the count.
   platform::CursorPtr cursor;
   std::int32_t count = 0;
   if (options.AllRecords) {
@@ -198,11 +196,12 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
   }
   recordCount = count;
 
-  // 3 to 5. The status bar and, when asked for, the progress dialog.
-  ProgressJob job(application,
-                  ProgressTexts{"Calculating Geometry on " + run.Layer->Name(), family.LogTitle,
-                                family.RecordHeader},
-                  count, showProgressDialog, ProgressDialogKind::Meter);
+  // The progress sink: the status bar and, when asked for, the progress dialog.
+  const std::unique_ptr<ProgressSink> job =
+      progress(ProgressTexts{"Calculating Geometry on " + run.Layer->Name(), family.LogTitle,
+                             family.RecordHeader},
+               count, showProgressDialog, ProgressDialogKind::Meter);
+  platform::RequireObject(job, "the progress sink");
 
   // The slices of a batch and their measures; one slice measures on this thread.
   const std::size_t slices = std::max<std::size_t>(1, MeasureThreadCount());
@@ -259,11 +258,11 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
     finishMeasuring();
     if (!next.empty()) startMeasuring(next);
     for (PendingFeature& pending : current) {
-      if (!job.NextRecord()) {
+      if (!job->NextRecord()) {
         stopped = true;
         break;
       }
-      job.StepProgressBar();
+      job->StepProgressBar();
       if (pending.failure) std::rethrow_exception(pending.failure);
       platform::Feature& feature = *pending.feature;
       if (pending.empty) {
@@ -287,14 +286,14 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
   }
   const bool emptyFound = !oidList.empty();
   // 8 and 9 (or the end of a stop): the bar hidden, the dialog completed or left as it stands.
-  job.Finish();
+  job->Finish();
 
   // 10 and C. The problems text.
   const bool failures = !failureLines.empty();
   std::string problems;
   if (stopped) {
     problems = std::string(emptyFound || failures ? "Note:  " : "") +
-               "Exited Function Prematurely at Record " + std::to_string(job.RecordNumber()) +
+               "Exited Function Prematurely at Record " + std::to_string(job->RecordNumber()) +
                "\\par" + kCrLf;
   }
   if (emptyFound)

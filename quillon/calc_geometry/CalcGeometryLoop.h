@@ -65,9 +65,10 @@
 #include "platform/geodatabase/Dataset.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
-#include "quillon/calc_geometry_ui/GeometryMeasureTable.h"
-#include "quillon/host/ErrorHandling.h"
-#include "quillon/host/GeometryOptions.h"
+#include "quillon/calc_geometry/GeometryMeasureTable.h"
+#include "quillon/errors/ErrorHandling.h"
+#include "quillon/progress/ProgressSink.h"
+#include "quillon/calc_geometry/GeometryOptions.h"
 
 namespace platform {
 class Application;
@@ -185,7 +186,7 @@ using ShapeMeasuresFactory = std::function<std::unique_ptr<ShapeMeasures>()>;
 // before the first feature is read, to the number of records the run visits.
 std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
                          const GeometryOptions& options,
-                         const std::shared_ptr<platform::Application>& application,
+                         const ProgressSinkFactory& progress,
                          const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                          bool showProgressDialog, const ShapeMeasuresFactory& makeMeasures);
 
@@ -195,13 +196,13 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
 template <class Measures>
 std::string RunShapeProcedure(const char* name, platform::GeometryType shapeType,
                               const ShapeLoopFamily& family, GeometryOptions& options,
-                              const std::shared_ptr<platform::Application>& application,
+                              const ProgressSinkFactory& progress,
                               const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                               bool showProgressDialog) {
   std::string result;
   ErrorHandling::RunProcedure({name, kCalcGeometryModule, ErrorHandling::Role::Inner}, [&] {
     const ShapeRun run = PrepareShapeRun(options, shapeType, resultFieldIndex);
-    result = RunShapeLoop(family, run, options, application, resultFieldIndex, recordCount,
+    result = RunShapeLoop(family, run, options, progress, resultFieldIndex, recordCount,
                           showProgressDialog, [&run, &options]() -> std::unique_ptr<ShapeMeasures> {
                             return std::make_unique<Measures>(run, options);
                           });

@@ -110,11 +110,11 @@ class MultipointMeasures : public ShapeMeasures {
 }  // namespace
 
 std::string CalcGeometryMultipoint(GeometryOptions& options,
-                                          const std::shared_ptr<platform::Application>& application,
+                                          const ProgressSinkFactory& progress,
                                           const ResultFieldIndex& resultFieldIndex,
                                           std::int32_t& recordCount, bool showProgressDialog) {
   return RunShapeProcedure<MultipointMeasures>("CalcGeometryMultipoint", platform::GeometryType::Multipoint, kMultipointFamily, options,
-                                  application, resultFieldIndex, recordCount, showProgressDialog);
+                                  progress, resultFieldIndex, recordCount, showProgressDialog);
 }
 
 }  // namespace quillon

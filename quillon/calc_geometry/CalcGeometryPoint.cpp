@@ -50,11 +50,11 @@ class PointMeasures : public ShapeMeasures {
 }  // namespace
 
 std::string CalcGeometryPoint(GeometryOptions& options,
-                              const std::shared_ptr<platform::Application>& application,
+                              const ProgressSinkFactory& progress,
                               const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                               bool showProgressDialog) {
   return RunShapeProcedure<PointMeasures>("CalcGeometryPoint", platform::GeometryType::Point, kPointFamily,
-                                          options, application, resultFieldIndex, recordCount,
+                                          options, progress, resultFieldIndex, recordCount,
                                           showProgressDialog);
 }
 

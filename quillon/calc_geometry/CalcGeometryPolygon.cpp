@@ -178,11 +178,11 @@ class PolygonMeasures : public ShapeMeasures {
 }  // namespace
 
 std::string CalcGeometryPolygon(GeometryOptions& options,
-                                       const std::shared_ptr<platform::Application>& application,
+                                       const ProgressSinkFactory& progress,
                                        const ResultFieldIndex& resultFieldIndex,
                                        std::int32_t& recordCount, bool showProgressDialog) {
   return RunShapeProcedure<PolygonMeasures>("CalcGeometryPolygon", platform::GeometryType::Polygon, kPolygonFamily, options,
-                                  application, resultFieldIndex, recordCount, showProgressDialog);
+                                  progress, resultFieldIndex, recordCount, showProgressDialog);
 }
 
 }  // namespace quillon

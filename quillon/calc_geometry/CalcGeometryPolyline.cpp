@@ -205,11 +205,11 @@ class PolylineMeasures : public ShapeMeasures {
 }  // namespace
 
 std::string CalcGeometryPolyline(GeometryOptions& options,
-                                        const std::shared_ptr<platform::Application>& application,
+                                        const ProgressSinkFactory& progress,
                                         const ResultFieldIndex& resultFieldIndex,
                                         std::int32_t& recordCount, bool showProgressDialog) {
   return RunShapeProcedure<PolylineMeasures>("CalcGeometryPolyline", platform::GeometryType::Polyline, kPolylineFamily, options,
-                                  application, resultFieldIndex, recordCount, showProgressDialog);
+                                  progress, resultFieldIndex, recordCount, showProgressDialog);
 }
 
 }  // namespace quillon

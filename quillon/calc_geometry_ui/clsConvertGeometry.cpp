@@ -6,10 +6,10 @@
 #include "platform/core/Error.h"
 #include "quillon/calc_geometry/CalcGeometry.h"
 #include "quillon/calc_geometry_ui/frmGeometry.h"
-#include "quillon/host/Commands.h"
-#include "quillon/host/clsExtension.h"
-#include "quillon/ui_support/Progress.h"
-#include "quillon/ui_support/frmReport_modal.h"
+#include "quillon/extension/Commands.h"
+#include "quillon/extension/clsExtension.h"
+#include "quillon/progress_ui/Progress.h"
+#include "quillon/dialogs/frmReport_modal.h"
 
 namespace quillon {
 
@@ -28,7 +28,7 @@ void clsConvertGeometry::Click() {
 
   const std::shared_ptr<GeometryOptions> options = extension->GeometryOptions();
   platform::RequireObject(options, "the Calculate Geometry request");
-  const std::string report = CalcGeometry(*options, Application(), true, 0);
+  const std::string report = CalcGeometry(*options, Application(), ProgressJob::Factory(Application()));
   ShowReport(report);
 
   extension->SetGeometryOptions(nullptr);

@@ -9,7 +9,7 @@
 // module "clsConvertGeometry"; the steps after it do not happen.
 #pragma once
 
-#include "quillon/host/QuillonCommand.h"
+#include "quillon/extension/QuillonCommand.h"
 
 namespace quillon {
 

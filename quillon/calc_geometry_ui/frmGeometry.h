@@ -62,8 +62,8 @@
 #include <string>
 #include <vector>
 
-#include "quillon/datasets/MyGeneralOperations_Layers.h"
-#include "quillon/host/GeometryOptions.h"
+#include "quillon/util/MyGeneralOperations_Layers.h"
+#include "quillon/calc_geometry/GeometryOptions.h"
 
 class QCheckBox;
 class QComboBox;

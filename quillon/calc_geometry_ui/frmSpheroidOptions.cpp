@@ -19,14 +19,14 @@
 #include "platform/framework/Application.h"
 #include "platform/ui/QtTextBox.h"
 #include "platform/ui/Twips.h"
-#include "quillon/datasets/MyGeneralOperations_Utilities.h"
-#include "quillon/datasets/NumberText.h"
-#include "quillon/datasets/QuickSort.h"
-#include "quillon/datasets/aml_func_mod.h"
+#include "quillon/util/MyGeneralOperations_Utilities.h"
+#include "quillon/util/NumberText.h"
+#include "quillon/util/QuickSort.h"
+#include "quillon/util/aml_func_mod.h"
 #include "quillon/geodesy/LibraryFolder.h"
-#include "quillon/host/ErrorHandling.h"
-#include "quillon/host/clsExtension.h"
-#include "quillon/ui_support/DialogParts.h"
+#include "quillon/errors/ErrorHandling.h"
+#include "quillon/extension/clsExtension.h"
+#include "quillon/dialogs/DialogParts.h"
 
 namespace quillon {
 namespace {

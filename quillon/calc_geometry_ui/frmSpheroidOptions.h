@@ -56,7 +56,7 @@
 #include <string>
 
 #include "quillon/geodesy/Orvik_Functions.h"
-#include "quillon/ui_support/Anchor.h"
+#include "quillon/dialogs/Anchor.h"
 
 class QComboBox;
 class QFrame;

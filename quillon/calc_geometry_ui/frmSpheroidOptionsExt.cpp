@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "quillon/host/ErrorHandling.h"
-#include "quillon/ui_support/frmReport_modal.h"
+#include "quillon/errors/ErrorHandling.h"
+#include "quillon/dialogs/frmReport_modal.h"
 
 namespace quillon {
 

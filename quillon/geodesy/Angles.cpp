@@ -16,7 +16,7 @@
 #include "platform/core/Error.h"
 #include "quillon/geodesy/AngleKernels.h"
 #include "quillon/geodesy/InputChecks.h"
-#include "quillon/host/ErrorHandling.h"
+#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {

@@ -13,7 +13,7 @@
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/Coordinates.h"
 #include "quillon/geodesy/InputChecks.h"
-#include "quillon/host/ErrorHandling.h"
+#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {

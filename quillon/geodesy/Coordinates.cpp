@@ -19,7 +19,7 @@
 #include "platform/core/Error.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/InputChecks.h"
-#include "quillon/host/ErrorHandling.h"
+#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {

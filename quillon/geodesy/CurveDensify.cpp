@@ -2,17 +2,16 @@
 // Both walk the input's parts in order, copy straight segments and replace each true curve by
 // n lines between the points at the fractions k * (1 / n), k = 1..n, of its length, where n is
 // the curve's share of the requested count (floor(curve length / total length * requested)),
-// at least 8. Their failures show a message box of their own instead of the error reporter.
+// at least 8. Both are top procedures: a failure goes to the error reporter and gives null.
 #include "quillon/geodesy/CurveDensify.h"
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 
 #include "platform/core/Error.h"
-#include "platform/core/MessageBoxService.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/InputChecks.h"
 
 namespace quillon::MyGeometricOperations {
@@ -66,23 +65,14 @@ bool DensifyPart(const platform::Path& source, platform::Path& out, double total
   return replaced;
 }
 
-// The message box of a failure: "Failed in <name>: ", CRLF, "Error = ", description, CRLF,
-// "Line Number = ", the line in this file where it was raised (0 when raised elsewhere).
-void ShowFailure(const char* name) {
-  const platform::Error error = platform::CurrentExceptionAsError();
-  const std::string thisFile = std::source_location::current().file_name();
-  const std::uint32_t line = error.File() == thisFile ? error.Line() : 0;
-  platform::ShowMessage(std::string("Failed in ") + name + ": " + "\r\n" + "Error = " +
-                            error.Description() + "\r\n" + "Line Number = " +
-                            std::to_string(line),
-                        "", platform::MessageBoxButtons::Ok);
-}
+constexpr const char* kModule = "MyGeometricOperations";
 
 }  // namespace
 
 platform::GeometryPtr CurveToPolygon(const platform::GeometryPtr& geometry,
                                      std::int32_t requested) {
-  try {
+  platform::GeometryPtr result;
+  ErrorHandling::RunProcedure({"CurveToPolygon", kModule, ErrorHandling::Role::Top}, [&] {
     const platform::Polycurve& input = RequirePolycurve(geometry);
     const bool inputIsPolyline = input.Type() == GeometryType::Polyline;
     const platform::SpatialReferencePtr spatialReference = input.SpatialReference();
@@ -108,19 +98,18 @@ platform::GeometryPtr CurveToPolygon(const platform::GeometryPtr& geometry,
     if (inputIsPolyline || replaced) {
       polygon->Simplify();
       polygon->SetSpatialReference(spatialReference);
-      return polygon;
+      result = polygon;
+      return;
     }
-    geometry->SetSpatialReference(geometry->SpatialReference());
-    return geometry;
-  } catch (...) {
-    ShowFailure("CurveToPolygon");
-    return nullptr;
-  }
+    result = geometry;
+  });
+  return result;
 }
 
 platform::GeometryPtr CurveToPolyline(const platform::GeometryPtr& geometry,
                                       std::int32_t requested) {
-  try {
+  platform::GeometryPtr result;
+  ErrorHandling::RunProcedure({"CurveToPolyline", kModule, ErrorHandling::Role::Top}, [&] {
     const platform::Polycurve& input = RequirePolycurve(geometry);
     const bool inputIsPolygon = input.Type() == GeometryType::Polygon;
     const platform::SpatialReferencePtr spatialReference = input.SpatialReference();
@@ -137,14 +126,12 @@ platform::GeometryPtr CurveToPolyline(const platform::GeometryPtr& geometry,
     if (inputIsPolygon || replaced) {
       polyline->Simplify();
       polyline->SetSpatialReference(spatialReference);
-      return polyline;
+      result = polyline;
+      return;
     }
-    geometry->SetSpatialReference(geometry->SpatialReference());
-    return geometry;
-  } catch (...) {
-    ShowFailure("CurveToPolyline");
-    return nullptr;
-  }
+    result = geometry;
+  });
+  return result;
 }
 
 }  // namespace quillon::MyGeometricOperations

@@ -9,11 +9,9 @@
 // handled. The result takes the input's spatial reference.
 //
 // Failures (a null geometry or one that is neither a polygon nor a polyline, NaN or infinite
-// coordinates, a true curve in a geometry of length 0) do not go to the error reporter: each
-// operation shows its own message box (OK only, no title of its own) "Failed in CurveToPolygon: "
-// / "Failed in CurveToPolyline: ", CRLF, "Error = " and the description, CRLF, "Line Number = "
-// and the line of the failure in this unit's source (0 when it arose elsewhere), and returns
-// null.
+// coordinates, a true curve in a geometry of length 0) are reported by the error convention as
+// top procedures ("CurveToPolygon MyGeometricOperations", "CurveToPolyline ...", with the line
+// of the failing check), and null is returned.
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/NumberText.h"
 #include "quillon/geodesy/LibraryFolder.h"
-#include "quillon/host/ErrorHandling.h"
+#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::Orvik_Functions {
 namespace {

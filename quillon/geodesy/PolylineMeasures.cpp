@@ -22,7 +22,7 @@
 #include "quillon/geodesy/InputChecks.h"
 #include "quillon/geodesy/Vincenty.h"
 #include "quillon/geodesy/VincentyKernels.h"
-#include "quillon/host/ErrorHandling.h"
+#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {

@@ -41,7 +41,7 @@
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/InputChecks.h"
 #include "quillon/geodesy/VincentyKernels.h"
-#include "quillon/host/ErrorHandling.h"
+#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {

@@ -11,11 +11,10 @@
 #include <string>
 
 #include "platform/core/Error.h"
-#include "platform/core/MessageBoxService.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/InputChecks.h"
-#include "quillon/host/ErrorHandling.h"
+#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -94,12 +93,12 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
       platform::RequireObject(spatialReference,
                               "the geometry has no spatial reference to read the axes from");
       if (!spatialReference->IsGeographic()) {
-        platform::ShowMessage(std::string("Unexpected Spatial Reference:\r\nThe function '") +
-                              routine.spatialReferenceMessageName +
-                              "' only accepts geometries with geographic projections.\r\n"
-                              "This geometry has spatial reference '" +
-                              spatialReference->Name() + "...");
-        return;
+        platform::Raise(platform::ErrorNumber::InvalidArgument,
+                        std::string("Unexpected Spatial Reference:\r\nThe function '") +
+                            routine.spatialReferenceMessageName +
+                            "' only accepts geometries with geographic projections.\r\n"
+                            "This geometry has spatial reference '" +
+                            spatialReference->Name() + "...");
       }
       const double semiMajorAxis = spatialReference->SemiMajorAxis();
       const double semiMinorAxis = spatialReference->SemiMinorAxis();
@@ -136,10 +135,10 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
         return;
       }
       default:
-        platform::ShowMessage(std::string("Unexpected Geometry Type:\r\nThe function '") +
-                              routine.kindMessageName +
-                              "' only accepts points, polylines, polygons or multipoints.");
-        return;
+        platform::Raise(platform::ErrorNumber::TypeMismatch,
+                        std::string("Unexpected Geometry Type:\r\nThe function '") +
+                            routine.kindMessageName +
+                            "' only accepts points, polylines, polygons or multipoints.");
     }
   });
   return result;

@@ -21,12 +21,12 @@
 //   squared ratio counts.
 // - Geometry routines: a and b that are not both greater than 0 are replaced, in the caller's
 //   variables, by the axes of the spheroid of the geometry's geographic coordinate system; when
-//   the geometry's system is not geographic, a message box says so and the axes stay as they
-//   were. When both are greater than 0 the spatial reference is not examined at all, so a
-//   projected geometry is converted with its Y taken as a latitude. Kinds other than point,
-//   polyline, polygon and multipoint get a message box. Every other failure (no geometry, no
-//   spatial reference to read axes from, a NaN or infinite vertex, bad axes) is reported
-//   through the error dialog. After any failure the result is nullptr; a copy converted only in
+//   the geometry's system is not geographic, the report says so ("Unexpected Spatial
+//   Reference: ...") and the axes stay as they were. When both are greater than 0 the spatial
+//   reference is not examined at all, so a projected geometry is converted with its Y taken as
+//   a latitude. Kinds other than point, polyline, polygon and multipoint are reported as
+//   "Unexpected Geometry Type: ...". Every other failure (no geometry, no spatial reference to
+//   read axes from, a NaN or infinite vertex, bad axes) is reported the same way. After any failure the result is nullptr; a copy converted only in
 //   part is dropped. The input geometry is never changed.
 // - A point result is a new point with the input's X and Y converted and its spatial reference;
 //   Z, M and ID values are not carried over. An empty point gives an empty point.

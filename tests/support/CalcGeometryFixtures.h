@@ -44,9 +44,10 @@
 #include "platform/geodatabase/Geodatabase.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/calc_geometry/CalcGeometry.h"
-#include "quillon/calc_geometry_ui/GeometryMeasureTable.h"
-#include "quillon/ui_support/frmVelProgressMeter.h"
-#include "quillon/ui_support/ProgressTestSupport.h"
+#include "quillon/calc_geometry/GeometryMeasureTable.h"
+#include "quillon/progress_ui/frmVelProgressMeter.h"
+#include "quillon/progress_ui/Progress.h"
+#include "quillon/progress_ui/ProgressTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace quillon::test {
@@ -522,7 +523,9 @@ class CalcGeometryTest : public ProgressTest {
     return options;
   }
 
-  std::string Run(GeometryOptions& options) { return CalcGeometry(options, application_, true, 0); }
+  std::string Run(GeometryOptions& options) {
+    return CalcGeometry(options, application_, ProgressJob::Factory(application_));
+  }
 
   std::vector<ReadFeature> Read(const LayerPlan& plan) { return ReadLayer(folder_.Path(), plan); }
 

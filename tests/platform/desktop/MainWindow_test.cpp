@@ -18,7 +18,7 @@
 #include <fstream>
 
 #include "platform/core/ClassRegistry.h"
-#include "platform/core/MessageBoxService.h"
+#include "platform/framework/MessageBoxService.h"
 #include "platform/desktop/DesktopTestSupport.h"
 #include "platform/document/MapDocumentFile.h"
 #include "platform/framework/Interfaces.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/ShellService.h"
+#include "platform/framework/ShellService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/TextBox.h"
+#include "platform/framework/TextBox.h"
 
 #include <gtest/gtest.h>
 

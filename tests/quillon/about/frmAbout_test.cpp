@@ -1,4 +1,4 @@
-#include "quillon/host/frmAbout.h"
+#include "quillon/about/frmAbout.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "platform/framework/Registry.h"
-#include "platform/ui/ShellService.h"
+#include "platform/framework/ShellService.h"
 #include "platform/ui/Twips.h"
 #include "quillon/geodesy/LibraryFolder.h"
 #include "support/QtTestApplication.h"

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "platform/framework/Application.h"
-#include "platform/ui/ShellService.h"
+#include "platform/framework/ShellService.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptions.h"
 #include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/geodesy/Orvik_Functions.h"
-#include "quillon/host/RegisterClasses.h"
-#include "quillon/host/clsExtension.h"
-#include "quillon/ui_support/DialogTestSupport.h"
+#include "quillon/startup/RegisterClasses.h"
+#include "quillon/extension/clsExtension.h"
+#include "quillon/dialogs/DialogTestSupport.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingServices.h"
 #include "support/TempFolder.h"

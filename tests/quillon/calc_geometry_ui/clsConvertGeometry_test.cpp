@@ -26,9 +26,9 @@
 #include "platform/carto/MapDocument.h"
 #include "quillon/calc_geometry_ui/frmGeometry.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptionsExt.h"
-#include "quillon/host/CommandBars.h"
-#include "quillon/ui_support/frmMessageBox.h"
-#include "quillon/ui_support/frmReport_modal.h"
+#include "quillon/extension/CommandBars.h"
+#include "quillon/dialogs/frmMessageBox.h"
+#include "quillon/dialogs/frmReport_modal.h"
 #include "support/CalcGeometryFixtures.h"
 
 namespace quillon::test {

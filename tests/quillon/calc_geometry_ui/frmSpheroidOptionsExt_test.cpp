@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "SpheroidOptionsTestSupport.h"
-#include "quillon/ui_support/frmReport_modal.h"
+#include "quillon/dialogs/frmReport_modal.h"
 
 namespace quillon {
 namespace {

@@ -1,4 +1,4 @@
-#include "quillon/host/CommandBars.h"
+#include "quillon/extension/CommandBars.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/framework/Application.h"
 #include "platform/framework/Registry.h"
-#include "quillon/host/RegisterClasses.h"
+#include "quillon/startup/RegisterClasses.h"
 #include "support/RecordingServices.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "quillon/host/Commands.h"
+#include "quillon/extension/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/framework/Application.h"
 #include "platform/framework/Registry.h"
-#include "quillon/host/RegisterClasses.h"
+#include "quillon/startup/RegisterClasses.h"
 #include "support/RecordingServices.h"
 
 namespace {

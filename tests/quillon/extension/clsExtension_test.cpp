@@ -1,4 +1,4 @@
-#include "quillon/host/clsExtension.h"
+#include "quillon/extension/clsExtension.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "platform/document/MapDocumentFile.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/Registry.h"
-#include "quillon/host/RegisterClasses.h"
+#include "quillon/startup/RegisterClasses.h"
 #include "support/RecordingServices.h"
 
 namespace {

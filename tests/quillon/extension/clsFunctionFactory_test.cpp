@@ -1,8 +1,8 @@
-#include "quillon/host/clsFunctionFactory.h"
+#include "quillon/extension/clsFunctionFactory.h"
 
 #include <gtest/gtest.h>
 
-#include "quillon/host/RegisterClasses.h"
+#include "quillon/startup/RegisterClasses.h"
 #include "support/RecordingServices.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "support/RecordingServices.h"
+#include "support/RecordingReports.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -21,7 +21,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-class Angles : public quillon::test::RecordingServicesTest {
+class Angles : public quillon::test::RecordingReportsTest {
  protected:
   // The one report shown, checked to come from `operation` with a line number and `number`.
   void ExpectOneReport(const std::string& operation, int number, const std::string& text) {

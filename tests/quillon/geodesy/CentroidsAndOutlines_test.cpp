@@ -21,7 +21,7 @@
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "support/GeometryBuilders.h"
-#include "support/RecordingServices.h"
+#include "support/RecordingReports.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr double kB = 6356752.31424518;
 constexpr double kMarsA = 3396190.0;
 constexpr double kMarsB = 3376200.0;
 
-class CentroidsAndOutlines : public quillon::test::RecordingServicesTest {};
+class CentroidsAndOutlines : public quillon::test::RecordingReportsTest {};
 
 // GEOS's centroid of the multipoint, read from its WKT.
 std::array<double, 2> GeosCentroid(const std::vector<std::array<double, 2>>& points) {

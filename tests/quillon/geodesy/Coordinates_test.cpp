@@ -13,7 +13,7 @@
 #include <string>
 
 #include "quillon/geodesy/Angles.h"
-#include "support/RecordingServices.h"
+#include "support/RecordingReports.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -24,7 +24,7 @@ constexpr double kB = 6356752.31424518;
 
 double LongitudeGap(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
-class Coordinates : public quillon::test::RecordingServicesTest {
+class Coordinates : public quillon::test::RecordingReportsTest {
  protected:
   void ExpectOneReport(const std::string& operation, int number, const std::string& text) {
     ASSERT_EQ(dialog_->Shown().size(), 1u);

@@ -15,7 +15,7 @@
 
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
-#include "support/RecordingServices.h"
+#include "support/RecordingReports.h"
 
 namespace {
 
@@ -29,16 +29,12 @@ using platform::Polygon;
 using platform::Polyline;
 using platform::Ring;
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
-using ::testing::StartsWith;
 
 constexpr double kPi = 3.14159265358979323846;
 
-class CurveDensify : public quillon::test::RecordingServicesTest {
+class CurveDensify : public quillon::test::RecordingReportsTest {
  protected:
-  const std::vector<platform::ScriptedMessageBox::Shown>& Messages() const {
-    return messages_->Messages();
-  }
+  const std::vector<std::string>& Messages() const { return Reports(); }
 };
 
 std::int32_t LineCount(const platform::Polycurve& geometry) {
@@ -215,9 +211,9 @@ TEST_F(CurveDensify, ZeroLengthCurveInAGeometryOfPositiveLengthIsNoFailure) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The operations' own failure message.
+// Failures go to the error reporter under the operation's name.
 
-TEST_F(CurveDensify, FailuresShowTheirOwnMessageAndGiveNoGeometry) {
+TEST_F(CurveDensify, FailuresAreReportedAndGiveNoGeometry) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto zeroLength = std::make_shared<Polyline>();
   {
@@ -248,16 +244,11 @@ TEST_F(CurveDensify, FailuresShowTheirOwnMessageAndGiveNoGeometry) {
       const std::size_t before = Messages().size();
       EXPECT_EQ(operation(c.geometry, 200), nullptr);
       ASSERT_EQ(Messages().size(), before + 1);
-      const auto& shown = Messages().back();
-      EXPECT_THAT(shown.text, StartsWith(std::string("Failed in ") + name + ": \r\nError = "));
-      EXPECT_THAT(shown.text, HasSubstr(c.description));
-      // The line of the failing check in the operation's own source file.
-      EXPECT_THAT(shown.text, MatchesRegex("(.|\r|\n)*\r\nLine Number = [1-9][0-9]*"));
-      EXPECT_EQ(shown.title, "");
-      EXPECT_EQ(shown.buttons, platform::MessageBoxButtons::Ok);
+      const std::string& shown = Messages().back();
+      EXPECT_THAT(shown, HasSubstr(std::string(name) + " MyGeometricOperations "));
+      EXPECT_THAT(shown, HasSubstr(c.description));
     }
   }
-  EXPECT_TRUE(dialog_->Shown().empty());  // not the error reporter
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "quillon/geodesy/LibraryFolder.h"
-#include "support/RecordingServices.h"
+#include "support/RecordingReports.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -27,15 +27,15 @@ constexpr std::int32_t kEarthCodes[] = {
     107037};
 
 // A fixture with the catalogue's folder pointed at a fresh temporary folder.
-class OrvikFunctions : public quillon::test::RecordingServicesTest {
+class OrvikFunctions : public quillon::test::RecordingReportsTest {
  protected:
   void SetUp() override {
-    RecordingServicesTest::SetUp();
+    RecordingReportsTest::SetUp();
     quillon::SetLibraryFolder(folder_);
   }
   void TearDown() override {
     quillon::SetLibraryFolder("");
-    RecordingServicesTest::TearDown();
+    RecordingReportsTest::TearDown();
   }
   void WriteSpheroidsFile(const std::string& content) const {
     std::ofstream(folder_ + "/spheroids.dat", std::ios::binary) << content;

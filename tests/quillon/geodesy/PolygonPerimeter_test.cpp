@@ -29,7 +29,7 @@
 #include "quillon/geodesy/PolylineMeasures.h"
 #include "quillon/geodesy/VincentyKernels.h"
 #include "support/GeometryBuilders.h"
-#include "support/RecordingServices.h"
+#include "support/RecordingReports.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ constexpr double kMarsA = 3396190.0;
 constexpr double kMarsB = 3376200.0;
 constexpr double kPi = 3.14159265358979323846;
 
-class PolygonPerimeter : public quillon::test::RecordingServicesTest {
+class PolygonPerimeter : public quillon::test::RecordingReportsTest {
  protected:
   // What a measurement gave: its value's bits, whether it was outlined, and its reports.
   struct Outcome {

@@ -22,7 +22,7 @@
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/Vincenty.h"
 #include "support/GeometryBuilders.h"
-#include "support/RecordingServices.h"
+#include "support/RecordingReports.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ constexpr double kMarsB = 3376200.0;
 
 using Parts = std::vector<std::vector<std::array<double, 2>>>;
 
-class PolylineMeasures : public quillon::test::RecordingServicesTest {
+class PolylineMeasures : public quillon::test::RecordingReportsTest {
  protected:
   static platform::SpatialReferencePtr Wgs84() {
     static const platform::SpatialReferencePtr wgs84 = platform::SpatialReference::FromEpsg(4326);

@@ -32,7 +32,7 @@
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/Coordinates.h"
 #include "support/GeometryBuilders.h"
-#include "support/RecordingServices.h"
+#include "support/RecordingReports.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180;
 
 double SphereRadius(double a, double b) { return std::pow(a * a * b, 1.0 / 3); }
 
-class SphericalArea : public quillon::test::RecordingServicesTest {};
+class SphericalArea : public quillon::test::RecordingReportsTest {};
 
 // ---------------------------------------------------------------------------------------------
 // Independent oracles.

@@ -16,7 +16,7 @@
 
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/Angles.h"
-#include "support/RecordingServices.h"
+#include "support/RecordingReports.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -81,7 +81,7 @@ void ExpectAgrees(const Solution& ours, const Solution& oracle, double distanceT
   }
 }
 
-class Vincenty : public quillon::test::RecordingServicesTest {
+class Vincenty : public quillon::test::RecordingReportsTest {
  protected:
   bool NoReports() const { return dialog_->Shown().empty(); }
 

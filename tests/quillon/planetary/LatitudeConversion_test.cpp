@@ -14,7 +14,7 @@
 
 #include "platform/spatialref/SpatialReference.h"
 #include "support/GeometryBuilders.h"
-#include "support/RecordingServices.h"
+#include "support/RecordingReports.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -52,7 +52,7 @@ double OracleLatitude(Dir dir, double latitude, double a, double b) {
   return std::atan(dir == Dir::ToGraphic ? k * t : t / k) * 180.0 / M_PI;
 }
 
-class LatitudeConversion : public quillon::test::RecordingServicesTest {
+class LatitudeConversion : public quillon::test::RecordingReportsTest {
  protected:
   // The one failure report shown, from `routine` at a line of its own source, with `number`.
   void ExpectOneReport(const std::string& routine, int number, const std::string& text) {
@@ -68,7 +68,6 @@ class LatitudeConversion : public quillon::test::RecordingServicesTest {
   }
   void ExpectNothingShown() {
     EXPECT_TRUE(Reports().empty()) << Reports().front();
-    EXPECT_TRUE(messages_->Messages().empty()) << messages_->Messages().front().text;
   }
 };
 
@@ -217,7 +216,6 @@ TEST_F(LatitudeConversion, PairFailuresAreReportedAndLeaveOutYUnchanged) {
     ExpectOneReport(c.dir == Dir::ToCentric ? "XYOGraphicToOCentric" : "XYOCentricToOGraphic",
                     c.number, c.text);
   }
-  EXPECT_TRUE(messages_->Messages().empty());
 }
 
 // The outputs may be the inputs' own variables, as a by-reference call allows.
@@ -377,7 +375,7 @@ TEST_F(LatitudeConversion, NonPositiveAxesAreReadFromTheGeometrysSpheroid) {
   ExpectNothingShown();
 }
 
-TEST_F(LatitudeConversion, ZeroAxesOnProjectedGeometryShowTheSpatialReferenceMessage) {
+TEST_F(LatitudeConversion, ZeroAxesOnProjectedGeometryReportTheSpatialReference) {
   const auto utm = platform::SpatialReference::FromEpsg(32633);
   auto point = std::make_shared<platform::Point>(500000, 45);
   point->SetSpatialReference(utm);
@@ -392,26 +390,21 @@ TEST_F(LatitudeConversion, ZeroAxesOnProjectedGeometryShowTheSpatialReferenceMes
     EXPECT_EQ(Feature(c.dir, point, a, b, 0), nullptr);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);
-    ASSERT_EQ(messages_->Messages().size(), 1u);
-    const auto& shown = messages_->Messages()[0];
-    EXPECT_EQ(shown.text, std::string("Unexpected Spatial Reference:\r\nThe function '") +
-                              c.name +
-                              "' only accepts geometries with geographic projections.\r\n"
-                              "This geometry has spatial reference 'WGS_1984_UTM_Zone_33N...");
-    EXPECT_EQ(shown.title, "");
-    EXPECT_EQ(shown.buttons, platform::MessageBoxButtons::Ok);
-    messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_NE(Reports()[0].find(std::string("Unexpected Spatial Reference:\r\nThe function '") +
+                                c.name +
+                                "' only accepts geometries with geographic projections.\r\n"
+                                "This geometry has spatial reference 'WGS_1984_UTM_Zone_33N..."),
+              std::string::npos);
+    dialog_->Clear();
   }
   // An unknown system is not geographic either.
   auto unknown = std::make_shared<platform::Point>(1, 2);
   unknown->SetSpatialReference(platform::SpatialReference::Unknown());
   double a = 0, b = 0;
   EXPECT_EQ(FeaturePlanetOCentricToPlanetOGraphic(unknown, a, b, 0), nullptr);
-  ASSERT_EQ(messages_->Messages().size(), 1u);
-  EXPECT_NE(messages_->Messages()[0].text.find("spatial reference 'Unknown..."),
-            std::string::npos);
-  EXPECT_TRUE(Reports().empty());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_NE(Reports()[0].find("spatial reference 'Unknown..."), std::string::npos);
 }
 
 // With both axes given the spatial reference is not examined: projected Y values are taken as
@@ -430,7 +423,7 @@ TEST_F(LatitudeConversion, PositiveAxesConvertAnyGeometry) {
   ExpectNothingShown();
 }
 
-TEST_F(LatitudeConversion, OtherKindsShowTheGeometryKindMessage) {
+TEST_F(LatitudeConversion, OtherKindsReportTheGeometryKind) {
   const auto mars = Mars();
   std::vector<GeometryPtr> others{std::make_shared<platform::Envelope>(0, 0, 10, 10),
                                   std::make_shared<platform::GeometryBag>(),
@@ -450,16 +443,14 @@ TEST_F(LatitudeConversion, OtherKindsShowTheGeometryKindMessage) {
       // The kind is tested after the axis check, so the axes stay replaced.
       EXPECT_EQ(a, kMarsA);
       EXPECT_EQ(b, kMarsB);
-      ASSERT_EQ(messages_->Messages().size(), 1u);
-      EXPECT_EQ(messages_->Messages()[0].text,
-                std::string("Unexpected Geometry Type:\r\nThe function '") + c.name +
-                    "' only accepts points, polylines, polygons or multipoints.");
-      EXPECT_EQ(messages_->Messages()[0].title, "");
-      messages_ = std::make_shared<platform::ScriptedMessageBox>();
-      platform::SetMessageBoxService(messages_);
+      ASSERT_EQ(Reports().size(), 1u);
+      EXPECT_NE(Reports()[0].find(std::string("Unexpected Geometry Type:\r\nThe function '") +
+                                  c.name +
+                                  "' only accepts points, polylines, polygons or multipoints."),
+                std::string::npos);
+      dialog_->Clear();
     }
   }
-  EXPECT_TRUE(Reports().empty());
 }
 
 // Empty geometries give empty results of the same kind, with the spatial reference.
@@ -518,7 +509,6 @@ TEST_F(LatitudeConversion, GeometryFailuresAreReportedWithNoGeometry) {
   }
   EXPECT_EQ(nanVertex->PointAt(0).Y, 0);
   EXPECT_EQ(infVertex->Coordinates()[0].Y, 10);
-  EXPECT_TRUE(messages_->Messages().empty());
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "quillon/dialogs/DialogParts.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/ui/Twips.h"
+#include "quillon/resources/Resources.h"
+
+namespace quillon {
+
+void SetUpResizableDialog(QDialog& dialog, const char* name, const char* caption, int widthTwips,
+                          int heightTwips) {
+  dialog.setObjectName(QString::fromLatin1(name));
+  dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint |
+                        Qt::WindowCloseButtonHint);
+  dialog.setWindowIcon(DialogIcon());
+  dialog.setWindowTitle(QString::fromLatin1(caption));
+  dialog.setSizeGripEnabled(false);
+  dialog.resize(platform::TwipsToPixels(widthTwips), platform::TwipsToPixels(heightTwips));
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
+  auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  // The dialogs' 8.25-point design font: in the platform's larger default font a caption such
+  // as "Copy to Clipboard" overflows its 100-pixel button.
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSizeF(8.25);
+  button->setFont(font);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLabel* MakeCornerBars(QWidget* parent) {
+  auto* corner = new QLabel(parent);
+  corner->setObjectName(QStringLiteral("imgCornerBars"));
+  corner->setPixmap(AboutPicturePixmap(AboutPicture::CornerBars, 15, 15));
+  corner->setScaledContents(true);
+  return corner;
+}
+
+bool IgnoreEscape(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace quillon

@@ -1,0 +1,71 @@
+// The extension's commands (all but cmdAbout, see cmdAbout.h, and clsConvertGeometry, see
+// calc_geometry_ui/clsConvertGeometry.h), one class each, following the pattern of
+// QuillonCommand with the texts and bitmaps of the command table.
+//
+// clsBuildPolygon keeps a disabled flag set at OnCreate to the negation of the extension's
+// IsVersion92; Enabled is the opposite of the flag, and Caption, Tooltip and Message take
+// their older-host texts while it is set. The three planetary commands (OGraphicToOCentric,
+// OCentricToOGraphic, clsWrapBoundary) also keep the extension and have an empty Tooltip.
+#pragma once
+
+#include "quillon/extension/QuillonCommand.h"
+
+namespace quillon {
+
+// The texts of each command, by class.
+namespace CommandTable {
+extern const CommandTexts clsConvertGeometry, clsConvertLabelpoint, clsConvertCentroid,
+    clsConvertSphCentroid, clsShapesToVertices, clsConvertToPolygon, clsConvertToPolyline,
+    clsBuildPolygon, clsConvertSplit, clsConvertJoin, OGraphicToOCentric, OCentricToOGraphic,
+    clsWrapBoundary, cmdNewShapefile, clsSelGraphics, clsSelAllElements, clsUnselElements,
+    clsFlipGraphicSel, clsZoomToSelected, clsNameGraphics, cmdAbout;
+}  // namespace CommandTable
+
+// The older-host texts of the build-polygons command.
+inline constexpr const char* kBuildPolygonDisabledCaption = "Buil&d Polygons (Disabled: Pre-ArcGIS 9.2)";
+inline constexpr const char* kBuildPolygonDisabledTooltip =
+    "Disabled:  This function requires ArcGIS 9.2 or newer...";
+
+#define QUILLON_COMMAND_CLASS(Class, HoldsExtension)                              \
+  class Class : public QuillonCommand {                                           \
+   public:                                                                        \
+    Class() : QuillonCommand(CommandTable::Class, HoldsExtension) {}              \
+  };
+
+QUILLON_COMMAND_CLASS(clsConvertLabelpoint, false)
+QUILLON_COMMAND_CLASS(clsConvertCentroid, false)
+QUILLON_COMMAND_CLASS(clsConvertSphCentroid, false)
+QUILLON_COMMAND_CLASS(clsShapesToVertices, false)
+QUILLON_COMMAND_CLASS(clsConvertToPolygon, false)
+QUILLON_COMMAND_CLASS(clsConvertToPolyline, false)
+QUILLON_COMMAND_CLASS(clsConvertSplit, false)
+QUILLON_COMMAND_CLASS(clsConvertJoin, false)
+QUILLON_COMMAND_CLASS(OGraphicToOCentric, true)
+QUILLON_COMMAND_CLASS(OCentricToOGraphic, true)
+QUILLON_COMMAND_CLASS(clsWrapBoundary, true)
+QUILLON_COMMAND_CLASS(cmdNewShapefile, false)
+QUILLON_COMMAND_CLASS(clsSelGraphics, false)
+QUILLON_COMMAND_CLASS(clsSelAllElements, false)
+QUILLON_COMMAND_CLASS(clsUnselElements, false)
+QUILLON_COMMAND_CLASS(clsFlipGraphicSel, false)
+QUILLON_COMMAND_CLASS(clsZoomToSelected, false)
+QUILLON_COMMAND_CLASS(clsNameGraphics, false)
+
+#undef QUILLON_COMMAND_CLASS
+
+class clsBuildPolygon : public QuillonCommand {
+ public:
+  clsBuildPolygon() : QuillonCommand(CommandTable::clsBuildPolygon, true) {}
+
+ protected:
+  bool EnabledValue() override { return !disabled_; }
+  const char* CaptionValue() override;
+  const char* TooltipValue() override;
+  const char* MessageValue() override;
+  void Created() override;
+
+ private:
+  bool disabled_ = false;
+};
+
+}  // namespace quillon

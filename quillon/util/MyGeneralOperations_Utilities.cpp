@@ -1,0 +1,122 @@
+#include "quillon/util/MyGeneralOperations_Utilities.h"
+
+#include "platform/core/Error.h"
+#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/ShellService.h"
+#include "platform/framework/TextBox.h"
+#include "quillon/util/aml_func_mod.h"
+#include "quillon/errors/ErrorHandling.h"
+
+namespace quillon::MyGeneralOperations {
+namespace {
+
+using ErrorHandling::Role;
+using ErrorHandling::RunProcedure;
+
+constexpr std::int16_t kBackspace = 8;
+constexpr std::int16_t kComma = 44;
+constexpr std::int16_t kMinus = 45;
+constexpr std::int16_t kFullStop = 46;
+
+// The numeric-text test of the full-stop rule (see the header).
+bool IsNumericText(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '-') ++i;
+  bool digit = false, point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == ',' && !point) {
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+bool FullStopKeepsNumber(const platform::TextBox& textBox) {
+  const std::string text = textBox.Text();
+  const std::size_t caret =
+      std::min(static_cast<std::size_t>(std::max(textBox.SelStart(), 0)), text.size());
+  return IsNumericText(text.substr(0, caret) + "." + text.substr(caret));
+}
+
+void ToggleMinus(platform::TextBox& textBox) {
+  const std::string text = textBox.Text();
+  const std::int32_t caret = textBox.SelStart();
+  if (!text.empty() && text.front() == '-') {
+    textBox.SetText(text.substr(1));
+    textBox.SetSelStart(caret > 0 ? caret - 1 : 0);
+  } else {
+    textBox.SetText("-" + text);
+    textBox.SetSelStart(caret + 1);
+  }
+}
+
+// Both filters; `minusToggles` selects CheckNumericReal's minus rule.
+void FilterKey(std::int16_t& keyCode, platform::TextBox& textBox, bool minusToggles) {
+  if (keyCode == kMinus && minusToggles) {
+    keyCode = 0;
+    ToggleMinus(textBox);
+    return;
+  }
+  if (keyCode == kBackspace || keyCode == kComma || (keyCode >= '0' && keyCode <= '9')) return;
+  if (keyCode == kFullStop && FullStopKeepsNumber(textBox)) return;
+  keyCode = 0;
+}
+
+}  // namespace
+
+void CheckNumericReal(std::int16_t& keyCode, platform::TextBox& textBox) {
+  RunProcedure({"CheckNumericReal", kModule, Role::Top},
+               [&] { FilterKey(keyCode, textBox, true); });
+}
+
+void CheckNumericRealPositive(std::int16_t& keyCode, platform::TextBox& textBox) {
+  RunProcedure({"CheckNumericRealPositive", kModule, Role::Top},
+               [&] { FilterKey(keyCode, textBox, false); });
+}
+
+void OpenDoc(const std::string& fileName, const std::string& folder) {
+  RunProcedure({"OpenDoc", kModule, Role::Top}, [&] {
+    const bool endsInSeparator = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+    const std::string path = endsInSeparator ? folder + fileName : folder + "/" + fileName;
+    if (aml_func_mod::FileExists(path)) {
+      platform::OpenDocument(fileName, folder);
+    } else {
+      platform::ShowMessage("Unable to find the following file:\r\n\r\n" + path +
+                                "\r\n\r\nBailing out...",
+                            "Missing File:", platform::MessageBoxButtons::Ok,
+                            platform::MessageBoxIcon::None);
+    }
+  });
+}
+
+bool CompareSpatialReferences(const platform::SpatialReferencePtr& first,
+                              const platform::SpatialReferencePtr& second) {
+  bool result = false;
+  RunProcedure({"CompareSpatialReferences", kModule, Role::Top}, [&] {
+    if (!first || !second) {
+      result = !first && !second;
+      return;
+    }
+    result = first->IsSame(*second);
+  });
+  return result;
+}
+
+void EnableSelectTool(platform::Application* application) {
+  RunProcedure({"EnableSelectTool", kModule, Role::Top}, [&] {
+    platform::RequireObject(application, "the application");
+    const std::shared_ptr<platform::CommandItem> item =
+        application->FindCommandItem(platform::kSelectToolUid);
+    platform::RequireObject(item, "the select tool's command item");
+    item->Execute();
+  });
+}
+
+}  // namespace quillon::MyGeneralOperations

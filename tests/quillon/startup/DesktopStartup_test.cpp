@@ -1,0 +1,205 @@
+// The whole desktop host as quillon-desktop starts it: the extension's classes registered, the
+// Qt faces of the UI services installed (InstallUiServices), the application started with the
+// real extension and bars, the demo document open in the main window. The window must carry
+// the "&Quillon" menu (three submenus, then About) and the "Quillon" toolbar; screenshots of the
+// window and of the open menu go under the build folder.
+#include "quillon/startup/DesktopStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSet>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/framework/MessageBoxService.h"
+#include "platform/desktop/MainWindow.h"
+#include "platform/framework/Application.h"
+#include "platform/framework/CatalogSaveDialog.h"
+#include "platform/framework/ClipboardService.h"
+#include "platform/ui/PrinterService.h"
+#include "platform/framework/ShellService.h"
+#include "platform/framework/SpatialReferenceDialog.h"
+#include "quillon/errors/ErrorHandling.h"
+#include "quillon/startup/RegisterClasses.h"
+#include "quillon/resources/Resources.h"
+#include "support/QtTestApplication.h"
+
+#if defined(QUILLON_DEMO_DOCUMENT) && defined(QUILLON_SCREENSHOT_DIR)
+
+namespace {
+
+// The number of distinct colours on a grid of every third pixel: a blank or single-colour
+// picture gives one or two.
+int ColourCount(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+  return static_cast<int>(colours.size());
+}
+
+QString Shot(const char* name) { return QStringLiteral(QUILLON_SCREENSHOT_DIR) + "/" + name; }
+
+class DesktopStartup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    quillon::test::EnsureQtApplication();
+    // The Qt faces show real modal windows, which offscreen would wait for a user forever:
+    // any that opens is noted as a failure and closed.
+    connect_ = QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr) return;
+      QString text = modal->windowTitle();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) text += ": " + box->text();
+      unexpectedWindows_.push_back(text.toStdString());
+      if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+      else
+        modal->close();
+    });
+    watchdog_.start(100);
+
+    // As quillon-desktop starts.
+    application_ = std::make_shared<platform::Application>();
+    quillon::RegisterClasses();
+    application_->Startup(quillon::ExtensionProgIds(), quillon::CommandBarProgIds());
+    window_ = std::make_unique<platform::MainWindow>(application_);
+    quillon::InstallUiServices(window_.get());
+    reportPresenter_ = quillon::PresentReportsInErrorDialog();
+    window_->SetBitmapProvider([](int id) { return quillon::CommandBitmap(id); });
+    window_->resize(1200, 800);
+    window_->show();
+    // Bars replaced while the window was set up go once their deletion has run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  void TearDown() override {
+    window_.reset();
+    application_->Shutdown();
+    watchdog_.stop();
+    QObject::disconnect(connect_);
+    reportPresenter_.reset();
+    platform::SetMessageBoxService(nullptr);
+    platform::SetShellService(nullptr);
+    platform::SetClipboardService(nullptr);
+    platform::SetPrinterService(nullptr);
+    platform::SetSpatialReferenceDialog(nullptr);
+    platform::SetCatalogSaveDialogFactory(nullptr);
+    for (const std::string& shown : unexpectedWindows_) ADD_FAILURE() << "a modal window opened: " << shown;
+  }
+
+  QMenu* QuillonMenu() const {
+    for (QAction* action : window_->menuBar()->actions())
+      if (action->text() == "&Quillon") return action->menu();
+    return nullptr;
+  }
+
+  QTimer watchdog_;
+  std::unique_ptr<quillon::ErrorHandling::ReportPresenter> reportPresenter_;
+  QMetaObject::Connection connect_;
+  std::vector<std::string> unexpectedWindows_;
+  std::shared_ptr<platform::Application> application_;
+  std::unique_ptr<platform::MainWindow> window_;
+};
+
+TEST_F(DesktopStartup, MainWindowCarriesTheExtensionsMenuAndToolbar) {
+  ASSERT_TRUE(std::filesystem::exists(QUILLON_DEMO_DOCUMENT)) << QUILLON_DEMO_DOCUMENT;
+  ASSERT_TRUE(window_->OpenDocumentFile(QUILLON_DEMO_DOCUMENT));
+  window_->View()->ZoomToFullExtent();
+  QCoreApplication::processEvents();
+  EXPECT_GT(window_->View()->FeaturesDrawn(), 10);
+
+  // The main menu: the three submenus with their commands, a separator, then About.
+  QMenu* menu = QuillonMenu();
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), 5);
+  struct Sub {
+    const char* caption;
+    int commands;
+  } subs[] = {{"Tools for Features and Shapes", 10},
+              {"OCentric/OGraphic Geodesic Tools", 3},
+              {"Tools for Graphics", 7}};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(items[i]->menu(), nullptr) << subs[i].caption;
+    EXPECT_EQ(items[i]->text(), subs[i].caption);
+    int commands = 0;
+    for (QAction* action : items[i]->menu()->actions()) commands += action->isSeparator() ? 0 : 1;
+    EXPECT_EQ(commands, subs[i].commands) << subs[i].caption;
+  }
+  EXPECT_TRUE(items[3]->isSeparator());
+  EXPECT_EQ(items[4]->text(), "About Quillon Tools");
+  EXPECT_EQ(items[4]->menu(), nullptr);
+  EXPECT_FALSE(items[0]->menu()->actions().front()->icon().isNull());
+
+  // One toolbar, holding the main menu as a drop-down button.
+  const QList<QToolBar*> toolbars = window_->findChildren<QToolBar*>("Quillon.clsToolBar");
+  ASSERT_EQ(toolbars.size(), 1);
+  QToolBar* toolbar = toolbars.front();
+  EXPECT_EQ(toolbar->windowTitle(), "Quillon");
+  EXPECT_TRUE(toolbar->isVisible());
+  const QList<QToolButton*> buttons = toolbar->findChildren<QToolButton*>();
+  auto dropDown = std::find_if(buttons.begin(), buttons.end(),
+                               [](QToolButton* b) { return b->text() == "&Quillon" && b->menu(); });
+  ASSERT_NE(dropDown, buttons.end());
+  EXPECT_EQ((*dropDown)->menu()->actions().size(), 5);
+
+  const QImage image = window_->grab().toImage();
+  ASSERT_TRUE(QDir().mkpath(QUILLON_SCREENSHOT_DIR));
+  ASSERT_TRUE(image.save(Shot("main_window_quillon.png")));
+  const QImage saved(Shot("main_window_quillon.png"));
+  ASSERT_EQ(saved.size(), image.size());
+  EXPECT_GT(ColourCount(saved), 50);
+}
+
+TEST_F(DesktopStartup, OpenMenuAndShapesSubmenu) {
+  ASSERT_TRUE(window_->OpenDocumentFile(QUILLON_DEMO_DOCUMENT));
+  window_->View()->ZoomToFullExtent();
+  QMenu* menu = QuillonMenu();
+  ASSERT_NE(menu, nullptr);
+  QAction* shapes = menu->actions().front();
+  ASSERT_NE(shapes->menu(), nullptr);
+
+  // The menu drops from its entry in the menu bar; the submenu opens beside its entry.
+  const QRect entry = window_->menuBar()->actionGeometry(menu->menuAction());
+  menu->popup(window_->menuBar()->mapToGlobal(entry.bottomLeft()));
+  menu->setActiveAction(shapes);
+  QMenu* sub = shapes->menu();
+  sub->popup(menu->mapToGlobal(menu->actionGeometry(shapes).topRight()));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(menu->isVisible());
+  ASSERT_TRUE(sub->isVisible());
+
+  // One picture: the window with both menus drawn where they are on the screen.
+  QImage canvas = window_->grab().toImage();
+  {
+    QPainter painter(&canvas);
+    painter.drawPixmap(window_->mapFromGlobal(menu->pos()), menu->grab());
+    painter.drawPixmap(window_->mapFromGlobal(sub->pos()), sub->grab());
+  }
+  const QImage subImage = sub->grab().toImage();
+  EXPECT_GT(ColourCount(subImage), 10);
+  EXPECT_GE(subImage.height(), 10 * 16);  // ten commands of at least the icon height
+  ASSERT_TRUE(QDir().mkpath(QUILLON_SCREENSHOT_DIR));
+  ASSERT_TRUE(canvas.save(Shot("quillon_menu.png")));
+  sub->hide();
+  menu->hide();
+}
+
+}  // namespace
+
+#endif
