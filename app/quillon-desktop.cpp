@@ -1,7 +1,8 @@
-// quillon-desktop: the desktop host a user runs. Makes the Qt application, installs the Qt
-// faces of the UI services, registers the extension's classes, starts the application with
-// the extension and its bars, shows the main window and opens the map document named on the
-// command line (if any).
+// quillon-desktop: the desktop host a user runs, and its composition root. Makes the Qt
+// application, puts the Qt faces in the application's UI services and shows its failure
+// reports there, registers the extension's classes, starts the application with the extension
+// and its bars, shows the main window and opens the map document named on the command line
+// (if any).
 #include <QApplication>
 #include <QPixmap>
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Quillon Tools");
 
   auto application = std::make_shared<platform::Application>();
+  quillon::InstallUiServices(*application);
+  const auto reportPresenter = quillon::PresentReports(application);
   quillon::RegisterClasses();
   try {
     application->Startup(quillon::ExtensionProgIds(), quillon::CommandBarProgIds());
@@ -29,8 +32,6 @@ int main(int argc, char** argv) {
   }
 
   auto window = std::make_unique<platform::MainWindow>(application);
-  quillon::InstallUiServices(window.get());
-  const auto reportPresenter = quillon::PresentReportsInErrorDialog();
   window->SetBitmapProvider([](int id) { return quillon::CommandBitmap(id); });
   window->show();
 

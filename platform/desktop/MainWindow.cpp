@@ -20,9 +20,7 @@
 #include <cmath>
 
 #include "platform/core/Error.h"
-#include "platform/framework/MessageBoxService.h"
 #include "platform/geodatabase/Geodatabase.h"
-#include "platform/ui/QtErrorDialog.h"
 
 namespace platform {
 
@@ -108,11 +106,6 @@ MainWindow::~MainWindow() {
 void MainWindow::SetBitmapProvider(std::function<QPixmap(int)> provider) {
   bitmapProvider_ = std::move(provider);
   RebuildCommandBars();
-}
-
-void MainWindow::SetErrorDialogFactory(std::function<std::shared_ptr<ErrorDialog>()> factory) {
-  errorDialogFactory_ = std::move(factory);
-  errorDialog_.reset();
 }
 
 void MainWindow::BuildFileMenu() {
@@ -319,15 +312,14 @@ void MainWindow::ExecuteCommand(const std::shared_ptr<Command>& command) {
 }
 
 void MainWindow::ReportCommandFailure(const std::string& caption, const Error& error) {
-  if (!errorDialog_) errorDialog_ = errorDialogFactory_ ? errorDialogFactory_() : std::make_shared<QtErrorDialog>();
-  if (!errorDialog_) return;
-  errorDialog_->SetText((caption.empty() ? std::string("A command") : caption) + " failed.\r\n\r\nError Number\t" +
-                        std::to_string(error.Number()) + "\r\nDescription\t" + error.Description());
-  errorDialog_->Show(true);
+  application_->Services().ShowError((caption.empty() ? std::string("A command") : caption) +
+                                     " failed.\r\n\r\nError Number\t" +
+                                     std::to_string(error.Number()) + "\r\nDescription\t" +
+                                     error.Description());
 }
 
 void MainWindow::ShowFailure(const std::string& text) {
-  ShowMessage(text, {}, MessageBoxButtons::Ok, MessageBoxIcon::Critical);
+  application_->Services().ShowMessage(text, {}, MessageBoxButtons::Ok, MessageBoxIcon::Critical);
 }
 
 void MainWindow::NewDocument() {

@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/ErrorDialog.h"
 #include "platform/desktop/AttributeTableWindow.h"
 #include "platform/desktop/MapView.h"
 #include "platform/desktop/TocWidget.h"
@@ -52,8 +51,6 @@ class MainWindow : public QMainWindow {
 
   // Installs the toolbar bitmap provider and builds the extension bars again.
   void SetBitmapProvider(std::function<QPixmap(int)> provider);
-  // How the error dialog for command failures is made (default: the Qt error dialog).
-  void SetErrorDialogFactory(std::function<std::shared_ptr<ErrorDialog>()> factory);
 
   // File operations without dialogs; each returns whether it succeeded and shows a message
   // box on failure.
@@ -132,8 +129,6 @@ class MainWindow : public QMainWindow {
   std::vector<BuiltCommand> commands_;
   std::vector<AttributeTableWindow*> tableWindows_;
   std::function<QPixmap(int)> bitmapProvider_;
-  std::function<std::shared_ptr<ErrorDialog>()> errorDialogFactory_;
-  std::shared_ptr<ErrorDialog> errorDialog_;
 };
 
 }  // namespace platform

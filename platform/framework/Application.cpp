@@ -355,4 +355,9 @@ std::string HomeFolder() {
   return "/";
 }
 
+const UiServices& ServicesOf(const std::shared_ptr<Application>& application) {
+  static const UiServices none;
+  return application ? application->Services() : none;
+}
+
 }  // namespace platform

@@ -46,6 +46,7 @@
 #include "platform/carto/MapDocument.h"
 #include "platform/core/Containers.h"
 #include "platform/framework/Interfaces.h"
+#include "platform/framework/UiServices.h"
 #include "platform/geodatabase/Dataset.h"
 
 namespace platform {
@@ -188,6 +189,11 @@ class Application : public std::enable_shared_from_this<Application> {
   // it has none).
   void SaveDocument(const std::string& path);
 
+  // The user-interface services of this application (UiServices.h); the composition root
+  // fills them.
+  UiServices& Services() { return services_; }
+  const UiServices& Services() const { return services_; }
+
   platform::StatusBar& StatusBar() { return statusBar_; }
   const platform::StatusBar& StatusBar() const { return statusBar_; }
   platform::Editor& Editor() { return editor_; }
@@ -243,6 +249,7 @@ class Application : public std::enable_shared_from_this<Application> {
                                                 const std::shared_ptr<Object>& created);
 
   std::shared_ptr<MapDocument> document_;
+  UiServices services_;
   platform::StatusBar statusBar_;
   platform::Editor editor_;
   std::string currentTool_;
@@ -257,6 +264,10 @@ class Application : public std::enable_shared_from_this<Application> {
   std::int32_t nextListener_ = 1;
   std::map<std::int32_t, Listener> listeners_;
 };
+
+// The services of the application; without one, a set with no faces, which answers every
+// request as a user who cancels would (see UiServices.h).
+const UiServices& ServicesOf(const std::shared_ptr<Application>& application);
 
 // The user's home folder: $HOME, else the password database's entry, else "/".
 std::string HomeFolder();

@@ -6,11 +6,6 @@
 namespace platform {
 namespace {
 
-CatalogSaveDialogFactory& Installed() {
-  static CatalogSaveDialogFactory factory;
-  return factory;
-}
-
 // What a dialog holds before it is shown; shared by the cancelling and the scripted faces.
 class RecordedSettings : public CatalogSaveDialog {
  public:
@@ -74,14 +69,7 @@ CatalogSaveDialogFactory ScriptedCatalogSave::Factory() {
   };
 }
 
-void SetCatalogSaveDialogFactory(CatalogSaveDialogFactory factory) {
-  Installed() = std::move(factory);
-}
-
-std::shared_ptr<CatalogSaveDialog> NewCatalogSaveDialog() {
-  if (auto& factory = Installed()) {
-    if (auto dialog = factory()) return dialog;
-  }
+std::shared_ptr<CatalogSaveDialog> NewCancellingCatalogSaveDialog() {
   return std::make_shared<CancellingDialog>();
 }
 

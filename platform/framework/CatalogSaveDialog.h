@@ -1,7 +1,7 @@
 // The catalog save dialog: the host's modal dialog in which the user picks where a new dataset
 // goes (a folder, a geodatabase, or a feature dataset inside one) and types its name.
 //
-// A caller makes a new dialog for every use (NewCatalogSaveDialog), sets its title, button
+// A caller makes a new dialog for every use (UiServices::NewCatalogSaveDialog), sets its title, button
 // caption and multi-selection flag, adds the object filters that decide which locations may be
 // chosen (one of them the default), and calls DoModalSave. It returns true when the user saved
 // and false when the user cancelled; after true, FinalLocation() describes the chosen location
@@ -16,9 +16,10 @@
 //   datasetWorkspacePath is the PathName of that dataset's workspace, isFeatureDataset says
 //   whether the dataset is a feature dataset, and datasetName is the dataset's name.
 //
-// The process-wide factory is installed by the desktop host (its Qt face) or by a test (the
-// scripted one). With none installed, every dialog made cancels at once (DoModalSave returns
-// false) after writing its title to standard error: a program without a user saves nothing.
+// The application owns the factory (UiServices::CatalogSaveDialogs): the desktop host puts its
+// Qt face there, a test the scripted one. Without one, every dialog made cancels at once
+// (DoModalSave returns false) after writing its title to standard error: a program without a
+// user saves nothing.
 #pragma once
 
 #include <deque>
@@ -77,9 +78,8 @@ class CatalogSaveDialog {
 using CatalogSaveDialogFactory = std::function<std::shared_ptr<CatalogSaveDialog>()>;
 
 // Installs the factory (nullptr removes it).
-void SetCatalogSaveDialogFactory(CatalogSaveDialogFactory factory);
-// A new dialog from the installed factory (the cancelling one when none is installed).
-std::shared_ptr<CatalogSaveDialog> NewCatalogSaveDialog();
+// A dialog that answers every save as a cancel, after writing its title to standard error.
+std::shared_ptr<CatalogSaveDialog> NewCancellingCatalogSaveDialog();
 
 // Scripted dialogs for tests: one script answers every dialog its factory makes, in order,
 // from a queue of answers (a cancel when the queue is empty), and records every dialog shown

@@ -4,9 +4,9 @@
 // its plain-text form, so that programs that cannot read RTF paste the plain text. CopyText
 // puts a plain text.
 //
-// The process-wide service is installed by the host (QtClipboardService.h) or by a test
-// (RecordingClipboard); with none installed, the request goes to standard error and nothing
-// is copied.
+// The application owns its face (UiServices, Application::Services()): the host puts its Qt
+// face there, a test a RecordingClipboard.
+// Without one, the request goes to standard error and nothing is copied.
 #pragma once
 
 #include <memory>
@@ -39,9 +39,5 @@ class RecordingClipboard : public ClipboardService {
   std::vector<Copy> copies_;
 };
 
-void SetClipboardService(std::shared_ptr<ClipboardService> service);
-// Copies through the installed service.
-void CopyRtfToClipboard(const std::string& rtf, const std::string& plainText);
-void CopyTextToClipboard(const std::string& text);
 
 }  // namespace platform

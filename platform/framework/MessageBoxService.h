@@ -1,8 +1,9 @@
 // The message box service: a modal message with buttons, answered by the user.
 //
-// The process-wide service is installed by the host (its Qt face) or by a test (the scripted
-// one); with none installed, messages go to standard error and are answered with the first
-// button (Ok or Yes). An empty title means "no title of its own": the face shows the
+// The application owns its face (UiServices, Application::Services()): the host puts its Qt
+// face there, a test the scripted one.
+// Without one, UiServices::ShowMessage writes the message to standard error and answers with
+// the first button (Ok or Yes). An empty title means "no title of its own": the face shows the
 // application's name.
 #pragma once
 
@@ -44,10 +45,7 @@ class ScriptedMessageBox : public MessageBoxService {
   std::vector<Shown> shown_;
 };
 
-void SetMessageBoxService(std::shared_ptr<MessageBoxService> service);
-// Shows through the installed service.
-MessageBoxResult ShowMessage(const std::string& text, const std::string& title = {},
-                             MessageBoxButtons buttons = MessageBoxButtons::Ok,
-                             MessageBoxIcon icon = MessageBoxIcon::None);
+// The answer of a user who takes the first button: Yes for a yes/no box, OK otherwise.
+MessageBoxResult FirstButton(MessageBoxButtons buttons);
 
 }  // namespace platform

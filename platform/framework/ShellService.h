@@ -4,8 +4,9 @@
 // workingFolder (the folder the opening program starts in). Whether the program could be
 // started is not reported: the shell's answer is not examined by any caller.
 //
-// The process-wide service is installed by the host (its Qt face, QtShellService.h) or by a
-// test (RecordingShellService); with none installed, the request goes to standard error.
+// The application owns its face (UiServices, Application::Services()): the host puts its Qt
+// face there, a test a RecordingShellService.
+// Without one, the request goes to standard error.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,8 @@ class ShellService {
  public:
   virtual ~ShellService() = default;
   virtual void OpenDocument(const std::string& path, const std::string& workingFolder) = 0;
+  // Starts the program file at path, detached, without arguments; true when it started.
+  virtual bool StartProgram(const std::string& path) = 0;
 };
 
 // Keeps every request, opens nothing.
@@ -32,12 +35,19 @@ class RecordingShellService : public ShellService {
   }
   const std::vector<Request>& Requests() const { return requests_; }
 
+  // Records the program and answers SetStartAnswer's value (true at first).
+  bool StartProgram(const std::string& path) override {
+    programs_.push_back(path);
+    return startAnswer_;
+  }
+  void SetStartAnswer(bool answer) { startAnswer_ = answer; }
+  const std::vector<std::string>& Programs() const { return programs_; }
+
  private:
   std::vector<Request> requests_;
+  std::vector<std::string> programs_;
+  bool startAnswer_ = true;
 };
 
-void SetShellService(std::shared_ptr<ShellService> service);
-// Opens through the installed service.
-void OpenDocument(const std::string& path, const std::string& workingFolder);
 
 }  // namespace platform

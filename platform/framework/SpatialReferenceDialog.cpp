@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <utility>
 
 namespace platform {
@@ -53,11 +52,6 @@ std::vector<CoordinateSystemEntry> ReadCatalogue() {
   return entries;
 }
 
-std::shared_ptr<SpatialReferenceDialog>& Installed() {
-  static std::shared_ptr<SpatialReferenceDialog> dialog;
-  return dialog;
-}
-
 }  // namespace
 
 const std::vector<CoordinateSystemEntry>& CoordinateSystemCatalogue() {
@@ -93,18 +87,6 @@ SpatialReferencePtr ScriptedSpatialReferenceDialog::Choose(const std::string& ti
   SpatialReferencePtr answer = std::move(answers_.front());
   answers_.pop_front();
   return answer;
-}
-
-void SetSpatialReferenceDialog(std::shared_ptr<SpatialReferenceDialog> dialog) {
-  Installed() = std::move(dialog);
-}
-
-SpatialReferencePtr ChooseSpatialReference(const std::string& title,
-                                           const SpatialReferencePtr& current) {
-  if (auto& dialog = Installed()) return dialog->Choose(title, current);
-  std::cerr << "Quillon Tools: no spatial reference dialog to show (" << title << "); cancelled"
-            << std::endl;
-  return nullptr;
 }
 
 }  // namespace platform

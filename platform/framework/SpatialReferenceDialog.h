@@ -1,13 +1,14 @@
 // The spatial-reference dialog: the user picks the coordinate system of new data, from PROJ's
 // database (searched by name or code), from a .prj file, or "Unknown".
 //
-// ChooseSpatialReference(title, current) shows the installed dialog and returns the chosen
+// UiServices::ChooseSpatialReference(title, current) shows the application's dialog and returns the chosen
 // system (SpatialReference::Unknown() when the user chose "Unknown"), or nullptr when the user
 // cancelled. `current` is the system shown as selected at first (nullptr: none).
 //
-// The process-wide dialog is installed by the host (QtSpatialReferenceDialog.h) or by a test
-// (ScriptedSpatialReferenceDialog). With none installed, the request goes to standard error and
-// is cancelled (nullptr): a program without a user chooses nothing.
+// The application owns its face (UiServices, Application::Services()): the host puts its Qt
+// face there, a test a ScriptedSpatialReferenceDialog.
+// Without one, the request goes to standard error and is cancelled (nullptr): a program
+// without a user chooses nothing.
 //
 // The catalogue of coordinate systems (CoordinateSystemCatalogue) holds every geographic 2D
 // and projected system of every authority in PROJ's database that is not deprecated, in the
@@ -69,8 +70,5 @@ class ScriptedSpatialReferenceDialog : public SpatialReferenceDialog {
   std::vector<Shown> shown_;
 };
 
-void SetSpatialReferenceDialog(std::shared_ptr<SpatialReferenceDialog> dialog);
-SpatialReferencePtr ChooseSpatialReference(const std::string& title,
-                                           const SpatialReferencePtr& current = nullptr);
 
 }  // namespace platform

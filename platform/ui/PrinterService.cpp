@@ -5,15 +5,6 @@
 #include <utility>
 
 namespace platform {
-namespace {
-
-std::shared_ptr<PrinterService>& Installed() {
-  static std::shared_ptr<PrinterService> service;
-  return service;
-}
-
-}  // namespace
-
 bool RecordingPrinter::Print(const QTextDocument& document, double marginInches) {
   jobs_.push_back(Job{document.toPlainText().toStdString(), {}, marginInches});
   return printAnswer_;
@@ -25,19 +16,17 @@ bool RecordingPrinter::PrintToPdf(const QTextDocument& document, const std::stri
   return true;
 }
 
-void SetPrinterService(std::shared_ptr<PrinterService> service) {
-  Installed() = std::move(service);
-}
-
-bool PrintDocument(const QTextDocument& document, double marginInches) {
-  if (auto& service = Installed()) return service->Print(document, marginInches);
+bool PrintDocument(const UiServices& services, const QTextDocument& document,
+                   double marginInches) {
+  if (const auto& service = services.Printer) return service->Print(document, marginInches);
   std::cerr << "Quillon Tools: no printer to print on; nothing printed" << std::endl;
   return false;
 }
 
-bool PrintDocumentToPdf(const QTextDocument& document, const std::string& path,
-                        double marginInches) {
-  if (auto& service = Installed()) return service->PrintToPdf(document, path, marginInches);
+bool PrintDocumentToPdf(const UiServices& services, const QTextDocument& document,
+                        const std::string& path, double marginInches) {
+  if (const auto& service = services.Printer)
+    return service->PrintToPdf(document, path, marginInches);
   std::cerr << "Quillon Tools: no printer service to write " << path << "; nothing printed"
             << std::endl;
   return false;

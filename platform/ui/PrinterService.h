@@ -7,14 +7,16 @@
 // are not finite, negative, or leave no room on the page, and a PDF path that cannot be
 // written, raise platform::Error (InvalidArgument) with a clear message; nothing is printed.
 //
-// The process-wide service is installed by the host (QtPrinterService.h) or by a test
-// (RecordingPrinter); with none installed, the request goes to standard error and nothing is
-// printed (Print answers as a cancel, PrintToPdf false).
+// The application owns its printer (UiServices::Printer): the host puts its Qt face there
+// (QtPrinterService.h), a test a RecordingPrinter. Without one, the request goes to standard
+// error and nothing is printed (Print answers as a cancel, PrintToPdf false).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/framework/UiServices.h"
 
 class QTextDocument;
 
@@ -49,10 +51,10 @@ class RecordingPrinter : public PrinterService {
   std::vector<Job> jobs_;
 };
 
-void SetPrinterService(std::shared_ptr<PrinterService> service);
-// Prints through the installed service.
-bool PrintDocument(const QTextDocument& document, double marginInches);
-bool PrintDocumentToPdf(const QTextDocument& document, const std::string& path,
-                        double marginInches);
+// Prints through the application's printer.
+bool PrintDocument(const UiServices& services, const QTextDocument& document,
+                   double marginInches);
+bool PrintDocumentToPdf(const UiServices& services, const QTextDocument& document,
+                        const std::string& path, double marginInches);
 
 }  // namespace platform

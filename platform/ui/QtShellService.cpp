@@ -1,6 +1,7 @@
 #include "platform/ui/QtShellService.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <QDir>
 #include <QRegularExpression>
 #include <QString>
@@ -20,6 +21,10 @@ QUrl QtShellService::DocumentUrl(const std::string& path, const std::string& wor
 
 void QtShellService::OpenDocument(const std::string& path, const std::string& workingFolder) {
   QDesktopServices::openUrl(DocumentUrl(path, workingFolder));
+}
+
+bool QtShellService::StartProgram(const std::string& path) {
+  return QProcess::startDetached(QString::fromStdString(path), {});
 }
 
 }  // namespace platform

@@ -6,19 +6,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <filesystem>
 #include <utility>
 
-#include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Application.h"
-#include "platform/framework/ShellService.h"
 #include "platform/ui/Twips.h"
 #include "quillon/util/MyGeneralOperations_Utilities.h"
-#include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/errors/Version.h"
 #include "quillon/extension/clsExtension.h"
@@ -37,15 +33,6 @@ const QColor kLinkRed(255, 0, 0);
 const QColor kButtonBack(236, 231, 231);
 // The largest value the registry query's buffer takes, in bytes.
 constexpr std::size_t kRegistryBuffer = 1024;
-
-frmAbout::ProgramStarter& Starter() {
-  static frmAbout::ProgramStarter starter;
-  return starter;
-}
-
-bool StartDetached(const std::string& program) {
-  return QProcess::startDetached(QString::fromStdString(program), {});
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font) {
   auto* label = new QLabel(text, parent);
@@ -184,9 +171,10 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   connect(cmdSysInfo_, &QPushButton::clicked, this, [this] {
     RunProcedure({"cmdSysInfo_Click", kModule, Role::Top}, [&] { StartSysInfo(); });
   });
-  connect(cmdManual_, &QPushButton::clicked, this, [] {
+  connect(cmdManual_, &QPushButton::clicked, this, [this] {
     RunProcedure({"cmdManual_Click", kModule, Role::Top},
-                 [&] { MyGeneralOperations::OpenDoc(kManualFileName, LibraryFolder()); });
+                 [&] { MyGeneralOperations::OpenDoc(platform::ServicesOf(application_), kManualFileName,
+                                             ExtensionLibraryFolder(application_)); });
   });
 }
 
@@ -266,10 +254,10 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
              static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     if (watched == lblProductLink_) {
       RunProcedure({"lblProductLink_Click", kModule, Role::Top},
-                   [&] { platform::OpenDocument(kProductWebPage, ""); });
+                   [&] { platform::ServicesOf(application_).OpenDocument(kProductWebPage, ""); });
     } else if (watched == lblAuthorLink_) {
       RunProcedure({"lblAuthorLink_Click", kModule, Role::Top},
-                   [&] { platform::OpenDocument(std::string("mailto:") + kAuthorMail, ""); });
+                   [&] { platform::ServicesOf(application_).OpenDocument(std::string("mailto:") + kAuthorMail, ""); });
     }
   }
   if (watchedControl && (event->type() == QEvent::MouseMove ||
@@ -302,8 +290,6 @@ void frmAbout::Unload() {
   RunProcedure({"Form_Unload", kModule, Role::Top}, [&] { application_.reset(); });
 }
 
-void frmAbout::SetProgramStarter(ProgramStarter starter) { Starter() = std::move(starter); }
-
 void frmAbout::StartSysInfo() {
   // Reports nothing: every failure ends in the message.
   try {
@@ -318,12 +304,11 @@ void frmAbout::StartSysInfo() {
       if (std::filesystem::is_regular_file(candidate, error)) program = candidate;
     }
     if (!program.empty()) {
-      const ProgramStarter& starter = Starter();
-      if (starter ? starter(program) : StartDetached(program)) return;
+      if (platform::ServicesOf(application_).StartProgram(program)) return;
     }
   } catch (...) {
   }
-  platform::ShowMessage(kSysInfoUnavailable, "", platform::MessageBoxButtons::Ok,
+  platform::ServicesOf(application_).ShowMessage(kSysInfoUnavailable, "", platform::MessageBoxButtons::Ok,
                         platform::MessageBoxIcon::None);
 }
 

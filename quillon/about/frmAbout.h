@@ -17,14 +17,14 @@
 // is blue and the author link its normal RGB(0, 64, 0); over the product link it turns red;
 // over the author link the author link turns red and the product link blue. Other controls
 // leave the colours as they are. Clicks on the links open the product page and a "mailto:"
-// address through the shell service (platform/ui/ShellService.h); "Open Manual" opens
-// "Quillon_Manual.pdf" in LibraryFolder() through MyGeneralOperations::OpenDoc.
+// address through the application's shell service; "Open Manual" opens "Quillon_Manual.pdf" in
+// the extension's library folder through MyGeneralOperations::OpenDoc.
 //
 // "&System Info..." (StartSysInfo) reads the program from the registry store: HKEY_LOCAL_MACHINE
 // "SOFTWARE\Microsoft\Shared Tools\MSINFO" value "PATH" is started as it is; else
 // "SOFTWARE\Microsoft\Shared Tools Location" value "MSINFO" names a folder in which
-// "MSINFO32.EXE" must exist (joined with "/" on this platform). When neither gives a program, or
-// starting it fails, the message "System Information Is Unavailable At This Time" is shown
+// "MSINFO32.EXE" must exist (joined with "/" on this platform); the program is started through
+// the application's shell service. When neither gives a program, or starting it fails, the message "System Information Is Unavailable At This Time" is shown
 // (OK, no title of its own).
 #pragma once
 
@@ -80,11 +80,6 @@ class frmAbout : public QDialog {
   // keyVal emptied.
   static bool GetKeyValue(platform::RegistryRoot keyRoot, const std::string& keyName,
                           const std::string& subKeyRef, std::string& keyVal);
-
-  // How StartSysInfo starts a program: true when it started. The default starts it detached;
-  // tests install a recording one (nullptr puts the default back).
-  using ProgramStarter = std::function<bool(const std::string& program)>;
-  static void SetProgramStarter(ProgramStarter starter);
 
   const AnchorObjectList& Anchors() const { return anchors_; }
 

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/carto/Layer.h"
-#include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Application.h"
 #include "platform/geodatabase/SelectionSet.h"
 #include "platform/spatialref/SpatialReference.h"
@@ -133,11 +132,11 @@ std::string TryAddField(platform::FeatureClass& featureClass, const std::string&
   return {};
 }
 
-std::string FailedToAddField(const std::string& name, const std::string& layerName,
-                             const std::string& reason) {
+std::string FailedToAddField(const platform::UiServices& services, const std::string& name,
+                             const std::string& layerName, const std::string& reason) {
   const std::string text = "Failed to add field '" + name + "' to Feature Layer " + layerName + "!";
-  platform::ShowMessage(text + "  Bailing out..." + (reason.empty() ? "" : kCrLf + reason), "",
-                        platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::None);
+  services.ShowMessage(text + "  Bailing out..." + (reason.empty() ? "" : kCrLf + reason), "",
+                       platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::None);
   return text;
 }
 
@@ -156,7 +155,8 @@ std::vector<std::string> RequestedFieldNames(const GeometryOptions& options) {
   return names;
 }
 
-std::string PrepareResultFields(GeometryOptions& options, platform::FeatureClass& featureClass,
+std::string PrepareResultFields(const platform::UiServices& services, GeometryOptions& options,
+                                platform::FeatureClass& featureClass,
                                 const std::string& layerName, ResultFieldIndex& resultFieldIndex) {
   const std::vector<std::string> names = RequestedFieldNames(options);
 
@@ -164,7 +164,7 @@ std::string PrepareResultFields(GeometryOptions& options, platform::FeatureClass
   for (const std::string& name : names) {
     if (featureClass.FindField(name) >= 0) continue;
     const std::string reason = TryAddField(featureClass, name);
-    if (featureClass.FindField(name) < 0) return FailedToAddField(name, layerName, reason);
+    if (featureClass.FindField(name) < 0) return FailedToAddField(services, name, layerName, reason);
   }
 
   // Fields that cannot be edited: one substitute per distinct name, the counter running on
@@ -186,8 +186,8 @@ std::string PrepareResultFields(GeometryOptions& options, platform::FeatureClass
         }
         const std::string reason = TryAddField(featureClass, candidate);
         if (featureClass.FindField(candidate) < 0)
-          return FailedToAddField(candidate, layerName, reason);
-        platform::ShowMessage("The field named '" + current +
+          return FailedToAddField(services, candidate, layerName, reason);
+        services.ShowMessage("The field named '" + current +
                                   "' was not editable!  Substituting the name '" + candidate +
                                   "'...",
                               "Problem with Field Name '" + current + "':",
@@ -262,7 +262,7 @@ std::string CalcGeometry(GeometryOptions& options,
     // 7 to 10. The result fields.
     ResultFieldIndex resultFieldIndex;
     const std::string refusal =
-        PrepareResultFields(options, *featureClass, layer->Name(), resultFieldIndex);
+        PrepareResultFields(app->Services(), options, *featureClass, layer->Name(), resultFieldIndex);
     if (!refusal.empty()) {
       result = refusal;
       return;
@@ -288,7 +288,7 @@ std::string CalcGeometry(GeometryOptions& options,
     }
 
     // 12 and 13. The begin time, the count and the progress dialog.
-    const ProgressTimePoint beginTime = ProgressNow();
+    const ProgressTimePoint beginTime = app->Services().Now();
     std::int32_t count = 0;
     if (options.AllRecords) {
       count = featureClass->FeatureCount();
@@ -341,7 +341,7 @@ std::string CalcGeometry(GeometryOptions& options,
          {kSemiMinor, MyGeneralOperations::TrimZerosAndDecimals(options.SemiMinorAxis, false)},
          {kCoordinateText, options.IsPlanetocentric ? "Data are in Planetocentric Coordinates"
                                                     : "Data are in Planetographic Coordinates"},
-         {rt::kTimeSpent, MyGeneralOperations::ReturnTimeElapsedRTF(beginTime, ProgressNow(), 8)}});
+         {rt::kTimeSpent, MyGeneralOperations::ReturnTimeElapsedRTF(beginTime, app->Services().Now(), 8)}});
   });
   return result;
 }

@@ -48,6 +48,7 @@
 
 namespace platform {
 class Application;
+struct UiServices;
 }
 
 namespace quillon {
@@ -72,7 +73,8 @@ std::vector<std::string> RequestedFieldNames(const GeometryOptions& options);
 // (with its message boxes), fills resultFieldIndex and renames the requests. Returns empty text,
 // or the plain "Failed to add field ..." text after its message box when a field cannot be made.
 // Other failures raise.
-std::string PrepareResultFields(GeometryOptions& options, platform::FeatureClass& featureClass,
-                                const std::string& layerName, ResultFieldIndex& resultFieldIndex);
+std::string PrepareResultFields(const platform::UiServices& services, GeometryOptions& options,
+                                platform::FeatureClass& featureClass, const std::string& layerName,
+                                ResultFieldIndex& resultFieldIndex);
 
 }  // namespace quillon

@@ -204,7 +204,7 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
   platform::RequireObject(job, "the progress sink");
 
   // The slices of a batch and their measures; one slice measures on this thread.
-  const std::size_t slices = std::max<std::size_t>(1, MeasureThreadCount());
+  const std::size_t slices = std::max<std::size_t>(1, MeasureThreadCount(options.MeasureThreads));
   std::vector<std::unique_ptr<ShapeMeasures>> measures;
   for (std::size_t k = 0; k < slices; ++k) measures.push_back(makeMeasures());
   MeasureWorkers* workers = slices > 1 ? &MeasureWorkers::Instance() : nullptr;

@@ -50,6 +50,9 @@ struct GeometryOptions {
   double SemiMajorAxis = 0.0;                      // [5] metres
   double SemiMinorAxis = 0.0;                      // [6] metres
   bool IsPlanetocentric = false;                   // [7]
+  // How many threads measure the run's shapes (not part of the dialog's record): 0 every
+  // worker of the pool, 1 the loop thread alone, n at most n. Results are the same either way.
+  std::size_t MeasureThreads = 0;
 };
 
 // Index, in FieldBoxInUse, of field box 1 (first) or 2 (second) of measure box N; -1 when the

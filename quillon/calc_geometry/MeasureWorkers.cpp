@@ -1,27 +1,32 @@
 #include "quillon/calc_geometry/MeasureWorkers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <thread>
 #include <utility>
 
 namespace quillon {
 
-namespace {
-std::atomic<std::size_t> threadLimit{0};
-}  // namespace
-
 MeasureWorkers& MeasureWorkers::Instance() {
-  // Never destroyed: the threads run until the process ends.
-  static MeasureWorkers* workers = [] {
+  static MeasureWorkers workers([] {
     const unsigned processors = std::thread::hardware_concurrency();
-    return new MeasureWorkers(processors > 2 ? processors - 1 : 1);
-  }();
-  return *workers;
+    return processors > 2 ? std::size_t{processors - 1} : std::size_t{1};
+  }());
+  return workers;
 }
 
 MeasureWorkers::MeasureWorkers(std::size_t threads) : size_(threads) {
-  for (std::size_t w = 0; w < threads; ++w) std::thread([this] { Work(); }).detach();
+  threads_.reserve(threads);
+  for (std::size_t w = 0; w < threads; ++w) threads_.emplace_back([this] { Work(); });
+}
+
+MeasureWorkers::~MeasureWorkers() {
+  Wait();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void MeasureWorkers::Start(std::size_t count, Task task) {
@@ -44,7 +49,8 @@ void MeasureWorkers::Work() {
   std::size_t seen = 0;
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return batch_ != seen && next_ < count_; });
+    wake_.wait(lock, [&] { return stopping_ || (batch_ != seen && next_ < count_); });
+    if (stopping_) return;
     while (next_ < count_) {
       const std::size_t index = next_++;
       const Task* task = &task_;  // replaced only by a Start, which waits for this index
@@ -60,12 +66,10 @@ void MeasureWorkers::Work() {
   }
 }
 
-void SetMeasureThreadCount(std::size_t count) { threadLimit = count; }
-
-std::size_t MeasureThreadCount() {
+std::size_t MeasureThreadCount(std::size_t requested) {
+  if (requested == 1) return 1;  // the loop thread alone: the pool need not exist
   const std::size_t pool = MeasureWorkers::Instance().Size();
-  const std::size_t limit = threadLimit.load();
-  return limit == 0 ? pool : std::min(limit, pool);
+  return requested == 0 ? pool : std::min(requested, pool);
 }
 
 }  // namespace quillon

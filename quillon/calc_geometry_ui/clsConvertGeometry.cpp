@@ -29,7 +29,7 @@ void clsConvertGeometry::Click() {
   const std::shared_ptr<GeometryOptions> options = extension->GeometryOptions();
   platform::RequireObject(options, "the Calculate Geometry request");
   const std::string report = CalcGeometry(*options, Application(), ProgressJob::Factory(Application()));
-  ShowReport(report);
+  ShowReport(Application()->Services(), report);
 
   extension->SetGeometryOptions(nullptr);
   platform::RequireObject(Document(), "the map document");

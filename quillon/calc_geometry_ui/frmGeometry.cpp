@@ -32,7 +32,6 @@
 #include "quillon/util/MyGeneralOperations_Numbers.h"
 #include "quillon/util/MyGeneralOperations_Utilities.h"
 #include "quillon/util/aml_func_mod.h"
-#include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/resources/Resources.h"
@@ -630,7 +629,8 @@ void frmGeometry::cmdCancel_Click() {
 
 void frmGeometry::cmdManual_Click() {
   RunProcedure({"cmdManual_Click", kModule, Role::Top},
-               [&] { MyGeneralOperations::OpenDoc(kManualFileName, LibraryFolder()); });
+               [&] { MyGeneralOperations::OpenDoc(platform::ServicesOf(application_), kManualFileName,
+                                             ExtensionLibraryFolder(application_)); });
 }
 
 // ---- Confirmation -----------------------------------------------------------------------------

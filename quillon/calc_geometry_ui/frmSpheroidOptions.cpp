@@ -23,7 +23,6 @@
 #include "quillon/util/NumberText.h"
 #include "quillon/util/QuickSort.h"
 #include "quillon/util/aml_func_mod.h"
-#include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/dialogs/DialogParts.h"
@@ -274,7 +273,7 @@ void frmSpheroidOptions::SetArcApplication(const SpheroidDialogParams& pParams) 
     initialMinor_ = pParams.semiMinorAxis;
     document_ = application_ ? application_->Document() : nullptr;
 
-    catalogue_ = Orvik_Functions::GetSpheroids();
+    catalogue_ = Orvik_Functions::GetSpheroids(ExtensionLibraryFolder(application_));
     platform::RequireObject(catalogue_, "the spheroid catalogue");
 
     lblCurrent_->setText(QString::fromStdString(kCurrentPrefix + initialName_));
@@ -437,7 +436,8 @@ void frmSpheroidOptions::cmdCancel_Click() {
 
 void frmSpheroidOptions::cmdManual_Click() {
   RunProcedure({"cmdManual_Click", module_, Role::Top},
-               [&] { MyGeneralOperations::OpenDoc(kManualFileName, LibraryFolder()); });
+               [&] { MyGeneralOperations::OpenDoc(platform::ServicesOf(application_), kManualFileName,
+                                             ExtensionLibraryFolder(application_)); });
 }
 
 }  // namespace quillon

@@ -129,6 +129,8 @@ class frmSpheroidOptions : public QDialog {
 
   const char* Module() const { return module_; }
   QPushButton* HelpButton() const { return cmdHelp_; }
+  // The application handed over; nullptr before SetArcApplication.
+  const std::shared_ptr<platform::Application>& Application() const { return application_; }
 
  private:
   void Load();

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include "platform/framework/Application.h"
+
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/dialogs/frmReport_modal.h"
 
@@ -38,7 +40,10 @@ frmSpheroidOptionsExt::frmSpheroidOptionsExt(QWidget* parent) : frmSpheroidOptio
 
 void frmSpheroidOptionsExt::cmdHelp_Click() {
   ErrorHandling::RunProcedure({"cmdHelp_Click", Module(), ErrorHandling::Role::Top},
-                              [&] { ShowReport(SpheroidCentricHelpRtf(), kCentricHelpCaption); });
+                              [&] {
+                                ShowReport(platform::ServicesOf(Application()),
+                                           SpheroidCentricHelpRtf(), kCentricHelpCaption);
+                              });
 }
 
 }  // namespace quillon

@@ -10,7 +10,7 @@
 #include <QTextEdit>
 
 #include "platform/core/Error.h"
-#include "platform/framework/ClipboardService.h"
+#include "platform/framework/UiServices.h"
 #include "platform/ui/PrinterService.h"
 #include "platform/ui/Twips.h"
 #include "quillon/errors/ErrorHandling.h"
@@ -27,7 +27,8 @@ constexpr const char* kModule = "frmReport_modal";
 
 }  // namespace
 
-frmReport_modal::frmReport_modal(QWidget* parent) : QDialog(parent) {
+frmReport_modal::frmReport_modal(const platform::UiServices& services, QWidget* parent)
+    : QDialog(parent), services_(&services) {
   using platform::PlaceInTwips;
   SetUpResizableDialog(*this, "frmReport_modal", kReportCaption, 9405, 3330);
 
@@ -100,7 +101,7 @@ bool frmReport_modal::PrintRTF(QTextEdit& box, std::int32_t leftMarginWidth,
                           std::to_string(leftMarginWidth) + ", " + std::to_string(topMarginHeight) +
                           ", " + std::to_string(rightMarginWidth) + " and " +
                           std::to_string(bottomMarginHeight) + " twips.");
-    printed = platform::PrintDocument(*box.document(),
+    printed = platform::PrintDocument(*services_, *box.document(),
                                       static_cast<double>(leftMarginWidth) / platform::kTwipsPerInch);
   });
   return printed;
@@ -108,7 +109,7 @@ bool frmReport_modal::PrintRTF(QTextEdit& box, std::int32_t leftMarginWidth,
 
 void frmReport_modal::cmdCopy_Click() {
   RunProcedure({"cmdCopy_Click", kModule, Role::Top}, [&] {
-    platform::CopyRtfToClipboard(reportRtf_, std::string());
+    services_->CopyRtf(reportRtf_, std::string());
     cmdOK_->setFocus();
   });
 }
@@ -130,8 +131,9 @@ void frmReport_modal::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void ShowReport(const std::string& rtf, const std::string& caption) {
-  frmReport_modal viewer;
+void ShowReport(const platform::UiServices& services, const std::string& rtf,
+                const std::string& caption) {
+  frmReport_modal viewer(services);
   viewer.SetReportRtf(rtf);
   viewer.setWindowTitle(QString::fromStdString(caption));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

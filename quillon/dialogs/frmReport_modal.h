@@ -15,8 +15,8 @@
 // The constructor runs the load step (topmost, the anchor list in the order above, then the
 // list's Form), so the report can be set at once. SetReportRtf reads the text into txtReport
 // (RtfReader) and keeps it: what Copy puts on the clipboard is that RTF text, in the RTF
-// format only (through platform::CopyRtfToClipboard, with no plain-text form). Print asks for
-// a printer through platform::PrintDocument and prints the report with one-inch margins; a
+// format only (through the application's clipboard, with no plain-text form). Print asks for
+// a printer through the application's printer service and prints the report with one-inch margins; a
 // cancelled printer dialog prints and reports nothing. Failures of load, Copy, Exit and
 // PrintRTF are reported by the error convention (module "frmReport_modal") and the window
 // stays open and unchanged.
@@ -35,6 +35,10 @@ class QPushButton;
 class QTextDocument;
 class QTextEdit;
 
+namespace platform {
+struct UiServices;
+}
+
 namespace quillon {
 
 inline constexpr const char* kReportCaption = " Report";
@@ -43,7 +47,8 @@ inline constexpr std::int32_t kReportMarginTwips = 1440;
 
 class frmReport_modal : public QDialog {
  public:
-  explicit frmReport_modal(QWidget* parent = nullptr);
+  // services: the application's UI services (clipboard, printer); they outlive the window.
+  explicit frmReport_modal(const platform::UiServices& services, QWidget* parent = nullptr);
   ~frmReport_modal() override;
 
   // The report: txtReport reads it and shows it from its start.
@@ -69,6 +74,7 @@ class frmReport_modal : public QDialog {
  private:
   void Load();
 
+  const platform::UiServices* services_;
   std::string reportRtf_;
   AnchorObjectList anchors_;
   QPlainTextEdit* txtBackground_ = nullptr;
@@ -81,6 +87,7 @@ class frmReport_modal : public QDialog {
 
 // What every command does with a report: a new viewer with the report and the caption,
 // centred on the screen, shown modally; returns when it is closed.
-void ShowReport(const std::string& rtf, const std::string& caption = kReportCaption);
+void ShowReport(const platform::UiServices& services, const std::string& rtf,
+                const std::string& caption = kReportCaption);
 
 }  // namespace quillon

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/core/Error.h"
-#include "platform/framework/MessageBoxService.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/extension/clsExtension.h"
 
@@ -88,7 +87,7 @@ void QuillonCommand::OnClick() {
 }
 
 void QuillonCommand::Click() {
-  platform::ShowMessage(NotYetAvailableText(CaptionValue()), kProductTitle);
+  Application()->Services().ShowMessage(NotYetAvailableText(CaptionValue()), kProductTitle);
 }
 
 }  // namespace quillon

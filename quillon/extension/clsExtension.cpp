@@ -9,6 +9,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/NumberText.h"
 #include "platform/framework/Application.h"
+#include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/util/NumberText.h"
 #include "quillon/util/aml_func_mod.h"
 #include "quillon/errors/ErrorHandling.h"
@@ -221,6 +222,17 @@ std::int32_t clsExtension::GetNumTimesSaved() { return Get("GetNumTimesSaved", n
 
 std::shared_ptr<clsExtension> FindQuillonExtension(const platform::Application& application) {
   return std::dynamic_pointer_cast<clsExtension>(application.FindExtension(kExtensionUid));
+}
+
+std::string clsExtension::LibraryFolder() const {
+  return libraryFolder_.empty() ? quillon::LibraryFolder() : libraryFolder_;
+}
+
+std::string ExtensionLibraryFolder(const std::shared_ptr<platform::Application>& application) {
+  if (application) {
+    if (const auto extension = FindQuillonExtension(*application)) return extension->LibraryFolder();
+  }
+  return quillon::LibraryFolder();
 }
 
 }  // namespace quillon

@@ -153,6 +153,12 @@ class clsExtension : public platform::Extension, public platform::PersistVariant
   // The format version the last load read (value 1 of the stored state); 0 before any load.
   double StoredFormatVersion() const { return formatVersion_; }
 
+  // The folder of the extension's library files (the manual, "spheroids.dat"): the program's
+  // folder (geodesy/LibraryFolder.h) unless a host or a test sets another (empty text: the
+  // program's folder again). Not part of the stored state.
+  std::string LibraryFolder() const;
+  void SetLibraryFolder(std::string folder) { libraryFolder_ = std::move(folder); }
+
  private:
   std::string reportOfAnalysis_;
   FeatureLayerRef selectedLayer_;
@@ -193,10 +199,15 @@ class clsExtension : public platform::Extension, public platform::PersistVariant
   std::shared_ptr<quillon::frmGeoCentricReturn> geoCentricReturn_;
   std::shared_ptr<quillon::frmLayerFieldsReturn> layerFieldsReturn_;
   double formatVersion_ = 0.0;
+  std::string libraryFolder_;
 };
 
 // The hub of the application's run: the extension found by kExtensionUid; nullptr when the
 // application holds none.
 std::shared_ptr<clsExtension> FindQuillonExtension(const platform::Application& application);
+
+// The library folder of the application's extension; the program's folder without an
+// application or extension.
+std::string ExtensionLibraryFolder(const std::shared_ptr<platform::Application>& application);
 
 }  // namespace quillon

@@ -1,10 +1,10 @@
 // The folder that holds the extension's library: where its data files ("spheroids.dat") and
-// its manual lie.
+// its manual lie by default.
 //
 // On this platform the library is linked into the running program, so the folder is the one
-// of the program file (/proc/self/exe), without a trailing "/". Tests (and a host that keeps
-// the extension's files elsewhere) override it with SetLibraryFolder; an empty text removes
-// the override. When the program file cannot be found, the folder is the current folder.
+// of the program file (/proc/self/exe), without a trailing "/". When the program file cannot be
+// found, the folder is the current folder. A host that keeps the extension's files elsewhere
+// (and a test) sets the extension's own library folder (clsExtension::SetLibraryFolder).
 #pragma once
 
 #include <string>
@@ -12,6 +12,5 @@
 namespace quillon {
 
 std::string LibraryFolder();
-void SetLibraryFolder(std::string folder);
 
 }  // namespace quillon

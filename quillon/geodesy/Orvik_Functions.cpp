@@ -9,7 +9,6 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/NumberText.h"
-#include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::Orvik_Functions {
@@ -153,8 +152,8 @@ std::vector<std::string_view> Lines(std::string_view content) {
 }
 
 // Step 1: the custom list, when the file exists.
-void ReadCustomSpheroids(SpheroidCatalog& catalog) {
-  const std::string path = CustomSpheroidFilePath(LibraryFolder());
+void ReadCustomSpheroids(const std::string& libraryFolder, SpheroidCatalog& catalog) {
+  const std::string path = CustomSpheroidFilePath(libraryFolder);
   std::error_code error;
   if (!std::filesystem::is_regular_file(std::filesystem::status(path, error))) return;
   std::string content;
@@ -235,13 +234,16 @@ std::string CustomSpheroidFilePath(const std::string& folder) {
   return folder + (endsInSeparator ? "" : "/") + kCustomSpheroidFileName;
 }
 
-std::shared_ptr<SpheroidCatalog> GetSpheroids() { return GetSpheroids(HostSpheroidFactory()); }
+std::shared_ptr<SpheroidCatalog> GetSpheroids(const std::string& libraryFolder) {
+  return GetSpheroids(libraryFolder, HostSpheroidFactory());
+}
 
-std::shared_ptr<SpheroidCatalog> GetSpheroids(const SpheroidFactory& factory) {
+std::shared_ptr<SpheroidCatalog> GetSpheroids(const std::string& libraryFolder,
+                                              const SpheroidFactory& factory) {
   std::shared_ptr<SpheroidCatalog> result;
   RunProcedure({"GetSpheroids", kModule, Role::Top}, [&] {
     auto catalog = std::make_shared<SpheroidCatalog>();
-    ReadCustomSpheroids(*catalog);
+    ReadCustomSpheroids(libraryFolder, *catalog);
     ReadHostList(ESRIPlanetString(), factory, catalog->planetary, catalog->planetaryKeys);
     ReadHostList(ESRICommonEarthString(), factory, catalog->earth, catalog->earthKeys);
     result = std::move(catalog);

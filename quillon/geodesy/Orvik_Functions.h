@@ -1,8 +1,8 @@
 // Module Orvik_Functions: the spheroid catalogue the two spheroid dialogs offer.
 //
 // GetSpheroids builds three lists:
-// - custom spheroids from the optional file "spheroids.dat" in the extension's folder
-//   (LibraryFolder()): one spheroid per line "name,semi-major axis,semi-minor axis,text";
+// - custom spheroids from the optional file "spheroids.dat" in the extension's library folder
+//   (the folder the caller gives): one spheroid per line "name,semi-major axis,semi-minor axis,text";
 // - the 71 planets and moons of ESRIPlanetString (codes 107900 to 107970);
 // - the 56 earth spheroids of ESRICommonEarthString;
 // the two host lists with semi-axes (metres) from the host's spheroid factory, PROJ's database
@@ -73,10 +73,11 @@ using SpheroidFactory = std::function<std::optional<platform::Spheroid>(std::int
 // platform::SpatialReference::SpheroidFromCode.
 SpheroidFactory HostSpheroidFactory();
 
-// The catalogue, with the host's factory or with the one given; nullptr after a reported
-// failure.
-std::shared_ptr<SpheroidCatalog> GetSpheroids();
-std::shared_ptr<SpheroidCatalog> GetSpheroids(const SpheroidFactory& factory);
+// The catalogue, with the custom file of libraryFolder and the host's factory or the one given;
+// nullptr after a reported failure.
+std::shared_ptr<SpheroidCatalog> GetSpheroids(const std::string& libraryFolder);
+std::shared_ptr<SpheroidCatalog> GetSpheroids(const std::string& libraryFolder,
+                                              const SpheroidFactory& factory);
 
 // The path of the custom file in folder: folder + "spheroids.dat" when folder ends in "/" or
 // "\", else folder + "/spheroids.dat".

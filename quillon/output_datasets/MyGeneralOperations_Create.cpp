@@ -4,14 +4,12 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <system_error>
 
 #include "platform/core/Containers.h"
 #include "platform/core/Error.h"
-#include "platform/framework/MessageBoxService.h"
-#include "platform/framework/CatalogSaveDialog.h"
+#include "platform/framework/UiServices.h"
 #include "quillon/output_datasets/MyGeneralOperations_Workspaces.h"
 #include "quillon/util/aml_func_mod.h"
 #include "quillon/errors/ErrorHandling.h"
@@ -25,17 +23,6 @@ using ErrorHandling::RunProcedure;
 
 bool EndsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// ---- Protected inputs: the process-wide list ----
-
-std::mutex& ProtectedMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::multiset<std::string>& ProtectedKeys() {
-  static std::multiset<std::string> keys;
-  return keys;
 }
 
 // "<canonical workspace path>\n<name, folded, without .shp>".
@@ -202,24 +189,11 @@ ProtectedInputs::ProtectedInputs(const std::vector<std::shared_ptr<const platfor
 void ProtectedInputs::Add(const std::shared_ptr<const platform::Dataset>& input) {
   if (!input) return;
   const auto workspace = input->Workspace();
-  std::string key = DatasetKey(workspace ? workspace->PathName() : std::string(), input->Name());
-  std::lock_guard lock(ProtectedMutex());
-  ProtectedKeys().insert(key);
-  keys_.push_back(std::move(key));
+  keys_.push_back(DatasetKey(workspace ? workspace->PathName() : std::string(), input->Name()));
 }
 
-ProtectedInputs::~ProtectedInputs() {
-  std::lock_guard lock(ProtectedMutex());
-  for (const std::string& key : keys_) {
-    auto it = ProtectedKeys().find(key);
-    if (it != ProtectedKeys().end()) ProtectedKeys().erase(it);
-  }
-}
-
-bool ProtectedInputs::IsProtected(const std::string& workspacePath, const std::string& name) {
-  const std::string key = DatasetKey(workspacePath, name);
-  std::lock_guard lock(ProtectedMutex());
-  return ProtectedKeys().count(key) > 0;
+bool ProtectedInputs::IsProtected(const std::string& workspacePath, const std::string& name) const {
+  return std::find(keys_.begin(), keys_.end(), DatasetKey(workspacePath, name)) != keys_.end();
 }
 
 // ---- Building blocks ----
@@ -303,7 +277,7 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
 }
 
 platform::FeatureClassPtr CreateShapefileFeatureClass(
-    std::string& strFolder, std::string& strName,
+    const platform::UiServices& services, std::string& strFolder, std::string& strName,
     const platform::SpatialReferencePtr& pSpatialReference, platform::GeometryType lngGeometryType,
     const std::vector<platform::Field>* pFields, bool booAddUniqueID) {
   platform::FeatureClassPtr result;
@@ -316,7 +290,7 @@ platform::FeatureClassPtr CreateShapefileFeatureClass(
     geometryDef.spatialReference = pSpatialReference;
 
     if (!aml_func_mod::ExistFileDir(strFolder)) {
-      platform::ShowMessage(std::string("Unable to create Feature Class:") + kCrLf + strFolder +
+      services.ShowMessage(std::string("Unable to create Feature Class:") + kCrLf + strFolder +
                                 " is not a valid workspace...",
                             kFailedToCreateTitle, platform::MessageBoxButtons::Ok);
       return;
@@ -380,6 +354,7 @@ platform::FeatureClassPtr CreateDatasetFeatureClass(
 // ---- The general operation ----
 
 platform::FeatureClassPtr CreateGeneralFeatureClass(
+    const platform::UiServices& services, const ProtectedInputs& protectedInputs,
     platform::GeometryType& lngGeometryType, const platform::SpatialReferencePtr& pSpatialReference,
     std::string& strPath, std::string& strName, std::int32_t lngOutputType,
     const std::vector<platform::Field>* pFields, const std::string& strDialogTitle,
@@ -407,7 +382,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
           case 2: location.category = platform::CatalogCategory::kFileGdbFeatureClass; break;
           case 4: location.category = platform::CatalogCategory::kPersonalGdbFeatureClass; break;
           default:
-            platform::ShowMessage(
+            services.ShowMessage(
                 std::string("PROBLEM:  This function can only create shapefiles, file geodatabase "
                             "feature classes, or ") +
                     kCrLf + "personal geodatabase feature classes.  Bailing out...",
@@ -419,7 +394,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
         location.inFeatureDataset = booInFeatureDataset;
         location.featureDatasetName = strFeatureDatasetName;
       } else {
-        const std::shared_ptr<platform::CatalogSaveDialog> dialog = platform::NewCatalogSaveDialog();
+        const std::shared_ptr<platform::CatalogSaveDialog> dialog = services.NewCatalogSaveDialog();
         dialog->AddFilter(platform::kFeatureClassSaveFilterId, true);
         dialog->SetTitle(strDialogTitle);
         dialog->SetAllowMultiSelect(false);
@@ -444,7 +419,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
       // 2. The kind, by the category.
       const std::optional<OutputKind> categoryKind = KindOfCategory(location.category);
       if (!categoryKind) {
-        platform::ShowMessage("Unexpected Feature Class Type (" + location.category +
+        services.ShowMessage("Unexpected Feature Class Type (" + location.category +
                                   ")!  Need to write new code for this...",
                               "", platform::MessageBoxButtons::Ok);
         return;
@@ -476,15 +451,15 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
       if (!CheckIfFeatureClassExists(workspace, location.outputName)) break;
 
       // 6. Never the run's own input; otherwise ask.
-      if (ProtectedInputs::IsProtected(workspace->PathName(), location.outputName)) {
-        platform::ShowMessage("The Feature Class '" + displayName +
+      if (protectedInputs.IsProtected(workspace->PathName(), location.outputName)) {
+        services.ShowMessage("The Feature Class '" + displayName +
                                   "' is the input of this tool and cannot be overwritten.  "
                                   "Please choose another name...",
                               kOverwriteTitle, platform::MessageBoxButtons::Ok);
         strName.clear();
         continue;
       }
-      const platform::MessageBoxResult answer = platform::ShowMessage(
+      const platform::MessageBoxResult answer = services.ShowMessage(
           "The Feature Class '" + displayName + "' already exists!  Do you wish to overwrite it?",
           kOverwriteTitle, platform::MessageBoxButtons::YesNo);
       if (answer == platform::MessageBoxResult::Yes) {
@@ -500,7 +475,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
       result = CreateDatasetFeatureClass(featureDataset, location.outputName, 1, lngGeometryType,
                                          pFields, nullptr, nullptr, "");
     } else if (kind == OutputKind::Shapefile) {
-      result = CreateShapefileFeatureClass(location.workspacePath, location.outputName,
+      result = CreateShapefileFeatureClass(services, location.workspacePath, location.outputName,
                                            pSpatialReference, lngGeometryType, pFields,
                                            booAddUniqueID);
     } else {

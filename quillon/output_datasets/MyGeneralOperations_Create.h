@@ -46,8 +46,9 @@
 // nothing has been created (a half-made class is removed again), and nothing deleted except a
 // class the user agreed to overwrite.
 //
-// A run never overwrites its own input: datasets held by a ProtectedInputs guard are never
-// deleted by CreateGeneralFeatureClass (see there).
+// A run never overwrites its own input: datasets in the run's ProtectedInputs are never
+// deleted by CreateGeneralFeatureClass (see there). Message boxes and the catalog save dialog
+// are the application's (UiServices).
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,10 @@
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/util/MyGeneralOperations_Module.h"
 
+namespace platform {
+struct UiServices;
+}
+
 namespace quillon::MyGeneralOperations {
 
 // ---- Messages and titles ----
@@ -72,23 +77,21 @@ inline constexpr const char* kSaveDialogButtonCaption = "Enter";
 
 // ---- Protected inputs ----
 
-// Marks datasets as inputs of the running job for the guard's lifetime. The list is
-// process-wide; guards may nest and overlap. A dataset is known by its workspace's path
-// (canonical: symbolic links, "." and ".." resolved, no trailing "/") and its name, letter
-// case ignored and a trailing ".shp" ignored. Null entries are ignored.
+// The input datasets of a run, which no output of that run may overwrite or delete; the run
+// makes the list and hands it to CreateGeneralFeatureClass. A dataset is known by its
+// workspace's path (canonical: symbolic links, "." and ".." resolved, no trailing "/") and its
+// name, letter case ignored and a trailing ".shp" ignored. Null entries are ignored.
 class ProtectedInputs {
  public:
-  explicit ProtectedInputs(std::initializer_list<std::shared_ptr<const platform::Dataset>> inputs);
+  ProtectedInputs() = default;
+  ProtectedInputs(std::initializer_list<std::shared_ptr<const platform::Dataset>> inputs);
   explicit ProtectedInputs(const std::vector<std::shared_ptr<const platform::Dataset>>& inputs);
-  ~ProtectedInputs();
-  ProtectedInputs(const ProtectedInputs&) = delete;
-  ProtectedInputs& operator=(const ProtectedInputs&) = delete;
 
-  // Whether the dataset named `name` in the workspace at workspacePath is held by a guard.
-  static bool IsProtected(const std::string& workspacePath, const std::string& name);
+  void Add(const std::shared_ptr<const platform::Dataset>& input);
+  // Whether the dataset named `name` in the workspace at workspacePath is in the list.
+  bool IsProtected(const std::string& workspacePath, const std::string& name) const;
 
  private:
-  void Add(const std::shared_ptr<const platform::Dataset>& input);
   std::vector<std::string> keys_;
 };
 
@@ -132,7 +135,7 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
 // CRLF folder " is not a valid workspace..." titled "Failed to Create Feature Class:" (OK) and
 // nullptr. An existing shapefile of that name is not looked for (the workspace refuses it).
 platform::FeatureClassPtr CreateShapefileFeatureClass(
-    std::string& strFolder, std::string& strName,
+    const platform::UiServices& services, std::string& strFolder, std::string& strName,
     const platform::SpatialReferencePtr& pSpatialReference, platform::GeometryType lngGeometryType,
     const std::vector<platform::Field>* pFields, bool booAddUniqueID);
 
@@ -168,8 +171,7 @@ platform::FeatureClassPtr CreateDatasetFeatureClass(
 // 3. The workspace path loses one trailing "/" or "\"; the workspace is opened (a shapefile
 //    folder that does not exist is left to the creator's message), and the feature dataset
 //    when the class goes into one.
-// 4. When a class or table of the output name exists there: if a ProtectedInputs guard holds
-//    it, the message "The Feature Class '" display name "' is the input of this tool and cannot
+// 4. When a class or table of the output name exists there: if protectedInputs holds it, the message "The Feature Class '" display name "' is the input of this tool and cannot
 //    be overwritten.  Please choose another name..." (title "Feature Class Already Exists:",
 //    OK) and then as for No; else the question "The Feature Class '" display name "' already
 //    exists!  Do you wish to overwrite it?" (same title, Yes/No). Yes deletes it (a new pass
@@ -181,6 +183,7 @@ platform::FeatureClassPtr CreateDatasetFeatureClass(
 //    pExtent, lngFeatureCount). lngGeometryType may come back changed (13 becomes 3).
 // booReserved is not read.
 platform::FeatureClassPtr CreateGeneralFeatureClass(
+    const platform::UiServices& services, const ProtectedInputs& protectedInputs,
     platform::GeometryType& lngGeometryType, const platform::SpatialReferencePtr& pSpatialReference,
     std::string& strPath, std::string& strName, std::int32_t lngOutputType,
     const std::vector<platform::Field>* pFields, const std::string& strDialogTitle,

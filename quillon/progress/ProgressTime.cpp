@@ -9,28 +9,11 @@
 namespace quillon {
 namespace {
 
-class SystemProgressClock : public ProgressClock {
- public:
-  ProgressTimePoint Now() const override { return std::chrono::system_clock::now(); }
-};
-
-std::shared_ptr<ProgressClock>& InstalledClock() {
-  static std::shared_ptr<ProgressClock> clock;
-  return clock;
-}
-
 // The time texts and the decimal separator come from the shared local-time helpers.
 using MyGeneralOperations::LocalTimeText;
 using MyGeneralOperations::SystemLocale;
 
 }  // namespace
-
-void SetProgressClock(std::shared_ptr<ProgressClock> clock) { InstalledClock() = std::move(clock); }
-
-ProgressTimePoint ProgressNow() {
-  if (const auto& clock = InstalledClock()) return clock->Now();
-  return SystemProgressClock().Now();
-}
 
 std::int64_t WholeSecondsBetween(const ProgressTimePoint& begin, const ProgressTimePoint& end) {
   using std::chrono::floor;

@@ -1,10 +1,9 @@
-// Progress time and arithmetic: the clock the progress protocol and its two dialogs read, the
-// time texts they show, and the percentage and time-left arithmetic both share.
+// Progress time and arithmetic: the time texts the progress protocol and its two dialogs show,
+// and the percentage and time-left arithmetic both share.
 //
-// Clock. Every "now" of the protocol and the dialogs comes from ProgressNow(), which asks the
-// installed ProgressClock; without one it is std::chrono::system_clock (the times are dates
-// shown to the user). Tests install a clock they move by hand, so that timed updates and
-// estimates are deterministic.
+// Every "now" of the protocol and the dialogs comes from the application's clock
+// (platform::UiServices::Now(), the system clock unless a test sets one it moves by hand), so
+// that timed updates and estimates are deterministic under test.
 //
 // Time texts (local time, the system locale, as MyGeneralOperations' time blocks): a clock time
 // is the locale's time with seconds (strftime %X), a short date the locale's date (%x), a time
@@ -34,16 +33,6 @@
 namespace quillon {
 
 using ProgressTimePoint = std::chrono::system_clock::time_point;
-
-class ProgressClock {
- public:
-  virtual ~ProgressClock() = default;
-  virtual ProgressTimePoint Now() const = 0;
-};
-
-// The clock every progress "now" reads; nullptr puts the system clock back.
-void SetProgressClock(std::shared_ptr<ProgressClock> clock);
-ProgressTimePoint ProgressNow();
 
 // Whole seconds from begin to end (second boundaries, see the head of this file).
 std::int64_t WholeSecondsBetween(const ProgressTimePoint& begin, const ProgressTimePoint& end);

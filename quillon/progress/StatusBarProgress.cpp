@@ -13,11 +13,12 @@ using ErrorHandling::Role;
 using ErrorHandling::RunProcedure;
 
 std::string CalcTimeLeft(const std::string& statusHead, const ProgressTimePoint& beginTime,
-                         std::int32_t recordNumber, std::int32_t recordCount) {
+                         std::int32_t recordNumber, std::int32_t recordCount,
+                         const ProgressTimePoint& now) {
   std::string text;
   RunProcedure({"CalcTimeLeft", kProgressModule, Role::Inner}, [&] {
     const float percentage = ProgressPercentage(recordNumber, recordCount);
-    const std::int64_t elapsed = WholeSecondsBetween(beginTime, ProgressNow());
+    const std::int64_t elapsed = WholeSecondsBetween(beginTime, now);
     const std::int64_t total = EstimatedTotalSeconds(elapsed, recordNumber, recordCount);
     text = statusHead + ".....[record #" + std::to_string(recordNumber) + " of " +
            std::to_string(recordCount) + "  ---  " + PercentText(percentage) + "%]....." +
@@ -44,7 +45,7 @@ StatusBarProgress::StatusBarProgress(std::shared_ptr<platform::Application> appl
       texts_(std::move(texts)),
       recordCount_(recordCount) {
   platform::RequireObject(application_, "the application");
-  beginTime_ = ProgressNow();
+  beginTime_ = Now();
   lastStatusTime_ = beginTime_;
   // The bar's position starts at its minimum, 1.
   application_->StatusBar().ShowProgressBar(texts_.StatusHead, 1, std::max(1, recordCount_), 1,
@@ -61,15 +62,17 @@ StatusBarProgress::~StatusBarProgress() {
 bool StatusBarProgress::NextRecord() {
   if (stopped_) return false;
   recordNumber_ += 1;
-  const ProgressTimePoint now = ProgressNow();
+  const ProgressTimePoint now = Now();
   if (WholeSecondsBetween(lastStatusTime_, now) >= 1 || recordNumber_ == recordCount_) {
     application_->StatusBar().SetMessage(
-        0, CalcTimeLeft(texts_.StatusHead, beginTime_, recordNumber_, recordCount_));
-    lastStatusTime_ = ProgressNow();
+        0, CalcTimeLeft(texts_.StatusHead, beginTime_, recordNumber_, recordCount_, Now()));
+    lastStatusTime_ = Now();
     TimedUpdate();
   }
   return !stopped_;
 }
+
+ProgressTimePoint StatusBarProgress::Now() const { return application_->Services().Now(); }
 
 void StatusBarProgress::StepProgressBar() { application_->StatusBar().StepProgressBar(); }
 

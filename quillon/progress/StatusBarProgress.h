@@ -11,10 +11,10 @@
 // - Finish() hides the bar, then lets a derived sink finish its window (Finished).
 // - Destroyed without Finish (a failure), it hides the bar too.
 //
-// CalcTimeLeft builds the status text
+// CalcTimeLeft builds the status text at the time `now`
 //   <head>.....[record #<n> of <count>  ---  <percent>%].....Est. Time Left = h:mm:ss...
 // (percentage and estimate as in ProgressTime.h, 64-bit); an inner procedure of module
-// "modCalcGeometry".
+// "modCalcGeometry". Every "now" of a sink is the application's clock.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,8 @@ namespace quillon {
 inline constexpr const char* kProgressModule = "modCalcGeometry";
 
 std::string CalcTimeLeft(const std::string& statusHead, const ProgressTimePoint& beginTime,
-                         std::int32_t recordNumber, std::int32_t recordCount);
+                         std::int32_t recordNumber, std::int32_t recordCount,
+                         const ProgressTimePoint& now);
 
 // Disables the application's commands and map changes for its lifetime, then restores the
 // state it found. A null application is left alone.
@@ -85,6 +86,8 @@ class StatusBarProgress : public ProgressSink {
   void RequestStop() { stopped_ = true; }
   void SetBeginTime(ProgressTimePoint time) { beginTime_ = time; }
   std::string& MutableLog() { return log_; }
+  // The application's clock.
+  ProgressTimePoint Now() const;
   const ProgressTexts& Texts() const { return texts_; }
   const std::shared_ptr<platform::Application>& Application() const { return application_; }
 

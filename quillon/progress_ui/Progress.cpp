@@ -68,7 +68,7 @@ bool BailOutOfProgress(QObject* progressDialog,
     if (!result) return;
     if (QApplication::overrideCursor() != nullptr)
       QApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
-    const ProgressTimePoint now = ProgressNow();
+    const ProgressTimePoint now = platform::ServicesOf(application).Now();
     const std::string note = "Operation cancelled prematurely at " + LongDateText(now) + ";  " +
                              LongTimeText(now) + kCrLf + kRule57 + kCrLf +
                              MyGeneralOperations::ReturnTimeElapsed(dialog->ProgBeginTime(), now);
@@ -105,15 +105,16 @@ void ProgressJob::SetUpDialog(ProgressDialogKind kind) {
                                ? static_cast<ProgressDialog*>(new frmVelProgressMeter())
                                : static_cast<ProgressDialog*>(new frmVelProgressPercent());
   dialog_ = dialog;
+  dialog->SetClock(Application()->Services().Clock);
   dialog->SetSetExpanded(true);
   const std::shared_ptr<clsExtension> extension = GetExtension(Application());
   platform::RequireObject(extension, "the Quillon extension");
   dialog->SetSetAutoClose(extension->ProgressDialogAutoClose());
-  SetBeginTime(ProgressNow());
+  SetBeginTime(Now());
   dialog->SetShouldContinue(true);
-  dialog->SetProgBeginTime(ProgressNow());
+  dialog->SetProgBeginTime(Now());
   dialog->SetProgRecCount(RecordCount());
-  dialog->lblCurrentTime()->setText(Q(ClockTimeText(ProgressNow())));  // loads the dialog
+  dialog->lblCurrentTime()->setText(Q(ClockTimeText(Now())));  // loads the dialog
   ProgressDialog::SetLabelText(dialog->lblBeginTime(), "Began Job: " + TimeStampText(BeginTime()));
   MutableLog() = Texts().LogTitle + kCrLf + "Began Job: " + TimeStampText(BeginTime()) + kCrLf +
                  kRule43 + kCrLf;
@@ -153,13 +154,13 @@ void ProgressJob::TimedUpdate() {
   if (Dialog() == nullptr) return;
   QCoreApplication::processEvents();
   if (Dialog() == nullptr) return;  // the user closed the frame
-  const ProgressTimePoint now = ProgressNow();
+  const ProgressTimePoint now = Now();
   Log(std::string(" --> ") + "Working on Feature " + std::to_string(RecordNumber()) + " of " +
       std::to_string(RecordCount()) + "..." + kCrLf + kTenBlanks + "[time stamp " +
       TimeStampText(now) + "]" + kCrLf + kCrLf);
   Dialog()->Est_Time_Left(RecordNumber(), "Performing Calculations...", Texts().RecordHeader);
   if (Dialog() == nullptr) return;
-  Dialog()->lblCurrentTime()->setText(Q(ClockTimeText(ProgressNow())));
+  Dialog()->lblCurrentTime()->setText(Q(ClockTimeText(Now())));
   Dialog()->repaint();
   Dialog()->icnProgressLine()->repaint();
   QCoreApplication::processEvents();
@@ -175,7 +176,7 @@ void ProgressJob::Finished(bool renameStopToClose) {
       if (const auto frame = dialog->Frame()) frame->SetVisible(false);
       return;
     }
-    const ProgressTimePoint now = ProgressNow();
+    const ProgressTimePoint now = Now();
     Log(std::string(" --> ") + "Calculations Complete..." + kCrLf + kTenBlanks + "[time stamp " +
         TimeStampText(now) + "]" + kCrLf + kCrLf +
         MyGeneralOperations::ReturnTimeElapsed(BeginTime(), now));

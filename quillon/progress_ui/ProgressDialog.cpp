@@ -231,7 +231,7 @@ void ProgressDialog::Form_Load() {
     borderHeight_ = platform::PixelsToTwips(frameGeometry().height() - geometry().height());
     // 3.
     shouldContinue_ = true;
-    lastTimeUpdate_ = ProgressNow();
+    lastTimeUpdate_ = Now();
     refreshPercent_ = 0.0f;
     // 4.
     chkClose_->setChecked(setAutoClose_);
@@ -239,7 +239,7 @@ void ProgressDialog::Form_Load() {
     if (const auto frame = Frame()) frame->SetBorderPixels(TwipsToPixels(borderHeight_));
     ExpandProgress();
     // 6.
-    const ProgressTimePoint now = ProgressNow();
+    const ProgressTimePoint now = Now();
     SetLabel(lblBeginTime_, "Began Job: " + ShortDateText(now) + " " + ClockTimeText(now),
              layout_.beginWidth == 0);
     // 7.
@@ -329,7 +329,7 @@ void ProgressDialog::Est_Time_Left(std::int32_t theRecordNumber,
                                icnProgressLine_->height());
       icnProgressLine_->repaint();
       SetLabel(lblPercentDone_, "(" + PercentText(percentage) + "%)", layout_.percentWidth == 0);
-      const ProgressTimePoint now = ProgressNow();
+      const ProgressTimePoint now = Now();
       const std::int64_t elapsed = WholeSecondsBetween(progBeginTime_, now);
       const std::int64_t total = EstimatedTotalSeconds(elapsed, theRecordNumber, progRecCount_);
       const std::int64_t left = total - elapsed;
@@ -397,12 +397,16 @@ void ProgressDialog::cmdDetails_Click() {
 void ProgressDialog::Timer1_Timer() {
   RunProcedure({"Timer1_Timer", layout_.module, Role::Top}, [&] {
     if (unloaded_) return;
-    const QString now = Q(ClockTimeText(ProgressNow()));
+    const QString now = Q(ClockTimeText(Now()));
     if (now != lblCurrentTime_->text()) {
       lblCurrentTime_->setText(now);
       QCoreApplication::processEvents();
     }
   });
+}
+
+ProgressTimePoint ProgressDialog::Now() const {
+  return clock_ ? clock_->Now() : std::chrono::system_clock::now();
 }
 
 }  // namespace quillon

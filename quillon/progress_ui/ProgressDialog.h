@@ -28,7 +28,8 @@
 // percentage, else a full refresh: events are pumped, RefreshPercent rises by 0.1, the record
 // line, bar, percentage and, at most once a second, the two time labels are rewritten (64-bit
 // estimates). The clock timer rewrites lblCurrentTime and pumps events only when the clock text
-// changes. Times come from ProgressNow() (ProgressTime.h).
+// changes. Times come from the clock the job hands over (SetClock; the system clock without
+// one).
 //
 // Every member and handler reports its failures as a top procedure of the dialog's module
 // ("frmVelProgressMeter" or "progress_single") and returns its neutral value.
@@ -40,7 +41,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "platform/framework/UiServices.h"
 #include "platform/ui/ModelessFrame.h"
 #include "quillon/progress/ProgressTime.h"
 
@@ -131,6 +134,10 @@ class ProgressDialog : public QWidget {
   std::string txtDetailsText();
   void SetTxtDetailsText(const std::string& text, bool caretToEnd);
 
+  // The clock every time of the dialog reads (the application's); nullptr: the system clock.
+  void SetClock(std::shared_ptr<platform::Clock> clock) { clock_ = std::move(clock); }
+  ProgressTimePoint Now() const;
+
   // ---- state, for the job and for tests ----
   const std::string& RecCountText() const { return recCountText_; }
   float RefreshPercent() const { return refreshPercent_; }
@@ -155,6 +162,7 @@ class ProgressDialog : public QWidget {
   void Form_Unload();
 
   ProgressDialogLayout layout_;
+  std::shared_ptr<platform::Clock> clock_;
   bool loaded_ = false;
   bool unloaded_ = false;
   std::shared_ptr<ProgressFrame> hostFrame_;

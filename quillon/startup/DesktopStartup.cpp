@@ -1,12 +1,9 @@
 #include "quillon/startup/DesktopStartup.h"
 
 #include <memory>
+#include <utility>
 
-#include "platform/framework/MessageBoxService.h"
-#include "platform/desktop/MainWindow.h"
-#include "platform/framework/CatalogSaveDialog.h"
-#include "platform/framework/ClipboardService.h"
-#include "platform/ui/PrinterService.h"
+#include "platform/framework/Application.h"
 #include "platform/ui/QtCatalogSaveDialog.h"
 #include "platform/ui/QtClipboardService.h"
 #include "platform/ui/QtErrorDialog.h"
@@ -14,29 +11,26 @@
 #include "platform/ui/QtPrinterService.h"
 #include "platform/ui/QtShellService.h"
 #include "platform/ui/QtSpatialReferenceDialog.h"
-#include "platform/framework/ShellService.h"
-#include "platform/framework/SpatialReferenceDialog.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon {
 
-void InstallUiServices(platform::MainWindow* window) {
-  if (window != nullptr)
-    window->SetErrorDialogFactory([] { return std::make_shared<platform::QtErrorDialog>(); });
-  platform::SetMessageBoxService(std::make_shared<platform::QtMessageBox>());
-  platform::SetShellService(std::make_shared<platform::QtShellService>());
-  platform::SetClipboardService(std::make_shared<platform::QtClipboardService>());
-  platform::SetPrinterService(std::make_shared<platform::QtPrinterService>());
-  platform::SetSpatialReferenceDialog(std::make_shared<platform::QtSpatialReferenceDialog>());
-  platform::SetCatalogSaveDialogFactory([] { return std::make_shared<platform::QtCatalogSaveDialog>(); });
+void InstallUiServices(platform::Application& application) {
+  platform::UiServices& services = application.Services();
+  services.ErrorDialogs = [] { return std::make_shared<platform::QtErrorDialog>(); };
+  services.MessageBox = std::make_shared<platform::QtMessageBox>();
+  services.Shell = std::make_shared<platform::QtShellService>();
+  services.Clipboard = std::make_shared<platform::QtClipboardService>();
+  services.Printer = std::make_shared<platform::QtPrinterService>();
+  services.SpatialReferenceDialog = std::make_shared<platform::QtSpatialReferenceDialog>();
+  services.CatalogSaveDialogs = [] { return std::make_shared<platform::QtCatalogSaveDialog>(); };
 }
 
-std::unique_ptr<ErrorHandling::ReportPresenter> PresentReportsInErrorDialog() {
-  return std::make_unique<ErrorHandling::ReportPresenter>([](const std::string& text) {
-    platform::QtErrorDialog dialog;
-    dialog.SetText(text);
-    dialog.Show(true);
-  });
+std::unique_ptr<ErrorHandling::ReportPresenter> PresentReports(
+    std::shared_ptr<platform::Application> application) {
+  return std::make_unique<ErrorHandling::ReportPresenter>(
+      [application = std::move(application)](const std::string& text) {
+        application->Services().ShowError(text);
+      });
 }
 
 }  // namespace quillon

@@ -1,9 +1,8 @@
 #include "quillon/util/MyGeneralOperations_Utilities.h"
 
 #include "platform/core/Error.h"
-#include "platform/framework/MessageBoxService.h"
 #include "platform/framework/Application.h"
-#include "platform/framework/ShellService.h"
+#include "platform/framework/UiServices.h"
 #include "platform/framework/TextBox.h"
 #include "quillon/util/aml_func_mod.h"
 #include "quillon/errors/ErrorHandling.h"
@@ -81,17 +80,18 @@ void CheckNumericRealPositive(std::int16_t& keyCode, platform::TextBox& textBox)
                [&] { FilterKey(keyCode, textBox, false); });
 }
 
-void OpenDoc(const std::string& fileName, const std::string& folder) {
+void OpenDoc(const platform::UiServices& services, const std::string& fileName,
+             const std::string& folder) {
   RunProcedure({"OpenDoc", kModule, Role::Top}, [&] {
     const bool endsInSeparator = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
     const std::string path = endsInSeparator ? folder + fileName : folder + "/" + fileName;
     if (aml_func_mod::FileExists(path)) {
-      platform::OpenDocument(fileName, folder);
+      services.OpenDocument(fileName, folder);
     } else {
-      platform::ShowMessage("Unable to find the following file:\r\n\r\n" + path +
-                                "\r\n\r\nBailing out...",
-                            "Missing File:", platform::MessageBoxButtons::Ok,
-                            platform::MessageBoxIcon::None);
+      services.ShowMessage("Unable to find the following file:\r\n\r\n" + path +
+                               "\r\n\r\nBailing out...",
+                           "Missing File:", platform::MessageBoxButtons::Ok,
+                           platform::MessageBoxIcon::None);
     }
   });
 }

@@ -19,6 +19,7 @@
 namespace platform {
 class Application;
 class TextBox;
+struct UiServices;
 }  // namespace platform
 
 namespace quillon::MyGeneralOperations {
@@ -38,12 +39,13 @@ namespace quillon::MyGeneralOperations {
 void CheckNumericReal(std::int16_t& keyCode, platform::TextBox& textBox);
 void CheckNumericRealPositive(std::int16_t& keyCode, platform::TextBox& textBox);
 
-// Opens folder/fileName with its default program (the shell service, with the bare file name
-// and the working folder `folder`) when a regular, visible file is there; otherwise shows the
-// message box "Missing File:" (OK, no icon) "Unable to find the following file:" CRLF CRLF
+// Opens folder/fileName with its default program (the application's shell service, with the
+// bare file name and the working folder `folder`) when a regular, visible file is there;
+// otherwise shows the message box "Missing File:" (OK, no icon) "Unable to find the following file:" CRLF CRLF
 // path CRLF CRLF "Bailing out...". The path is folder + fileName when folder ends in "/" or
 // "\", else folder + "/" + fileName.
-void OpenDoc(const std::string& fileName, const std::string& folder);
+void OpenDoc(const platform::UiServices& services, const std::string& fileName,
+             const std::string& folder);
 
 // True when both are missing; False when one is; otherwise SpatialReference::IsSame.
 bool CompareSpatialReferences(const platform::SpatialReferencePtr& first,

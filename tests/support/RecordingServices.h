@@ -1,14 +1,16 @@
-// Test support: a fixture base that records the failure reports (RecordingReports.h) and
-// installs the scripted message box for the length of one test, and removes it afterwards.
+// Test support: a fixture base that records the failure reports (RecordingReports.h) and holds
+// a set of UI services for the code under test, with the scripted message box in it.
 //
 // Every message box lands in `messages_`, answered from its queue (the first button when the
-// queue is empty). A derived fixture that overrides SetUp or TearDown calls the base's first
+// queue is empty). Code that takes the services gets Services(); a fixture that makes an
+// application gives it these services (application->Services() = Services()) and may add
+// faces of its own. A derived fixture that overrides SetUp or TearDown calls the base's first
 // (SetUp) or last (TearDown).
 #pragma once
 
 #include <memory>
 
-#include "platform/framework/MessageBoxService.h"
+#include "platform/framework/UiServices.h"
 #include "support/RecordingReports.h"
 
 namespace quillon::test {
@@ -18,14 +20,13 @@ class RecordingServicesTest : public RecordingReportsTest {
   void SetUp() override {
     RecordingReportsTest::SetUp();
     messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
-  }
-  void TearDown() override {
-    platform::SetMessageBoxService(nullptr);
-    RecordingReportsTest::TearDown();
+    services_.MessageBox = messages_;
   }
 
+  platform::UiServices& Services() { return services_; }
+
   std::shared_ptr<platform::ScriptedMessageBox> messages_;
+  platform::UiServices services_;
 };
 
 }  // namespace quillon::test

@@ -31,14 +31,13 @@ class MainWindowTest : public ::testing::Test, quillon::test::QtReady {
  protected:
   void SetUp() override {
     messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
     application_ = std::make_shared<platform::Application>();
+    application_->Services().MessageBox = messages_;
+    application_->Services().ErrorDialogs = [d = errors_] { return d; };
   }
-  void TearDown() override { platform::SetMessageBoxService(nullptr); }
 
   std::unique_ptr<MainWindow> NewWindow() {
     auto window = std::make_unique<MainWindow>(application_);
-    window->SetErrorDialogFactory([d = errors_] { return d; });
     window->resize(1000, 700);
     return window;
   }
@@ -66,7 +65,7 @@ TEST_F(MainWindowTest, ADocumentThatCannotBeOpenedGivesAMessageAndKeepsTheOpenOn
     SCOPED_TRACE(name);
     const std::string path = folder_ / name;
     messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
+    application_->Services().MessageBox = messages_;
     EXPECT_FALSE(window->OpenDocumentFile(path));
     ASSERT_EQ(messages_->Messages().size(), 1u);
     EXPECT_NE(messages_->Messages()[0].text.find(path), std::string::npos) << messages_->Messages()[0].text;

@@ -1,6 +1,7 @@
 // Tests of the catalog save dialog service: the scripted face answers the dialogs its factory
 // makes in order and records what each showed; without a factory every dialog cancels.
 #include "platform/framework/CatalogSaveDialog.h"
+#include "platform/framework/UiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace {
 
 class CatalogSaveDialog : public ::testing::Test {
  protected:
-  void TearDown() override { platform::SetCatalogSaveDialogFactory(nullptr); }
+  platform::UiServices services_;
 };
 
 TEST_F(CatalogSaveDialog, ScriptedDialogsAnswerInOrderAndRecordWhatWasShown) {
@@ -24,9 +25,9 @@ TEST_F(CatalogSaveDialog, ScriptedDialogsAnswerInOrderAndRecordWhatWasShown) {
   location.datasetName = "Roads";
   script->QueueSave(location, "Streets");
   script->QueueCancel();
-  platform::SetCatalogSaveDialogFactory(script->Factory());
+  services_.CatalogSaveDialogs = script->Factory();
 
-  auto first = platform::NewCatalogSaveDialog();
+  auto first = services_.NewCatalogSaveDialog();
   first->AddFilter(platform::kFeatureClassSaveFilterId, true);
   first->AddFilter("{other}", false);
   first->SetTitle("Save As:");
@@ -42,11 +43,11 @@ TEST_F(CatalogSaveDialog, ScriptedDialogsAnswerInOrderAndRecordWhatWasShown) {
   EXPECT_TRUE(chosen.isFeatureDataset);
   EXPECT_EQ(chosen.datasetName, "Roads");
 
-  auto second = platform::NewCatalogSaveDialog();
+  auto second = services_.NewCatalogSaveDialog();
   EXPECT_NE(second, first);  // a new dialog per use
   second->SetTitle("Again:");
   EXPECT_FALSE(second->DoModalSave(0));
-  auto third = platform::NewCatalogSaveDialog();
+  auto third = services_.NewCatalogSaveDialog();
   EXPECT_FALSE(third->DoModalSave(0));  // an empty queue cancels
 
   ASSERT_EQ(script->Dialogs().size(), 3u);
@@ -65,8 +66,7 @@ TEST_F(CatalogSaveDialog, ScriptedDialogsAnswerInOrderAndRecordWhatWasShown) {
 }
 
 TEST_F(CatalogSaveDialog, WithoutFactoryEveryDialogCancels) {
-  platform::SetCatalogSaveDialogFactory(nullptr);
-  auto dialog = platform::NewCatalogSaveDialog();
+  auto dialog = services_.NewCatalogSaveDialog();
   ASSERT_NE(dialog, nullptr);
   dialog->SetTitle("Nobody to ask:");
   EXPECT_FALSE(dialog->DoModalSave(0));

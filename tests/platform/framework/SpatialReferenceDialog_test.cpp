@@ -1,6 +1,7 @@
 // Tests of the coordinate-system search over PROJ's database, of the rules it matches by, and
 // of the service's install point (scripted answers; a cancel with none installed).
 #include "platform/framework/SpatialReferenceDialog.h"
+#include "platform/framework/UiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -100,19 +101,19 @@ TEST(SpatialReferenceDialog, NonsenseFindsNothing) {
   EXPECT_TRUE(platform::SearchCoordinateSystems("999999999").empty());
 }
 
-TEST(SpatialReferenceDialog, ScriptedAnswersInOrderAndNoneInstalledCancels) {
-  EXPECT_EQ(platform::ChooseSpatialReference("Output System"), nullptr);
+TEST(SpatialReferenceDialog, ScriptedAnswersInOrderAndNoDialogCancels) {
+  platform::UiServices services;
+  EXPECT_EQ(services.ChooseSpatialReference("Output System"), nullptr);
 
   auto script = std::make_shared<platform::ScriptedSpatialReferenceDialog>();
   const auto utm = platform::SpatialReference::FromEpsg(32633);
   script->QueueAnswer(utm);
   script->QueueAnswer(nullptr);
-  platform::SetSpatialReferenceDialog(script);
+  services.SpatialReferenceDialog = script;
   const auto current = platform::SpatialReference::FromEpsg(4326);
-  EXPECT_EQ(platform::ChooseSpatialReference("First", current), utm);
-  EXPECT_EQ(platform::ChooseSpatialReference("Second"), nullptr);
-  EXPECT_EQ(platform::ChooseSpatialReference("Third"), nullptr);  // queue empty: cancel
-  platform::SetSpatialReferenceDialog(nullptr);
+  EXPECT_EQ(services.ChooseSpatialReference("First", current), utm);
+  EXPECT_EQ(services.ChooseSpatialReference("Second"), nullptr);
+  EXPECT_EQ(services.ChooseSpatialReference("Third"), nullptr);  // queue empty: cancel
 
   ASSERT_EQ(script->Requests().size(), 3u);
   EXPECT_EQ(script->Requests()[0].title, "First");

@@ -1,6 +1,7 @@
 // Tests of the Qt clipboard face: an RTF copy offers the RTF under both RTF names and the
 // plain text; a text copy offers plain text only. Without a service nothing is copied.
 #include "platform/ui/QtClipboardService.h"
+#include "platform/framework/UiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +41,18 @@ TEST(QtClipboardService, TextCopyOffersPlainTextOnly) {
   EXPECT_FALSE(data->hasFormat(QStringLiteral("application/rtf")));
 }
 
-TEST(QtClipboardService, InstallPointRoutesCopiesAndNoneCopiesNothing) {
+TEST(QtClipboardService, ServicesRouteCopiesAndNoClipboardCopiesNothing) {
   quillon::test::EnsureQtApplication();
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-  platform::CopyRtfToClipboard(kRtf, kPlain);
-  platform::CopyTextToClipboard("after");
+  platform::UiServices services;
+  services.CopyRtf(kRtf, kPlain);
+  services.CopyText("after");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
   auto recording = std::make_shared<platform::RecordingClipboard>();
-  platform::SetClipboardService(recording);
-  platform::CopyRtfToClipboard(kRtf, kPlain);
-  platform::CopyTextToClipboard("after");
-  platform::SetClipboardService(nullptr);
+  services.Clipboard = recording;
+  services.CopyRtf(kRtf, kPlain);
+  services.CopyText("after");
   ASSERT_EQ(recording->Copies().size(), 2u);
   EXPECT_EQ(recording->Copies()[0].rtf, kRtf);
   EXPECT_EQ(recording->Copies()[0].plainText, kPlain);

@@ -127,19 +127,19 @@ TEST_F(QtPrinterService, RefusedMarginsAndPathsRaiseAndWriteNothing) {
   }
 }
 
-TEST_F(QtPrinterService, InstallPointRoutesJobsAndNoneCancels) {
+TEST_F(QtPrinterService, ServicesRouteJobsAndNoPrinterCancels) {
   QTextDocument document;
   FillTwoPages(document);
-  EXPECT_FALSE(platform::PrintDocument(document, 1.0));
-  EXPECT_FALSE(platform::PrintDocumentToPdf(document, folder_ / "none.pdf", 1.0));
+  platform::UiServices services;
+  EXPECT_FALSE(platform::PrintDocument(services, document, 1.0));
+  EXPECT_FALSE(platform::PrintDocumentToPdf(services, document, folder_ / "none.pdf", 1.0));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "none.pdf"));
 
   auto recording = std::make_shared<platform::RecordingPrinter>();
   recording->SetPrintAnswer(false);
-  platform::SetPrinterService(recording);
-  EXPECT_FALSE(platform::PrintDocument(document, 0.75));
-  EXPECT_TRUE(platform::PrintDocumentToPdf(document, "/tmp/x.pdf", 1.0));
-  platform::SetPrinterService(nullptr);
+  services.Printer = recording;
+  EXPECT_FALSE(platform::PrintDocument(services, document, 0.75));
+  EXPECT_TRUE(platform::PrintDocumentToPdf(services, document, "/tmp/x.pdf", 1.0));
   ASSERT_EQ(recording->Jobs().size(), 2u);
   EXPECT_EQ(recording->Jobs()[0].plainText, "Page one\nPage two");
   EXPECT_EQ(recording->Jobs()[0].pdfPath, "");

@@ -1,4 +1,4 @@
-#include "platform/framework/ShellService.h"
+#include "platform/framework/UiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,14 @@
 
 namespace {
 
-TEST(ShellService, TheInstalledServiceReceivesEveryRequest) {
+TEST(ShellService, TheApplicationsShellReceivesEveryRequest) {
   auto shell = std::make_shared<platform::RecordingShellService>();
-  platform::SetShellService(shell);
-  platform::OpenDocument("Quillon_Manual.pdf", "/opt/quillon");
-  platform::OpenDocument("notes.txt", "");
-  platform::SetShellService(nullptr);
-  platform::OpenDocument("unheard.pdf", "/nowhere");  // no service: standard error only
+  platform::UiServices services;
+  services.Shell = shell;
+  services.OpenDocument("Quillon_Manual.pdf", "/opt/quillon");
+  services.OpenDocument("notes.txt", "");
+  services.Shell = nullptr;
+  services.OpenDocument("unheard.pdf", "/nowhere");  // no shell: standard error only
 
   ASSERT_EQ(shell->Requests().size(), 2u);
   EXPECT_EQ(shell->Requests()[0].path, "Quillon_Manual.pdf");

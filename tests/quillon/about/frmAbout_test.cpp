@@ -14,7 +14,9 @@
 #include "platform/framework/Registry.h"
 #include "platform/framework/ShellService.h"
 #include "platform/ui/Twips.h"
-#include "quillon/geodesy/LibraryFolder.h"
+#include "platform/framework/Application.h"
+#include "quillon/extension/clsExtension.h"
+#include "quillon/startup/RegisterClasses.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingServices.h"
 
@@ -37,15 +39,20 @@ class frmAboutTest : public test::RecordingServicesTest {
     RecordingServicesTest::SetUp();
     test::EnsureQtApplication();
     shell_ = std::make_shared<platform::RecordingShellService>();
-    platform::SetShellService(shell_);
+    Services().Shell = shell_;
     platform::Registry::Instance().Clear();
+    RegisterClasses();
+    application_ = std::make_shared<platform::Application>();
+    application_->Services() = Services();
+    application_->Startup(ExtensionProgIds(), {});
   }
   void TearDown() override {
-    platform::SetShellService(nullptr);
-    frmAbout::SetProgramStarter(nullptr);
+    application_->Shutdown();
     platform::Registry::Instance().Clear();
-    SetLibraryFolder("");
     RecordingServicesTest::TearDown();
+  }
+  void SetLibraryFolder(const std::string& folder) {
+    FindQuillonExtension(*application_)->SetLibraryFolder(folder);
   }
   template <class T>
   T* Find(QWidget& box, const char* name) {
@@ -66,6 +73,7 @@ class frmAboutTest : public test::RecordingServicesTest {
   static QColor TextColour(QLabel* label) { return label->palette().color(QPalette::WindowText); }
 
   std::shared_ptr<platform::RecordingShellService> shell_;
+  std::shared_ptr<platform::Application> application_;
 };
 
 TEST_F(frmAboutTest, DescriptionEndsWithTheSaveCount) {
@@ -95,7 +103,7 @@ TEST_F(frmAboutTest, DescriptionEndsWithTheSaveCount) {
 }
 
 TEST_F(frmAboutTest, LoadedBoxShowsVersionCaptionAndDescription) {
-  auto box = CreateAboutBox(nullptr, 7);
+  auto box = CreateAboutBox(application_, 7);
   EXPECT_EQ(box->windowTitle(), " About Quillon Tools:");
   EXPECT_EQ(Find<QLabel>(*box, "lblVersion")->text(), "Version 2.1.85");
   EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -109,7 +117,7 @@ TEST_F(frmAboutTest, LoadedBoxShowsVersionCaptionAndDescription) {
 }
 
 TEST_F(frmAboutTest, WithoutExtensionLoadStopsAfterTheVersion) {
-  auto box = CreateAboutBox(nullptr, std::nullopt);
+  auto box = CreateAboutBox(application_, std::nullopt);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_NE(Reports()[0].find("Form_Load frmAbout"), std::string::npos) << Reports()[0];
   EXPECT_EQ(Find<QLabel>(*box, "lblVersion")->text(), "Version 2.1.85");
@@ -118,7 +126,7 @@ TEST_F(frmAboutTest, WithoutExtensionLoadStopsAfterTheVersion) {
 }
 
 TEST_F(frmAboutTest, ControlsAtTheirDesignedPlaces) {
-  auto box = CreateAboutBox(nullptr, 0);
+  auto box = CreateAboutBox(application_, 0);
   struct Case {
     const char* name;
     int left, top, width, height;
@@ -143,7 +151,7 @@ TEST_F(frmAboutTest, ControlsAtTheirDesignedPlaces) {
 // Regression: at the designed size the contact line ran past the inset picture under the
 // buttons, and the button captions filled the buttons edge to edge.
 TEST_F(frmAboutTest, EveryTextFitsAtTheDesignedSize) {
-  auto box = CreateAboutBox(nullptr, 0);
+  auto box = CreateAboutBox(application_, 0);
   box->show();
   QCoreApplication::processEvents();
   const QRect inset = Find<QWidget>(*box, "imgBottomInset")->geometry();
@@ -161,7 +169,7 @@ TEST_F(frmAboutTest, EveryTextFitsAtTheDesignedSize) {
 }
 
 TEST_F(frmAboutTest, ControlsFollowAResize) {
-  auto box = CreateAboutBox(nullptr, 0);
+  auto box = CreateAboutBox(application_, 0);
   EXPECT_EQ(box->Anchors().Count(), 12);
   box->show();
   const QSize before = box->size();
@@ -179,7 +187,7 @@ TEST_F(frmAboutTest, ControlsFollowAResize) {
 }
 
 TEST_F(frmAboutTest, LinksAndManualOpenThroughTheShell) {
-  auto box = CreateAboutBox(nullptr, 0);
+  auto box = CreateAboutBox(application_, 0);
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillon_about_manual";
   std::filesystem::create_directories(folder);
   std::ofstream(folder / kManualFileName) << "%PDF-1.4\n";
@@ -206,7 +214,7 @@ TEST_F(frmAboutTest, LinksAndManualOpenThroughTheShell) {
 }
 
 TEST_F(frmAboutTest, MouseMovesColourTheLinks) {
-  auto box = CreateAboutBox(nullptr, 0);
+  auto box = CreateAboutBox(application_, 0);
   QLabel* product = Find<QLabel>(*box, "lblProductLink");
   QLabel* author = Find<QLabel>(*box, "lblAuthorLink");
   const QColor blue(0, 0, 255), red(255, 0, 0), green(0, 64, 0);
@@ -229,13 +237,8 @@ TEST_F(frmAboutTest, MouseMovesColourTheLinks) {
 }
 
 TEST_F(frmAboutTest, SystemInformationFromTheRegistryStore) {
-  std::vector<std::string> started;
-  bool startSucceeds = true;
-  frmAbout::SetProgramStarter([&](const std::string& program) {
-    started.push_back(program);
-    return startSucceeds;
-  });
-  auto box = CreateAboutBox(nullptr, 0);
+  const std::vector<std::string>& started = shell_->Programs();
+  auto box = CreateAboutBox(application_, 0);
   auto& registry = platform::Registry::Instance();
 
   box->StartSysInfo();  // nothing in the store
@@ -262,7 +265,7 @@ TEST_F(frmAboutTest, SystemInformationFromTheRegistryStore) {
   ASSERT_EQ(started.size(), 2u);
   EXPECT_EQ(started[1], "/no/such/msinfo");
   EXPECT_EQ(messages_->Messages().size(), 2u);
-  startSucceeds = false;
+  shell_->SetStartAnswer(false);
   box->StartSysInfo();
   EXPECT_EQ(messages_->Messages().size(), 3u);
   std::filesystem::remove_all(folder);
@@ -298,7 +301,7 @@ TEST_F(frmAboutTest, GetKeyValueCutsOneTrailingNulAndRefusesOversizedData) {
 }
 
 TEST_F(frmAboutTest, EscAndCloseClose) {
-  auto box = CreateAboutBox(nullptr, 0);
+  auto box = CreateAboutBox(application_, 0);
   box->show();
   Find<QPushButton>(*box, "cmdOK")->click();
   EXPECT_FALSE(box->isVisible());
@@ -310,7 +313,7 @@ TEST_F(frmAboutTest, EscAndCloseClose) {
 }
 
 TEST_F(frmAboutTest, Screenshot) {
-  auto box = CreateAboutBox(nullptr, 42);
+  auto box = CreateAboutBox(application_, 42);
   box->show();
   QCoreApplication::processEvents();
   const QString folder = QStringLiteral(QUILLON_SCREENSHOT_DIR);

@@ -52,7 +52,7 @@ std::string Square(double x, double y, double side) {
 
 // A clock that moves on by `step` at every reading and calls `onReading` with the count of
 // readings, so that timed updates happen and a test can act at a chosen moment of a run.
-class SteppingClock : public ProgressClock {
+class SteppingClock : public platform::Clock {
  public:
   SteppingClock(ProgressTimePoint start, std::chrono::milliseconds step)
       : now_(start), step_(step) {}
@@ -125,7 +125,7 @@ TEST_F(CalcGeometryLoop, WriteNullValuesWritesOnlyTheFieldsOfRowsOfTheCase) {
   auto layer = MakeLayer(plan);
   GeometryOptions options = Options(layer, {1, 2});
   ResultFieldIndex index;
-  ASSERT_EQ(PrepareResultFields(options, *layer->FeatureClass(), layer->Name(), index), "");
+  ASSERT_EQ(PrepareResultFields(application_->Services(), options, *layer->FeatureClass(), layer->Name(), index), "");
   // Box 7 has no row for geographic polygons: nothing is written for it, not even a lookup.
   options.Requests.push_back({7, "Nowhere", ""});
   {
@@ -190,7 +190,7 @@ TEST_F(CalcGeometryLoop, AStopEndsTheRunBeforeTheRecordOfThatUpdate) {
       ASSERT_EQ(dialogs.size(), 1u);
       PostClick(dialogs[0]->cmdStop());
     };
-    SetProgressClock(clock);
+    application_->Services().Clock = clock;
     const std::string report = Run(options);
     clock->onReading = nullptr;
 
@@ -350,11 +350,11 @@ TEST_F(CalcGeometryLoop, WorkerThreadsWriteWhatOneThreadWrites) {
     // written into it later.
     WriteLayer(folder_.Path(), alone);
     WriteLayer(folder_.Path(), together);
-    SetMeasureThreadCount(1);
     GeometryOptions first = Options(OpenLayer(alone), c.boxes, a, b, c.planetocentric);
+    first.MeasureThreads = 1;
     const std::string firstReport = Run(first);
-    SetMeasureThreadCount(0);
     GeometryOptions second = Options(OpenLayer(together), c.boxes, a, b, c.planetocentric);
+    second.MeasureThreads = 0;
     const std::string secondReport = Run(second);
 
     EXPECT_EQ(problems(firstReport), problems(secondReport));
@@ -373,8 +373,24 @@ TEST_F(CalcGeometryLoop, WorkerThreadsWriteWhatOneThreadWrites) {
       }
     }
   }
-  SetMeasureThreadCount(0);
   EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
+}  // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+// The thread count is the run's: 1 keeps the loop thread alone, 0 takes the whole pool, and a
+// request is never more than the pool has.
+TEST(MeasureThreadCount, IsWhatTheRunAsksForWithinThePool) {
+  const std::size_t pool = MeasureWorkers::Instance().Size();
+  EXPECT_GE(pool, 1u);
+  EXPECT_EQ(MeasureThreadCount(1), 1u);
+  EXPECT_EQ(MeasureThreadCount(0), pool);
+  EXPECT_EQ(MeasureThreadCount(pool + 5), pool);
+  EXPECT_EQ(MeasureThreadCount(2), std::min<std::size_t>(2, pool));
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(CalcGeometryDriver, FieldsThatCannotBeEditedGetOneSubstituteEach) {
     GeometryOptions options = Options(layer, {});
     options.Requests = c.requests;
     messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
+    application_->Services().MessageBox = messages_;
     const std::string report = Run(options);
     ASSERT_THAT(report, HasSubstr("Successful")) << report;
 
@@ -244,7 +244,7 @@ TEST_F(CalcGeometryDriver, ResultFieldIndexHoldsEachNameOnceWithItsPosition) {
   ResultFieldIndex index;
   EXPECT_EQ(RequestedFieldNames(options),
             (std::vector<std::string>{"area", "CX", "cy", "AREA", "existing"}));
-  ASSERT_EQ(PrepareResultFields(options, *layer->FeatureClass(), layer->Name(), index), "");
+  ASSERT_EQ(PrepareResultFields(application_->Services(), options, *layer->FeatureClass(), layer->Name(), index), "");
   EXPECT_THAT(index.Keys(), ElementsAre("area", "CX", "cy", "existing"));
   const auto& fields = layer->FeatureClass()->Fields();
   for (const char* name : {"AREA", "cx", "CY", "Existing"}) {
@@ -283,7 +283,7 @@ TEST_F(CalcGeometryDriver, AFieldNameTheFormatRefusesStopsTheRunCleanly) {
     GeometryOptions options = Options(layer, {});
     options.Requests = {{1, "Area_ok", ""}, {3, "Cent_X", c.refused}};
     messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
+    application_->Services().MessageBox = messages_;
     const std::string text = "Failed to add field '" + c.refused + "' to Feature Layer " +
                              plan.name + "!";
     EXPECT_EQ(Run(options), text);

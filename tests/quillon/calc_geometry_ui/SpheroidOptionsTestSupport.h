@@ -20,7 +20,6 @@
 #include "platform/framework/Application.h"
 #include "platform/framework/ShellService.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptions.h"
-#include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/geodesy/Orvik_Functions.h"
 #include "quillon/startup/RegisterClasses.h"
 #include "quillon/extension/clsExtension.h"
@@ -49,17 +48,16 @@ class ExtensionHostTest : public RecordingServicesTest {
     RecordingServicesTest::SetUp();
     EnsureQtApplication();
     RegisterClasses();
+    shell_ = std::make_shared<platform::RecordingShellService>();
+    Services().Shell = shell_;
     application_ = std::make_shared<platform::Application>();
+    application_->Services() = Services();
     application_->Startup(ExtensionProgIds(), {});
     extension_ = FindQuillonExtension(*application_);
     ASSERT_NE(extension_, nullptr);
-    SetLibraryFolder(folder_.Path());
-    shell_ = std::make_shared<platform::RecordingShellService>();
-    platform::SetShellService(shell_);
+    extension_->SetLibraryFolder(folder_.Path());
   }
   void TearDown() override {
-    platform::SetShellService(nullptr);
-    SetLibraryFolder("");
     extension_.reset();
     application_->Shutdown();
     application_.reset();

@@ -41,7 +41,6 @@
 #include "quillon/calc_geometry/GeometryMeasureTable.h"
 #include "SpheroidOptionsTestSupport.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptionsExt.h"
-#include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/startup/RegisterClasses.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/dialogs/DialogTestSupport.h"

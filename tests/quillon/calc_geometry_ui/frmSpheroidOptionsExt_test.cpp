@@ -97,7 +97,7 @@ TEST_F(frmSpheroidOptionsExtTest, HandOverShowsTheInitialSpheroidAndSortedLists)
                                                         "alpha"}));
   EXPECT_TRUE(custom->isEnabled());
   EXPECT_EQ(custom->currentIndex(), 0);
-  const auto catalog = Orvik_Functions::GetSpheroids();
+  const auto catalog = Orvik_Functions::GetSpheroids(folder_.Path());
   ASSERT_NE(catalog, nullptr);
   auto* planets = Child<QComboBox>(dialog, "cbxESRIPlanets");
   auto* earth = Child<QComboBox>(dialog, "cbxESRIEarth");
@@ -113,7 +113,7 @@ TEST_F(frmSpheroidOptionsExtTest, HandOverShowsTheInitialSpheroidAndSortedLists)
 }
 
 TEST_F(frmSpheroidOptionsExtTest, EachLoadButtonTakesTheShownEntry) {
-  const auto catalog = Orvik_Functions::GetSpheroids();
+  const auto catalog = Orvik_Functions::GetSpheroids(folder_.Path());
   ASSERT_NE(catalog, nullptr);
   frmSpheroidOptionsExt dialog;
   dialog.SetArcApplication(Params("Start", 10, 9));

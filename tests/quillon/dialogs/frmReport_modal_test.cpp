@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/framework/ClipboardService.h"
+#include "platform/framework/UiServices.h"
 #include "platform/ui/PrinterService.h"
 #include "platform/ui/QtPrinterService.h"
 #include "platform/ui/Twips.h"
@@ -54,14 +54,9 @@ class frmReport_modalTest : public test::RecordingServicesTest {
     RecordingServicesTest::SetUp();
     test::EnsureQtApplication();
     clipboard_ = std::make_shared<platform::RecordingClipboard>();
-    platform::SetClipboardService(clipboard_);
+    Services().Clipboard = clipboard_;
     printer_ = std::make_shared<platform::RecordingPrinter>();
-    platform::SetPrinterService(printer_);
-  }
-  void TearDown() override {
-    platform::SetClipboardService(nullptr);
-    platform::SetPrinterService(nullptr);
-    RecordingServicesTest::TearDown();
+    Services().Printer = printer_;
   }
 
   // A PDF's page count: its page objects.
@@ -77,7 +72,7 @@ class frmReport_modalTest : public test::RecordingServicesTest {
 };
 
 TEST_F(frmReport_modalTest, LayoutAsDesigned) {
-  frmReport_modal viewer;
+  frmReport_modal viewer(Services());
   EXPECT_EQ(viewer.windowTitle(), " Report");
   EXPECT_TRUE(viewer.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(viewer.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -111,7 +106,7 @@ TEST_F(frmReport_modalTest, LayoutAsDesigned) {
 }
 
 TEST_F(frmReport_modalTest, WideningSpreadsButtonsAndKeepsReportMargin) {
-  frmReport_modal viewer;
+  frmReport_modal viewer(Services());
   viewer.show();
   QApplication::processEvents();
   QPushButton* ok = Child<QPushButton>(viewer, "cmdOK");
@@ -129,7 +124,7 @@ TEST_F(frmReport_modalTest, WideningSpreadsButtonsAndKeepsReportMargin) {
 }
 
 TEST_F(frmReport_modalTest, CopyPutsTheExactRtfOnly) {
-  frmReport_modal viewer;
+  frmReport_modal viewer(Services());
   const std::string rtf = SampleReport(2);
   viewer.SetReportRtf(rtf);
   Child<QPushButton>(viewer, "cmdCopy")->click();
@@ -143,7 +138,7 @@ TEST_F(frmReport_modalTest, CopyPutsTheExactRtfOnly) {
 }
 
 TEST_F(frmReport_modalTest, PrintUsesOneInchMarginsAndCancelPrintsNothing) {
-  frmReport_modal viewer;
+  frmReport_modal viewer(Services());
   viewer.SetReportRtf(SampleReport(1));
   Child<QPushButton>(viewer, "cmdPrint")->click();
   ASSERT_EQ(printer_->Jobs().size(), 1u);
@@ -164,33 +159,33 @@ TEST_F(frmReport_modalTest, PrintUsesOneInchMarginsAndCancelPrintsNothing) {
 }
 
 TEST_F(frmReport_modalTest, LongReportPrintsToPdfOnSeveralPages) {
-  platform::SetPrinterService(std::make_shared<platform::QtPrinterService>());
+  Services().Printer = std::make_shared<platform::QtPrinterService>();
   const fs::path folder = fs::temp_directory_path() / ("quillon_report_" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  frmReport_modal viewer;
+  frmReport_modal viewer(Services());
   viewer.SetReportRtf(SampleReport(300));
   const double margin = static_cast<double>(kReportMarginTwips) / platform::kTwipsPerInch;
   const QString longPdf = QString::fromStdString((folder / "long.pdf").string());
-  ASSERT_TRUE(platform::PrintDocumentToPdf(viewer.ReportDocument(), longPdf.toStdString(), margin));
+  ASSERT_TRUE(platform::PrintDocumentToPdf(Services(), viewer.ReportDocument(), longPdf.toStdString(), margin));
   const int pages = PdfPages(longPdf);
   // About 325 lines of 8-point text (9 to 12 points a line) on 9 to 9.7 usable inches a page.
   EXPECT_GE(pages, 4);
   EXPECT_LE(pages, 9);
   // Without margins the same report needs fewer pages: the margins are really applied.
   const QString bare = QString::fromStdString((folder / "bare.pdf").string());
-  ASSERT_TRUE(platform::PrintDocumentToPdf(viewer.ReportDocument(), bare.toStdString(), 0.0));
+  ASSERT_TRUE(platform::PrintDocumentToPdf(Services(), viewer.ReportDocument(), bare.toStdString(), 0.0));
   EXPECT_LT(PdfPages(bare), pages);
   // An empty report prints one page.
-  frmReport_modal empty;
+  frmReport_modal empty(Services());
   const QString one = QString::fromStdString((folder / "empty.pdf").string());
-  ASSERT_TRUE(platform::PrintDocumentToPdf(empty.ReportDocument(), one.toStdString(), margin));
+  ASSERT_TRUE(platform::PrintDocumentToPdf(Services(), empty.ReportDocument(), one.toStdString(), margin));
   EXPECT_EQ(PdfPages(one), 1);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
 }
 
 TEST_F(frmReport_modalTest, EnterExitsAndEscapeDoesNothing) {
-  frmReport_modal viewer;
+  frmReport_modal viewer(Services());
   viewer.SetReportRtf(SampleReport(0));
   viewer.show();
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -203,7 +198,7 @@ TEST_F(frmReport_modalTest, EnterExitsAndEscapeDoesNothing) {
 }
 
 TEST_F(frmReport_modalTest, Screenshot) {
-  frmReport_modal viewer;
+  frmReport_modal viewer(Services());
   viewer.SetReportRtf(SampleReport(3));
   viewer.resize(viewer.width(), viewer.height() * 2);
   viewer.show();

@@ -147,6 +147,7 @@ TEST_F(Commands, BuildPolygonsWithoutTheExtensionReportsAndStaysEnabled) {
 
 TEST_F(Commands, ACommandNotYetAvailableSaysSoWhenClickedThroughTheHost) {
   auto application = std::make_shared<platform::Application>();
+  application->Services() = Services();
   application->Startup(quillon::ExtensionProgIds(), quillon::CommandBarProgIds());
   auto item = application->FindCommandItem("quillon.clsconvertlabelpoint");
   ASSERT_NE(item, nullptr);

@@ -345,3 +345,24 @@ TEST_F(clsExtension, SavingIntoAReadOnlyFolderFailsClearlyAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+// The library folder is the program's unless the application's extension says otherwise; the
+// setting belongs to that extension alone.
+TEST_F(clsExtension, LibraryFolderIsTheProgramsUnlessTheExtensionSetsOne) {
+  const std::string programFolder = fs::read_symlink("/proc/self/exe").parent_path().string();
+  EXPECT_EQ(quillon::ExtensionLibraryFolder(nullptr), programFolder);
+  EXPECT_EQ(quillon::ExtensionLibraryFolder(std::make_shared<platform::Application>()), programFolder);
+
+  const auto application = StartedApplication();
+  const auto other = StartedApplication();
+  const auto extension = quillon::FindQuillonExtension(*application);
+  ASSERT_NE(extension, nullptr);
+  EXPECT_EQ(quillon::ExtensionLibraryFolder(application), programFolder);
+  extension->SetLibraryFolder("/opt/quillon");
+  EXPECT_EQ(quillon::ExtensionLibraryFolder(application), "/opt/quillon");
+  EXPECT_EQ(quillon::ExtensionLibraryFolder(other), programFolder);
+  extension->SetLibraryFolder("");
+  EXPECT_EQ(quillon::ExtensionLibraryFolder(application), programFolder);
+  application->Shutdown();
+  other->Shutdown();
+}

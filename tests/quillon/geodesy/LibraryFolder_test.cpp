@@ -4,12 +4,8 @@
 
 #include <filesystem>
 
-TEST(LibraryFolder, IsTheProgramsFolderUnlessOverridden) {
+TEST(LibraryFolder, IsTheProgramsFolder) {
   const std::string programFolder =
       std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-  EXPECT_EQ(quillon::LibraryFolder(), programFolder);
-  quillon::SetLibraryFolder("/opt/quillon");
-  EXPECT_EQ(quillon::LibraryFolder(), "/opt/quillon");
-  quillon::SetLibraryFolder("");
   EXPECT_EQ(quillon::LibraryFolder(), programFolder);
 }

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <set>
 
-#include "quillon/geodesy/LibraryFolder.h"
 #include "support/RecordingReports.h"
 #include "support/TempFolder.h"
 
@@ -26,17 +25,9 @@ constexpr std::int32_t kEarthCodes[] = {
     107003, 107004, 7053, 107006, 107007, 107008, 107036, 7052, 7051, 7054, 7055, 7057, 7058,
     107037};
 
-// A fixture with the catalogue's folder pointed at a fresh temporary folder.
+// A fixture with a fresh temporary folder as the library folder.
 class OrvikFunctions : public quillon::test::RecordingReportsTest {
  protected:
-  void SetUp() override {
-    RecordingReportsTest::SetUp();
-    quillon::SetLibraryFolder(folder_);
-  }
-  void TearDown() override {
-    quillon::SetLibraryFolder("");
-    RecordingReportsTest::TearDown();
-  }
   void WriteSpheroidsFile(const std::string& content) const {
     std::ofstream(folder_ + "/spheroids.dat", std::ios::binary) << content;
   }
@@ -67,7 +58,7 @@ TEST_F(OrvikFunctions, EveryListedCodeResolvesInTheHostsDatabase) {
 }
 
 TEST_F(OrvikFunctions, WithoutTheFileTheCatalogueHoldsTheTwoHostLists) {
-  const auto catalog = GetSpheroids();
+  const auto catalog = GetSpheroids(folder_);
   ASSERT_NE(catalog, nullptr);
   EXPECT_TRUE(Reports().empty());
   EXPECT_FALSE(catalog->custom.has_value());
@@ -104,7 +95,7 @@ TEST_F(OrvikFunctions, WithoutTheFileTheCatalogueHoldsTheTwoHostLists) {
 }
 
 TEST_F(OrvikFunctions, HostRecordsCarryTheDatabasesSemiAxesInMetres) {
-  const auto catalog = GetSpheroids();
+  const auto catalog = GetSpheroids(folder_);
   ASSERT_NE(catalog, nullptr);
   struct Case {
     const platform::KeyedCollection<SpheroidRecord>* list;
@@ -169,7 +160,7 @@ TEST_F(OrvikFunctions, CustomKeysAreMadeUniqueWithoutRegardToCase) {
   WriteSpheroidsFile("WGS 1984,6378137,6356752.314245,first\r\n"
                      "WGS 1984,6378137,6356752.314245,second\r\n"
                      "wgs 1984,6378137,6356752.314245,third\r\n");
-  const auto catalog = GetSpheroids();
+  const auto catalog = GetSpheroids(folder_);
   ASSERT_NE(catalog, nullptr);
   ASSERT_TRUE(catalog->customKeys.has_value());
   EXPECT_EQ(*catalog->customKeys, (std::vector<std::string>{"WGS 1984", "WGS 1984 (2)", "wgs 1984 (3)"}));
@@ -198,7 +189,7 @@ TEST_F(OrvikFunctions, CustomLinesOfTheWrongFormAreSkipped) {
       "Odd,0,-5,x\r\n"                      // taken unchanged
       "Fat,100,200,x\r\n"
       "Exp,+6.378137E6,6.3567523e+6,x");    // the last line needs no end mark
-  const auto catalog = GetSpheroids();
+  const auto catalog = GetSpheroids(folder_);
   ASSERT_NE(catalog, nullptr);
   ASSERT_TRUE(catalog->customKeys.has_value());
   EXPECT_EQ(*catalog->customKeys,
@@ -218,7 +209,7 @@ TEST_F(OrvikFunctions, CustomLinesEndAtCrCrLfOrLf) {
        {"A,1,2,a\rB,3,4,b\rC,5,6,c", "A,1,2,a\r\nB,3,4,b\r\nC,5,6,c\r\n",
         "A,1,2,a\nB,3,4,b\nC,5,6,c\n", "A,1,2,a\r\nB,3,4,b\nC,5,6,c\r", "A,1,2,a\n\r\nB,3,4,b\r\rC,5,6,c"}) {
     WriteSpheroidsFile(content);
-    const auto catalog = GetSpheroids();
+    const auto catalog = GetSpheroids(folder_);
     ASSERT_NE(catalog, nullptr);
     ASSERT_TRUE(catalog->customKeys.has_value());
     EXPECT_EQ(*catalog->customKeys, (std::vector<std::string>{"A", "B", "C"}));
@@ -228,7 +219,7 @@ TEST_F(OrvikFunctions, CustomLinesEndAtCrCrLfOrLf) {
 
 TEST_F(OrvikFunctions, AFileWithoutTakenLinesGivesNoCustomList) {
   WriteSpheroidsFile("Name,Major,Minor,Notes\r\n");
-  const auto catalog = GetSpheroids();
+  const auto catalog = GetSpheroids(folder_);
   ASSERT_NE(catalog, nullptr);
   EXPECT_FALSE(catalog->custom.has_value());
   EXPECT_FALSE(catalog->customKeys.has_value());
@@ -236,7 +227,7 @@ TEST_F(OrvikFunctions, AFileWithoutTakenLinesGivesNoCustomList) {
 
 TEST_F(OrvikFunctions, ABinaryFileIsReportedAndGivesNoCatalogue) {
   WriteSpheroidsFile(std::string("A,1,2,a\r\n\0\x01\x02\xFF", 13));
-  EXPECT_EQ(GetSpheroids(), nullptr);
+  EXPECT_EQ(GetSpheroids(folder_), nullptr);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_THAT(Reports()[0], HasSubstr("\tGetSpheroids Orvik_Functions "));
   EXPECT_THAT(Reports()[0], HasSubstr("is not a text file"));
@@ -247,7 +238,7 @@ TEST_F(OrvikFunctions, AnUnreadableFileIsReportedAndGivesNoCatalogue) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
   WriteSpheroidsFile("A,1,2,a\r\n");
   std::filesystem::permissions(folder_ + "/spheroids.dat", std::filesystem::perms::none);
-  EXPECT_EQ(GetSpheroids(), nullptr);
+  EXPECT_EQ(GetSpheroids(folder_), nullptr);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_THAT(Reports()[0], HasSubstr("\tGetSpheroids Orvik_Functions "));
   EXPECT_THAT(Reports()[0], HasSubstr("cannot open the custom spheroid file"));
@@ -255,7 +246,7 @@ TEST_F(OrvikFunctions, AnUnreadableFileIsReportedAndGivesNoCatalogue) {
 
 TEST_F(OrvikFunctions, AFolderNamedLikeTheFileCountsAsMissing) {
   std::filesystem::create_directory(folder_ + "/spheroids.dat");
-  const auto catalog = GetSpheroids();
+  const auto catalog = GetSpheroids(folder_);
   ASSERT_NE(catalog, nullptr);
   EXPECT_FALSE(catalog->custom.has_value());
   EXPECT_TRUE(Reports().empty());
@@ -265,10 +256,9 @@ TEST_F(OrvikFunctions, TheFileLiesInTheLibraryFolder) {
   EXPECT_EQ(CustomSpheroidFilePath("/"), "/spheroids.dat");
   EXPECT_EQ(CustomSpheroidFilePath("/opt/quillon"), "/opt/quillon/spheroids.dat");
   EXPECT_EQ(CustomSpheroidFilePath("/opt/quillon/"), "/opt/quillon/spheroids.dat");
-  // The override is used, with or without its final "/".
+  // The folder given is used, with or without its final "/".
   WriteSpheroidsFile("A,1,2,a\r\n");
-  quillon::SetLibraryFolder(folder_ + "/");
-  const auto catalog = GetSpheroids();
+  const auto catalog = GetSpheroids(folder_ + "/");
   ASSERT_NE(catalog, nullptr);
   EXPECT_TRUE(catalog->custom.has_value());
 }
@@ -281,7 +271,7 @@ TEST_F(OrvikFunctions, ASpheroidTheHostCannotCreateIsLeftOut) {
     if (code == 7030) throw platform::Error(440, "host failure");  // WGS 1984
     return platform::Spheroid{"TEST", code, "test", 2.0 * code, 1.0 * code};
   };
-  const auto catalog = GetSpheroids(factory);
+  const auto catalog = GetSpheroids(folder_, factory);
   ASSERT_NE(catalog, nullptr);
   EXPECT_EQ(calls, 71 + 56);
   EXPECT_EQ(catalog->planetary.Count(), 70);

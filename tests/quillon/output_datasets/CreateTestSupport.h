@@ -168,12 +168,11 @@ class CreateFixture : public quillon::test::RecordingServicesTest {
     RecordingServicesTest::SetUp();
     GDALAllRegister();
     dialogs_ = std::make_shared<platform::ScriptedCatalogSave>();
-    platform::SetCatalogSaveDialogFactory(dialogs_->Factory());
+    Services().CatalogSaveDialogs = dialogs_->Factory();
     folder_ = std::make_unique<TempFolder>();
   }
   void TearDown() override {
     folder_.reset();
-    platform::SetCatalogSaveDialogFactory(nullptr);
     RecordingServicesTest::TearDown();
   }
 

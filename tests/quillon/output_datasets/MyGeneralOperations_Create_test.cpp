@@ -48,8 +48,10 @@ struct Call {
   std::string featureDatasetName;
   bool addUniqueId = false;
 
-  platform::FeatureClassPtr Run() {
-    return mgo::CreateGeneralFeatureClass(geometryType, spatialReference, path, name, outputType,
+  platform::FeatureClassPtr Run(const platform::UiServices& services,
+                                const mgo::ProtectedInputs& protectedInputs = {}) {
+    return mgo::CreateGeneralFeatureClass(services, protectedInputs, geometryType, spatialReference,
+                                          path, name, outputType,
                                           &fields, title, inFeatureDataset, featureDatasetName, true,
                                           addUniqueId, nullptr, 0);
   }
@@ -81,7 +83,7 @@ TEST_F(CreateGeneralFeatureClass, ShapefileReadsBackWithUniqueIdCallerFieldsAndP
   call.addUniqueId = true;
   call.fields = {MakeField("Unique_ID", FieldType::Integer), MakeField("NAME", FieldType::String, 20),
                  MakeField("LENGTH_KM", FieldType::Double, 0, 16, 6)};
-  platform::FeatureClassPtr created = call.Run();
+  platform::FeatureClassPtr created = call.Run(Services());
 
   ASSERT_NE(created, nullptr);
   EXPECT_TRUE(Reports().empty());
@@ -113,7 +115,7 @@ TEST_F(CreateGeneralFeatureClass, ShapefileWithoutUniqueIdHasOnlyCallerFields) {
   call.path = Folder() + "/";  // a trailing "/" is not doubled
   call.name = "Wells.shp";
   call.fields = {MakeField("DEPTH", FieldType::Double, 0, 12, 3)};
-  ASSERT_NE(call.Run(), nullptr);
+  ASSERT_NE(call.Run(Services()), nullptr);
   EXPECT_EQ(call.path, Folder() + "/");
   EXPECT_EQ(call.name, "Wells.shp");
 
@@ -133,7 +135,7 @@ TEST_F(CreateGeneralFeatureClass, FileGdbClassHasUniqueObjectIdAndLineBecomesPol
   call.outputType = 2;
   call.fields = {MakeField("Object_ID", FieldType::Integer),
                  MakeField("Object_ID2", FieldType::String, 30)};
-  platform::FeatureClassPtr created = call.Run();
+  platform::FeatureClassPtr created = call.Run(Services());
 
   ASSERT_NE(created, nullptr) << (Reports().empty() ? "" : Reports()[0]);
   EXPECT_TRUE(Reports().empty());
@@ -165,12 +167,12 @@ TEST_F(CreateGeneralFeatureClass, OutputTypeOtherThanOneTwoFourIsRefusedWithoutD
   for (std::int32_t outputType : {3, 0, 5, -1}) {
     SCOPED_TRACE(outputType);
     messages_ = std::make_shared<platform::ScriptedMessageBox>();
-    platform::SetMessageBoxService(messages_);
+    Services().MessageBox = messages_;
     Call call;
     call.path = Folder();
     call.name = "Roads";
     call.outputType = outputType;
-    EXPECT_EQ(call.Run(), nullptr);
+    EXPECT_EQ(call.Run(Services()), nullptr);
     ASSERT_EQ(messages_->Messages().size(), 1u);
     EXPECT_EQ(messages_->Messages()[0].text,
               "PROBLEM:  This function can only create shapefiles, file geodatabase feature "
@@ -192,7 +194,7 @@ TEST_F(CreateGeneralFeatureClass, MissingPathOrNameShowsSaveDialogAndCancelCreat
     call.path = path;
     call.name = name;
     call.outputType = 3;  // not read when the dialog decides
-    EXPECT_EQ(call.Run(), nullptr);
+    EXPECT_EQ(call.Run(Services()), nullptr);
     EXPECT_EQ(call.path, path);
     EXPECT_EQ(call.name, name);
   }
@@ -215,7 +217,7 @@ TEST_F(CreateGeneralFeatureClass, DialogChoiceDecidesTheKindAndIsNotWrittenBack)
   dialogs_->QueueSave(PlainLocation(In("chosen.gdb"), platform::CatalogCategory::kFileGdb), "Lakes");
   Call call;
   call.outputType = 1;  // the category decides, not this
-  EXPECT_NE(call.Run(), nullptr);
+  EXPECT_NE(call.Run(Services()), nullptr);
   EXPECT_EQ(call.path, "");
   EXPECT_EQ(call.name, "");
   EXPECT_TRUE(Contains(LayerNames(In("chosen.gdb")), "Lakes"));
@@ -225,7 +227,7 @@ TEST_F(CreateGeneralFeatureClass, DialogChoiceDecidesTheKindAndIsNotWrittenBack)
 TEST_F(CreateGeneralFeatureClass, UnexpectedCategoryIsRefused) {
   dialogs_->QueueSave(PlainLocation(Folder(), "Raster Dataset"), "Elevation");
   Call call;
-  EXPECT_EQ(call.Run(), nullptr);
+  EXPECT_EQ(call.Run(Services()), nullptr);
   ASSERT_EQ(messages_->Messages().size(), 1u);
   EXPECT_EQ(messages_->Messages()[0].text,
             "Unexpected Feature Class Type (Raster Dataset)!  Need to write new code for this...");
@@ -239,7 +241,7 @@ TEST_F(CreateGeneralFeatureClass, ShapefileFolderThatDoesNotExistIsRefusedWithMe
   Call call;
   call.path = In("missing");
   call.name = "Roads";
-  EXPECT_EQ(call.Run(), nullptr);
+  EXPECT_EQ(call.Run(Services()), nullptr);
   ASSERT_EQ(messages_->Messages().size(), 1u);
   EXPECT_EQ(messages_->Messages()[0].text,
             "Unable to create Feature Class:\r\n" + In("missing") + " is not a valid workspace...");
@@ -257,7 +259,7 @@ TEST_F(CreateGeneralFeatureClass, ExistingShapefileAnswerYesReplacesIt) {
   Call call;
   call.path = Folder();
   call.name = "Roads";
-  platform::FeatureClassPtr created = call.Run();
+  platform::FeatureClassPtr created = call.Run(Services());
   ASSERT_NE(created, nullptr);
   ASSERT_EQ(messages_->Messages().size(), 1u);
   EXPECT_EQ(messages_->Messages()[0].text, "The Feature Class 'Roads.shp" + kQuestionTail);
@@ -279,7 +281,7 @@ TEST_F(CreateGeneralFeatureClass, ExistingAnswerNoOpensDialogAndCancelKeepsTheCl
   Call call;
   call.path = Folder();
   call.name = "Roads";
-  EXPECT_EQ(call.Run(), nullptr);
+  EXPECT_EQ(call.Run(Services()), nullptr);
   EXPECT_EQ(call.name, "");  // emptied by the answer No
   EXPECT_EQ(call.path, Folder() + "/");
   EXPECT_EQ(messages_->Messages().size(), 1u);
@@ -299,7 +301,7 @@ TEST_F(CreateGeneralFeatureClass, ExistingAnswerNoThenDialogChoosesAnotherFolder
   Call call;
   call.path = Folder();
   call.name = "Roads";
-  EXPECT_NE(call.Run(), nullptr);
+  EXPECT_NE(call.Run(Services()), nullptr);
   EXPECT_TRUE(ReadBack(In("other/Streets.shp"), "Streets").found);
   EXPECT_EQ(ReadBack(In("Roads.shp"), "Roads").featureCount, 1);
   EXPECT_TRUE(Reports().empty());
@@ -316,7 +318,7 @@ TEST_F(CreateGeneralFeatureClass, ClassInFeatureDatasetIsNamedWithDatasetAndTake
   call.outputType = 2;
   call.inFeatureDataset = true;
   call.featureDatasetName = "Roads";
-  platform::FeatureClassPtr created = call.Run();
+  platform::FeatureClassPtr created = call.Run(Services());
 
   ASSERT_NE(created, nullptr) << (Reports().empty() ? "" : Reports()[0]);
   ASSERT_EQ(messages_->Messages().size(), 1u);
@@ -349,7 +351,7 @@ TEST_F(CreateGeneralFeatureClass, StaleFeatureDatasetFlagIsClearedByPlainWorkspa
   call.outputType = 2;
   call.inFeatureDataset = true;
   call.featureDatasetName = "Roads";
-  platform::FeatureClassPtr created = call.Run();
+  platform::FeatureClassPtr created = call.Run(Services());
 
   ASSERT_NE(created, nullptr) << (Reports().empty() ? "" : Reports()[0]);
   EXPECT_TRUE(Reports().empty());
@@ -368,7 +370,7 @@ TEST_F(CreateGeneralFeatureClass, DialogChoiceOfFeatureDatasetPutsClassThere) {
   location.datasetName = "Roads";
   dialogs_->QueueSave(location, "Rivers");
   Call call;
-  platform::FeatureClassPtr created = call.Run();
+  platform::FeatureClassPtr created = call.Run(Services());
   ASSERT_NE(created, nullptr) << (Reports().empty() ? "" : Reports()[0]);
   EXPECT_EQ(created->FeatureDatasetName(), "Roads");
   EXPECT_EQ(created->Name(), "Rivers");
@@ -383,13 +385,13 @@ TEST_F(CreateGeneralFeatureClass, ProtectedInputIsNeverOverwritten) {
           ->OpenFromFile(Folder())
           ->OpenFeatureClass("Roads");
   {
-    mgo::ProtectedInputs guard({input});
+    const mgo::ProtectedInputs inputs({input});
     messages_->QueueAnswer(MessageBoxResult::Yes);  // would agree, if asked
     dialogs_->QueueCancel();
     Call call;
     call.path = In("alias");  // the same folder, spelt another way
     call.name = "ROADS";
-    EXPECT_EQ(call.Run(), nullptr);
+    EXPECT_EQ(call.Run(Services(), inputs), nullptr);
     ASSERT_EQ(messages_->Messages().size(), 1u);
     EXPECT_EQ(messages_->Messages()[0].text,
               "The Feature Class 'ROADS.shp' is the input of this tool and cannot be "
@@ -400,7 +402,6 @@ TEST_F(CreateGeneralFeatureClass, ProtectedInputIsNeverOverwritten) {
     EXPECT_EQ(dialogs_->Dialogs().size(), 1u);
     EXPECT_EQ(input->FeatureCount(), 1);
   }
-  EXPECT_FALSE(mgo::ProtectedInputs::IsProtected(Folder(), "Roads"));
   EXPECT_TRUE(Reports().empty());
 }
 
@@ -410,18 +411,13 @@ TEST_F(CreateGeneralFeatureClass, ProtectedInputsCompareCanonicalPathAndNameWith
       platform::WorkspaceFactory::ForType(platform::WorkspaceType::FileGeodatabase)
           ->OpenFromFile(In("in.gdb"))
           ->OpenFeatureClass("Parcels");
-  {
-    mgo::ProtectedInputs outer({input});
-    {
-      mgo::ProtectedInputs inner({input, nullptr});
-      EXPECT_TRUE(mgo::ProtectedInputs::IsProtected(In("in.gdb") + "/", "PARCELS"));
-      EXPECT_TRUE(mgo::ProtectedInputs::IsProtected(Folder() + "/./in.gdb", "parcels"));
-      EXPECT_FALSE(mgo::ProtectedInputs::IsProtected(In("in.gdb"), "Parcels_2"));
-      EXPECT_FALSE(mgo::ProtectedInputs::IsProtected(In("other.gdb"), "Parcels"));
-    }
-    EXPECT_TRUE(mgo::ProtectedInputs::IsProtected(In("in.gdb"), "Parcels"));  // outer holds it
-  }
-  EXPECT_FALSE(mgo::ProtectedInputs::IsProtected(In("in.gdb"), "Parcels"));
+  const mgo::ProtectedInputs inputs({input, nullptr});
+  EXPECT_TRUE(inputs.IsProtected(In("in.gdb") + "/", "PARCELS"));
+  EXPECT_TRUE(inputs.IsProtected(Folder() + "/./in.gdb", "parcels"));
+  EXPECT_FALSE(inputs.IsProtected(In("in.gdb"), "Parcels_2"));
+  EXPECT_FALSE(inputs.IsProtected(In("other.gdb"), "Parcels"));
+  // Another run's list knows nothing of this one's inputs.
+  EXPECT_FALSE(mgo::ProtectedInputs().IsProtected(In("in.gdb"), "Parcels"));
 }
 
 // Regression: a creation refused after the agreed delete must not leave half a dataset.
@@ -433,7 +429,7 @@ TEST_F(CreateGeneralFeatureClass, FailureAfterAgreedOverwriteLeavesNoHalfDataset
   shapefile.path = Folder();
   shapefile.name = "Roads";
   shapefile.fields = {MakeField("ThisNameIsTooLong", FieldType::Integer)};
-  EXPECT_EQ(shapefile.Run(), nullptr);
+  EXPECT_EQ(shapefile.Run(Services()), nullptr);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_NE(Reports()[0].find("CreateShapefileFeatureClass MyGeneralOperations"), std::string::npos)
       << Reports()[0];
@@ -448,7 +444,7 @@ TEST_F(CreateGeneralFeatureClass, FailureAfterAgreedOverwriteLeavesNoHalfDataset
   gdb.name = "Parcels";
   gdb.outputType = 2;
   gdb.fields = {MakeField("SELECT", FieldType::String, 10)};
-  EXPECT_EQ(gdb.Run(), nullptr);
+  EXPECT_EQ(gdb.Run(Services()), nullptr);
   ASSERT_EQ(Reports().size(), 2u);
   EXPECT_NE(Reports()[1].find("CreateGDBFeatureClass MyGeneralOperations"), std::string::npos);
   EXPECT_FALSE(Contains(LayerNames(In("out.gdb")), "Parcels"));
@@ -461,7 +457,7 @@ TEST_F(CreateGeneralFeatureClass, ReadOnlyFolderIsReportedAndNothingIsWritten) {
   Call call;
   call.path = In("locked");
   call.name = "Roads";
-  EXPECT_EQ(call.Run(), nullptr);
+  EXPECT_EQ(call.Run(Services()), nullptr);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_NE(Reports()[0].find("read-only"), std::string::npos) << Reports()[0];
   EXPECT_TRUE(FolderListing(In("locked")).empty());
@@ -475,7 +471,7 @@ TEST_F(CreateGeneralFeatureClass, NameTheFormatRefusesIsReportedAndNothingIsWrit
   call.path = In("out.gdb");
   call.name = "2020roads";
   call.outputType = 2;
-  EXPECT_EQ(call.Run(), nullptr);
+  EXPECT_EQ(call.Run(Services()), nullptr);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_NE(Reports()[0].find("2020roads"), std::string::npos) << Reports()[0];
   EXPECT_EQ(LayerNames(In("out.gdb")), before);
@@ -483,7 +479,7 @@ TEST_F(CreateGeneralFeatureClass, NameTheFormatRefusesIsReportedAndNothingIsWrit
   Call shapefile;
   shapefile.path = Folder();
   shapefile.name = "a/b";
-  EXPECT_EQ(shapefile.Run(), nullptr);
+  EXPECT_EQ(shapefile.Run(Services()), nullptr);
   EXPECT_EQ(Reports().size(), 2u);
   EXPECT_EQ(FolderListing(Folder()), (std::vector<std::string>{"out.gdb"}));
 }
@@ -493,7 +489,7 @@ TEST_F(CreateGeneralFeatureClass, PersonalGeodatabaseThatCannotBeOpenedIsReporte
   call.path = In("legacy.mdb");
   call.name = "Parcels";
   call.outputType = 4;
-  EXPECT_EQ(call.Run(), nullptr);
+  EXPECT_EQ(call.Run(Services()), nullptr);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_NE(Reports()[0].find("CreateGeneralFeatureClass MyGeneralOperations"), std::string::npos);
   EXPECT_TRUE(FolderListing(Folder()).empty());
@@ -588,7 +584,7 @@ TEST_F(CreateFeatureClassCreators, ShapefileCreatorTakesFolderAndNameOfAShapefil
   std::string name = "Roads.shp";
   const std::vector<Field> fields = {MakeField("NAME", FieldType::String, 12)};
   platform::FeatureClassPtr created = mgo::CreateShapefileFeatureClass(
-      folder, name, platform::SpatialReference::FromEpsg(4326), GeometryType::Point, &fields, false);
+      Services(), folder, name, platform::SpatialReference::FromEpsg(4326), GeometryType::Point, &fields, false);
   ASSERT_NE(created, nullptr) << (Reports().empty() ? "" : Reports()[0]);
   EXPECT_EQ(folder, Folder() + "/");
   EXPECT_EQ(name, "Roads");

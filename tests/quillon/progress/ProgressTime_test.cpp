@@ -72,15 +72,7 @@ TEST(ProgressTime, WholeSecondsCountSecondBoundaries) {
   EXPECT_EQ(WholeSecondsBetween(t0 + seconds(3), t0), -3);
 }
 
-TEST(ProgressTime, InstalledClockIsWhatNowReads) {
-  struct Fixed : ProgressClock {
-    ProgressTimePoint Now() const override { return ProgressTimePoint{std::chrono::seconds(42)}; }
-  };
-  SetProgressClock(std::make_shared<Fixed>());
-  EXPECT_EQ(ProgressNow(), ProgressTimePoint{std::chrono::seconds(42)});
-  SetProgressClock(nullptr);
-  EXPECT_GT(ProgressNow(), ProgressTimePoint{std::chrono::hours(24 * 365 * 50)});
-  // A time stamp is the clock time, a comma, two blanks and the short date.
+TEST(ProgressTime, TimeStampIsClockTimeCommaTwoBlanksAndShortDate) {
   const ProgressTimePoint t{std::chrono::seconds(1772445600)};
   EXPECT_EQ(TimeStampText(t), ClockTimeText(t) + ",  " + ShortDateText(t));
 }

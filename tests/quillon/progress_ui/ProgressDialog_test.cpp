@@ -28,6 +28,7 @@ class ProgressDialogTest : public test::ProgressTest {
   // A loaded dialog for a job of `count` records that began at the test's start.
   std::unique_ptr<Dialog> Loaded(std::int32_t count) {
     auto dialog = std::make_unique<Dialog>();
+    dialog->SetClock(this->clock_);
     dialog->SetSetExpanded(true);
     dialog->SetProgBeginTime(test::TestStart());
     dialog->SetProgRecCount(count);
@@ -42,6 +43,7 @@ TYPED_TEST_SUITE(ProgressDialogTest, DialogTypes);
 
 TYPED_TEST(ProgressDialogTest, LoadSetsTheStartTextsAndFrame) {
   TypeParam dialog;
+  dialog.SetClock(this->clock_);
   dialog.SetShouldContinue(false);
   dialog.SetSetAutoClose(true);
   dialog.SetSetExpanded(false);

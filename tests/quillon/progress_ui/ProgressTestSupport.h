@@ -26,7 +26,7 @@
 
 namespace quillon::test {
 
-class ManualClock : public ProgressClock {
+class ManualClock : public platform::Clock {
  public:
   explicit ManualClock(ProgressTimePoint start) : now_(start) {}
   ProgressTimePoint Now() const override { return now_; }
@@ -50,16 +50,16 @@ class ProgressTest : public RecordingServicesTest {
     RecordingServicesTest::SetUp();
     EnsureQtApplication();
     clock_ = std::make_shared<ManualClock>(TestStart());
-    SetProgressClock(clock_);
     RegisterClasses();
     application_ = std::make_shared<platform::Application>();
+    application_->Services() = Services();
+    application_->Services().Clock = clock_;
     application_->Startup(ExtensionProgIds(), {});
     extension_ = std::dynamic_pointer_cast<clsExtension>(application_->FindExtension(kExtensionUid));
     ASSERT_NE(extension_, nullptr);
   }
   void TearDown() override {
     application_->Shutdown();
-    SetProgressClock(nullptr);
     // Windows closed during the test are deleted now, not after the next test began.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     RecordingServicesTest::TearDown();

@@ -66,7 +66,9 @@ TEST_F(Progress, CalcTimeLeftTexts) {
   };
   for (const Case& c : cases) {
     clock_->Set(test::TestStart() + std::chrono::seconds(c.elapsedSeconds));
-    EXPECT_EQ(CalcTimeLeft(kPointTexts.StatusHead, test::TestStart(), c.number, c.count), c.text);
+    EXPECT_EQ(CalcTimeLeft(kPointTexts.StatusHead, test::TestStart(), c.number, c.count,
+                           clock_->Now()),
+              c.text);
   }
 }
 

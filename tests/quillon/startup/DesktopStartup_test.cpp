@@ -75,11 +75,11 @@ class DesktopStartup : public ::testing::Test {
 
     // As quillon-desktop starts.
     application_ = std::make_shared<platform::Application>();
+    quillon::InstallUiServices(*application_);
+    reportPresenter_ = quillon::PresentReports(application_);
     quillon::RegisterClasses();
     application_->Startup(quillon::ExtensionProgIds(), quillon::CommandBarProgIds());
     window_ = std::make_unique<platform::MainWindow>(application_);
-    quillon::InstallUiServices(window_.get());
-    reportPresenter_ = quillon::PresentReportsInErrorDialog();
     window_->SetBitmapProvider([](int id) { return quillon::CommandBitmap(id); });
     window_->resize(1200, 800);
     window_->show();
@@ -93,12 +93,6 @@ class DesktopStartup : public ::testing::Test {
     watchdog_.stop();
     QObject::disconnect(connect_);
     reportPresenter_.reset();
-    platform::SetMessageBoxService(nullptr);
-    platform::SetShellService(nullptr);
-    platform::SetClipboardService(nullptr);
-    platform::SetPrinterService(nullptr);
-    platform::SetSpatialReferenceDialog(nullptr);
-    platform::SetCatalogSaveDialogFactory(nullptr);
     for (const std::string& shown : unexpectedWindows_) ADD_FAILURE() << "a modal window opened: " << shown;
   }
 

@@ -3,7 +3,7 @@
 
 #include "DatasetsTestSupport.h"
 #include "platform/framework/Application.h"
-#include "platform/framework/ShellService.h"
+#include "platform/framework/UiServices.h"
 #include "platform/framework/TextBox.h"
 
 namespace {
@@ -90,19 +90,15 @@ class OpenDocTest : public TempFolderTest {
   void SetUp() override {
     TempFolderTest::SetUp();
     shell_ = std::make_shared<platform::RecordingShellService>();
-    platform::SetShellService(shell_);
-  }
-  void TearDown() override {
-    platform::SetShellService(nullptr);
-    TempFolderTest::TearDown();
+    Services().Shell = shell_;
   }
   std::shared_ptr<platform::RecordingShellService> shell_;
 };
 
 TEST_F(OpenDocTest, OpensAnExistingDocumentByItsBareName) {
   MakeFile("Quillon_Manual.pdf");
-  OpenDoc("Quillon_Manual.pdf", folder_);
-  OpenDoc("Quillon_Manual.pdf", folder_ + "/");
+  OpenDoc(Services(), "Quillon_Manual.pdf", folder_);
+  OpenDoc(Services(), "Quillon_Manual.pdf", folder_ + "/");
   ASSERT_EQ(shell_->Requests().size(), 2u);
   EXPECT_EQ(shell_->Requests()[0].path, "Quillon_Manual.pdf");
   EXPECT_EQ(shell_->Requests()[0].workingFolder, folder_);
@@ -116,7 +112,7 @@ TEST_F(OpenDocTest, AMissingDocumentGetsTheMissingFileMessage) {
   MakeFile(".Hidden.pdf");
   for (const std::string name : {"Quillon_Manual.pdf", "Folder.pdf", ".Hidden.pdf"}) {
     for (const std::string& folder : {folder_, folder_ + "/"}) {
-      OpenDoc(name, folder);
+      OpenDoc(Services(), name, folder);
     }
   }
   EXPECT_TRUE(shell_->Requests().empty());
