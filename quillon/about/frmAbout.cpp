@@ -317,24 +317,22 @@ void frmAbout::StartSysInfo() {
 // than the 1024-byte buffer fails quietly. A long value is given as its decimal digits.
 bool frmAbout::GetKeyValue(platform::RegistryRoot keyRoot, const std::string& keyName,
                            const std::string& subKeyRef, std::string& keyVal) {
-  bool result = false;
-  RunProcedure({"GetKeyValue", kModule, Role::Top}, [&] {
+  return RunProcedure({"GetKeyValue", kModule, Role::Top}, false, [&] {
     const platform::Registry& registry = platform::Registry::Instance();
     std::optional<platform::RegistryValue> value;
     if (registry.KeyExists(keyRoot, keyName)) value = registry.TryGetValue(keyRoot, keyName, subKeyRef);
     if (!value) {
       keyVal.clear();
-      return;
+      return false;
     }
     if (const auto* number = std::get_if<std::int32_t>(&*value)) {
       keyVal = std::to_string(*number);
-      result = true;
-      return;
+      return true;
     }
     const std::string& data = std::get<std::string>(*value);
     if (data.size() > kRegistryBuffer) {
       keyVal.clear();
-      return;
+      return false;
     }
     if (data.empty()) {
       keyVal.clear();
@@ -343,9 +341,8 @@ bool frmAbout::GetKeyValue(platform::RegistryRoot keyRoot, const std::string& ke
                           " holds no data.");
     }
     keyVal = data.back() == '\0' ? data.substr(0, data.size() - 1) : data;
-    result = true;
+    return true;
   });
-  return result;
 }
 
 std::unique_ptr<frmAbout> CreateAboutBox(std::shared_ptr<platform::Application> application,
@@ -368,8 +365,9 @@ void ShowAboutBox(std::shared_ptr<platform::Application> application,
 }
 
 void ShowAboutBox(std::shared_ptr<platform::Application> application) {
-  std::optional<std::int32_t> count;
-  RunProcedure({"Form_Load", kModule, Role::Top}, [&] { count = ExtensionSaveCount(application); });
+  const std::optional<std::int32_t> count =
+      RunProcedure({"Form_Load", kModule, Role::Top}, std::nullopt,
+                   [&] { return ExtensionSaveCount(application); });
   ShowAboutBox(std::move(application), count);
 }
 

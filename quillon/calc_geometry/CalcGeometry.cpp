@@ -212,24 +212,22 @@ std::string PrepareResultFields(const platform::UiServices& services, GeometryOp
 }
 
 bool CanEditWOEditSession(const platform::TablePtr& table) {
-  bool result = false;
-  RunProcedure({"CanEditWOEditSession", kCalcGeometryModule, Role::Inner}, [&] {
+  return RunProcedure({"CanEditWOEditSession", kCalcGeometryModule, Role::Inner}, [&] {
     platform::RequireObject(table, "the table");
     const auto featureClass = std::dynamic_pointer_cast<platform::FeatureClass>(table);
     if (!featureClass)
       platform::Raise(platform::ErrorNumber::Automation,
                       "The table '" + table->Name() +
                           "' does not tell whether it can be edited outside an edit session");
-    result = featureClass->CanEditWithoutEditSession() && !featureClass->IsVersioned();
+    return featureClass->CanEditWithoutEditSession() && !featureClass->IsVersioned();
   });
-  return result;
 }
 
 std::string CalcGeometry(GeometryOptions& options,
                          const std::shared_ptr<platform::Application>& application,
                          const ProgressSinkFactory& progress) {
-  std::string result;
-  RunProcedure({"CalcGeometry", kCalcGeometryModule, Role::Top}, [&] {
+  return RunProcedure({"CalcGeometry", kCalcGeometryModule, Role::Top}, std::string(),
+                      [&]() -> std::string {
     const auto& app = platform::RequireObject(application, "the application");
     // 1. The layer, its class, the class's spatial reference and category.
     const auto layer = platform::RequireObject(options.Layer, "the feature layer of the geometry options");
@@ -240,8 +238,7 @@ std::string CalcGeometry(GeometryOptions& options,
     // 2. A compressed file geodatabase.
     if (platform::FoldCase(category).find("file geodatabase") != std::string::npos &&
         MyGeneralOperations::CheckIfCompressedFileGDB(featureClass)) {
-      result = kCompressedRefusalHead + rt::EscapeRtf(layer->Name()) + kCompressedRefusalTail;
-      return;
+      return kCompressedRefusalHead + rt::EscapeRtf(layer->Name()) + kCompressedRefusalTail;
     }
 
     // 3 and 4. The kind and the shape type.
@@ -250,13 +247,11 @@ std::string CalcGeometry(GeometryOptions& options,
 
     // 5. An edit session.
     if (app->Editor().EditState() == platform::EditState::Editing) {
-      result = kEditSessionRefusal;
-      return;
+      return kEditSessionRefusal;
     }
     // 6. A class that cannot be written outside an edit session.
     if (!CanEditWOEditSession(featureClass)) {
-      result = kCannotEditRefusal;
-      return;
+      return kCannotEditRefusal;
     }
 
     // 7 to 10. The result fields.
@@ -264,8 +259,7 @@ std::string CalcGeometry(GeometryOptions& options,
     const std::string refusal =
         PrepareResultFields(app->Services(), options, *featureClass, layer->Name(), resultFieldIndex);
     if (!refusal.empty()) {
-      result = refusal;
-      return;
+      return refusal;
     }
 
     // 11. The field report, and whether a spheroidal row is requested.
@@ -328,7 +322,7 @@ std::string CalcGeometry(GeometryOptions& options,
                                               ? "Calculated Geometry for All Features (n = "
                                               : "Calculated Geometry for Selected Features (n = ") +
                               std::to_string(recordCount) + ")";
-    result = rt::FillTemplate(
+    return rt::FillTemplate(
         ReportTemplate(),
         {{rt::kProbReport, problems},
          {rt::kFieldReport, fieldReport},
@@ -343,7 +337,6 @@ std::string CalcGeometry(GeometryOptions& options,
                                                     : "Data are in Planetographic Coordinates"},
          {rt::kTimeSpent, MyGeneralOperations::ReturnTimeElapsedRTF(beginTime, app->Services().Now(), 8)}});
   });
-  return result;
 }
 
 }  // namespace quillon

@@ -199,15 +199,13 @@ std::string RunShapeProcedure(const char* name, platform::GeometryType shapeType
                               const ProgressSinkFactory& progress,
                               const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                               bool showProgressDialog) {
-  std::string result;
-  ErrorHandling::RunProcedure({name, kCalcGeometryModule, ErrorHandling::Role::Inner}, [&] {
+  return ErrorHandling::RunProcedure({name, kCalcGeometryModule, ErrorHandling::Role::Inner}, [&] {
     const ShapeRun run = PrepareShapeRun(options, shapeType, resultFieldIndex);
-    result = RunShapeLoop(family, run, options, progress, resultFieldIndex, recordCount,
-                          showProgressDialog, [&run, &options]() -> std::unique_ptr<ShapeMeasures> {
-                            return std::make_unique<Measures>(run, options);
-                          });
+    return RunShapeLoop(family, run, options, progress, resultFieldIndex, recordCount,
+                        showProgressDialog, [&run, &options]() -> std::unique_ptr<ShapeMeasures> {
+                          return std::make_unique<Measures>(run, options);
+                        });
   });
-  return result;
 }
 
 // Puts NoValue into every field the requested measures of the case fill: for each request with a

@@ -636,15 +636,11 @@ void frmGeometry::cmdManual_Click() {
 // ---- Confirmation -----------------------------------------------------------------------------
 
 bool frmGeometry::FieldExists(const std::string& name) {
-  bool exists = false;
-  RunProcedure({"FieldExists", kModule, Role::Inner}, [&] {
+  return RunProcedure({"FieldExists", kModule, Role::Inner}, [&] {
     for (const std::string& field : numericFieldNames_)
-      if (SameText(field, name)) {
-        exists = true;
-        break;
-      }
+      if (SameText(field, name)) return true;
+    return false;
   });
-  return exists;
 }
 
 void frmGeometry::cmdOK_Click() {

@@ -92,8 +92,7 @@ QTextDocument& frmReport_modal::ReportDocument() { return *txtReport_->document(
 bool frmReport_modal::PrintRTF(QTextEdit& box, std::int32_t leftMarginWidth,
                                std::int32_t topMarginHeight, std::int32_t rightMarginWidth,
                                std::int32_t bottomMarginHeight) {
-  bool printed = false;
-  RunProcedure({"PrintRTF", kModule, Role::Top}, [&] {
+  return RunProcedure({"PrintRTF", kModule, Role::Top}, false, [&] {
     if (leftMarginWidth != topMarginHeight || leftMarginWidth != rightMarginWidth ||
         leftMarginWidth != bottomMarginHeight)
       platform::Raise(platform::ErrorNumber::InvalidArgument,
@@ -101,10 +100,9 @@ bool frmReport_modal::PrintRTF(QTextEdit& box, std::int32_t leftMarginWidth,
                           std::to_string(leftMarginWidth) + ", " + std::to_string(topMarginHeight) +
                           ", " + std::to_string(rightMarginWidth) + " and " +
                           std::to_string(bottomMarginHeight) + " twips.");
-    printed = platform::PrintDocument(*services_, *box.document(),
-                                      static_cast<double>(leftMarginWidth) / platform::kTwipsPerInch);
+    return platform::PrintDocument(*services_, *box.document(),
+                                   static_cast<double>(leftMarginWidth) / platform::kTwipsPerInch);
   });
-  return printed;
 }
 
 void frmReport_modal::cmdCopy_Click() {

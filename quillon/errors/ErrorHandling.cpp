@@ -1,5 +1,6 @@
 #include "quillon/errors/ErrorHandling.h"
 
+#include <cassert>
 #include <iostream>
 #include <utility>
 
@@ -31,6 +32,23 @@ std::string Block(const std::string& header, const platform::Error& error) {
          "Description" + kCrLf + "\t" + error.Description() + kCrLf + kCrLf;
 }
 
+// An inner procedure's report: the location in front of the description (a block when the
+// failure is new to the chain), raised on to the caller.
+[[noreturn]] void RaiseOn(const std::string& location, const platform::Error& error) {
+  std::string description = error.InChain() ? error.Description() : Block("Error Number ", error);
+  throw error.Passed("\t" + location + kCrLf + description, true);
+}
+
+// "<procedure> <module> " and the line of the failure when it was raised in the procedure's own
+// source file and has not been passed on by an inner procedure yet.
+std::string ProcedureLocation(const Procedure& procedure, const platform::Error& error,
+                              const std::source_location& where) {
+  std::int32_t line = 0;
+  if (!error.InChain() && where.file_name() != nullptr && error.File() == where.file_name())
+    line = static_cast<std::int32_t>(error.Line());
+  return std::string(procedure.name) + " " + procedure.module + " " + ErrorLineText(line);
+}
+
 }  // namespace
 
 std::string ErrorLineText(std::int32_t lineNumber) {
@@ -60,8 +78,7 @@ void ReportError(bool isTopProcedure, const std::string& location, const platfor
     ShowErrorDialog(location, description);
     return;
   }
-  std::string description = error.InChain() ? error.Description() : Block("Error Number ", error);
-  throw error.Passed("\t" + location + kCrLf + description, true);
+  RaiseOn(location, error);
 }
 
 std::string CollectedReport::Reason() const {
@@ -87,18 +104,23 @@ void ReportPresenter::Present(const std::string& dialogText) const {
   if (show_) show_(dialogText);
 }
 
+void ReportCurrentFailure(const Procedure& procedure, const std::source_location& where) {
+  const platform::Error error = platform::CurrentExceptionAsError();
+  ReportError(procedure.role == Role::Top, ProcedureLocation(procedure, error, where), error, 4);
+}
+
+void RaiseCurrentFailure(const Procedure& procedure, const std::source_location& where) {
+  assert(procedure.role == Role::Inner && "a top procedure that gives a value needs a neutral one");
+  const platform::Error error = platform::CurrentExceptionAsError();
+  RaiseOn(ProcedureLocation(procedure, error, where), error);
+}
+
 void RunProcedure(const Procedure& procedure, const std::function<void()>& body,
                   std::source_location where) {
   try {
     body();
   } catch (...) {
-    platform::Error error = platform::CurrentExceptionAsError();
-    std::int32_t line = 0;
-    if (!error.InChain() && where.file_name() != nullptr && error.File() == where.file_name())
-      line = static_cast<std::int32_t>(error.Line());
-    std::string location =
-        std::string(procedure.name) + " " + procedure.module + " " + ErrorLineText(line);
-    ReportError(procedure.role == Role::Top, location, error, 4);
+    ReportCurrentFailure(procedure, where);
   }
 }
 

@@ -9,13 +9,22 @@
 // header "Quillon v. 2.1.85:  Error Number " in front. Whether a block has been built travels in
 // the exception (`platform::Error::InChain`), not in module state.
 //
-// `RunProcedure` wraps an operation's body so that no procedure repeats try/catch:
+// `RunProcedure` wraps an operation's body so that no procedure repeats try/catch. A body that
+// gives a value hands it back through RunProcedure; a top procedure names the neutral value it
+// returns after a reported failure, and an inner one needs none, as its failure goes on:
 //
 //   double Foo(...) {
-//     double result = 0;  // the neutral value, returned as it stands after a failure
-//     RunProcedure({"Foo", "MyModule", Role::Top}, [&] { ...; result = ...; });
-//     return result;
+//     return RunProcedure({"Foo", "MyModule", Role::Top}, 0.0, [&] { ...; return value; });
 //   }
+//   std::string Bar(...) {
+//     return RunProcedure({"Bar", "MyModule", Role::Inner}, [&] { ...; return text; });
+//   }
+//   void Baz(...) {
+//     RunProcedure({"Baz", "MyModule", Role::Top}, [&] { ... });
+//   }
+//
+// A top procedure that must return the result determined so far (values written before the
+// failure) keeps it in a variable of its own that the body writes, and returns that variable.
 //
 // The location text is "<procedure> <module> " followed by ErrorLineText of the failing line:
 // the line where the error was raised when it was raised in the procedure's own source file,
@@ -35,6 +44,8 @@
 #include <memory>
 #include <source_location>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Error.h"
@@ -63,10 +74,51 @@ void ReportError(bool isTopProcedure, const std::string& location, const platfor
 std::string ErrorDialogText(const std::string& location, const std::string& description);
 
 
+// Reports the failure in flight; call it only inside a catch block. The location is the
+// procedure's; a top procedure's report is shown (or collected) and the call returns, an inner
+// one's is raised on. Every form of RunProcedure hands its failures here, so the reporting
+// work stays out of line.
+void ReportCurrentFailure(const Procedure& procedure, const std::source_location& where);
+
+// The same for a procedure that has no value to end with after a failure: the failure is raised
+// on as an inner procedure's. Only inner procedures come here (a top procedure that gives a value
+// names its neutral value); debug builds check the role.
+[[noreturn]] void RaiseCurrentFailure(const Procedure& procedure,
+                                      const std::source_location& where);
+
 // Runs body; any failure is reported under the procedure's location and role. For a top
 // procedure the function then returns normally; for an inner one the failure goes on.
 void RunProcedure(const Procedure& procedure, const std::function<void()>& body,
                   std::source_location where = std::source_location::current());
+
+// Runs body and returns its value. After a failure that a top procedure reported, returns
+// `neutral` instead; an inner procedure raises the failure on and returns nothing. The body is
+// called directly (no std::function), so a run without failure costs what the bare body costs.
+template <class Body, class T = std::invoke_result_t<Body>>
+  requires(!std::is_void_v<T>)
+[[nodiscard]] T RunProcedure(const Procedure& procedure, std::type_identity_t<T> neutral,
+                             Body&& body,
+                             std::source_location where = std::source_location::current()) {
+  try {
+    return std::forward<Body>(body)();
+  } catch (...) {
+    ReportCurrentFailure(procedure, where);
+  }
+  return neutral;
+}
+
+// Runs body and returns its value, for an inner procedure: a failure is raised on, since there is
+// no neutral value to return after it (see RaiseCurrentFailure).
+template <class Body, class T = std::invoke_result_t<Body>>
+  requires(!std::is_void_v<T>)
+[[nodiscard]] T RunProcedure(const Procedure& procedure, Body&& body,
+                             std::source_location where = std::source_location::current()) {
+  try {
+    return std::forward<Body>(body)();
+  } catch (...) {
+    RaiseCurrentFailure(procedure, where);
+  }
+}
 
 // One top report taken by a collector.
 struct CollectedReport {

@@ -57,11 +57,9 @@ std::string Location(const BarTable& table, const char* member) {
 }  // namespace
 
 std::int32_t BarItemCount(const BarTable& table) {
-  std::int32_t count = 0;
   const std::string name = Location(table, "ItemCount");
-  RunProcedure({name.c_str(), table.module, Role::Top},
-               [&] { count = static_cast<std::int32_t>(table.items.size()); });
-  return count;
+  return RunProcedure({name.c_str(), table.module, Role::Top}, 0,
+                      [&] { return static_cast<std::int32_t>(table.items.size()); });
 }
 
 void BarGetItemInfo(const BarTable& table, std::int32_t pos, platform::ItemDef& itemDef) {
@@ -75,17 +73,15 @@ void BarGetItemInfo(const BarTable& table, std::int32_t pos, platform::ItemDef& 
 }
 
 std::string BarName(const BarTable& table) {
-  std::string result;
   const std::string name = Location(table, "Name");
-  RunProcedure({name.c_str(), table.module, Role::Top}, [&] { result = table.name; });
-  return result;
+  return RunProcedure({name.c_str(), table.module, Role::Top}, std::string(),
+                      [&] { return std::string(table.name); });
 }
 
 std::string BarCaption(const BarTable& table) {
-  std::string result;
   const std::string name = Location(table, "Caption");
-  RunProcedure({name.c_str(), table.module, Role::Top}, [&] { result = table.caption; });
-  return result;
+  return RunProcedure({name.c_str(), table.module, Role::Top}, std::string(),
+                      [&] { return std::string(table.caption); });
 }
 
 std::int32_t clsToolBar::ItemCount() { return BarItemCount(kToolBar); }

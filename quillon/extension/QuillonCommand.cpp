@@ -31,9 +31,8 @@ namespace {
 
 template <class T, class F>
 T Answer(const CommandTexts& texts, const char* member, T fallback, F&& body) {
-  T result = fallback;
-  RunProcedure({member, texts.className, Role::Top}, [&] { result = body(); });
-  return result;
+  return RunProcedure({member, texts.className, Role::Top}, std::move(fallback),
+                      [&]() -> T { return body(); });
 }
 
 }  // namespace

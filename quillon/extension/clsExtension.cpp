@@ -78,9 +78,7 @@ bool VariantToBool(const platform::Variant& value) {
 // An accessor of the properties that report their own failures.
 template <class T>
 T Get(const char* property, const T& member) {
-  T result{};
-  RunProcedure({property, kModule, Role::Top}, [&] { result = member; });
-  return result;
+  return RunProcedure({property, kModule, Role::Top}, T{}, [&]() -> T { return member; });
 }
 
 template <class T, class V>
@@ -105,9 +103,8 @@ bool VersionIs92OrLater(const std::string& versionText) {
 // ---- Extension ----
 
 std::string clsExtension::Name() {
-  std::string name;
-  RunProcedure({"IExtension_Name", kModule, Role::Top}, [&] { name = kExtensionName; });
-  return name;
+  return RunProcedure({"IExtension_Name", kModule, Role::Top}, std::string(),
+                      [] { return std::string(kExtensionName); });
 }
 
 void clsExtension::Startup(std::shared_ptr<platform::Application> /*initializationData*/) {
@@ -133,9 +130,8 @@ void clsExtension::Shutdown() {
 // ---- PersistVariant ----
 
 std::string clsExtension::ID() {
-  std::string id;
-  RunProcedure({"IPersistVariant_ID", kModule, Role::Top}, [&] { id = kExtensionUid; });
-  return id;
+  return RunProcedure({"IPersistVariant_ID", kModule, Role::Top}, std::string(),
+                      [] { return std::string(kExtensionUid); });
 }
 
 void clsExtension::Save(platform::VariantStream& stream) {

@@ -12,21 +12,18 @@ constexpr const char* kModule = "clsFunctionFactory";
 }
 
 std::string clsFunctionFactory::CLSID() {
-  std::string id;
-  RunProcedure({"IGPFunctionFactory_CLSID", kModule, Role::Top}, [&] { id = "Quillon.clsFunctionFactory"; });
-  return id;
+  return RunProcedure({"IGPFunctionFactory_CLSID", kModule, Role::Top}, std::string(),
+                      [] { return std::string("Quillon.clsFunctionFactory"); });
 }
 
 std::string clsFunctionFactory::Name() {
-  std::string name;
-  RunProcedure({"IGPFunctionFactory_Name", kModule, Role::Top}, [&] { name = "Quillon Tools"; });
-  return name;
+  return RunProcedure({"IGPFunctionFactory_Name", kModule, Role::Top}, std::string(),
+                      [] { return std::string("Quillon Tools"); });
 }
 
 std::string clsFunctionFactory::Alias() {
-  std::string alias;
-  RunProcedure({"IGPFunctionFactory_Alias", kModule, Role::Top}, [&] { alias = "Quillon_FunctionFactory"; });
-  return alias;
+  return RunProcedure({"IGPFunctionFactory_Alias", kModule, Role::Top}, std::string(),
+                      [] { return std::string("Quillon_FunctionFactory"); });
 }
 
 std::shared_ptr<platform::GPFunction> clsFunctionFactory::GetFunction(const std::string& /*name*/) {

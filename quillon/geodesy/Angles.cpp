@@ -68,7 +68,6 @@ double atan2(double y, double x) {
   bool failed = false;
   const double value = kernels::Atan2Value(y, x, failed);
   if (!failed) return value;
-  double result = 0;
   RunProcedure({"atan2", kModule, Role::Top}, [&] {
     checks::RequireFiniteValue(y, "Argument", "y of atan2");
     checks::RequireFiniteValue(x, "Argument", "x of atan2");
@@ -76,12 +75,11 @@ double atan2(double y, double x) {
                     "Overflow: the quotient y / x of atan2 is too large (y = " +
                         checks::NumberText(y) + ", x = " + checks::NumberText(x) + ")");
   });
-  return result;
+  return 0;
 }
 
 double CalcBearing2(const platform::Point* first, const platform::Point* second) {
-  double result = 0;
-  RunProcedure({"CalcBearing2", kModule, Role::Top}, [&] {
+  return RunProcedure({"CalcBearing2", kModule, Role::Top}, 0.0, [&] {
     platform::RequireObject(first, "the first point");
     platform::RequireObject(second, "the second point");
     checks::RequireFiniteCoordinate(first->X(), "X of the first point");
@@ -90,10 +88,7 @@ double CalcBearing2(const platform::Point* first, const platform::Point* second)
     checks::RequireFiniteCoordinate(second->Y(), "Y of the second point");
     const double dx = platform::RequireFinite(first->X() - second->X(), "the X difference");
     const double dy = platform::RequireFinite(first->Y() - second->Y(), "the Y difference");
-    if (dx == 0 && dy == 0) {
-      result = NoValue;
-      return;
-    }
+    if (dx == 0 && dy == 0) return NoValue;
     double theta;
     if (dy != 0) {
       const double ratio = platform::RequireFinite(dx / dy, "the ratio of the X and Y differences");
@@ -107,9 +102,8 @@ double CalcBearing2(const platform::Point* first, const platform::Point* second)
     } else {
       bearing = dx > 0 ? theta + 360 : theta;
     }
-    result = std::fabs(bearing);
+    return std::fabs(bearing);
   });
-  return result;
 }
 
 }  // namespace quillon::MyGeometricOperations

@@ -54,8 +54,7 @@ platform::Path PathFromRing(const platform::Ring& ring) {
 
 std::shared_ptr<platform::Point> MultipointCentroidSpheroid(const platform::Multipoint* multipoint,
                                                             double a, double b, double h) {
-  std::shared_ptr<platform::Point> result;
-  RunProcedure({"MultipointCentroidSpheroid", kModule, Role::Top}, [&] {
+  return RunProcedure({"MultipointCentroidSpheroid", kModule, Role::Top}, nullptr, [&] {
     platform::RequireObject(multipoint, "multipoint");
     checks::RequirePositiveAxes(a, b);
     if (!std::isfinite(h))
@@ -99,9 +98,8 @@ std::shared_ptr<platform::Point> MultipointCentroidSpheroid(const platform::Mult
 
     auto point = std::make_shared<platform::Point>();
     point->PutCoords(longitude, latitude);
-    result = point;
+    return point;
   });
-  return result;
 }
 
 std::shared_ptr<platform::Point> MultipointCentroid(const platform::Multipoint* multipoint) {
@@ -127,8 +125,7 @@ std::shared_ptr<platform::Point> MultipointCentroid(const platform::Multipoint* 
 }
 
 std::shared_ptr<platform::Polyline> PolygonToPolyline(const platform::Polygon* polygon) {
-  std::shared_ptr<platform::Polyline> result;
-  RunProcedure({"PolygonToPolyline", kModule, Role::Top}, [&] {
+  return RunProcedure({"PolygonToPolyline", kModule, Role::Top}, nullptr, [&] {
     platform::RequireObject(polygon, "polygon");
     checks::RequireFiniteVertices(*polygon, "polygon");
 
@@ -156,9 +153,8 @@ std::shared_ptr<platform::Polyline> PolygonToPolyline(const platform::Polygon* p
 
     polyline->Simplify();
     polyline->SetSpatialReference(spatialReference);
-    result = polyline;
+    return polyline;
   });
-  return result;
 }
 
 }  // namespace quillon::MyGeometricOperations

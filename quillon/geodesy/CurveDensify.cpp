@@ -17,6 +17,9 @@
 namespace quillon::MyGeometricOperations {
 namespace {
 
+using ErrorHandling::Role;
+using ErrorHandling::RunProcedure;
+using platform::GeometryPtr;
 using platform::GeometryType;
 
 constexpr std::int64_t kMinimumLines = 8;
@@ -71,8 +74,7 @@ constexpr const char* kModule = "MyGeometricOperations";
 
 platform::GeometryPtr CurveToPolygon(const platform::GeometryPtr& geometry,
                                      std::int32_t requested) {
-  platform::GeometryPtr result;
-  ErrorHandling::RunProcedure({"CurveToPolygon", kModule, ErrorHandling::Role::Top}, [&] {
+  return RunProcedure({"CurveToPolygon", kModule, Role::Top}, nullptr, [&]() -> GeometryPtr {
     const platform::Polycurve& input = RequirePolycurve(geometry);
     const bool inputIsPolyline = input.Type() == GeometryType::Polyline;
     const platform::SpatialReferencePtr spatialReference = input.SpatialReference();
@@ -98,18 +100,15 @@ platform::GeometryPtr CurveToPolygon(const platform::GeometryPtr& geometry,
     if (inputIsPolyline || replaced) {
       polygon->Simplify();
       polygon->SetSpatialReference(spatialReference);
-      result = polygon;
-      return;
+      return polygon;
     }
-    result = geometry;
+    return geometry;
   });
-  return result;
 }
 
 platform::GeometryPtr CurveToPolyline(const platform::GeometryPtr& geometry,
                                       std::int32_t requested) {
-  platform::GeometryPtr result;
-  ErrorHandling::RunProcedure({"CurveToPolyline", kModule, ErrorHandling::Role::Top}, [&] {
+  return RunProcedure({"CurveToPolyline", kModule, Role::Top}, nullptr, [&]() -> GeometryPtr {
     const platform::Polycurve& input = RequirePolycurve(geometry);
     const bool inputIsPolygon = input.Type() == GeometryType::Polygon;
     const platform::SpatialReferencePtr spatialReference = input.SpatialReference();
@@ -126,12 +125,10 @@ platform::GeometryPtr CurveToPolyline(const platform::GeometryPtr& geometry,
     if (inputIsPolygon || replaced) {
       polyline->Simplify();
       polyline->SetSpatialReference(spatialReference);
-      result = polyline;
-      return;
+      return polyline;
     }
-    result = geometry;
+    return geometry;
   });
-  return result;
 }
 
 }  // namespace quillon::MyGeometricOperations

@@ -240,37 +240,35 @@ std::shared_ptr<SpheroidCatalog> GetSpheroids(const std::string& libraryFolder) 
 
 std::shared_ptr<SpheroidCatalog> GetSpheroids(const std::string& libraryFolder,
                                               const SpheroidFactory& factory) {
-  std::shared_ptr<SpheroidCatalog> result;
-  RunProcedure({"GetSpheroids", kModule, Role::Top}, [&] {
+  return RunProcedure({"GetSpheroids", kModule, Role::Top}, nullptr, [&] {
     auto catalog = std::make_shared<SpheroidCatalog>();
     ReadCustomSpheroids(libraryFolder, *catalog);
     ReadHostList(ESRIPlanetString(), factory, catalog->planetary, catalog->planetaryKeys);
     ReadHostList(ESRICommonEarthString(), factory, catalog->earth, catalog->earthKeys);
-    result = std::move(catalog);
+    return catalog;
   });
-  return result;
 }
 
 std::string ESRIPlanetString() {
-  std::string result;
-  RunProcedure({"ESRIPlanetString", kModule, Role::Inner}, [&] {
+  return RunProcedure({"ESRIPlanetString", kModule, Role::Inner}, [] {
+    std::string text;
     std::int32_t code = kFirstPlanetCode;
     for (const char* name : kPlanetNames) {
-      result += PlanetIdentifier(name) + " " + std::to_string(code++) + " " + name + ". " + kCrLf;
+      text += PlanetIdentifier(name) + " " + std::to_string(code++) + " " + name + ". " + kCrLf;
     }
+    return text;
   });
-  return result;
 }
 
 std::string ESRICommonEarthString() {
-  std::string result;
-  RunProcedure({"ESRICommonEarthString", kModule, Role::Inner}, [&] {
+  return RunProcedure({"ESRICommonEarthString", kModule, Role::Inner}, [] {
+    std::string text;
     for (const EarthLine& line : kEarthLines) {
-      result += std::string(line.identifier) + " " + std::to_string(line.code) + " " + line.name +
-                line.ending + kCrLf;
+      text += std::string(line.identifier) + " " + std::to_string(line.code) + " " + line.name +
+              line.ending + kCrLf;
     }
+    return text;
   });
-  return result;
 }
 
 std::optional<platform::Spheroid> CreateSpheroidFromCode(const SpheroidFactory& factory,

@@ -79,23 +79,20 @@ struct SegmentRecord {
 }  // namespace
 
 double SpheroidalPolylineLength(const platform::Polyline* polyline) {
-  double result = 0;
-  RunProcedure({"SpheroidalPolylineLength", kModule, Role::Top}, [&] {
+  return RunProcedure({"SpheroidalPolylineLength", kModule, Role::Top}, 0.0, [&] {
     platform::RequireObject(polyline, "polyline");
     checks::RequireFiniteVertices(*polyline, "polyline");
-    result = SumOfSegmentLengths(*polyline, Wgs84SemiMajorAxis, Wgs84SemiMinorAxis,
-                                 1 / Wgs84InverseFlattening, DistanceVincentyNumbers);
+    return SumOfSegmentLengths(*polyline, Wgs84SemiMajorAxis, Wgs84SemiMinorAxis,
+                               1 / Wgs84InverseFlattening, DistanceVincentyNumbers);
   });
-  return result;
 }
 
 double SpheroidalPolylineLength2(const platform::Polyline* polyline, double a, double b) {
-  double result = 0;
-  RunProcedure({"SpheroidalPolylineLength2", kModule, Role::Top}, [&] {
+  return RunProcedure({"SpheroidalPolylineLength2", kModule, Role::Top}, 0.0, [&] {
     platform::RequireObject(polyline, "polyline");
     checks::RequireSpheroidAxes(a, b);  // Vincenty's formulae need 0 < b <= a
     checks::RequireFiniteVertices(*polyline, "polyline");
-    result = SumOfSegmentLengths(
+    return SumOfSegmentLengths(
         *polyline, a, b, (a - b) / a,
         [a, b](double longitude1, double latitude1, double longitude2, double latitude2,
                double& startAzimuth, double& endAzimuth) {
@@ -103,15 +100,13 @@ double SpheroidalPolylineLength2(const platform::Polyline* polyline, double a, d
                                           startAzimuth, endAzimuth, a, b);
         });
   });
-  return result;
 }
 
 std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Polyline* polyline,
                                                              double& position, bool isFraction,
                                                              double& totalLength, double a,
                                                              double b) {
-  std::shared_ptr<platform::Point> result;
-  RunProcedure({"SpheroidalPolylineMidpoint2", kModule, Role::Top}, [&] {
+  return RunProcedure({"SpheroidalPolylineMidpoint2", kModule, Role::Top}, nullptr, [&] {
     platform::RequireObject(polyline, "polyline");
     checks::RequireSpheroidAxes(a, b);
     checks::RequireFiniteVertices(*polyline, "polyline");
@@ -153,8 +148,7 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
       // No segment: no record to walk from. An empty point, without a report.
       auto empty = std::make_shared<platform::Point>();
       empty->SetSpatialReference(polyline->SpatialReference());
-      result = empty;
-      return;
+      return empty;
     }
 
     // 4. The first record whose running total is strictly greater than the target; else the
@@ -187,9 +181,8 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
     const platform::SpatialReferencePtr& own = polyline->SpatialReference();
     platform::SpatialReferencePtr geographic = own ? own->GeographicCoordinateSystem() : nullptr;
     point->SetSpatialReference(geographic ? geographic : own);
-    result = point;
+    return point;
   });
-  return result;
 }
 
 }  // namespace quillon::MyGeometricOperations

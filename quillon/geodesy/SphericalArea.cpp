@@ -175,16 +175,14 @@ const platform::Point& RequirePoint(const platform::Point* point, const char* wh
 
 double TriangleOperation(const char* name, const platform::Point* p1, const platform::Point* p2,
                          const platform::Point* p3, double& sign, double a, double b) {
-  double result = 0;
-  RunProcedure({name, kModule, Role::Top}, [&] {
+  return RunProcedure({name, kModule, Role::Top}, 0.0, [&] {
     const platform::Point& q1 = RequirePoint(p1, "first point");
     const platform::Point& q2 = RequirePoint(p2, "second point");
     const platform::Point& q3 = RequirePoint(p3, "third point");
     checks::RequirePositiveAxes(a, b);  // the sphere allows b > a
-    result = TriangleArea(MakeCorner(q1.X(), q1.Y()), MakeCorner(q2.X(), q2.Y()),
-                          MakeCorner(q3.X(), q3.Y()), RadiusSquared(a, b), sign);
+    return TriangleArea(MakeCorner(q1.X(), q1.Y()), MakeCorner(q2.X(), q2.Y()),
+                        MakeCorner(q3.X(), q3.Y()), RadiusSquared(a, b), sign);
   });
-  return result;
 }
 
 // A point on the unit sphere, as SphericalLatLongToCart(longitude, latitude, ..., 1) gives it.
@@ -442,23 +440,19 @@ double SphericalTriangleArea(const platform::Point* p1, const platform::Point* p
 double SphericalPolygonArea2(platform::Polygon* polygon, bool wantCentroid,
                              double& centroidLongitude, double& centroidLatitude, double a,
                              double b) {
-  double result = 0;
-  RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, [&] {
-    result = PolygonArea(polygon, polygon, "SphericalTriangleArea2", wantCentroid,
-                         centroidLongitude, centroidLatitude, a, b);
+  return RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, 0.0, [&] {
+    return PolygonArea(polygon, polygon, "SphericalTriangleArea2", wantCentroid,
+                       centroidLongitude, centroidLatitude, a, b);
   });
-  return result;
 }
 
 double SphericalPolygonArea(const platform::Polygon* polygon, bool wantCentroid,
                             double& centroidLongitude, double& centroidLatitude) {
-  double result = 0;
-  RunProcedure({"SphericalPolygonArea", kModule, Role::Top}, [&] {
-    result = PolygonArea(polygon, nullptr, "SphericalTriangleArea", wantCentroid,
-                         centroidLongitude, centroidLatitude, Wgs84SemiMajorAxis,
-                         Wgs84SemiMinorAxis);
+  return RunProcedure({"SphericalPolygonArea", kModule, Role::Top}, 0.0, [&] {
+    return PolygonArea(polygon, nullptr, "SphericalTriangleArea", wantCentroid,
+                       centroidLongitude, centroidLatitude, Wgs84SemiMajorAxis,
+                       Wgs84SemiMinorAxis);
   });
-  return result;
 }
 
 }  // namespace quillon::MyGeometricOperations

@@ -162,45 +162,40 @@ constexpr double kWgs84Flattening = 1 / Wgs84InverseFlattening;
 
 double DistanceVincentyNumbers(double longitude1, double latitude1, double longitude2,
                                double latitude2, double& startAzimuth, double& endAzimuth) {
-  double result = 0;
+  double distance = 0;
   if (InverseFast(longitude1, latitude1, longitude2, latitude2, startAzimuth, endAzimuth,
-                  Wgs84SemiMajorAxis, Wgs84SemiMinorAxis, kWgs84Flattening, result))
-    return result;
-  result = 0;
-  RunProcedure({"DistanceVincentyNumbers", kModule, Role::Top}, [&] {
+                  Wgs84SemiMajorAxis, Wgs84SemiMinorAxis, kWgs84Flattening, distance))
+    return distance;
+  return RunProcedure({"DistanceVincentyNumbers", kModule, Role::Top}, 0.0, [&] {
     checks::RequireFiniteCoordinate(longitude1, "longitude 1");
     checks::RequireFiniteCoordinate(latitude1, "latitude 1");
     checks::RequireFiniteCoordinate(longitude2, "longitude 2");
     checks::RequireFiniteCoordinate(latitude2, "latitude 2");
-    result = InverseReported(longitude1, latitude1, longitude2, latitude2, startAzimuth,
-                             endAzimuth, Wgs84SemiMajorAxis, Wgs84SemiMinorAxis,
-                             kWgs84Flattening);
+    return InverseReported(longitude1, latitude1, longitude2, latitude2, startAzimuth,
+                           endAzimuth, Wgs84SemiMajorAxis, Wgs84SemiMinorAxis, kWgs84Flattening);
   });
-  return result;
 }
 
 double DistanceVincentyNumbers2(double longitude1, double latitude1, double longitude2,
                                 double latitude2, double& startAzimuth, double& endAzimuth,
                                 double semiMajorAxis, double semiMinorAxis) {
-  double result = 0;
   if (AxesValid(semiMajorAxis, semiMinorAxis)) {
     const double f = (semiMajorAxis - semiMinorAxis) / semiMajorAxis;
+    double distance = 0;
     if (InverseFast(longitude1, latitude1, longitude2, latitude2, startAzimuth, endAzimuth,
-                    semiMajorAxis, semiMinorAxis, f, result))
-      return result;
+                    semiMajorAxis, semiMinorAxis, f, distance))
+      return distance;
   }
-  result = 0;
-  RunProcedure({"DistanceVincentyNumbers2", kModule, Role::Top}, [&] {
+  return RunProcedure({"DistanceVincentyNumbers2", kModule, Role::Top}, 0.0, [&] {
     checks::RequireFiniteCoordinate(longitude1, "longitude 1");
     checks::RequireFiniteCoordinate(latitude1, "latitude 1");
     checks::RequireFiniteCoordinate(longitude2, "longitude 2");
     checks::RequireFiniteCoordinate(latitude2, "latitude 2");
     checks::RequireSpheroidAxes(semiMajorAxis, semiMinorAxis);
     const double f = (semiMajorAxis - semiMinorAxis) / semiMajorAxis;
-    result = InverseReported(longitude1, latitude1, longitude2, latitude2, startAzimuth,
-                             endAzimuth, semiMajorAxis, semiMinorAxis, f);
+    return InverseReported(longitude1, latitude1, longitude2, latitude2, startAzimuth,
+                           endAzimuth, semiMajorAxis, semiMinorAxis, f);
   });
-  return result;
 }
 
 double DistanceVincentyPoints(const platform::Point* first, const platform::Point* second,
@@ -208,12 +203,11 @@ double DistanceVincentyPoints(const platform::Point* first, const platform::Poin
   if (first != nullptr && second != nullptr)
     return DistanceVincentyNumbers(first->X(), first->Y(), second->X(), second->Y(),
                                    startAzimuth, endAzimuth);
-  double result = 0;
   RunProcedure({"DistanceVincentyPoints", kModule, Role::Top}, [&] {
     platform::RequireObject(first, "the first point");
     platform::RequireObject(second, "the second point");
   });
-  return result;
+  return 0;
 }
 
 double DistanceVincentyPoints2(const platform::Point* first, const platform::Point* second,
@@ -222,12 +216,11 @@ double DistanceVincentyPoints2(const platform::Point* first, const platform::Poi
   if (first != nullptr && second != nullptr)
     return DistanceVincentyNumbers2(first->X(), first->Y(), second->X(), second->Y(),
                                     startAzimuth, endAzimuth, semiMajorAxis, semiMinorAxis);
-  double result = 0;
   RunProcedure({"DistanceVincentyPoints2", kModule, Role::Top}, [&] {
     platform::RequireObject(first, "the first point");
     platform::RequireObject(second, "the second point");
   });
-  return result;
+  return 0;
 }
 
 void PointLineVincentyPerPoint2(const platform::Point* start, double distance, double azimuth,

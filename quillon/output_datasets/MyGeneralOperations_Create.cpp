@@ -246,13 +246,13 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
     const std::string* pCLSID, const std::string* /*pEXTCLSID*/,
     const std::string& strConfigKeyword, const platform::Envelope* pExtent,
     std::int32_t lngFeatureCount) {
-  platform::FeatureClassPtr result;
-  RunProcedure({"CreateGDBFeatureClass", kModule, Role::Top}, [&] {
-    if (!pFeatureWorkspace || strName.empty()) return;
+  return RunProcedure({"CreateGDBFeatureClass", kModule, Role::Top}, nullptr,
+                      [&]() -> platform::FeatureClassPtr {
+    if (!pFeatureWorkspace || strName.empty()) return nullptr;
     // The class identity (and the geometry type it implies) when the caller gave none. The
     // workspace takes no identity; it makes simple features only.
     if (pCLSID == nullptr) {
-      if (!ClassIdentityForFeatureType(lngFeatureType)) return;
+      if (!ClassIdentityForFeatureType(lngFeatureType)) return nullptr;
       lngGeometryType = GeometryForFeatureType(lngFeatureType, lngGeometryType, true);
     }
 
@@ -268,20 +268,19 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
         geometryDef, UniqueSystemFieldName("Object_ID", 11, pFields), pFields);
 
     const std::string shapeFieldName = ShapeFieldName(fields);
-    result = CreateWithoutLeftovers(pFeatureWorkspace, strName, [&] {
+    return CreateWithoutLeftovers(pFeatureWorkspace, strName, [&] {
       return pFeatureWorkspace->CreateFeatureClass(strName, fields, lngFeatureType, shapeFieldName,
                                                    strConfigKeyword);
     });
   });
-  return result;
 }
 
 platform::FeatureClassPtr CreateShapefileFeatureClass(
     const platform::UiServices& services, std::string& strFolder, std::string& strName,
     const platform::SpatialReferencePtr& pSpatialReference, platform::GeometryType lngGeometryType,
     const std::vector<platform::Field>* pFields, bool booAddUniqueID) {
-  platform::FeatureClassPtr result;
-  RunProcedure({"CreateShapefileFeatureClass", kModule, Role::Top}, [&] {
+  return RunProcedure({"CreateShapefileFeatureClass", kModule, Role::Top}, nullptr,
+                      [&]() -> platform::FeatureClassPtr {
     if (EndsWith(strFolder, ".shp")) strFolder = aml_func_mod::ReturnDir(strFolder);
     if (EndsWith(strName, ".shp")) strName.resize(strName.size() - 4);
 
@@ -293,7 +292,7 @@ platform::FeatureClassPtr CreateShapefileFeatureClass(
       services.ShowMessage(std::string("Unable to create Feature Class:") + kCrLf + strFolder +
                                 " is not a valid workspace...",
                             kFailedToCreateTitle, platform::MessageBoxButtons::Ok);
-      return;
+      return nullptr;
     }
     const platform::WorkspacePtr workspace =
         platform::WorkspaceFactory::ForType(platform::WorkspaceType::Shapefile)->OpenFromFile(strFolder);
@@ -310,11 +309,10 @@ platform::FeatureClassPtr CreateShapefileFeatureClass(
     }
     AddCallerFields(fields, pFields);
 
-    result = CreateWithoutLeftovers(workspace, strName, [&] {
+    return CreateWithoutLeftovers(workspace, strName, [&] {
       return workspace->CreateFeatureClass(strName, fields, 1, "Shape", "");
     });
   });
-  return result;
 }
 
 platform::FeatureClassPtr CreateDatasetFeatureClass(
@@ -322,11 +320,11 @@ platform::FeatureClassPtr CreateDatasetFeatureClass(
     std::int32_t lngFeatureType, platform::GeometryType& lngGeometryType,
     const std::vector<platform::Field>* pFields, const std::string* pCLSID,
     const std::string* /*pEXTCLSID*/, const std::string& strConfigKeyword) {
-  platform::FeatureClassPtr result;
-  RunProcedure({"CreateDatasetFeatureClass", kModule, Role::Top}, [&] {
-    if (!pFeatureDataset || strName.empty()) return;
+  return RunProcedure({"CreateDatasetFeatureClass", kModule, Role::Top}, nullptr,
+                      [&]() -> platform::FeatureClassPtr {
+    if (!pFeatureDataset || strName.empty()) return nullptr;
     if (pCLSID == nullptr) {
-      if (!ClassIdentityForFeatureType(lngFeatureType)) return;
+      if (!ClassIdentityForFeatureType(lngFeatureType)) return nullptr;
       lngGeometryType = GeometryForFeatureType(lngFeatureType, lngGeometryType, false);
     }
 
@@ -343,12 +341,11 @@ platform::FeatureClassPtr CreateDatasetFeatureClass(
     const std::string shapeFieldName = ShapeFieldName(fields);
     const platform::WorkspacePtr workspace =
         platform::RequireObject(pFeatureDataset->Workspace(), "feature dataset workspace");
-    result = CreateWithoutLeftovers(workspace, strName, [&] {
+    return CreateWithoutLeftovers(workspace, strName, [&] {
       return pFeatureDataset->CreateFeatureClass(strName, fields, lngFeatureType, shapeFieldName,
                                                  strConfigKeyword);
     });
   });
-  return result;
 }
 
 // ---- The general operation ----
@@ -361,8 +358,8 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
     bool booInFeatureDataset, const std::string& strFeatureDatasetName,
     [[maybe_unused]] bool booReserved, bool booAddUniqueID, const platform::Envelope* pExtent,
     std::int32_t lngFeatureCount) {
-  platform::FeatureClassPtr result;
-  RunProcedure({"CreateGeneralFeatureClass", kModule, Role::Top}, [&] {
+  return RunProcedure({"CreateGeneralFeatureClass", kModule, Role::Top}, nullptr,
+                      [&]() -> platform::FeatureClassPtr {
     OutputLocation location;
     location.inFeatureDataset = booInFeatureDataset;
     location.featureDatasetName = strFeatureDatasetName;
@@ -387,7 +384,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
                             "feature classes, or ") +
                     kCrLf + "personal geodatabase feature classes.  Bailing out...",
                 kInvalidOutputTypeTitle, platform::MessageBoxButtons::Ok);
-            return;
+            return nullptr;
         }
         location.workspacePath = strPath;
         location.outputName = strName;
@@ -399,7 +396,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
         dialog->SetTitle(strDialogTitle);
         dialog->SetAllowMultiSelect(false);
         dialog->SetButtonCaption(kSaveDialogButtonCaption);
-        if (!dialog->DoModalSave(0)) return;
+        if (!dialog->DoModalSave(0)) return nullptr;
         const platform::CatalogLocation chosen = dialog->FinalLocation();
         location.workspacePath = chosen.fullName;
         location.outputName = dialog->Name();
@@ -422,7 +419,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
         services.ShowMessage("Unexpected Feature Class Type (" + location.category +
                                   ")!  Need to write new code for this...",
                               "", platform::MessageBoxButtons::Ok);
-        return;
+        return nullptr;
       }
       kind = *categoryKind;
       const std::string displayName =
@@ -472,19 +469,18 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
 
     // 7. Create.
     if (location.inFeatureDataset) {
-      result = CreateDatasetFeatureClass(featureDataset, location.outputName, 1, lngGeometryType,
-                                         pFields, nullptr, nullptr, "");
+      return CreateDatasetFeatureClass(featureDataset, location.outputName, 1, lngGeometryType,
+                                       pFields, nullptr, nullptr, "");
     } else if (kind == OutputKind::Shapefile) {
-      result = CreateShapefileFeatureClass(services, location.workspacePath, location.outputName,
-                                           pSpatialReference, lngGeometryType, pFields,
-                                           booAddUniqueID);
+      return CreateShapefileFeatureClass(services, location.workspacePath, location.outputName,
+                                         pSpatialReference, lngGeometryType, pFields,
+                                         booAddUniqueID);
     } else {
-      result = CreateGDBFeatureClass(workspace, location.outputName, 1, pSpatialReference,
-                                     lngGeometryType, pFields, nullptr, nullptr, "", pExtent,
-                                     lngFeatureCount);
+      return CreateGDBFeatureClass(workspace, location.outputName, 1, pSpatialReference,
+                                   lngGeometryType, pFields, nullptr, nullptr, "", pExtent,
+                                   lngFeatureCount);
     }
   });
-  return result;
 }
 
 }  // namespace quillon::MyGeneralOperations

@@ -15,8 +15,8 @@ using ExistsTest = bool (*)(const platform::WorkspacePtr&, const std::string&);
 
 // strName itself, or the first strName_2, strName_3, ... for which exists is False; a missing
 // workspace is a failure.
-void MakeUnique(const platform::WorkspacePtr& pWorkspace, std::string& strName, ExistsTest exists,
-                std::string& result) {
+std::string MakeUnique(const platform::WorkspacePtr& pWorkspace, std::string& strName,
+                       ExistsTest exists) {
   platform::RequireObject(pWorkspace, "pWorkspace");
   const std::string base = strName;
   long long counter = 1;
@@ -24,24 +24,20 @@ void MakeUnique(const platform::WorkspacePtr& pWorkspace, std::string& strName, 
     ++counter;
     strName = base + "_" + std::to_string(counter);
   }
-  result = strName;
+  return strName;
 }
 
 }  // namespace
 
 std::string MakeUniqueGDBFeatureClassName(const platform::WorkspacePtr& pWorkspace,
                                           std::string& strName) {
-  std::string result;
-  RunProcedure({"MakeUniqueGDBFeatureClassName", kModule, Role::Top},
-               [&] { MakeUnique(pWorkspace, strName, &CheckIfFeatureClassExists, result); });
-  return result;
+  return RunProcedure({"MakeUniqueGDBFeatureClassName", kModule, Role::Top}, std::string(),
+                      [&] { return MakeUnique(pWorkspace, strName, &CheckIfFeatureClassExists); });
 }
 
 std::string MakeUniqueGDBTableName(const platform::WorkspacePtr& pWorkspace, std::string& strName) {
-  std::string result;
-  RunProcedure({"MakeUniqueGDBTableName", kModule, Role::Top},
-               [&] { MakeUnique(pWorkspace, strName, &CheckIfTableExists, result); });
-  return result;
+  return RunProcedure({"MakeUniqueGDBTableName", kModule, Role::Top}, std::string(),
+                      [&] { return MakeUnique(pWorkspace, strName, &CheckIfTableExists); });
 }
 
 bool CheckIfFeatureClassExists(const platform::WorkspacePtr& pFeatureWorkspace,

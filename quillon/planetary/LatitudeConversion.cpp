@@ -21,6 +21,7 @@ namespace {
 
 using ErrorHandling::Role;
 using ErrorHandling::RunProcedure;
+using platform::GeometryPtr;
 using platform::ErrorNumber::DivisionByZero;
 using platform::ErrorNumber::InvalidArgument;
 
@@ -83,8 +84,7 @@ struct GeometryRoutine {
 platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
                                       const platform::GeometryPtr& geometry, double& a, double& b,
                                       double shift) {
-  platform::GeometryPtr result;
-  RunProcedure({routine.procedure, kModule, Role::Top}, [&] {
+  return RunProcedure({routine.procedure, kModule, Role::Top}, nullptr, [&]() -> GeometryPtr {
     platform::RequireObject(geometry, "the geometry to convert");
 
     // Axis check: non-positive (or NaN) axes come from the geometry's own spheroid.
@@ -117,8 +117,7 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
           ConvertPair(routine.direction, point.X(), point.Y(), a, b, shift, outX, outY);
           converted->PutCoords(outX, outY);
         }
-        result = converted;
-        return;
+        return converted;
       }
       case platform::GeometryType::Polyline:
       case platform::GeometryType::Polygon:
@@ -131,8 +130,7 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
           vertex.Y = outY;
           vertex.X = outX;
         });
-        result = copy;
-        return;
+        return copy;
       }
       default:
         platform::Raise(platform::ErrorNumber::TypeMismatch,
@@ -141,7 +139,6 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
                             "' only accepts points, polylines, polygons or multipoints.");
     }
   });
-  return result;
 }
 
 }  // namespace

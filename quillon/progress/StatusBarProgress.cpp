@@ -15,16 +15,14 @@ using ErrorHandling::RunProcedure;
 std::string CalcTimeLeft(const std::string& statusHead, const ProgressTimePoint& beginTime,
                          std::int32_t recordNumber, std::int32_t recordCount,
                          const ProgressTimePoint& now) {
-  std::string text;
-  RunProcedure({"CalcTimeLeft", kProgressModule, Role::Inner}, [&] {
+  return RunProcedure({"CalcTimeLeft", kProgressModule, Role::Inner}, [&] {
     const float percentage = ProgressPercentage(recordNumber, recordCount);
     const std::int64_t elapsed = WholeSecondsBetween(beginTime, now);
     const std::int64_t total = EstimatedTotalSeconds(elapsed, recordNumber, recordCount);
-    text = statusHead + ".....[record #" + std::to_string(recordNumber) + " of " +
+    return statusHead + ".....[record #" + std::to_string(recordNumber) + " of " +
            std::to_string(recordCount) + "  ---  " + PercentText(percentage) + "%]....." +
            "Est. Time Left = " + TimeLeftText(total - elapsed) + "...";
   });
-  return text;
 }
 
 CommandsDisabledScope::CommandsDisabledScope(std::shared_ptr<platform::Application> application)

@@ -45,12 +45,10 @@ ProgressDialog* AsOpenProgressDialog(QObject* object) {
 }  // namespace
 
 std::shared_ptr<clsExtension> GetExtension(const std::shared_ptr<platform::Application>& application) {
-  std::shared_ptr<clsExtension> extension;
-  RunProcedure({"GetExtension", kProgressModule, Role::Inner}, [&] {
+  return RunProcedure({"GetExtension", kProgressModule, Role::Inner}, [&] {
     const auto& app = platform::RequireObject(application, "the application");
-    extension = std::dynamic_pointer_cast<clsExtension>(app->FindExtension(kExtensionUid));
+    return std::dynamic_pointer_cast<clsExtension>(app->FindExtension(kExtensionUid));
   });
-  return extension;
 }
 
 bool BailOutOfProgress(QObject* progressDialog,

@@ -262,8 +262,7 @@ void ProgressDialog::Form_Unload() {
 }
 
 std::shared_ptr<ProgressFrame> ProgressDialog::Frame() {
-  std::shared_ptr<ProgressFrame> result;
-  RunProcedure({"Frame", layout_.module, Role::Top}, [&] {
+  return RunProcedure({"Frame", layout_.module, Role::Top}, nullptr, [&] {
     if (!hostFrame_) {
       QPointer<ProgressDialog> self(this);
       hostFrame_ = std::make_shared<ProgressFrame>(this, [self] {
@@ -271,9 +270,8 @@ std::shared_ptr<ProgressFrame> ProgressDialog::Frame() {
       });
       hostFrame_->SetCaption(kProgressFrameCaption);
     }
-    result = hostFrame_;
+    return hostFrame_;
   });
-  return result;
 }
 
 void ProgressDialog::ExpandProgress() {

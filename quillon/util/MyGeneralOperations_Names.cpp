@@ -92,8 +92,7 @@ std::string VariantText(const platform::Variant& value) {
 std::string DBASEFieldName(std::string& strName, const std::vector<std::string>* taken,
                            const platform::VariantArray* takenVariants,
                            const platform::Fields* takenFields) {
-  std::string result;
-  RunProcedure({"ReturnDBASEFieldName", kModule, Role::Top}, [&] {
+  return RunProcedure({"ReturnDBASEFieldName", kModule, Role::Top}, std::string(), [&] {
     std::string name = CleanDBASEName(strName);
     std::vector<std::string> names;
     if (taken != nullptr) names = *taken;
@@ -104,23 +103,20 @@ std::string DBASEFieldName(std::string& strName, const std::vector<std::string>*
         names.push_back(takenFields->Field(i).Name());
     if (!names.empty()) name = FreeDBASEName(name, names);
     strName = name;
-    result = std::move(name);
+    return name;
   });
-  return result;
 }
 
 }  // namespace
 
 std::string MakeUniqueShapeFilename(const std::string& strPath) {
-  std::string result;
-  RunProcedure({"MakeUniqueShapeFilename", kModule, Role::Top}, [&] { result = UniquePath(strPath); });
-  return result;
+  return RunProcedure({"MakeUniqueShapeFilename", kModule, Role::Top}, std::string(),
+                      [&] { return UniquePath(strPath); });
 }
 
 std::string MakeUniquedBASEName(const std::string& strPath) {
-  std::string result;
-  RunProcedure({"MakeUniquedBASEName", kModule, Role::Top}, [&] { result = UniquePath(strPath); });
-  return result;
+  return RunProcedure({"MakeUniquedBASEName", kModule, Role::Top}, std::string(),
+                      [&] { return UniquePath(strPath); });
 }
 
 std::string ReturnDBASEFieldName(std::string& strName) {
@@ -142,12 +138,8 @@ std::string ReturnDBASEFieldName(std::string& strName, const platform::Fields& p
 std::string ReplaceBadChars(const std::string& strText, bool booReplaceDots,
                             bool booReplaceBackslashes, bool booReplaceSpaces,
                             bool booMustStartWithLetter) {
-  std::string result;
-  RunProcedure({"ReplaceBadChars", kModule, Role::Top}, [&] {
-    if (strText.empty()) {
-      result = "z";
-      return;
-    }
+  return RunProcedure({"ReplaceBadChars", kModule, Role::Top}, std::string(), [&] {
+    if (strText.empty()) return std::string("z");
     std::string kept = "abcdefghijklmnopqrstuvwxyz0123456789_";
     if (!booReplaceDots) kept += ".";
     if (!booReplaceBackslashes) kept += "\\";
@@ -157,9 +149,8 @@ std::string ReplaceBadChars(const std::string& strText, bool booReplaceDots,
       text += detail::InSetIgnoreCase(c, kept) ? std::string(c) : "_";
     const std::vector<std::string_view> characters = detail::Characters(text);
     if (booMustStartWithLetter && !detail::IsAsciiLetter(characters.front())) text = "z" + text;
-    result = std::move(text);
+    return text;
   });
-  return result;
 }
 
 }  // namespace quillon::MyGeneralOperations

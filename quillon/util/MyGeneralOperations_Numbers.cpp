@@ -25,27 +25,22 @@ std::string TrimmedFixed(double value, bool useThousands) {
 }  // namespace
 
 std::string TrimZerosAndDecimals(double value, bool useThousands) {
-  std::string result;
-  RunProcedure({"TrimZerosAndDecimals", kModule, Role::Top},
-               [&] { result = TrimmedFixed(value, useThousands); });
-  return result;
+  return RunProcedure({"TrimZerosAndDecimals", kModule, Role::Top}, std::string(),
+                      [&] { return TrimmedFixed(value, useThousands); });
 }
 
 std::string TrimZerosAndDecimals(const std::string& value, bool useThousands) {
-  std::string result;
-  RunProcedure({"TrimZerosAndDecimals", kModule, Role::Top}, [&] {
+  return RunProcedure({"TrimZerosAndDecimals", kModule, Role::Top}, std::string(), [&] {
     const std::optional<double> number = platform::ParseStrictNumber(value);
     if (!number)
       platform::Raise(platform::ErrorNumber::TypeMismatch,
                       "Type mismatch: '" + value + "' is not a number");
-    result = TrimmedFixed(*number, useThousands);
+    return TrimmedFixed(*number, useThousands);
   });
-  return result;
 }
 
 std::string ConvertLongBinary(std::int32_t number, std::int32_t width) {
-  std::string result;
-  RunProcedure({"ConvertLongBinary", kModule, Role::Top}, [&] {
+  return RunProcedure({"ConvertLongBinary", kModule, Role::Top}, std::string(), [&] {
     if (number < 1)
       platform::Raise(platform::ErrorNumber::InvalidArgument,
                       "Invalid procedure call or argument: ConvertLongBinary takes a number of 1 "
@@ -56,9 +51,8 @@ std::string ConvertLongBinary(std::int32_t number, std::int32_t width) {
     digits.insert(digits.begin(), '1');
     if (width > 0 && digits.size() < static_cast<std::size_t>(width))
       digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-    result = std::move(digits);
+    return digits;
   });
-  return result;
 }
 
 }  // namespace quillon::MyGeneralOperations

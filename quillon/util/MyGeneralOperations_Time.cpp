@@ -130,13 +130,11 @@ std::string LocalTimeText(const TimePoint& t, const char* format) {
 }
 
 std::string ReturnTimeElapsed(const TimePoint& beginTime, const TimePoint& endTime) {
-  std::string result;
-  RunProcedure({"ReturnTimeElapsed", kModule, Role::Top}, [&] {
-    result = "Analysis Began: " + LongDate(beginTime) + ";  " + LongTime(beginTime) + kCrLf +
-             "Analysis Complete: " + LongDate(endTime) + ";  " + LongTime(endTime) + kCrLf +
-             "Time Elapsed: " + ElapsedPhrase(beginTime, endTime) + kCrLf + kCrLf;
+  return RunProcedure({"ReturnTimeElapsed", kModule, Role::Top}, std::string(), [&] {
+    return "Analysis Began: " + LongDate(beginTime) + ";  " + LongTime(beginTime) + kCrLf +
+           "Analysis Complete: " + LongDate(endTime) + ";  " + LongTime(endTime) + kCrLf +
+           "Time Elapsed: " + ElapsedPhrase(beginTime, endTime) + kCrLf + kCrLf;
   });
-  return result;
 }
 
 std::string ReturnTimeElapsedRTF(const TimePoint& beginTime, const TimePoint& endTime,

@@ -98,15 +98,10 @@ void OpenDoc(const platform::UiServices& services, const std::string& fileName,
 
 bool CompareSpatialReferences(const platform::SpatialReferencePtr& first,
                               const platform::SpatialReferencePtr& second) {
-  bool result = false;
-  RunProcedure({"CompareSpatialReferences", kModule, Role::Top}, [&] {
-    if (!first || !second) {
-      result = !first && !second;
-      return;
-    }
-    result = first->IsSame(*second);
+  return RunProcedure({"CompareSpatialReferences", kModule, Role::Top}, false, [&] {
+    if (!first || !second) return !first && !second;
+    return first->IsSame(*second);
   });
-  return result;
 }
 
 void EnableSelectTool(platform::Application* application) {

@@ -36,40 +36,34 @@ bool IsHiddenName(const std::string& name) { return !name.empty() && name.front(
 }  // namespace
 
 std::string ReturnArcGISVersion() {
-  std::string result = kUnknownArcGISVersion;
-  RunProcedure({"ReturnArcGISVersion", kModule, Role::Top}, [&] {
+  return RunProcedure({"ReturnArcGISVersion", kModule, Role::Top}, kUnknownArcGISVersion, [&] {
     const std::string keyPath = SubKey("ESRI", "ArcGIS", "");
     const platform::Registry& registry = platform::Registry::Instance();
-    if (!registry.KeyExists(platform::RegistryRoot::LocalMachine, keyPath)) return;
-    if (auto text = registry.TryGetText(platform::RegistryRoot::LocalMachine, keyPath,
-                                        "RealVersion")) {
-      result = *text;
-    }
+    if (!registry.KeyExists(platform::RegistryRoot::LocalMachine, keyPath))
+      return std::string(kUnknownArcGISVersion);
+    return registry.TryGetText(platform::RegistryRoot::LocalMachine, keyPath, "RealVersion")
+        .value_or(kUnknownArcGISVersion);
   });
-  return result;
 }
 
 std::string SubKey(const std::string& first, const std::string& second,
                    const std::string& third) {
-  std::string result;
-  RunProcedure({"SubKey", kModule, Role::Inner}, [&] {
-    result = "Software\\" + first + "\\" + second;
-    if (!third.empty()) result += "\\" + third;
+  return RunProcedure({"SubKey", kModule, Role::Inner}, [&] {
+    std::string key = "Software\\" + first + "\\" + second;
+    if (!third.empty()) key += "\\" + third;
+    return key;
   });
-  return result;
 }
 
 std::string GetMxDocPath(const platform::Application* application) {
-  std::string result;
-  RunProcedure({"GetMxDocPath", kModule, Role::Top}, [&] {
+  return RunProcedure({"GetMxDocPath", kModule, Role::Top}, std::string(), [&] {
     platform::RequireObject(application, "the application");
     const std::vector<std::string> templates = application->Templates();
     if (templates.empty())
       platform::Raise(platform::ErrorNumber::SubscriptOutOfRange,
                       "Subscript out of range: the application lists no templates");
-    result = templates.back();
+    return templates.back();
   });
-  return result;
 }
 
 std::string GetFullFileString(const std::string& path) {
@@ -88,33 +82,27 @@ std::string GetFullFileString(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-  bool result = false;
-  RunProcedure({"FileExists", kModule, Role::Top}, [&] {
+  return RunProcedure({"FileExists", kModule, Role::Top}, false, [&] {
     if (HoldsNul(path))
       platform::Raise(platform::ErrorNumber::InvalidArgument,
                       "Bad file name or number: the path holds a NUL character");
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (pattern.empty() || IsHiddenName(pattern)) return;
+    if (pattern.empty() || IsHiddenName(pattern)) return false;
     std::error_code error;
-    if (pattern.find_first_of("*?") == std::string::npos) {
-      result = fs::is_regular_file(fs::status(fs::path(path), error));
-      return;
-    }
+    if (pattern.find_first_of("*?") == std::string::npos)
+      return fs::is_regular_file(fs::status(fs::path(path), error));
     const std::string escaped = EscapeForFnmatch(pattern);
     for (fs::directory_iterator entry(fs::path(folder), error), end; !error && entry != end;
          entry.increment(error)) {
       const std::string name = entry->path().filename().string();
       if (IsHiddenName(name) || fnmatch(escaped.c_str(), name.c_str(), 0) != 0) continue;
       std::error_code statusError;
-      if (entry->is_regular_file(statusError)) {
-        result = true;
-        return;
-      }
+      if (entry->is_regular_file(statusError)) return true;
     }
+    return false;
   });
-  return result;
 }
 
 bool ExistFileDir(const std::string& path) {

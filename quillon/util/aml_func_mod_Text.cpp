@@ -155,27 +155,22 @@ std::string Subst(const std::string& text, const std::string& find,
 }
 
 std::string After(const std::string& text, const std::string& find) {
-  std::string result;
-  RunProcedure({"After", kModule, Role::Top}, [&] {
+  return RunProcedure({"After", kModule, Role::Top}, std::string(), [&] {
     const std::size_t hit = text.find(find);
-    if (hit != std::string::npos) result = text.substr(hit + find.size());
+    return hit == std::string::npos ? std::string() : text.substr(hit + find.size());
   });
-  return result;
 }
 
 std::string Before(const std::string& text, const std::string& find) {
-  std::string result;
-  RunProcedure({"Before", kModule, Role::Top}, [&] {
+  return RunProcedure({"Before", kModule, Role::Top}, std::string(), [&] {
     const std::size_t hit = text.find(find);
-    if (hit != std::string::npos) result = text.substr(0, hit);
+    return hit == std::string::npos ? std::string() : text.substr(0, hit);
   });
-  return result;
 }
 
 std::string BasicTrimAvenue(std::string& text, const std::string& leftChars,
                             const std::string& rightChars) {
-  std::string result;
-  RunProcedure({"BasicTrimAvenue", kModule, Role::Top}, [&] {
+  return RunProcedure({"BasicTrimAvenue", kModule, Role::Top}, std::string(), [&] {
     std::vector<std::string_view> characters = detail::Characters(text);
     std::size_t begin = 0, end = characters.size();
     while (end > begin && detail::InSetIgnoreCase(characters[end - 1], rightChars)) --end;
@@ -183,14 +178,12 @@ std::string BasicTrimAvenue(std::string& text, const std::string& leftChars,
     std::string trimmed;
     for (std::size_t i = begin; i < end; ++i) trimmed += characters[i];
     text = trimmed;
-    result = std::move(trimmed);
+    return trimmed;
   });
-  return result;
 }
 
 std::string InsertCommas(double value) {
-  std::string result;
-  RunProcedure({"InsertCommas", kModule, Role::Top}, [&] {
+  return RunProcedure({"InsertCommas", kModule, Role::Top}, std::string(), [&] {
     platform::RequireFinite(value, "the number to format");
     std::string text = detail::PlainDecimalText(value);
     std::string sign;
@@ -200,79 +193,59 @@ std::string InsertCommas(double value) {
     }
     const std::size_t point = text.find('.');
     const std::string integerPart = text.substr(0, point);
-    result = sign + detail::GroupThousands(integerPart) +
-             (point == std::string::npos ? std::string() : text.substr(point));
+    return sign + detail::GroupThousands(integerPart) +
+           (point == std::string::npos ? std::string() : text.substr(point));
   });
-  return result;
 }
 
 std::string ClipExtension(const std::string& path) {
-  std::string result;
-  RunProcedure({"ClipExtension", kModule, Role::Top}, [&] {
+  return RunProcedure({"ClipExtension", kModule, Role::Top}, std::string(), [&] {
     const std::vector<std::string> parts =
         SplitTokens(path, '.', false, LastComponentStart(path));
     if (parts.empty()) RaiseNoPart(path);
-    result = parts.size() == 1 ? parts[0] : Join(parts, parts.size() - 1, '.');
+    return parts.size() == 1 ? parts[0] : Join(parts, parts.size() - 1, '.');
   });
-  return result;
 }
 
 std::string SetExtension(const std::string& path, const std::string& extension) {
-  std::string result;
-  RunProcedure({"SetExtension", kModule, Role::Top}, [&] {
-    result = ClipExtension(path) + "." + extension;
-  });
-  return result;
+  return RunProcedure({"SetExtension", kModule, Role::Top}, std::string(),
+                      [&] { return ClipExtension(path) + "." + extension; });
 }
 
 std::string ReturnDir(const std::string& path) {
-  std::string result;
-  RunProcedure({"ReturnDir", kModule, Role::Top}, [&] {
+  return RunProcedure({"ReturnDir", kModule, Role::Top}, std::string(), [&] {
     const std::vector<std::string> parts = SplitTokens(path, '/', false);
     if (parts.empty()) RaiseNoPart(path);
-    result = (parts.size() == 1 ? parts[0] : Join(parts, parts.size() - 1, '/')) + "/";
+    return (parts.size() == 1 ? parts[0] : Join(parts, parts.size() - 1, '/')) + "/";
   });
-  return result;
 }
 
 std::string ReturnFilename(const std::string& path) {
-  std::string result;
-  RunProcedure({"ReturnFilename", kModule, Role::Top}, [&] {
+  return RunProcedure({"ReturnFilename", kModule, Role::Top}, std::string(), [&] {
     const std::vector<std::string> parts = SplitTokens(path, '/', false);
     if (parts.empty()) RaiseNoPart(path);
-    result = parts.back();
+    return parts.back();
   });
-  return result;
 }
 
 bool FieldIsNumeric(std::int32_t fieldType) { return fieldType >= 0 && fieldType <= 3; }
 
 bool FieldIsNumeric(const platform::Field* field) {
-  bool result = false;
-  RunProcedure({"FieldIsNumeric", kModule, Role::Top}, [&] {
+  return RunProcedure({"FieldIsNumeric", kModule, Role::Top}, false, [&] {
     platform::RequireObject(field, "the field");
-    result = FieldIsNumeric(static_cast<std::int32_t>(field->Type()));
+    return FieldIsNumeric(static_cast<std::int32_t>(field->Type()));
   });
-  return result;
 }
 
 std::string MakeUniqueFilename(const std::string& path) {
-  std::string result;
-  RunProcedure({"MakeUniqueFilename", kModule, Role::Top}, [&] {
-    if (!ExistFileDir(path)) {
-      result = path;
-      return;
-    }
+  return RunProcedure({"MakeUniqueFilename", kModule, Role::Top}, std::string(), [&] {
+    if (!ExistFileDir(path)) return path;
     const detail::NumberedPath numbered = detail::SplitForNumbering(path);
     for (long long counter = 2;; ++counter) {
       std::string candidate = numbered.Candidate(counter);
-      if (!ExistFileDir(candidate)) {
-        result = std::move(candidate);
-        return;
-      }
+      if (!ExistFileDir(candidate)) return candidate;
     }
   });
-  return result;
 }
 
 }  // namespace quillon::aml_func_mod

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace eh = quillon::ErrorHandling;
 using eh::Role;
@@ -169,6 +170,90 @@ TEST_F(ErrorHandlingTest, NestedPresenterTakesReportsUntilItEnds) {
   EXPECT_NE(inner.Shown()[0].find("inner"), std::string::npos);
   ASSERT_EQ(dialog->Shown().size(), 1u);
   EXPECT_NE(dialog->Shown()[0].find("outer"), std::string::npos);
+}
+
+// ---- RunProcedure with a value -----------------------------------------------------------------
+
+namespace {
+
+// A result type with neither a default constructor nor a copy.
+struct Measured {
+  explicit Measured(int v) : value(std::make_unique<int>(v)) {}
+  std::unique_ptr<int> value;
+};
+
+}  // namespace
+
+// The body's value comes back as it is; its type, not the neutral value's, sets the result type.
+TEST_F(ErrorHandlingTest, ValueFormsReturnTheBodysValueWithoutReport) {
+  const auto fraction = eh::RunProcedure({"P", "M", Role::Top}, 0, [] { return 2.5; });
+  static_assert(std::is_same_v<decltype(fraction), const double>);
+  EXPECT_EQ(fraction, 2.5);
+  EXPECT_EQ(eh::RunProcedure({"P", "M", Role::Inner}, [] { return std::string("inner"); }), "inner");
+  const Measured measured =
+      eh::RunProcedure({"P", "M", Role::Top}, Measured(-1), [] { return Measured(7); });
+  ASSERT_NE(measured.value, nullptr);
+  EXPECT_EQ(*measured.value, 7);
+  EXPECT_TRUE(dialog->Shown().empty());
+}
+
+// After a reported failure a top procedure gives its neutral value, also one that cannot be
+// copied or default-constructed, and the report names the procedure and the failing line.
+TEST_F(ErrorHandlingTest, TopValueFormReturnsNeutralAfterShowingTheReport) {
+  int line = 0;
+  const double value = eh::RunProcedure({"Area", "Geo", Role::Top}, -1.0, [&]() -> double {
+    line = __LINE__ + 1;
+    platform::Raise(6, "Overflow");
+  });
+  EXPECT_EQ(value, -1.0);
+  ASSERT_EQ(dialog->Shown().size(), 1u);
+  EXPECT_EQ(dialog->Shown()[0],
+            kHead + "\tArea Geo Line : " + std::to_string(line) +
+                "\r\n\r\nQuillon v. 2.1.85:  Error Number \r\n\t6\r\nDescription\r\n"
+                "\tOverflow\r\n\r\n");
+
+  dialog->Clear();
+  const Measured measured = eh::RunProcedure({"Centre", "Geo", Role::Top}, Measured(-1), [] {
+    Middle();  // a failure that comes through two inner procedures
+    return Measured(7);
+  });
+  ASSERT_NE(measured.value, nullptr);
+  EXPECT_EQ(*measured.value, -1);
+  ASSERT_EQ(dialog->Shown().size(), 1u);
+  EXPECT_EQ(dialog->Shown()[0],
+            kHead + "\tCentre Geo \r\n\tI1 ModA \r\n\tI2 ModB Line : " +
+                std::to_string(lineOfRaise) +
+                "\r\n\r\nError Number \r\n\t11\r\nDescription\r\n\tDivision by zero\r\n\r\n");
+}
+
+// An inner procedure raises its failure on, grown by its location, whether or not a neutral
+// value was given; it returns nothing and shows nothing.
+TEST_F(ErrorHandlingTest, InnerValueFormsRaiseTheFailureOn) {
+  int line = 0;
+  const auto raising = [&] {
+    line = __LINE__ + 1;
+    platform::Raise(9, "Subscript out of range");
+    return 1;
+  };
+  const std::function<int()> forms[] = {
+      [&] { return eh::RunProcedure({"Pick", "Mod", Role::Inner}, raising); },
+      [&] { return eh::RunProcedure({"Pick", "Mod", Role::Inner}, -1, raising); },
+  };
+  for (const auto& form : forms) {
+    bool returned = false;
+    try {
+      form();
+      returned = true;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Number(), 9);
+      EXPECT_TRUE(e.InChain());
+      EXPECT_EQ(e.Description(), "\tPick Mod Line : " + std::to_string(line) +
+                                     "\r\n\r\nError Number \r\n\t9\r\nDescription\r\n"
+                                     "\tSubscript out of range\r\n\r\n");
+    }
+    EXPECT_FALSE(returned) << "an inner procedure must raise again";
+  }
+  EXPECT_TRUE(dialog->Shown().empty());
 }
 
 // ---- ReportCollector -------------------------------------------------------------------------
