@@ -12,6 +12,8 @@ QUILLON_PACKAGES=(
   libgdal-dev gdal-bin libgeos-dev libproj-dev proj-data proj-bin libgeographiclib-dev
   qt6-base-dev nlohmann-json3-dev
   xvfb xauth
+  # Liberation Sans: the dialogs' stand-in for their design fonts (Arial's metrics).
+  fonts-liberation2
 )
 
 quillon_install_packages() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Error.h"
+#include "platform/core/Utf8.h"
 
 namespace platform {
 
@@ -32,13 +33,6 @@ std::shared_ptr<Polygon> PolygonOfCurve(SegmentPtr curve) {
   auto polygon = std::make_shared<Polygon>();
   polygon->AddRing(std::move(ring));
   return polygon;
-}
-
-// Number of UTF-8 code points (continuation bytes are not counted).
-std::size_t CodePointCount(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
-  }));
 }
 
 }  // namespace

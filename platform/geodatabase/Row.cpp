@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/core/Utf8.h"
 #include "platform/geodatabase/Dataset.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
@@ -163,13 +164,6 @@ std::string AsText(const Variant& v) {
   return {};
 }
 
-std::size_t CharacterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
-}
-
 void CheckDbaseReal(double value, const Column& column, const detail::RowState& s, std::int32_t index) {
   if (!std::isfinite(value))
     Raise(ErrorNumber::InvalidArgument,
@@ -289,7 +283,7 @@ void Row::SetValue(std::int32_t index, const Variant& value) {
     case FieldType::XML: {
       const std::string text = AsText(value);
       if (column.width > 0) {
-        const std::size_t length = column.dbase ? text.size() : CharacterCount(text);
+        const std::size_t length = column.dbase ? text.size() : CodePointCount(text);
         if (length > static_cast<std::size_t>(column.width))
           Raise(ErrorNumber::Overflow, "The text '" + text + "' is longer than the " +
                                            std::to_string(column.width) + " characters of " +

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <string_view>
+
+#include "platform/core/Utf8.h"
 
 namespace platform {
 
@@ -25,11 +28,12 @@ std::int32_t QtTextBox::SelStart() const {
 void QtTextBox::SetSelStart(std::int32_t position) {
   if (!lineEdit_) return;
   const QByteArray utf8 = lineEdit_->text().toUtf8();
-  const qsizetype bytes = std::clamp<qsizetype>(position, 0, utf8.size());
+  const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
   // Decode the bytes in front of the caret; a cut inside a character moves to its end.
-  qsizetype end = bytes;
-  while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
-  lineEdit_->setCursorPosition(static_cast<int>(QString::fromUtf8(utf8.left(end)).size()));
+  const std::size_t end =
+      CodePointBoundaryAtOrAfter(bytes, static_cast<std::size_t>(std::max(position, 0)));
+  lineEdit_->setCursorPosition(
+      static_cast<int>(QString::fromUtf8(utf8.left(static_cast<qsizetype>(end))).size()));
 }
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "quillon/errors/Version.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/resources/Resources.h"
+#include "quillon/dialogs/DialogParts.h"
 #include "quillon/dialogs/RtfReader.h"
 
 namespace quillon {
@@ -47,21 +48,6 @@ QLabel* MakePicture(QWidget* parent, const char* name, AboutPicture which, int w
   label->setPixmap(AboutPicturePixmap(which, platform::TwipsToPixels(w), platform::TwipsToPixels(h)));
   label->setScaledContents(true);
   return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QFont& font) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setFont(font);
-  button->setAutoDefault(false);
-  return button;
-}
-
-QFont DesignFont(const char* family, bool bold) {
-  QFont font(QString::fromLatin1(family));
-  font.setPointSizeF(8.25);
-  font.setBold(bold);
-  return font;
 }
 
 void SetTextColour(QLabel& label, const QColor& colour) {
@@ -127,8 +113,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   imgBottomInset_ = MakePicture(this, "imgBottomInset", AboutPicture::BottomInset, 5415, 1365);
   PlaceInTwips(*imgBottomInset_, 75, 3990, 5415, 1365);
 
-  const QFont sansBold = DesignFont("MS Sans Serif", true);
-  const QFont trebuchet = DesignFont("Trebuchet MS", false);
+  const QFont sansBold = DesignFont(kDialogFamily, 8.25, true);
+  const QFont trebuchet = DesignFont("Trebuchet MS");
   lblVersion_ = MakeLabel(this, "lblVersion", QStringLiteral("Version"), sansBold);
   SetTextColour(*lblVersion_, Qt::black);
   PlaceInTwips(*lblVersion_, 375, 4200, 705, 195);
@@ -148,14 +134,14 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   for (QLabel* label : {lblVersion_, lblProductTitle_, lblProductLink_, lblContactUs_, lblAuthorLink_})
     label->resize(label->sizeHint().width(), label->height());
 
-  // The buttons carry the box's 8.25-point font too: in the platform's larger default font
-  // their captions fill the 83-pixel buttons edge to edge, right beside the inset picture.
-  const QFont sans = DesignFont("MS Sans Serif", false);
-  cmdOK_ = MakeButton(this, "cmdOK", QStringLiteral("Close"), sans);
+  // The buttons carry the box's 8.25-point font too (MakeButton gives it): in the platform's
+  // larger default font their captions fill the 83-pixel buttons edge to edge, right beside the
+  // inset picture.
+  cmdOK_ = MakeButton(this, "cmdOK", "Close");
   PlaceInTwips(*cmdOK_, 5655, 4065, 1245, 345);
-  cmdSysInfo_ = MakeButton(this, "cmdSysInfo", QStringLiteral("&System Info..."), sans);
+  cmdSysInfo_ = MakeButton(this, "cmdSysInfo", "&System Info...");
   PlaceInTwips(*cmdSysInfo_, 5670, 4515, 1245, 345);
-  cmdManual_ = MakeButton(this, "cmdManual", QStringLiteral("Open Manual"), sans);
+  cmdManual_ = MakeButton(this, "cmdManual", "Open Manual");
   PlaceInTwips(*cmdManual_, 5670, 4965, 1245, 345);
   imgCornerBars_ = MakePicture(this, "imgCornerBars", AboutPicture::CornerBars, 225, 225);
   PlaceInTwips(*imgCornerBars_, 6870, 5205, 225, 225);

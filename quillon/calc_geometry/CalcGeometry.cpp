@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/carto/Layer.h"
+#include "platform/core/Utf8.h"
 #include "platform/framework/Application.h"
 #include "platform/geodatabase/SelectionSet.h"
 #include "platform/spatialref/SpatialReference.h"
@@ -106,13 +107,9 @@ std::string ShapeWord(platform::GeometryType shapeType, std::int32_t count) {
 
 // The last `count` characters (UTF-8 code points) of text.
 std::string LastCharacters(const std::string& text, std::size_t count) {
-  std::size_t start = text.size();
-  std::size_t taken = 0;
-  while (start > 0 && taken < count) {
-    --start;
-    if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) ++taken;
-  }
-  return text.substr(start);
+  const std::size_t total = platform::CodePointCount(text);
+  if (total <= count) return text;
+  return text.substr(platform::CodePointOffset(text, total - count));
 }
 
 platform::Field ResultField(const std::string& name) {

@@ -11,8 +11,10 @@
 #include "platform/carto/Layer.h"
 #include "platform/core/Error.h"
 #include "platform/geodatabase/SelectionSet.h"
+#include "platform/spatialref/SpatialReference.h"
 #include "quillon/calc_geometry/MeasureWorkers.h"
 #include "quillon/geodesy/Angles.h"
+#include "quillon/planetary/LatitudeConversion.h"
 #include "quillon/report/ReportText.h"
 
 namespace quillon {
@@ -120,6 +122,42 @@ void MeasureWriter::NotStored(std::int32_t oid, std::string_view reason) {
                    ":  Not updated (the shape has NaN or infinite coordinates, which cannot be "
                    "stored back; the feature keeps its former values: " +
                    ReportText::EscapeRtf(reason) + ")\\par" + kCrLf;
+}
+
+// ---- the measuring frame ---------------------------------------------------------------------
+
+platform::GeometryPtr SpheroidSetting::ToMeasuringFrame(const platform::GeometryPtr& shape) {
+  if (projected) {
+    platform::GeometryPtr copy = shape->Clone();
+    platform::Project(*copy, geographic);
+    if (copy->Type() == platform::GeometryType::Polyline)
+      static_cast<platform::Polyline&>(*copy).Simplify();
+    else if (copy->Type() == platform::GeometryType::Polygon)
+      static_cast<platform::Polygon&>(*copy).Simplify();
+    return copy;
+  }
+  if (planetocentric) return MyGeometricOperations::FeaturePlanetOCentricToPlanetOGraphic(shape, a, b, 0.0);
+  return shape;
+}
+
+platform::GeometryPtr SpheroidSetting::ToLayerCoordinates(const std::shared_ptr<platform::Point>& point) {
+  if (projected) {
+    point->SetSpatialReference(geographic);
+    platform::Project(*point, projected);
+    return point;
+  }
+  if (planetocentric) return MyGeometricOperations::FeaturePlanetOGraphicToPlanetOCentric(point, a, b, 0.0);
+  return point;
+}
+
+const std::optional<std::string>& MeasuringFrameShape::Make(
+    SpheroidSetting& spheroid, const platform::GeometryPtr& shape,
+    const ErrorHandling::ReportCollector& collector) {
+  if (made_) return failure_;
+  made_ = true;
+  failure_ = Attempt(collector, [&] { shape_ = spheroid.ToMeasuringFrame(shape); });
+  if (!failure_ && !shape_) failure_ = noShapeReason_;
+  return failure_;
 }
 
 // ---- the loop --------------------------------------------------------------------------------

@@ -157,6 +157,10 @@ class ShapeMeasures {
 // latitude conversion takes the data's own axes; planetocentric holds only for geographic
 // layers; projected is the layer's projected system and geographic its geographic system (both
 // null unless the layer is projected).
+//
+// The spherical and spheroidal measures are computed in the measuring frame: geographic
+// coordinates with planetographic latitudes. ToMeasuringFrame takes a shape there and
+// ToLayerCoordinates takes a point found there (a centroid, a midpoint) back.
 struct SpheroidSetting {
   SpheroidSetting(const ShapeRun& run, const GeometryOptions& options)
       : a(options.SemiMajorAxis),
@@ -165,11 +169,45 @@ struct SpheroidSetting {
         projected(run.Kind == CoordinateSystemKind::Projected ? run.SpatialReference : nullptr),
         geographic(projected ? projected->GeographicCoordinateSystem() : nullptr) {}
 
+  // In a projected layer a copy of the shape projected into the geographic system; a polyline
+  // or polygon copy is then simplified (projection can bring vertices together and turn rings),
+  // while a multipoint keeps every point, as each one weighs in its centroid. For planetocentric
+  // data the planetographic copy. Otherwise the shape itself. nullptr when the latitudes could
+  // not be converted (the conversion has reported why); raises when the projection fails.
+  platform::GeometryPtr ToMeasuringFrame(const platform::GeometryPtr& shape);
+  // The point (in the measuring frame) in the layer's coordinates: projected from the geographic
+  // system in a projected layer (the point itself, moved), a planetocentric copy for
+  // planetocentric data, else the point itself. nullptr when the latitude could not be
+  // converted; raises when the projection fails.
+  platform::GeometryPtr ToLayerCoordinates(const std::shared_ptr<platform::Point>& point);
+
   double a;
   double b;
   bool planetocentric;
   platform::SpatialReferencePtr projected;
   platform::SpatialReferencePtr geographic;
+};
+
+// One feature's shape in the measuring frame, made at the first measure that needs it and kept
+// for the feature's other measures, or the reason it could not be made.
+class MeasuringFrameShape {
+ public:
+  // noShapeReason: the failure line when the conversion gives no shape without saying why.
+  explicit MeasuringFrameShape(const char* noShapeReason) : noShapeReason_(noShapeReason) {}
+
+  // Forgets the shape of the feature before.
+  void StartFeature() { *this = MeasuringFrameShape(noShapeReason_); }
+  // Makes the shape at the feature's first call; the reason it could not be made, or nothing.
+  const std::optional<std::string>& Make(SpheroidSetting& spheroid, const platform::GeometryPtr& shape,
+                                         const ErrorHandling::ReportCollector& collector);
+  // The shape Make made; only valid after a Make that gave no reason.
+  const platform::GeometryPtr& Shape() const { return shape_; }
+
+ private:
+  const char* noShapeReason_;
+  bool made_ = false;
+  platform::GeometryPtr shape_;
+  std::optional<std::string> failure_;
 };
 
 // The texts of one shape loop.

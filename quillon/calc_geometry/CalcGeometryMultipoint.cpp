@@ -1,9 +1,7 @@
 // The multipoint measures of Calculate Geometry.
 #include "quillon/calc_geometry/CalcGeometryMultipoint.h"
 
-#include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/CentroidsAndOutlines.h"
-#include "quillon/planetary/LatitudeConversion.h"
 
 namespace quillon {
 namespace {
@@ -25,17 +23,7 @@ class MultipointMeasures : public ShapeMeasures {
     if (shape->Type() != platform::GeometryType::Multipoint)
       platform::Raise(platform::ErrorNumber::TypeMismatch, "A feature's shape is not a multipoint");
     const auto& multipoint = static_cast<const platform::Multipoint&>(*shape);
-
-    // Planetocentric data: the planetographic copy every spheroidal measure of this feature
-    // uses, made before the first request.
-    platform::GeometryPtr graphic = shape;
-    std::optional<std::string> graphicFailure;
-    if (spheroid_.planetocentric) {
-      graphicFailure = Attempt(collector, [&] {
-        graphic = mgo::FeaturePlanetOCentricToPlanetOGraphic(shape, spheroid_.a, spheroid_.b, 0.0);
-      });
-      if (!graphicFailure && !graphic) graphicFailure = "the latitudes could not be converted";
-    }
+    frame_.StartFeature();
 
     for (const ResolvedRequest& request : run_.Requests) {
       switch (request.Row.Measure) {
@@ -48,8 +36,7 @@ class MultipointMeasures : public ShapeMeasures {
           break;
         }
         case GeometryMeasure::SpheroidalCentroid:
-          if (spheroid_.projected) SpheroidalCentroidProjected(request, multipoint, writer, collector);
-          else SpheroidalCentroidGeographic(request, graphic, graphicFailure, writer, collector);
+          SpheroidalCentroid(request, shape, writer, collector);
           break;
         case GeometryMeasure::PointCount:
           writer.PutCount(request, multipoint.PointCount());
@@ -61,38 +48,19 @@ class MultipointMeasures : public ShapeMeasures {
   }
 
  private:
-  // The points taken into the geographic system, the centroid on the spheroid, projected back.
-  void SpheroidalCentroidProjected(const ResolvedRequest& request,
-                                   const platform::Multipoint& multipoint, MeasureWriter& writer,
-                                   const ReportCollector& collector) {
-    std::shared_ptr<platform::Point> centroid;
-    auto failure = Attempt(collector, [&] {
-      platform::Multipoint inGeographic = multipoint;
-      platform::Project(inGeographic, spheroid_.geographic);
-      centroid = mgo::MultipointCentroidSpheroid(&inGeographic, spheroid_.a, spheroid_.b, 0.0);
-      if (!centroid) return;
-      centroid->SetSpatialReference(spheroid_.geographic);
-      platform::Project(*centroid, spheroid_.projected);
-    });
-    if (!failure && !centroid) failure = kNoCentroid;
-    if (failure) writer.Fail(request, *failure);
-    else writer.PutPair(request, centroid->X(), centroid->Y());
-  }
-
-  void SpheroidalCentroidGeographic(const ResolvedRequest& request,
-                                    const platform::GeometryPtr& graphic,
-                                    const std::optional<std::string>& graphicFailure,
-                                    MeasureWriter& writer, const ReportCollector& collector) {
-    if (graphicFailure) {
-      writer.Fail(request, *graphicFailure);
+  // The centroid on the spheroid of the points in the measuring frame, taken back to the
+  // layer's coordinates.
+  void SpheroidalCentroid(const ResolvedRequest& request, const platform::GeometryPtr& shape,
+                          MeasureWriter& writer, const ReportCollector& collector) {
+    if (const auto& frameFailure = frame_.Make(spheroid_, shape, collector)) {
+      writer.Fail(request, *frameFailure);
       return;
     }
     platform::GeometryPtr centroid;
     auto failure = Attempt(collector, [&] {
-      centroid = mgo::MultipointCentroidSpheroid(
-          static_cast<const platform::Multipoint*>(graphic.get()), spheroid_.a, spheroid_.b, 0.0);
-      if (centroid && spheroid_.planetocentric)
-        centroid = mgo::FeaturePlanetOGraphicToPlanetOCentric(centroid, spheroid_.a, spheroid_.b, 0.0);
+      const std::shared_ptr<platform::Point> inFrame = mgo::MultipointCentroidSpheroid(
+          static_cast<const platform::Multipoint*>(frame_.Shape().get()), spheroid_.a, spheroid_.b, 0.0);
+      if (inFrame) centroid = spheroid_.ToLayerCoordinates(inFrame);
     });
     if (!failure && !centroid) failure = kNoCentroid;
     if (failure) {
@@ -105,6 +73,7 @@ class MultipointMeasures : public ShapeMeasures {
 
   const ShapeRun& run_;
   SpheroidSetting spheroid_;
+  MeasuringFrameShape frame_{"the latitudes could not be converted"};
 };
 
 }  // namespace

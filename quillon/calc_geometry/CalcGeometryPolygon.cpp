@@ -1,11 +1,9 @@
 // The polygon measures of Calculate Geometry.
 #include "quillon/calc_geometry/CalcGeometryPolygon.h"
 
-#include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/PolygonPerimeter.h"
 #include "quillon/geodesy/SphericalArea.h"
-#include "quillon/planetary/LatitudeConversion.h"
 
 namespace quillon {
 namespace {
@@ -27,6 +25,7 @@ class PolygonMeasures : public ShapeMeasures {
       platform::Raise(platform::ErrorNumber::TypeMismatch, "A feature's shape is not a polygon");
     feature_ = FeatureState{};
     feature_.shape = &shape;
+    frame_.StartFeature();
     const auto& polygon = static_cast<const platform::Polygon&>(*shape);
 
     for (const ResolvedRequest& request : run_.Requests) {
@@ -70,46 +69,25 @@ class PolygonMeasures : public ShapeMeasures {
  private:
   struct FeatureState {
     const platform::GeometryPtr* shape = nullptr;
-    bool workingDone = false;
-    platform::GeometryPtr working;  // a Polygon in geographic coordinates
-    std::optional<std::string> workingFailure;
     bool sphericalDone = false;
     std::optional<std::string> sphericalFailure;
     double area = NoValue;
     double longitude = NoValue, latitude = NoValue;
   };
 
-  platform::Polygon& Working() const { return static_cast<platform::Polygon&>(*feature_.working); }
-
-  // The polygon of the spherical and spheroidal measures: in a projected layer the shape
-  // projected into its geographic system and simplified; in a geographic layer the shape itself
-  // or its planetographic copy.
-  void WorkingPolygon(const ReportCollector& collector) {
-    if (feature_.workingDone) return;
-    feature_.workingDone = true;
-    feature_.workingFailure = Attempt(collector, [&] {
-      if (spheroid_.projected) {
-        platform::GeometryPtr copy = (*feature_.shape)->Clone();
-        platform::Project(*copy, spheroid_.geographic);
-        static_cast<platform::Polygon&>(*copy).Simplify();
-        feature_.working = copy;
-      } else if (spheroid_.planetocentric) {
-        feature_.working = mgo::FeaturePlanetOCentricToPlanetOGraphic(*feature_.shape, spheroid_.a, spheroid_.b, 0.0);
-      } else {
-        feature_.working = *feature_.shape;
-      }
-    });
-    if (!feature_.workingFailure && !feature_.working)
-      feature_.workingFailure = "the polygon could not be taken into geographic coordinates";
+  // The polygon of the spherical and spheroidal measures, in the measuring frame; only valid
+  // after a MakeWorking that gave no reason.
+  platform::Polygon& Working() const { return static_cast<platform::Polygon&>(*frame_.Shape()); }
+  const std::optional<std::string>& MakeWorking(const ReportCollector& collector) {
+    return frame_.Make(spheroid_, *feature_.shape, collector);
   }
 
   // The spherical area and centroid, from one evaluation.
   void Spherical(const ReportCollector& collector) {
     if (feature_.sphericalDone) return;
     feature_.sphericalDone = true;
-    WorkingPolygon(collector);
-    if (feature_.workingFailure) {
-      feature_.sphericalFailure = feature_.workingFailure;
+    if (const auto& workingFailure = MakeWorking(collector)) {
+      feature_.sphericalFailure = workingFailure;
       return;
     }
     double area = 0, longitude = NoValue, latitude = NoValue;
@@ -134,15 +112,8 @@ class PolygonMeasures : public ShapeMeasures {
       return;
     }
     auto point = std::make_shared<platform::Point>(feature_.longitude, feature_.latitude);
-    platform::GeometryPtr written = point;
-    auto failure = Attempt(collector, [&] {
-      if (spheroid_.projected) {
-        point->SetSpatialReference(spheroid_.geographic);
-        platform::Project(*point, spheroid_.projected);
-      } else if (spheroid_.planetocentric) {
-        written = mgo::FeaturePlanetOGraphicToPlanetOCentric(point, spheroid_.a, spheroid_.b, 0.0);
-      }
-    });
+    platform::GeometryPtr written;
+    auto failure = Attempt(collector, [&] { written = spheroid_.ToLayerCoordinates(point); });
     if (!failure && !written)
       failure = "the centroid could not be taken back to the layer's coordinates";
     if (failure) {
@@ -155,9 +126,8 @@ class PolygonMeasures : public ShapeMeasures {
 
   void SpheroidalPerimeter(const ResolvedRequest& request, MeasureWriter& writer,
                            const ReportCollector& collector) {
-    WorkingPolygon(collector);
-    if (feature_.workingFailure) {
-      writer.Fail(request, *feature_.workingFailure);
+    if (const auto& workingFailure = MakeWorking(collector)) {
+      writer.Fail(request, *workingFailure);
       return;
     }
     double length = 0;
@@ -173,6 +143,7 @@ class PolygonMeasures : public ShapeMeasures {
   const ShapeRun& run_;
   SpheroidSetting spheroid_;
   FeatureState feature_;
+  MeasuringFrameShape frame_{"the polygon could not be taken into geographic coordinates"};
 };
 
 }  // namespace

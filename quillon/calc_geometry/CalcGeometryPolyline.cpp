@@ -1,11 +1,9 @@
 // The polyline measures of Calculate Geometry.
 #include "quillon/calc_geometry/CalcGeometryPolyline.h"
 
-#include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/PolylineMeasures.h"
 #include "quillon/geodesy/Vincenty.h"
-#include "quillon/planetary/LatitudeConversion.h"
 
 namespace quillon {
 namespace {
@@ -28,6 +26,7 @@ class PolylineMeasures : public ShapeMeasures {
     feature_ = FeatureState{};
     feature_.shape = static_cast<const platform::Polyline*>(shape.get());
     feature_.shapePtr = &shape;
+    frame_.StartFeature();
     const platform::Polyline& line = *feature_.shape;
 
     for (const ResolvedRequest& request : run_.Requests) {
@@ -95,9 +94,6 @@ class PolylineMeasures : public ShapeMeasures {
   struct FeatureState {
     const platform::Polyline* shape = nullptr;
     const platform::GeometryPtr* shapePtr = nullptr;
-    bool copyDone = false;
-    platform::GeometryPtr copy;  // a Polyline in geographic coordinates
-    std::optional<std::string> copyFailure;
     bool walkDone = false;
     std::optional<std::string> walkFailure;      // length and midpoint both failed
     std::optional<std::string> midpointFailure;  // only the midpoint's way back failed
@@ -108,38 +104,20 @@ class PolylineMeasures : public ShapeMeasures {
     double startAzimuth = NoValue, endAzimuth = NoValue;
   };
 
+  // The line in the measuring frame; only valid after a MakeCopy that gave no reason.
   const platform::Polyline& Copy() const {
-    return static_cast<const platform::Polyline&>(*feature_.copy);
+    return static_cast<const platform::Polyline&>(*frame_.Shape());
   }
-
-  // The geographic copy: projected and simplified in a projected layer; the shape itself or its
-  // planetographic copy in a geographic layer.
-  void GeographicCopy(const ReportCollector& collector) {
-    if (feature_.copyDone) return;
-    feature_.copyDone = true;
-    feature_.copyFailure = Attempt(collector, [&] {
-      if (spheroid_.projected) {
-        auto copy = std::make_shared<platform::Polyline>(*feature_.shape);
-        platform::Project(*copy, spheroid_.geographic);
-        copy->Simplify();
-        feature_.copy = copy;
-      } else if (spheroid_.planetocentric) {
-        feature_.copy = mgo::FeaturePlanetOCentricToPlanetOGraphic(*feature_.shapePtr, spheroid_.a, spheroid_.b, 0.0);
-      } else {
-        feature_.copy = *feature_.shapePtr;
-      }
-    });
-    if (!feature_.copyFailure && !feature_.copy)
-      feature_.copyFailure = "the line could not be taken into geographic coordinates";
+  const std::optional<std::string>& MakeCopy(const ReportCollector& collector) {
+    return frame_.Make(spheroid_, *feature_.shapePtr, collector);
   }
 
   // The spheroidal length and the point at half of it, in the layer's coordinates.
   void SpheroidalMidpoint(const ReportCollector& collector) {
     if (feature_.walkDone) return;
     feature_.walkDone = true;
-    GeographicCopy(collector);
-    if (feature_.copyFailure) {
-      feature_.walkFailure = feature_.copyFailure;
+    if (const auto& copyFailure = MakeCopy(collector)) {
+      feature_.walkFailure = copyFailure;
       return;
     }
     std::shared_ptr<platform::Point> point;
@@ -158,15 +136,8 @@ class PolylineMeasures : public ShapeMeasures {
       feature_.midY = from.Y();
       return;
     }
-    platform::GeometryPtr back = point;
-    feature_.midpointFailure = Attempt(collector, [&] {
-      if (spheroid_.projected) {
-        point->SetSpatialReference(spheroid_.geographic);
-        platform::Project(*point, spheroid_.projected);
-      } else if (spheroid_.planetocentric) {
-        back = mgo::FeaturePlanetOGraphicToPlanetOCentric(point, spheroid_.a, spheroid_.b, 0.0);
-      }
-    });
+    platform::GeometryPtr back;
+    feature_.midpointFailure = Attempt(collector, [&] { back = spheroid_.ToLayerCoordinates(point); });
     if (!feature_.midpointFailure && !back)
       feature_.midpointFailure = "the midpoint could not be taken back to the layer's coordinates";
     if (feature_.midpointFailure) return;
@@ -179,9 +150,8 @@ class PolylineMeasures : public ShapeMeasures {
   void Azimuths(const ReportCollector& collector) {
     if (feature_.azimuthsDone) return;
     feature_.azimuthsDone = true;
-    GeographicCopy(collector);
-    if (feature_.copyFailure) {
-      feature_.azimuthFailure = feature_.copyFailure;
+    if (const auto& copyFailure = MakeCopy(collector)) {
+      feature_.azimuthFailure = copyFailure;
       return;
     }
     if (Copy().IsEmpty()) return;  // every vertex at one place: NoValue, no geodesic
@@ -200,6 +170,7 @@ class PolylineMeasures : public ShapeMeasures {
   const ShapeRun& run_;
   SpheroidSetting spheroid_;
   FeatureState feature_;
+  MeasuringFrameShape frame_{"the line could not be taken into geographic coordinates"};
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -69,18 +68,6 @@ QString Q(std::string_view text) {
 
 bool SameText(const std::string& a, const std::string& b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
-}
-
-// An 8.25-point design font. Where the design's family is not installed, a narrow sans serif
-// of the same metrics class is preferred to the system's wide default, so that texts sized for
-// the design font keep to their places.
-QFont DesignFont(const char* family, bool bold) {
-  QFont font;
-  font.setFamilies({QString::fromLatin1(family), QStringLiteral("Liberation Sans"),
-                    QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")});
-  font.setPointSizeF(8.25);
-  font.setBold(bold);
-  return font;
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption) {
@@ -178,7 +165,7 @@ frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
   setWindowIcon(DialogIcon());
   setSizeGripEnabled(false);
   setFixedSize(platform::TwipsToPixels(9120), platform::TwipsToPixels(5985));
-  setFont(DesignFont("MS Sans Serif", false));
+  setFont(DesignFont());
 
   // Created back to front: the frames lie behind the controls drawn over them.
   txtMessage_ = new QTextEdit(this);
@@ -228,10 +215,10 @@ frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
 
   lbSelFeatureType_ =
       MakeLabel(this, "lbSelFeatureType", "Selected Feature Class and Characteristics");
-  lbSelFeatureType_->setFont(DesignFont("Arial", true));
+  lbSelFeatureType_->setFont(DesignFont("Arial", 8.25, true));
   PlaceSizedToText(*lbSelFeatureType_, 3195, 1080);
   lblSpheroidOptions_ = MakeLabel(this, "lblSpheroidOptions", "Spheroid Parameters:");
-  lblSpheroidOptions_->setFont(DesignFont("Arial", false));
+  lblSpheroidOptions_->setFont(DesignFont("Arial"));
   PlaceSizedToText(*lblSpheroidOptions_, 3195, 1335);
   lblSelGeometry_ = MakeLabel(this, "lblSelGeometry", "Select Geometry:");
   PlaceSizedToText(*lblSelGeometry_, 3180, 1770);

@@ -111,9 +111,7 @@ frmSpheroidOptions::frmSpheroidOptions(QWidget* parent, bool withCentricArea)
                        withCentricArea ? " Advanced Geometry Parameters:" : kSpheroidOptionsCaption,
                        5895, 4410 + d);
   // Every control in the dialogs' 8.25-point design font, as the buttons have it.
-  QFont designFont(QStringLiteral("MS Sans Serif"));
-  designFont.setPointSizeF(8.25);
-  setFont(designFont);
+  setFont(DesignFont());
 
   if (withCentricArea) {
     imgCentric_ = MakeFrame(this, "imgCentric");

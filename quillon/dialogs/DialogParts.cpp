@@ -1,7 +1,6 @@
 #include "quillon/dialogs/DialogParts.h"
 
 #include <QDialog>
-#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +9,21 @@
 #include "quillon/resources/Resources.h"
 
 namespace quillon {
+
+const QStringList& DesignFontFallbacks() {
+  static const QStringList fallbacks = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                        QStringLiteral("DejaVu Sans Condensed"),
+                                        QStringLiteral("DejaVu Sans")};
+  return fallbacks;
+}
+
+QFont DesignFont(const char* family, double points, bool bold) {
+  QFont font;
+  font.setFamilies(QStringList{QString::fromLatin1(family)} + DesignFontFallbacks());
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
 
 void SetUpResizableDialog(QDialog& dialog, const char* name, const char* caption, int widthTwips,
                           int heightTwips) {
@@ -27,9 +41,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) 
   button->setObjectName(QString::fromLatin1(name));
   // The dialogs' 8.25-point design font: in the platform's larger default font a caption such
   // as "Copy to Clipboard" overflows its 100-pixel button.
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPointSizeF(8.25);
-  button->setFont(font);
+  button->setFont(DesignFont());
   button->setAutoDefault(false);
   return button;
 }

@@ -3,12 +3,23 @@
 // SetUpResizableDialog gives a dialog its designed object name and caption, the sizing border
 // with minimise, maximise and close buttons, the extension's dialog icon, no Qt size grip (the
 // dialogs draw their own corner bars) and a client area of widthTwips by heightTwips.
+// DesignFont is a font the dialogs' design names: its family at its size (8.25 points unless
+// said) and weight. None of the design's families ("MS Sans Serif", "Arial", "Trebuchet MS")
+// comes with Linux, and the system's default sans serif is wider than all of them, so texts
+// sized for the design would overflow their places. The font therefore asks for the design's
+// family first and then, in order, the families of DesignFontFallbacks(): Liberation Sans
+// (Debian's fonts-liberation2, which the build scripts install) and Arimo, both with Arial's
+// metrics and of the same proportions as MS Sans Serif, then DejaVu Sans Condensed and DejaVu
+// Sans for a system that has neither. QFont::family() stays the design's family.
 // MakeButton makes a push button with its designed name and caption in the dialogs' 8.25-point
 // design font; it is never an auto-default button (the dialog names its own default).
 // MakeCornerBars makes the 15 by 15 pixel size grip picture "imgCornerBars", scaled to its place.
 // IgnoreEscape is the key step of dialogs in which no button has the cancel role: true (the
 // event accepted, nothing else done) for a plain Escape, false for every other key.
 #pragma once
+
+#include <QFont>
+#include <QStringList>
 
 class QDialog;
 class QKeyEvent;
@@ -17,6 +28,12 @@ class QPushButton;
 class QWidget;
 
 namespace quillon {
+
+// The design family of the dialogs' own texts and buttons.
+inline constexpr const char* kDialogFamily = "MS Sans Serif";
+
+QFont DesignFont(const char* family = kDialogFamily, double points = 8.25, bool bold = false);
+const QStringList& DesignFontFallbacks();
 
 void SetUpResizableDialog(QDialog& dialog, const char* name, const char* caption, int widthTwips,
                           int heightTwips);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "platform/ui/Twips.h"
 #include "quillon/util/aml_func_mod.h"
 #include "quillon/errors/ErrorHandling.h"
+#include "quillon/dialogs/DialogParts.h"
 #include "quillon/resources/Resources.h"
 
 namespace quillon {
@@ -54,13 +54,6 @@ void SetLabel(QLabel* label, const std::string& text, bool autoSize) {
   const QWidget* parent = label->parentWidget();
   if (parent != nullptr && label->x() + label->width() > parent->width())
     label->move(std::max(0, parent->width() - label->width()), label->y());
-}
-
-QFont ArialFont(double points, bool bold) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
 }
 
 // CRLF and lone CR as LF, for showing.
@@ -148,7 +141,7 @@ ProgressDialog::ProgressDialog(const ProgressDialogLayout& layout) : layout_(lay
   lblCurrentTime_ = MakeLabel(picture1_, "lblCurrentTime");
   lblCurrentTime_->setAlignment(Qt::AlignCenter);
   if (meter) {
-    lblCurrentTime_->setFont(ArialFont(9.75, true));
+    lblCurrentTime_->setFont(DesignFont("Arial", 9.75, true));
     QPalette palette = lblCurrentTime_->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 64, 0));
     lblCurrentTime_->setPalette(palette);
@@ -203,8 +196,8 @@ ProgressDialog::ProgressDialog(const ProgressDialogLayout& layout) : layout_(lay
   lblBeginTime_->setProperty("autoSize", layout_.beginWidth == 0);
   if (meter) {
     lblPercentDone_->setAlignment(Qt::AlignCenter);
-    lblPercentDone_->setFont(ArialFont(11.25, false));
-    lblBeginTime_->setFont(ArialFont(11.25, false));
+    lblPercentDone_->setFont(DesignFont("Arial", 11.25, false));
+    lblBeginTime_->setFont(DesignFont("Arial", 11.25, false));
   } else {
     for (QLabel* label : {lblCurrentTime_, lblTimeLeft_, lblIndex_, lblRecordNumber_,
                           lblEstCompletionTime_, lblPercentDone_, lblBeginTime_})

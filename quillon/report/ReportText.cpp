@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/core/Utf8.h"
+
 namespace quillon::ReportText {
 namespace {
 
@@ -30,48 +32,6 @@ void AppendHexByte(std::string& out, int byte) {
 void AppendUnicodeUnit(std::string& out, char32_t unit) {
   const int value = unit > 0x7FFF ? static_cast<int>(unit) - 0x10000 : static_cast<int>(unit);
   out += "\\u" + std::to_string(value) + "?";
-}
-
-// Decodes one UTF-8 character at text[pos]; advances pos. Returns false (pos advanced by one)
-// for a byte that does not begin a valid, shortest-form sequence.
-bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& out) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  std::size_t length = 0;
-  char32_t value = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07u;
-  } else {
-    ++pos;
-    return false;
-  }
-  if (pos + length > text.size()) {
-    ++pos;
-    return false;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = byte(pos + i);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return false;
-    }
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    ++pos;
-    return false;
-  }
-  pos += length;
-  out = value;
-  return true;
 }
 
 void AppendCharacter(std::string& out, char32_t c) {
@@ -113,9 +73,10 @@ std::string EscapeRtf(std::string_view text) {
       // Other control characters (and DEL) are dropped.
       continue;
     }
-    char32_t decoded = 0;
-    if (DecodeUtf8(text, pos, decoded)) {
-      AppendCharacter(out, decoded);
+    const platform::Utf8Unit unit = platform::DecodeUtf8(text, pos);
+    pos += unit.length;
+    if (unit.valid) {
+      AppendCharacter(out, unit.codePoint);
     } else {
       // Not UTF-8: the byte itself, read as code page 1252.
       const char32_t asCp1252 = c >= 0xA0 ? c : kCp1252High[c - 0x80];

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Error.h"
-#include "quillon/util/TextCharacters.h"
+#include "platform/core/Utf8.h"
 #include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeneralOperations {
@@ -52,22 +52,20 @@ std::string ElapsedPhrase(const TimePoint& beginTime, const TimePoint& endTime) 
 std::string RtfEscape(const std::string& text) {
   static const char* const hex = "0123456789abcdef";
   std::string escaped;
-  for (std::string_view c : detail::Characters(text)) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(c[i]); };
-    if (c.size() == 1) {
-      const unsigned char b = byte(0);
-      if (b == '\\' || b == '{' || b == '}') {
-        escaped.push_back('\\');
-        escaped.push_back(static_cast<char>(b));
-      } else if (b < 0x80) {
-        escaped.push_back(static_cast<char>(b));
-      } else {
-        escaped += std::string("\\'") + hex[b >> 4] + hex[b & 15];
-      }
+  for (std::size_t at = 0; at < text.size();) {
+    const platform::Utf8Unit unit = platform::DecodeUtf8(text, at);
+    // A byte that is not UTF-8 stands for itself.
+    unsigned long code = unit.valid ? unit.codePoint : static_cast<unsigned char>(text[at]);
+    at += unit.length;
+    if (code == '\\' || code == '{' || code == '}') {
+      escaped.push_back('\\');
+      escaped.push_back(static_cast<char>(code));
       continue;
     }
-    unsigned long code = byte(0) & (c.size() == 2 ? 0x1Fu : c.size() == 3 ? 0x0Fu : 0x07u);
-    for (std::size_t i = 1; i < c.size(); ++i) code = (code << 6) | (byte(i) & 0x3Fu);
+    if (code < 0x80) {
+      escaped.push_back(static_cast<char>(code));
+      continue;
+    }
     if (code <= 0xFF) {
       escaped += std::string("\\'") + hex[code >> 4] + hex[code & 15];
       continue;
@@ -79,8 +77,8 @@ std::string RtfEscape(const std::string& text) {
     } else {
       units = {code};
     }
-    for (unsigned long unit : units) {
-      const long value = unit > 0x7FFF ? static_cast<long>(unit) - 0x10000 : static_cast<long>(unit);
+    for (unsigned long unit16 : units) {
+      const long value = unit16 > 0x7FFF ? static_cast<long>(unit16) - 0x10000 : static_cast<long>(unit16);
       escaped += "\\u" + std::to_string(value) + "?";
     }
   }

@@ -376,6 +376,93 @@ TEST_F(CalcGeometryLoop, WorkerThreadsWriteWhatOneThreadWrites) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// ---- the measuring frame -------------------------------------------------------------------
+
+// The run facts and options SpheroidSetting reads: the layer's system and kind, the axes and
+// the planetocentric flag.
+SpheroidSetting FrameOf(const platform::SpatialReferencePtr& system, CoordinateSystemKind kind,
+                        double a, double b, bool planetocentric) {
+  ShapeRun run;
+  run.SpatialReference = system;
+  run.Kind = kind;
+  GeometryOptions options;
+  options.SemiMajorAxis = a;
+  options.SemiMinorAxis = b;
+  options.IsPlanetocentric = planetocentric;
+  return SpheroidSetting(run, options);
+}
+
+// In a projected layer the frame is the layer's geographic system: a copy of the shape is
+// projected there (a line or polygon simplified, every point of a multipoint kept, repeated
+// ones too, as each weighs in the centroid) and a point found there is projected back.
+TEST(MeasuringFrame, AProjectedLayersShapesAreProjectedIntoItsGeographicSystemAndBack) {
+  const auto utm = platform::SpatialReference::FromEpsg(32633);
+  SpheroidSetting spheroid = FrameOf(utm, K::Projected, kWgsA, kWgsB, false);
+  const std::vector<platform::Coordinate> stored = {
+      {500000, 4650000}, {500000, 4650000}, {510000, 4660000}};
+  const auto expected = [&](std::size_t i) {
+    return ProjTransform("EPSG:32633", "EPSG:4326", stored[i].X, stored[i].Y);
+  };
+
+  auto multipoint = std::make_shared<platform::Multipoint>();
+  for (const platform::Coordinate& c : stored) multipoint->AddPoint(c);
+  multipoint->SetSpatialReference(utm);
+  const platform::GeometryPtr points = spheroid.ToMeasuringFrame(multipoint);
+  ASSERT_NE(points, nullptr);
+  EXPECT_NE(points, multipoint);
+  EXPECT_EQ(multipoint->Coordinates()[0].X, 500000);  // the shape itself is left as stored
+  const auto& inFrame = static_cast<const platform::Multipoint&>(*points);
+  ASSERT_EQ(inFrame.PointCount(), 3);
+  EXPECT_TRUE(inFrame.SpatialReference()->IsGeographic());
+  for (std::int32_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(inFrame.PointAt(i).X(), expected(static_cast<std::size_t>(i))[0], 1e-9) << i;
+    EXPECT_NEAR(inFrame.PointAt(i).Y(), expected(static_cast<std::size_t>(i))[1], 1e-9) << i;
+  }
+
+  auto line = std::make_shared<platform::Polyline>();
+  line->AddPath(platform::Path::FromPoints(stored));
+  line->SetSpatialReference(utm);
+  const platform::GeometryPtr lineInFrame = spheroid.ToMeasuringFrame(line);
+  ASSERT_NE(lineInFrame, nullptr);
+  EXPECT_EQ(static_cast<const platform::Polyline&>(*lineInFrame).PointCount(), 2);  // simplified
+  EXPECT_EQ(line->PointCount(), 3);
+
+  const auto back = std::make_shared<platform::Point>(expected(2)[0], expected(2)[1]);
+  const platform::GeometryPtr written = spheroid.ToLayerCoordinates(back);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->SpatialReference(), utm);
+  EXPECT_NEAR(static_cast<const platform::Point&>(*written).X(), 510000, 1e-6);
+  EXPECT_NEAR(static_cast<const platform::Point&>(*written).Y(), 4660000, 1e-6);
+}
+
+// Planetocentric data are measured on planetographic latitudes and written back planetocentric;
+// plain geographic data are measured as they are stored.
+TEST(MeasuringFrame, GeographicLayersConvertLatitudesOnlyForPlanetocentricData) {
+  const auto mars = platform::SpatialReference::GeographicOnSpheroid("Mars_2000", kMarsA, kMarsB);
+  const struct {
+    bool planetocentric;
+    double frameLatitude;
+  } cases[] = {{true, ToGraphic(30, kMarsA, kMarsB)}, {false, 30}};
+  for (const auto& c : cases) {
+    SpheroidSetting spheroid = FrameOf(mars, K::Geographic, kMarsA, kMarsB, c.planetocentric);
+    auto point = std::make_shared<platform::Point>(137, 30);
+    point->SetSpatialReference(mars);
+    const platform::GeometryPtr inFrame = spheroid.ToMeasuringFrame(point);
+    ASSERT_NE(inFrame, nullptr);
+    EXPECT_EQ(inFrame == point, !c.planetocentric);
+    const auto& framePoint = static_cast<const platform::Point&>(*inFrame);
+    EXPECT_EQ(framePoint.X(), 137);
+    EXPECT_NEAR(framePoint.Y(), c.frameLatitude, 1e-12) << c.planetocentric;
+
+    const auto found = std::make_shared<platform::Point>(framePoint.X(), framePoint.Y());
+    found->SetSpatialReference(mars);
+    const platform::GeometryPtr written = spheroid.ToLayerCoordinates(found);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written == found, !c.planetocentric);
+    EXPECT_NEAR(static_cast<const platform::Point&>(*written).Y(), 30, 1e-12) << c.planetocentric;
+  }
+}
+
 }  // namespace
 }  // namespace quillon::test
 

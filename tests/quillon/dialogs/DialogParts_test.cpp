@@ -1,0 +1,68 @@
+#include "quillon/dialogs/DialogParts.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QPushButton>
+#include <QWidget>
+
+#include "support/QtTestApplication.h"
+
+namespace quillon {
+namespace {
+
+// Every design font the dialogs use: the family the design names, its size and weight.
+struct DesignFontCase {
+  const char* family;
+  double points;
+  bool bold;
+};
+
+const DesignFontCase kDesignFonts[] = {
+    {kDialogFamily, 8.25, false}, {kDialogFamily, 8.25, true}, {"Arial", 8.25, true},
+    {"Arial", 9.75, true},        {"Arial", 11.25, false},     {"Trebuchet MS", 8.25, false},
+};
+
+TEST(DesignFont, AsksForTheDesignFamilyThenTheFallbacksAtTheDesignSize) {
+  for (const DesignFontCase& c : kDesignFonts) {
+    const QFont font = DesignFont(c.family, c.points, c.bold);
+    EXPECT_EQ(font.families(), QStringList{QString::fromLatin1(c.family)} + DesignFontFallbacks())
+        << c.family;
+    EXPECT_EQ(font.family(), QString::fromLatin1(c.family));
+    EXPECT_EQ(font.pointSizeF(), c.points) << c.family;
+    EXPECT_EQ(font.bold(), c.bold) << c.family;
+  }
+  EXPECT_EQ(DesignFont().family(), QStringLiteral("MS Sans Serif"));
+  EXPECT_EQ(DesignFont().pointSizeF(), 8.25);
+  EXPECT_FALSE(DesignFont().bold());
+}
+
+// The family a font resolves to is the design's own or one with Arial's metrics: the build
+// scripts install Liberation Sans, so the list never falls through to DejaVu, which is also
+// the font matcher's own choice for every design family.
+void ExpectNarrowFamily(const QFont& font, const char* designFamily) {
+  const QString resolved = QFontInfo(font).family();
+  const QStringList narrow = {QString::fromLatin1(designFamily), QStringLiteral("Liberation Sans"),
+                              QStringLiteral("Arimo")};
+  EXPECT_TRUE(narrow.contains(resolved)) << designFamily << " resolves to " << resolved.toStdString();
+}
+
+TEST(DesignFont, ResolvesToTheDesignFamilyOrOneWithArialsMetrics) {
+  test::EnsureQtApplication();
+  for (const DesignFontCase& c : kDesignFonts) {
+    const QFont font = DesignFont(c.family, c.points, c.bold);
+    ExpectNarrowFamily(font, c.family);
+    EXPECT_EQ(QFontInfo(font).bold(), c.bold) << c.family;
+  }
+}
+
+TEST(DesignFont, ButtonsCarryTheDialogFont) {
+  test::EnsureQtApplication();
+  QWidget parent;
+  QPushButton* button = MakeButton(&parent, "cmdCopy", "Copy to Clipboard");
+  EXPECT_EQ(button->font(), DesignFont());
+  ExpectNarrowFamily(button->font(), kDialogFamily);
+}
+
+}  // namespace
+}  // namespace quillon
