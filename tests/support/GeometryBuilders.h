@@ -40,4 +40,9 @@ inline std::shared_ptr<platform::Polygon> MakePolygon(const std::vector<XYs>& ri
   return polygon;
 }
 
+// A square with its lower left corner at (x, y): one clockwise ring.
+inline std::shared_ptr<platform::Polygon> Square(double x, double y, double size) {
+  return MakePolygon({{{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}}});
+}
+
 }  // namespace quillon::test

@@ -17,4 +17,10 @@ inline void EnsureQtApplication() {
   (void)app;
 }
 
+// A base to list first among a fixture's bases (or members): the QApplication exists before
+// any widget member is made.
+struct QtReady {
+  QtReady() { EnsureQtApplication(); }
+};
+
 }  // namespace quillon::test

@@ -375,13 +375,11 @@ TEST_F(Cursor, TablesWithoutShapesHaveRowsButNoFeatures) {
 // GDAL's writer alone loses that row's last value.
 TEST_F(Cursor, FileGeodatabaseRowsThatGrowAreStoredWhole) {
   const std::string gdb = folder_ / "grow.gdb";
-  OGRSpatialReference utm;
-  utm.importFromEPSG(32633);
   quillon::test::WriteWithOgr(gdb, "OpenFileGDB", "points", wkbMultiPoint,
                               {"MULTIPOINT ((428333.552 5539109.815), (464315.417 5560987.628), "
                                "(500000 5527512.342), (464315.417 5560987.628))",
                                "MULTIPOINT ((369669.685 5484597.786))"},
-                              &utm);
+                              "EPSG:32633");
   auto featureClass =
       WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(gdb)->OpenFeatureClass("points");
   const std::vector<std::string> names = {"A", "B", "C", "D", "E"};

@@ -1,5 +1,6 @@
 // Test support for the data layer: a base fixture with a temporary folder, host field lists for
-// new classes, and plain-OGR read-back of what was written (the independent view of the files).
+// new classes, layers written with plain OGR (OgrFixtures.h), and plain-OGR read-back of what was
+// written (the independent view of the files).
 #pragma once
 
 #include <gdal_priv.h>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/geodatabase/Geodatabase.h"
+#include "support/OgrFixtures.h"
 #include "support/TempFolder.h"
 
 namespace quillon::test {
@@ -106,34 +108,22 @@ inline std::vector<OgrRow> ReadWithOgr(const std::string& path, const std::strin
   return rows;
 }
 
-// Writes geometries given as WKT into a new layer with plain OGR calls (fixtures of what other
-// software stores).
-inline void WriteWithOgr(const std::string& path, const char* driverName, const std::string& layerName,
+// Writes geometries given as WKT ("" for none) into a new layer with plain OGR calls
+// (WriteOgrFixture), with a real field "Value" holding 0, 1.5, 3, ...: fixtures of what other
+// software stores. srs is any text OSRSetFromUserInput reads, "" for none.
+inline void WriteWithOgr(const std::string& path, const std::string& driver, const std::string& layerName,
                          OGRwkbGeometryType type, const std::vector<std::string>& wkts,
-                         const OGRSpatialReference* srs = nullptr) {
-  GDALAllRegister();
-  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName);
-  GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
-  if (ds == nullptr) ds = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-  ASSERT_NE(ds, nullptr);
-  OGRSpatialReference* clone = srs ? srs->Clone() : nullptr;
-  OGRLayer* layer = ds->CreateLayer(layerName.c_str(), clone, type, nullptr);
-  if (clone) clone->Release();
-  ASSERT_NE(layer, nullptr);
-  OGRFieldDefn value("Value", OFTReal);
-  ASSERT_EQ(layer->CreateField(&value), OGRERR_NONE);
-  int i = 0;
-  for (const auto& wkt : wkts) {
-    OGRFeature feature(layer->GetLayerDefn());
-    if (!wkt.empty()) {
-      OGRGeometry* g = nullptr;
-      ASSERT_EQ(OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &g), OGRERR_NONE) << wkt;
-      feature.SetGeometryDirectly(g);
-    }
-    feature.SetField(0, 1.5 * i++);
-    ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
-  }
-  GDALClose(ds);
+                         const std::string& srs = "") {
+  OgrFixture fixture{.driver = driver,
+                     .path = path,
+                     .layer = layerName,
+                     .type = type,
+                     .srs = srs,
+                     .fields = {{.name = "Value", .type = OFTReal}},
+                     .features = Shapes(wkts)};
+  for (std::size_t i = 0; i < fixture.features.size(); ++i)
+    fixture.features[i].values = {std::to_string(1.5 * static_cast<double>(i))};
+  WriteOgrFixture(fixture);
 }
 
 }  // namespace quillon::test

@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QTimer>
 #include <optional>
 
+#include "support/ModalScript.h"
 #include "support/QtTestApplication.h"
 
 namespace {
@@ -18,12 +18,6 @@ namespace {
 using platform::MessageBoxButtons;
 using platform::MessageBoxIcon;
 using platform::MessageBoxResult;
-
-QMessageBox* OpenBox() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
-  return nullptr;
-}
 
 struct Seen {
   QString title;
@@ -34,32 +28,30 @@ struct Seen {
   bool topmost = false;
 };
 
-// Shows a box and answers it with `press` (std::nullopt: the Escape key).
+// Shows a box and answers it with `press` (std::nullopt: the Escape key); any other modal
+// window fails the test (ModalScript).
 MessageBoxResult ShowAndAnswer(MessageBoxButtons buttons, MessageBoxIcon icon,
                                const std::string& title,
                                std::optional<QMessageBox::StandardButton> press, Seen& seen) {
-  QTimer::singleShot(0, [&] {
-    QMessageBox* box = OpenBox();
-    if (box == nullptr) {
-      ADD_FAILURE() << "no message box open";
-      return;
-    }
-    seen = Seen{box->windowTitle(), box->text(), box->standardButtons(), box->icon(),
-                box->isModal(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
+  quillon::test::ModalScript script({quillon::test::ModalScript::For<QMessageBox>([&](QMessageBox& box) {
+    seen = Seen{box.windowTitle(), box.text(), box.standardButtons(), box.icon(),
+                box.isModal(), box.windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
     if (press) {
-      QAbstractButton* button = box->button(*press);
+      QAbstractButton* button = box.button(*press);
       if (button == nullptr) {
         ADD_FAILURE() << "no such button";
-        box->reject();
+        box.reject();
         return;
       }
       button->click();
     } else {
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(box, &escape);
+      QApplication::sendEvent(&box, &escape);
     }
-  });
-  return platform::QtMessageBox().Show("Line one\r\nLine two", title, buttons, icon);
+  })});
+  const MessageBoxResult result = platform::QtMessageBox().Show("Line one\r\nLine two", title, buttons, icon);
+  EXPECT_EQ(script.StepsLeft(), 0u) << "no message box opened";
+  return result;
 }
 
 TEST(QtMessageBox, EachButtonAndEscapeMapToTheirResults) {

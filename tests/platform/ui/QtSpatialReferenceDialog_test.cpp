@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <fstream>
 
+#include "support/ModalScript.h"
 #include "support/QtTestApplication.h"
 #include "support/TempFolder.h"
 
@@ -52,28 +52,14 @@ TEST_F(QtSpatialReferenceDialog, ReadablePrjIsHeldAndClearsTheError) {
             QStringLiteral("Selected: WGS_1984_UTM_Zone_33N"));
 }
 
-QDialog* OpenChooser() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* d = qobject_cast<QDialog*>(w);
-        d && d->isVisible() && d->objectName() == QStringLiteral("spatialReferenceDialog"))
-      return d;
-  return nullptr;
-}
-
-// Runs the modal dialog, answered by `answer` from inside its loop.
+// Runs the modal dialog, answered by `answer` from inside its loop; any other modal window
+// fails the test (ModalScript).
 platform::SpatialReferencePtr ChooseAnswered(std::function<void(QDialog&)> answer) {
-  QTimer::singleShot(5000, [] {
-    if (QDialog* window = OpenChooser()) window->reject();  // never hang on a failed step
-  });
-  QTimer::singleShot(0, [answer] {
-    QDialog* window = OpenChooser();
-    if (window == nullptr) {
-      ADD_FAILURE() << "no spatial reference dialog open";
-      return;
-    }
-    answer(*window);
-  });
-  return platform::QtSpatialReferenceDialog().Choose("Output Coordinate System", nullptr);
+  quillon::test::ModalScript script({quillon::test::ModalScript::For<platform::SpatialReferenceChooser>(
+      [answer](platform::SpatialReferenceChooser& chooser) { answer(chooser); })});
+  auto chosen = platform::QtSpatialReferenceDialog().Choose("Output Coordinate System", nullptr);
+  EXPECT_EQ(script.StepsLeft(), 0u) << "no spatial reference dialog opened";
+  return chosen;
 }
 
 TEST_F(QtSpatialReferenceDialog, ModalDialogAnswers) {

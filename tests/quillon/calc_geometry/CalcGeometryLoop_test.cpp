@@ -42,14 +42,6 @@ const char* const kFailedHead =
     "their field values have been set to -9999.  Please be aware of this if you calculate "
     "statistics on the geometry fields...\\par\r\n";
 
-std::string Square(double x, double y, double side) {
-  std::ostringstream wkt;
-  wkt.precision(15);
-  wkt << "POLYGON ((" << x << " " << y << ", " << x << " " << y + side << ", " << x + side << " "
-      << y + side << ", " << x + side << " " << y << ", " << x << " " << y << "))";
-  return wkt.str();
-}
-
 // A clock that moves on by `step` at every reading and calls `onReading` with the count of
 // readings, so that timed updates happen and a test can act at a chosen moment of a run.
 class SteppingClock : public platform::Clock {
@@ -94,7 +86,7 @@ TEST_F(CalcGeometryLoop, EmptyShapesAmongShapesGetNoValueInEveryRequestedField) 
        {"LINESTRING (10 45, 11 46)", "", "LINESTRING (10 45, 10 46)"}, "EPSG:4326",
        {1, 2, 3, 4, 5, 6, 7, 8}},
       {"projected polygons", Store::FileGdb, wkbPolygon,
-       {Square(500000, 4000000, 10), "", Square(500100, 4000000, 20)}, "EPSG:32633",
+       {SquareWkt(500000, 4000000, 10), "", SquareWkt(500100, 4000000, 20)}, "EPSG:32633",
        {1, 2, 3, 4, 5, 6, 7, 8}},
   };
   int n = 0;
@@ -121,7 +113,7 @@ TEST_F(CalcGeometryLoop, EmptyShapesAmongShapesGetNoValueInEveryRequestedField) 
 }
 
 TEST_F(CalcGeometryLoop, WriteNullValuesWritesOnlyTheFieldsOfRowsOfTheCase) {
-  const LayerPlan plan{Store::Shapefile, "parcels", wkbPolygon, {Square(10, 45, 1)}, "EPSG:4326"};
+  const LayerPlan plan{Store::Shapefile, "parcels", wkbPolygon, {SquareWkt(10, 45, 1)}, "EPSG:4326"};
   auto layer = MakeLayer(plan);
   GeometryOptions options = Options(layer, {1, 2});
   ResultFieldIndex index;
@@ -176,7 +168,7 @@ TEST_F(CalcGeometryLoop, AStopEndsTheRunBeforeTheRecordOfThatUpdate) {
   for (const bool firstIsEmpty : {false, true}) {
     SCOPED_TRACE(firstIsEmpty ? "after an empty shape" : "without empty shapes");
     std::vector<std::string> wkts;
-    for (int i = 0; i < 40; ++i) wkts.push_back(Square(10 + i, 45, 0.5));
+    for (int i = 0; i < 40; ++i) wkts.push_back(SquareWkt(10 + i, 45, 0.5));
     if (firstIsEmpty) wkts[0] = "";
     const LayerPlan plan{Store::Shapefile, firstIsEmpty ? "empty" : "full", wkbPolygon, wkts,
                          "EPSG:4326"};
@@ -233,7 +225,7 @@ TEST_F(CalcGeometryLoop, AStopEndsTheRunBeforeTheRecordOfThatUpdate) {
 // not updated in place of its measure lines, and the run goes on.
 TEST_F(CalcGeometryLoop, FailedCalculationsAreListedInsteadOfErrorDialogs) {
   const LayerPlan plan{Store::Shapefile, "parcels", wkbPolygon,
-                       {Square(0, 0, 10), Square(0, 0, 1e200), "", Square(0, 0, 2), Square(0, 0, 3)}};
+                       {SquareWkt(0, 0, 10), SquareWkt(0, 0, 1e200), "", SquareWkt(0, 0, 2), SquareWkt(0, 0, 3)}};
   WriteLayer(folder_.Path(), plan);
   PatchVertex(folder_.Path(), plan, 3, 1, kNaN, 2);
   auto layer = OpenLayer(plan);

@@ -87,12 +87,6 @@ class SpheroidOptionsTest : public ExtensionHostTest {
     return SpheroidDialogParams{application_, extension_, name, a, b};
   }
 
-  // The entries a list shows, in order.
-  static std::vector<std::string> Entries(QComboBox& list) {
-    std::vector<std::string> entries;
-    for (int i = 0; i < list.count(); ++i) entries.push_back(list.itemText(i).toStdString());
-    return entries;
-  }
   static std::vector<std::string> Sorted(std::vector<std::string> keys) {
     std::sort(keys.begin(), keys.end());
     return keys;

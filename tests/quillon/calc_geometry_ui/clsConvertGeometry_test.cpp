@@ -10,10 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -30,52 +28,10 @@
 #include "quillon/dialogs/frmMessageBox.h"
 #include "quillon/dialogs/frmReport_modal.h"
 #include "support/CalcGeometryFixtures.h"
+#include "support/ModalScript.h"
 
 namespace quillon::test {
 namespace {
-
-// Answers the modal windows of one click in the order they open; a window with no step left
-// is noted and closed, so a test never waits for a user.
-class ModalScript {
- public:
-  using Step = std::function<void(QWidget&)>;
-
-  ModalScript() {
-    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
-    poll_.start(5);
-  }
-  ~ModalScript() { poll_.stop(); }
-
-  void Then(Step step) { steps_.push_back(std::move(step)); }
-  const std::vector<std::string>& Unexpected() const { return unexpected_; }
-  std::size_t StepsLeft() const { return steps_.size() - next_; }
-
- private:
-  void Poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) return;
-    for (const QPointer<QWidget>& seen : seen_)
-      if (seen.data() == modal) return;
-    seen_.emplace_back(modal);
-    if (next_ >= steps_.size()) {
-      unexpected_.push_back(modal->windowTitle().toStdString());
-      modal->close();
-      return;
-    }
-    Step step = steps_[next_++];
-    QPointer<QWidget> target(modal);
-    // Run outside the poll, since a step may open a nested modal window and wait for it.
-    QTimer::singleShot(0, [step, target] {
-      if (target) step(*target);
-    });
-  }
-
-  QTimer poll_;
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  std::vector<QPointer<QWidget>> seen_;
-  std::vector<std::string> unexpected_;
-};
 
 template <class W>
 W& Named(QWidget& parent, const char* name) {
@@ -139,33 +95,28 @@ class CalculateGeometryCommand : public CalcGeometryTest {
     return nullptr;
   }
 
-  // Clicks the command; the dialog is answered, then the report is read and closed.
+  // Clicks the command; the dialog is answered, then the report is read and closed. Any other
+  // window in place of one of these fails the test through the script.
   void Click(const DialogAnswer& answer, std::vector<ModalScript::Step> between = {}) {
     ModalScript script;
-    script.Then([answer](QWidget& window) { AnswerGeometryDialog(window, answer); });
+    script.Then(ModalScript::For<frmGeometry>(
+        [answer](frmGeometry& window) { AnswerGeometryDialog(window, answer); }));
     if (answer.planetocentric) {
-      script.Then([](QWidget& window) {
+      script.Then(ModalScript::For<frmSpheroidOptionsExt>([](frmSpheroidOptionsExt& window) {
         Named<QRadioButton>(window, "optCentric").click();
         Named<QPushButton>(window, "cmdOK").click();
-      });
+      }));
     }
     for (auto& step : between) script.Then(std::move(step));
     if (!answer.cancel) {
-      script.Then([this](QWidget& window) {
-        auto* viewer = dynamic_cast<frmReport_modal*>(&window);
-        if (viewer == nullptr) {
-          report_ = "<not a report viewer: " + window.windowTitle().toStdString() + ">";
-          window.close();
-          return;
-        }
-        report_ = viewer->ReportRtf();
-        viewer->cmdOK_Click();
-      });
+      script.Then(ModalScript::For<frmReport_modal>([this](frmReport_modal& viewer) {
+        report_ = viewer.ReportRtf();
+        viewer.cmdOK_Click();
+      }));
     }
     const auto command = CommandFromShapesSubmenu();
     ASSERT_NE(command, nullptr);
     command->Execute();
-    EXPECT_TRUE(script.Unexpected().empty()) << script.Unexpected().front();
     EXPECT_EQ(script.StepsLeft(), 0u);
     EXPECT_TRUE(Reports().empty()) << Reports().front();
   }

@@ -6,10 +6,7 @@
 // Screenshots of every case and of the dialog without layers go to QUILLON_SCREENSHOT_DIR.
 #include "quillon/calc_geometry_ui/frmGeometry.h"
 
-#include <gdal.h>
 #include <gmock/gmock.h>
-#include <ogr_api.h>
-#include <ogr_srs_api.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +23,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,6 +41,8 @@
 #include "quillon/extension/clsExtension.h"
 #include "quillon/dialogs/DialogTestSupport.h"
 #include "quillon/dialogs/frmMessageBox.h"
+#include "support/ModalScript.h"
+#include "support/OgrFixtures.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingServices.h"
 #include "support/TempFolder.h"
@@ -54,6 +52,8 @@ namespace {
 
 using platform::GeometryType;
 using test::Child;
+using test::Entries;
+using test::ModalScript;
 using ::testing::HasSubstr;
 using K = CoordinateSystemKind;
 
@@ -100,58 +100,26 @@ std::string FeatureWkt(OGRwkbGeometryType type, int i) {
   }
 }
 
-// Writes class `name` with `count` features and the given fields into a shapefile folder or a
-// file geodatabase (made when missing); srs is a PROJ/GDAL definition ("EPSG:4326") or empty for
-// no coordinate system. Throws std::runtime_error when GDAL refuses anything.
+// Writes class `name` with `count` features and the given fields (text fields of width 20, no
+// values set) into a shapefile folder or a file geodatabase (made when missing; its classes get
+// the Shape_Area and Shape_Length fields); srs is a PROJ/GDAL definition ("EPSG:4326") or empty
+// for no coordinate system. Throws std::runtime_error when GDAL refuses anything.
 void WriteClass(const std::string& workspace, bool geodatabase, const std::string& name,
                 OGRwkbGeometryType type, const std::string& srs,
                 const std::vector<NewField>& fields, int count) {
-  GDALAllRegister();
-  GDALDatasetH dataset = nullptr;
-  if (geodatabase && std::filesystem::exists(workspace)) {
-    dataset = GDALOpenEx(workspace.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr,
-                         nullptr);
-  } else {
-    if (!geodatabase) std::filesystem::create_directories(workspace);
-    GDALDriverH driver = GDALGetDriverByName(geodatabase ? "OpenFileGDB" : "ESRI Shapefile");
-    if (driver == nullptr) throw std::runtime_error("no GDAL driver");
-    const std::string target = geodatabase ? workspace : workspace + "/" + name + ".shp";
-    dataset = GDALCreate(driver, target.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-  }
-  if (dataset == nullptr) throw std::runtime_error("cannot open or create " + workspace);
-  OGRSpatialReferenceH reference = nullptr;
-  if (!srs.empty()) {
-    reference = OSRNewSpatialReference(nullptr);
-    OSRSetAxisMappingStrategy(reference, OAMS_TRADITIONAL_GIS_ORDER);
-    if (OSRSetFromUserInput(reference, srs.c_str()) != OGRERR_NONE)
-      throw std::runtime_error("bad coordinate system " + srs);
-  }
-  const char* options[] = {"CREATE_SHAPE_AREA_AND_LENGTH_FIELDS=YES", nullptr};
-  OGRLayerH layer = GDALDatasetCreateLayer(dataset, name.c_str(), reference, type,
-                                           geodatabase ? const_cast<char**>(options) : nullptr);
-  if (reference != nullptr) OSRRelease(reference);
-  if (layer == nullptr) throw std::runtime_error("cannot create " + name);
-  for (const NewField& wanted : fields) {
-    OGRFieldDefnH field = OGR_Fld_Create(wanted.name, wanted.type);
-    OGR_Fld_SetSubType(field, wanted.subType);
-    if (wanted.type == OFTString) OGR_Fld_SetWidth(field, 20);
-    const OGRErr made = OGR_L_CreateField(layer, field, TRUE);
-    OGR_Fld_Destroy(field);
-    if (made != OGRERR_NONE) throw std::runtime_error(std::string("cannot add ") + wanted.name);
-  }
-  for (int i = 0; i < count; ++i) {
-    OGRGeometryH geometry = nullptr;
-    const std::string wkt = FeatureWkt(type, i);
-    char* text = const_cast<char*>(wkt.c_str());
-    if (OGR_G_CreateFromWkt(&text, nullptr, &geometry) != OGRERR_NONE)
-      throw std::runtime_error("bad WKT " + wkt);
-    OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
-    OGR_F_SetGeometryDirectly(feature, geometry);
-    const OGRErr written = OGR_L_CreateFeature(layer, feature);
-    OGR_F_Destroy(feature);
-    if (written != OGRERR_NONE) throw std::runtime_error("cannot write to " + name);
-  }
-  GDALClose(dataset);
+  test::OgrFixture fixture{.driver = geodatabase ? "OpenFileGDB" : "ESRI Shapefile",
+                           .path = geodatabase ? workspace : workspace + "/" + name + ".shp",
+                           .layer = name,
+                           .type = type,
+                           .srs = srs};
+  for (const NewField& wanted : fields)
+    fixture.fields.push_back({.name = wanted.name,
+                              .type = wanted.type,
+                              .width = wanted.type == OFTString ? 20 : 0,
+                              .subType = wanted.subType});
+  for (int i = 0; i < count; ++i) fixture.features.push_back({FeatureWkt(type, i)});
+  if (geodatabase) fixture.options.push_back("CREATE_SHAPE_AREA_AND_LENGTH_FIELDS=YES");
+  test::WriteOgrFixture(fixture);
 }
 
 OGRwkbGeometryType OgrType(GeometryType shape) {
@@ -176,28 +144,6 @@ class RecategorisedClass : public platform::FeatureClass {
 
 // ---- Answering modal windows ------------------------------------------------------------------
 
-// While alive, hands each modal window that opens to the next step, in order. A step must close
-// its window.
-class ModalScript {
- public:
-  using Step = std::function<void(QWidget&)>;
-  explicit ModalScript(std::vector<Step> steps) : steps_(std::move(steps)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start(0);
-  }
-  std::size_t StepsRun() const { return next_; }
-
- private:
-  void Poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || next_ >= steps_.size()) return;
-    steps_[next_++](*modal);
-  }
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  QTimer timer_;
-};
-
 struct ShownQuestion {
   std::string caption;
   std::string message;
@@ -205,16 +151,10 @@ struct ShownQuestion {
 
 // A step answering a yes/no box and noting what it asked.
 ModalScript::Step Answer(bool yes, std::vector<ShownQuestion>& shown) {
-  return [yes, &shown](QWidget& window) {
-    auto* box = dynamic_cast<frmMessageBox*>(&window);
-    if (box == nullptr) {
-      ADD_FAILURE() << "expected the yes/no box, got " << window.objectName().toStdString();
-      window.close();
-      return;
-    }
-    shown.push_back({box->windowTitle().toStdString(), box->Message()});
-    box->findChild<QPushButton*>(yes ? QStringLiteral("cmdYes") : QStringLiteral("cmdNo"))->click();
-  };
+  return ModalScript::For<frmMessageBox>([yes, &shown](frmMessageBox& box) {
+    shown.push_back({box.windowTitle().toStdString(), box.Message()});
+    box.findChild<QPushButton*>(yes ? QStringLiteral("cmdYes") : QStringLiteral("cmdNo"))->click();
+  });
 }
 
 // ---- Reading and driving the dialog -----------------------------------------------------------
@@ -224,11 +164,6 @@ QCheckBox& Measure(QWidget& dialog, int box) {
 }
 QComboBox& FieldBoxNamed(QWidget& dialog, const std::string& name) {
   return *Child<QComboBox>(dialog, name.c_str());
-}
-std::vector<std::string> Entries(const QComboBox& box) {
-  std::vector<std::string> entries;
-  for (int i = 0; i < box.count(); ++i) entries.push_back(box.itemText(i).toStdString());
-  return entries;
 }
 QColor Colour(const QComboBox& box) { return box.palette().color(QPalette::Base); }
 std::string Text(const QComboBox& box) { return box.currentText().toStdString(); }
@@ -840,15 +775,7 @@ TEST_F(frmGeometryTest, MovingTheFocusOutOfAFieldBoxChecksIt) {
 
 // Steps for the advanced spheroid dialog.
 ModalScript::Step SpheroidDialog(std::function<void(frmSpheroidOptionsExt&)> act) {
-  return [act = std::move(act)](QWidget& window) {
-    auto* dialog = dynamic_cast<frmSpheroidOptionsExt*>(&window);
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "expected the spheroid dialog";
-      window.close();
-      return;
-    }
-    act(*dialog);
-  };
+  return ModalScript::For<frmSpheroidOptionsExt>(std::move(act));
 }
 
 TEST_F(frmGeometryTest, AdvancedTakesTheSpheroidAndLatitudeKindUnlessCancelled) {

@@ -17,6 +17,7 @@ namespace quillon {
 namespace {
 
 using test::Child;
+using test::Entries;
 using ::testing::HasSubstr;
 
 class frmSpheroidOptionsExtTest : public test::SpheroidOptionsTest {};

@@ -12,6 +12,7 @@ namespace quillon {
 namespace {
 
 using test::Child;
+using test::Entries;
 using ::testing::HasSubstr;
 
 class frmSpheroidOptionsTest : public test::SpheroidOptionsTest {};

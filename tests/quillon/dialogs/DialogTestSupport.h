@@ -1,14 +1,18 @@
 // Test support for the extension's small dialogs (the yes/no box and the report viewer): a
-// designed child found by name, a rectangle given in twips, and a screenshot of a shown window.
+// designed child found by name, the entries of a list box, a rectangle given in twips, and a
+// screenshot of a shown window.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Twips.h"
 
@@ -20,6 +24,13 @@ W* Child(QWidget& parent, const char* name) {
   W* widget = parent.findChild<W*>(QString::fromLatin1(name));
   EXPECT_NE(widget, nullptr) << name;
   return widget;
+}
+
+// The entries a list box shows, in order.
+inline std::vector<std::string> Entries(const QComboBox& box) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < box.count(); ++i) entries.push_back(box.itemText(i).toStdString());
+  return entries;
 }
 
 // A designed place (left, top, width, height in twips) in pixels.

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <memory>
 
 #include "platform/framework/Application.h"
@@ -14,6 +13,7 @@
 #include "quillon/startup/RegisterClasses.h"
 #include "quillon/extension/clsExtension.h"
 #include "DialogTestSupport.h"
+#include "support/ModalScript.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingServices.h"
 
@@ -40,16 +40,14 @@ class frmMessageBoxTest : public test::RecordingServicesTest {
     RecordingServicesTest::TearDown();
   }
 
-  // Asks through AskYesNo and answers, once the box is up, with answer(box).
+  // Asks through AskYesNo and answers, once the box is up, with answer(box); any other modal
+  // window fails the test (ModalScript).
   bool AskAndAnswer(const std::function<void(frmMessageBox&)>& answer) {
-    QTimer::singleShot(0, [answer] {
-      for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QDialog*>(window);
-            box != nullptr && box->isVisible() && box->objectName() == "frmMessageBox")
-          answer(*static_cast<frmMessageBox*>(box));
-    });
-    return AskYesNo(application_, "Field \"Area\" exists.\r\nOverwrite it?",
-                    " Confirm Field Names:");
+    test::ModalScript script({test::ModalScript::For<frmMessageBox>(answer)});
+    const bool yes = AskYesNo(application_, "Field \"Area\" exists.\r\nOverwrite it?",
+                              " Confirm Field Names:");
+    EXPECT_EQ(script.StepsLeft(), 0u) << "no yes/no box opened";
+    return yes;
   }
 
   std::shared_ptr<platform::Application> application_;

@@ -11,6 +11,8 @@
 #include <string>
 #include <type_traits>
 
+#include "support/RecordingReports.h"
+
 namespace eh = quillon::ErrorHandling;
 using eh::Role;
 using platform::Error;
@@ -18,16 +20,10 @@ using platform::Error;
 namespace {
 
 // The reports shown, as the error dialog would receive them.
-class ShownReports {
- public:
-  const std::vector<std::string>& Shown() const { return shown_; }
-  void Clear() { shown_.clear(); }
-  void Add(const std::string& text) { shown_.push_back(text); }
+using ShownReports = quillon::test::ReportRecorder;
 
- private:
-  std::vector<std::string> shown_;
-};
-
+// The presenter under test is made here, not by RecordingReportsTest, so that the tests see it
+// at work.
 class ErrorHandlingTest : public ::testing::Test {
  protected:
   std::shared_ptr<ShownReports> dialog = std::make_shared<ShownReports>();

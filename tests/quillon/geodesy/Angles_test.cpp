@@ -23,17 +23,11 @@ std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
 class Angles : public quillon::test::RecordingReportsTest {
  protected:
-  // The one report shown, checked to come from `operation` with a line number and `number`.
+  // The one report shown, from `operation` with its line named, with `number` and a
+  // description holding `text`.
   void ExpectOneReport(const std::string& operation, int number, const std::string& text) {
-    ASSERT_EQ(Reports().size(), 1u);
-    const std::string& report = Reports()[0];
-    const std::string location = "\t" + operation + " MyGeometricOperations Line : ";
-    EXPECT_NE(report.find(location), std::string::npos) << report;
-    EXPECT_NE(report.find("Error Number \r\n\t" + std::to_string(number) + "\r\n"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find(text), std::string::npos) << report;
-    dialog_->Clear();
+    RecordingReportsTest::ExpectOneReport(operation + " MyGeometricOperations Line : ", number,
+                                          ::testing::HasSubstr(text));
   }
 };
 

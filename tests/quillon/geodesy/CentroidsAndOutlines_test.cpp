@@ -4,8 +4,6 @@
 // conversions (forward for each point, exact reverse for the mean) for the spheroidal centroid.
 #include "quillon/geodesy/CentroidsAndOutlines.h"
 
-#include <GeographicLib/Geocentric.hpp>
-#include <geos_c.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,13 +12,13 @@
 #include <limits>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "support/GeometryBuilders.h"
+#include "support/MeasureOracles.h"
 #include "support/RecordingReports.h"
 
 namespace {
@@ -41,44 +39,17 @@ constexpr double kMarsB = 3376200.0;
 
 class CentroidsAndOutlines : public quillon::test::RecordingReportsTest {};
 
+// The oracles under names that keep them apart from the operations under test.
+
 // GEOS's centroid of the multipoint, read from its WKT.
 std::array<double, 2> GeosCentroid(const std::vector<std::array<double, 2>>& points) {
-  std::ostringstream wkt;
-  wkt.precision(17);
-  wkt << "MULTIPOINT (";
-  for (std::size_t i = 0; i < points.size(); ++i)
-    wkt << (i ? ", " : "") << "(" << points[i][0] << " " << points[i][1] << ")";
-  wkt << ")";
-  GEOSContextHandle_t context = GEOS_init_r();
-  GEOSWKTReader* reader = GEOSWKTReader_create_r(context);
-  GEOSGeometry* geometry = GEOSWKTReader_read_r(context, reader, wkt.str().c_str());
-  GEOSGeometry* centroid = GEOSGetCentroid_r(context, geometry);
-  std::array<double, 2> result{};
-  GEOSGeomGetX_r(context, centroid, &result[0]);
-  GEOSGeomGetY_r(context, centroid, &result[1]);
-  GEOSGeom_destroy_r(context, centroid);
-  GEOSGeom_destroy_r(context, geometry);
-  GEOSWKTReader_destroy_r(context, reader);
-  GEOS_finish_r(context);
-  return result;
+  return quillon::test::MeasureWithGeos(quillon::test::MultipointWkt(points)).centroid;
 }
 
 // The geocentric mean of the points at height h, taken back with GeographicLib's exact reverse.
 std::array<double, 2> GeocentricOracle(const std::vector<std::array<double, 2>>& points, double a,
                                        double b, double h) {
-  const GeographicLib::Geocentric earth(a, (a - b) / a);
-  double sx = 0, sy = 0, sz = 0;
-  for (const auto& p : points) {
-    double x = 0, y = 0, z = 0;
-    earth.Forward(p[1], p[0], h, x, y, z);
-    sx += x;
-    sy += y;
-    sz += z;
-  }
-  const double n = static_cast<double>(points.size());
-  double lat = 0, lon = 0, height = 0;
-  earth.Reverse(sx / n, sy / n, sz / n, lat, lon, height);
-  return {lon, lat};
+  return quillon::test::GeocentricCentroid(points, a, b, h);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,15 +26,11 @@ double LongitudeGap(double a, double b) { return std::fabs(std::remainder(a - b,
 
 class Coordinates : public quillon::test::RecordingReportsTest {
  protected:
+  // The one report shown, from `operation` with its line named, with `number` and a
+  // description holding `text`.
   void ExpectOneReport(const std::string& operation, int number, const std::string& text) {
-    ASSERT_EQ(dialog_->Shown().size(), 1u);
-    const std::string& report = dialog_->Shown()[0];
-    EXPECT_NE(report.find("\t" + operation + " MyGeometricOperations Line : "),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("\t" + std::to_string(number) + "\r\n"), std::string::npos) << report;
-    EXPECT_NE(report.find(text), std::string::npos) << report;
-    dialog_->Clear();
+    RecordingReportsTest::ExpectOneReport(operation + " MyGeometricOperations Line : ", number,
+                                          ::testing::HasSubstr(text));
   }
   bool NoReports() const { return dialog_->Shown().empty(); }
 };

@@ -15,6 +15,7 @@
 
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
+#include "support/GeometryBuilders.h"
 #include "support/RecordingReports.h"
 
 namespace {
@@ -28,6 +29,7 @@ using platform::Path;
 using platform::Polygon;
 using platform::Polyline;
 using platform::Ring;
+using quillon::test::Square;
 using ::testing::HasSubstr;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -66,12 +68,6 @@ std::shared_ptr<Polygon> ArcWithShare(double share) {
   ring.AddSegment(std::make_unique<platform::Line>(Coordinate{width, 0}, Coordinate{0, 0}));
   auto polygon = std::make_shared<Polygon>();
   polygon->AddRing(std::move(ring));
-  return polygon;
-}
-
-std::shared_ptr<Polygon> Square(double x, double y, double size) {
-  auto polygon = std::make_shared<Polygon>();
-  polygon->AddRing(Ring::FromPoints({{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}}));
   return polygon;
 }
 

@@ -89,16 +89,9 @@ class Vincenty : public quillon::test::RecordingReportsTest {
   // that holds `sourceText` (the check that raised), its number and its description.
   void ExpectOneReport(const std::string& operation, int number, const std::string& description,
                        const std::string& sourceText) {
-    ASSERT_EQ(dialog_->Shown().size(), 1u);
-    const std::string report = dialog_->Shown()[0];
-    dialog_->Clear();
-    const std::string location = "\t" + operation + " MyGeometricOperations Line : ";
-    const auto at = report.find(location);
-    ASSERT_NE(at, std::string::npos) << report;
-    const int line = std::stoi(report.substr(at + location.size()));
-    EXPECT_NE(report.find("\t" + std::to_string(number) + "\r\nDescription\r\n\t" + description),
-              std::string::npos)
-        << report;
+    const int line = RecordingReportsTest::ExpectOneReport(
+        operation + " MyGeometricOperations Line : ", number, ::testing::StartsWith(description));
+    ASSERT_GT(line, 0);
     EXPECT_NE(SourceLine(line).find(sourceText), std::string::npos)
         << "line " << line << ": " << SourceLine(line);
   }

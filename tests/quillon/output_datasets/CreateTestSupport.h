@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cpl_conv.h>
-#include <cpl_string.h>
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
@@ -44,36 +43,27 @@ inline std::vector<std::string> FolderListing(const std::string& folder) {
 using quillon::test::EpsgReference;
 using quillon::test::WriteShapefile;
 
-// Creates an empty file geodatabase folder/name (".gdb" included in name) holding, for each
-// entry of classes, a point class (or, for a name starting with "tbl_", a table without shape)
-// with a text field "NAME"; a class given as "Dataset/Class" goes into that feature dataset.
+// Creates the file geodatabase folder/name (".gdb" included in name) holding, for each
+// entry of classes, a point class in EPSG `epsg` (or, for a name starting with "tbl_", a table
+// without shape) with a text field "NAME"; a class given as "Dataset/Class" goes into that
+// feature dataset.
 inline void WriteFileGdb(const std::string& path, const std::vector<std::string>& classes,
                          int epsg = 32633) {
-  GDALAllRegister();
-  GDALDriverH driver = GDALGetDriverByName("OpenFileGDB");
-  GDALDatasetH dataset = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-  if (dataset == nullptr) throw std::runtime_error("cannot create " + path);
+  quillon::test::WriteOgrFixture({.driver = "OpenFileGDB", .path = path});
   for (const std::string& entry : classes) {
-    std::string name = entry;
-    std::string featureDataset;
-    if (const auto slash = entry.find('/'); slash != std::string::npos) {
-      featureDataset = entry.substr(0, slash);
-      name = entry.substr(slash + 1);
-    }
+    const auto slash = entry.find('/');
+    const std::string name = slash == std::string::npos ? entry : entry.substr(slash + 1);
     const bool table = name.rfind("tbl_", 0) == 0;
-    char** options = nullptr;
-    if (!featureDataset.empty()) options = CSLSetNameValue(options, "FEATURE_DATASET", featureDataset.c_str());
-    OGRSpatialReferenceH srs = table ? nullptr : EpsgReference(epsg);
-    OGRLayerH layer =
-        GDALDatasetCreateLayer(dataset, name.c_str(), srs, table ? wkbNone : wkbPoint, options);
-    CSLDestroy(options);
-    if (srs != nullptr) OSRRelease(srs);
-    if (layer == nullptr) throw std::runtime_error("cannot create " + entry + " in " + path);
-    OGRFieldDefnH field = OGR_Fld_Create("NAME", OFTString);
-    OGR_L_CreateField(layer, field, TRUE);
-    OGR_Fld_Destroy(field);
+    quillon::test::OgrFixture fixture{.driver = "OpenFileGDB",
+                                      .path = path,
+                                      .layer = name,
+                                      .type = table ? wkbNone : wkbPoint,
+                                      .srs = table ? "" : "EPSG:" + std::to_string(epsg),
+                                      .fields = {{.name = "NAME"}}};
+    if (slash != std::string::npos)
+      fixture.options.push_back("FEATURE_DATASET=" + entry.substr(0, slash));
+    quillon::test::WriteOgrFixture(fixture);
   }
-  GDALClose(dataset);
 }
 
 // ---- Reading back with plain OGR ----

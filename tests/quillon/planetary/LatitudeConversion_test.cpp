@@ -54,17 +54,11 @@ double OracleLatitude(Dir dir, double latitude, double a, double b) {
 
 class LatitudeConversion : public quillon::test::RecordingReportsTest {
  protected:
-  // The one failure report shown, from `routine` at a line of its own source, with `number`.
+  // The one failure report shown, from `routine` at a line of its own source, with `number`
+  // and a description holding `text`.
   void ExpectOneReport(const std::string& routine, int number, const std::string& text) {
-    ASSERT_EQ(Reports().size(), 1u);
-    const std::string& report = Reports()[0];
-    EXPECT_NE(report.find("\t" + routine + " MyGeometricOperations Line : "), std::string::npos)
-        << report;
-    EXPECT_NE(report.find("Error Number \r\n\t" + std::to_string(number) + "\r\n"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find(text), std::string::npos) << report;
-    dialog_->Clear();
+    RecordingReportsTest::ExpectOneReport(routine + " MyGeometricOperations Line : ", number,
+                                          ::testing::HasSubstr(text));
   }
   void ExpectNothingShown() {
     EXPECT_TRUE(Reports().empty()) << Reports().front();

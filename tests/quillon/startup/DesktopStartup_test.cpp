@@ -9,14 +9,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QSet>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -24,7 +21,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/framework/MessageBoxService.h"
 #include "platform/desktop/MainWindow.h"
@@ -37,6 +33,7 @@
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/startup/RegisterClasses.h"
 #include "quillon/resources/Resources.h"
+#include "support/ModalScript.h"
 #include "support/QtTestApplication.h"
 
 #if defined(QUILLON_DEMO_DOCUMENT) && defined(QUILLON_SCREENSHOT_DIR)
@@ -59,19 +56,8 @@ class DesktopStartup : public ::testing::Test {
   void SetUp() override {
     quillon::test::EnsureQtApplication();
     // The Qt faces show real modal windows, which offscreen would wait for a user forever:
-    // any that opens is noted as a failure and closed.
-    connect_ = QObject::connect(&watchdog_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr) return;
-      QString text = modal->windowTitle();
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) text += ": " + box->text();
-      unexpectedWindows_.push_back(text.toStdString());
-      if (auto* dialog = qobject_cast<QDialog*>(modal))
-        dialog->reject();
-      else
-        modal->close();
-    });
-    watchdog_.start(100);
+    // the guard fails the test for any that opens and closes it.
+    guard_ = std::make_unique<quillon::test::ModalScript>();
 
     // As quillon-desktop starts.
     application_ = std::make_shared<platform::Application>();
@@ -90,10 +76,8 @@ class DesktopStartup : public ::testing::Test {
   void TearDown() override {
     window_.reset();
     application_->Shutdown();
-    watchdog_.stop();
-    QObject::disconnect(connect_);
+    guard_.reset();
     reportPresenter_.reset();
-    for (const std::string& shown : unexpectedWindows_) ADD_FAILURE() << "a modal window opened: " << shown;
   }
 
   QMenu* QuillonMenu() const {
@@ -102,10 +86,8 @@ class DesktopStartup : public ::testing::Test {
     return nullptr;
   }
 
-  QTimer watchdog_;
+  std::unique_ptr<quillon::test::ModalScript> guard_;
   std::unique_ptr<quillon::ErrorHandling::ReportPresenter> reportPresenter_;
-  QMetaObject::Connection connect_;
-  std::vector<std::string> unexpectedWindows_;
   std::shared_ptr<platform::Application> application_;
   std::unique_ptr<platform::MainWindow> window_;
 };

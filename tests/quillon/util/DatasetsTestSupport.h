@@ -32,13 +32,6 @@ class TempFolderTest : public RecordingServicesTest {
     return path;
   }
 
-  // Expects exactly one failure report, shown at a location starting with `location`
-  // ("<procedure> <module> ").
-  void ExpectOneReportAt(const std::string& location) const {
-    ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_THAT(Reports()[0], ::testing::HasSubstr("\t" + location));
-  }
-
   TempFolder temp_;
   const std::string folder_ = temp_.Path();
 };

@@ -162,7 +162,7 @@ TEST_F(MyGeneralOperationsUtilities, EnableSelectToolMakesTheSelectToolCurrent) 
   EXPECT_EQ(application.CurrentTool(), "{C22579D1-BC17-11D0-8667-0000F8751720}");
   EXPECT_TRUE(Reports().empty());
   EnableSelectTool(nullptr);
-  ExpectOneReportAt("EnableSelectTool MyGeneralOperations Line : ");
+  ExpectOneReport("EnableSelectTool MyGeneralOperations Line : ");
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(AmlFuncModText, InsertCommasGroupsTheIntegerPart) {
 
 TEST_F(AmlFuncModText, InsertCommasRefusesANumberThatIsNotFinite) {
   EXPECT_EQ(InsertCommas(std::numeric_limits<double>::quiet_NaN()), "");
-  ExpectOneReportAt("InsertCommas aml_func_mod ");
+  ExpectOneReport("InsertCommas aml_func_mod ");
 }
 
 TEST_F(AmlFuncModText, PathRoutinesSplitAtSlashAndDotsOfTheLastComponent) {
@@ -185,12 +185,12 @@ TEST_F(AmlFuncModText, PathRoutinesReportAPathWithoutParts) {
   for (const Case& c : cases) {
     dialog_->Clear();
     EXPECT_EQ(c.routine(c.path), "") << "'" << c.path << "'";
-    ExpectOneReportAt(c.location);
+    ExpectOneReport(c.location);
   }
   // SetExtension goes on with the empty clip: one report, from ClipExtension.
   dialog_->Clear();
   EXPECT_EQ(SetExtension("", "shp"), ".shp");
-  ExpectOneReportAt("ClipExtension aml_func_mod ");
+  ExpectOneReport("ClipExtension aml_func_mod ");
 }
 
 TEST_F(AmlFuncModText, FieldIsNumericForTheFourNumberTypes) {
@@ -204,7 +204,7 @@ TEST_F(AmlFuncModText, FieldIsNumericForTheFourNumberTypes) {
   EXPECT_FALSE(FieldIsNumeric(&oid));
   EXPECT_TRUE(Reports().empty());
   EXPECT_FALSE(FieldIsNumeric(static_cast<const platform::Field*>(nullptr)));
-  ExpectOneReportAt("FieldIsNumeric aml_func_mod Line : ");
+  ExpectOneReport("FieldIsNumeric aml_func_mod Line : ");
 }
 
 TEST_F(AmlFuncModText, MakeUniqueFilenameNumbersTheFirstFreePath) {

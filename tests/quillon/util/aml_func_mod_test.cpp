@@ -71,7 +71,7 @@ TEST_F(AmlFuncModSystem, GetMxDocPathGivesTheLastTemplate) {
   EXPECT_TRUE(Reports().empty());
 
   EXPECT_EQ(GetMxDocPath(nullptr), "");
-  ExpectOneReportAt("GetMxDocPath aml_func_mod Line : ");
+  ExpectOneReport("GetMxDocPath aml_func_mod Line : ");
 }
 
 TEST_F(AmlFuncModSystem, TheDefaultOutputFolderIsTheDocumentsLongFolder) {
@@ -140,7 +140,7 @@ TEST_F(AmlFuncModSystem, FileExistsFindsOnlyVisibleRegularFiles) {
 
 TEST_F(AmlFuncModSystem, FileExistsReportsAMalformedPath) {
   EXPECT_FALSE(FileExists(std::string("/tmp/a\0b", 8)));
-  ExpectOneReportAt("FileExists aml_func_mod Line : ");
+  ExpectOneReport("FileExists aml_func_mod Line : ");
 }
 
 TEST_F(AmlFuncModSystem, ExistFileDirFindsFilesAndFoldersOfAnyKind) {
