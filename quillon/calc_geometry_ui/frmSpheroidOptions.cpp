@@ -110,7 +110,7 @@ frmSpheroidOptions::frmSpheroidOptions(QWidget* parent, bool withCentricArea)
   SetUpResizableDialog(*this, module_,
                        withCentricArea ? " Advanced Geometry Parameters:" : kSpheroidOptionsCaption,
                        5895, 4410 + d);
-  // Every control in the dialogs' 8.25-point design font, as the buttons have it.
+  // Every control in the dialogs' 8.25-point font (DesignFont), as the buttons have it.
   setFont(DesignFont());
 
   if (withCentricArea) {

@@ -368,7 +368,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
     platform::FeatureDatasetPtr featureDataset;
 
     for (;;) {
-      // 1. Settle the location.
+      // Settle the location.
       if (!strPath.empty() && !strName.empty()) {
         switch (lngOutputType) {
           case 1:
@@ -413,7 +413,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
         location.category = chosen.category;
       }
 
-      // 2. The kind, by the category.
+      // The kind, by the category.
       const std::optional<OutputKind> categoryKind = KindOfCategory(location.category);
       if (!categoryKind) {
         services.ShowMessage("Unexpected Feature Class Type (" + location.category +
@@ -427,13 +427,13 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
               ? location.featureDatasetName + ":" + location.outputName
               : location.outputName;
 
-      // 3. One trailing separator off.
+      // One trailing separator off.
       if (!location.workspacePath.empty() &&
           (location.workspacePath.back() == '/' || location.workspacePath.back() == '\\'))
         location.workspacePath.pop_back();
 
-      // 4. Open the workspace (and the feature dataset). A shapefile folder that does not exist
-      //    has no classes; the shapefile creator tells the user.
+      // Open the workspace (and the feature dataset). A shapefile folder that does not exist has
+      // no classes; the shapefile creator tells the user.
       workspace.reset();
       featureDataset.reset();
       if (kind != OutputKind::Shapefile || location.inFeatureDataset ||
@@ -444,10 +444,10 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
           featureDataset = workspace->OpenFeatureDataset(location.featureDatasetName);
       }
 
-      // 5. Is there a class of that name already?
+      // Is there a class of that name already?
       if (!CheckIfFeatureClassExists(workspace, location.outputName)) break;
 
-      // 6. Never the run's own input; otherwise ask.
+      // Never the run's own input; otherwise ask.
       if (protectedInputs.IsProtected(workspace->PathName(), location.outputName)) {
         services.ShowMessage("The Feature Class '" + displayName +
                                   "' is the input of this tool and cannot be overwritten.  "
@@ -467,7 +467,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
       }
     }
 
-    // 7. Create.
+    // Create.
     if (location.inFeatureDataset) {
       return CreateDatasetFeatureClass(featureDataset, location.outputName, 1, lngGeometryType,
                                        pFields, nullptr, nullptr, "");
