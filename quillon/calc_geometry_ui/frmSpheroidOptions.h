@@ -2,7 +2,7 @@
 // spheroid (a name and the semi-major and semi-minor axes, metres) that spherical and
 // spheroidal measures are computed on: from the host's planetary list, the host's common earth
 // list, the custom list of "spheroids.dat" in the library's folder (all three from
-// Orvik_Functions::GetSpheroids, sorted by StringsAscending), back to the spheroid it was
+// Orvik_Functions::GetSpheroids, sorted by character codes), back to the spheroid it was
 // opened with, or by typing the two axes ("Custom Spheroid"). frmSpheroidOptionsExt is the same
 // dialog with a top area for planetocentric against planetographic latitudes and a help
 // button; both share this class.
