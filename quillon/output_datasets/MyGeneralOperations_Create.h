@@ -111,8 +111,7 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
     const platform::WorkspacePtr& pFeatureWorkspace, const std::string& strName,
     std::int32_t lngFeatureType, const platform::SpatialReferencePtr& pSpatialReference,
     platform::GeometryType& lngGeometryType, const std::vector<platform::Field>* pFields,
-    const std::string* pCLSID, const std::string* pEXTCLSID, const std::string& strConfigKeyword,
-    const platform::Envelope* pExtent, std::int32_t lngFeatureCount);
+    const std::string* pCLSID, const platform::Envelope* pExtent, std::int32_t lngFeatureCount);
 
 // A shapefile strName in the folder strFolder. Its fields, in order: "Shape" (geometry type and
 // spatial reference only), then, with booAddUniqueID, "Unique_ID" (long integer, precision 8) made
@@ -134,8 +133,7 @@ platform::FeatureClassPtr CreateShapefileFeatureClass(
 platform::FeatureClassPtr CreateDatasetFeatureClass(
     const platform::FeatureDatasetPtr& pFeatureDataset, const std::string& strName,
     std::int32_t lngFeatureType, platform::GeometryType& lngGeometryType,
-    const std::vector<platform::Field>* pFields, const std::string* pCLSID,
-    const std::string* pEXTCLSID, const std::string& strConfigKeyword);
+    const std::vector<platform::Field>* pFields, const std::string* pCLSID);
 
 // ---- The general operation ----
 
@@ -170,13 +168,12 @@ platform::FeatureClassPtr CreateDatasetFeatureClass(
 // Then the creation: in a feature dataset CreateDatasetFeatureClass (feature type 1); a
 // shapefile category CreateShapefileFeatureClass; otherwise CreateGDBFeatureClass (feature type
 // 1, pExtent, lngFeatureCount). lngGeometryType may come back changed (13 becomes 3).
-// booReserved is not read.
 platform::FeatureClassPtr CreateGeneralFeatureClass(
     const platform::UiServices& services, const ProtectedInputs& protectedInputs,
     platform::GeometryType& lngGeometryType, const platform::SpatialReferencePtr& pSpatialReference,
     std::string& strPath, std::string& strName, std::int32_t lngOutputType,
     const std::vector<platform::Field>* pFields, const std::string& strDialogTitle,
-    bool booInFeatureDataset, const std::string& strFeatureDatasetName, bool booReserved,
+    bool booInFeatureDataset, const std::string& strFeatureDatasetName,
     bool booAddUniqueID, const platform::Envelope* pExtent, std::int32_t lngFeatureCount);
 
 }  // namespace quillon::MyGeneralOperations
