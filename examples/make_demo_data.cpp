@@ -134,7 +134,7 @@ platform::FeatureClassPtr CreateClass(const platform::WorkspacePtr& workspace, c
                                       GeometryType type, const platform::SpatialReferencePtr& sr,
                                       const std::vector<Attribute>& attributes,
                                       const std::vector<Record>& records) {
-  auto featureClass = workspace->CreateFeatureClass(name, ClassFields(type, sr, attributes), 1, "Shape", "");
+  auto featureClass = workspace->CreateFeatureClass(name, ClassFields(type, sr, attributes), 1, "Shape");
   Store(featureClass, attributes, records);
   return featureClass;
 }
@@ -212,7 +212,7 @@ void Generate(const std::filesystem::path& folder) {
   auto hydrography = gdb->CreateFeatureDataset("Hydrography", wgs84);
   const std::vector<Attribute> lakeFields{{"LAKE_NAME", FieldType::String}};
   auto lakes = hydrography->CreateFeatureClass("Lakes", ClassFields(GeometryType::Polygon, wgs84, lakeFields),
-                                               1, "Shape", "");
+                                               1, "Shape");
   Store(lakes, lakeFields,
         {{PolygonOf({Blob(16, 51, 1.6, 7)}), {std::string("Mirrow")}},
          {PolygonOf({Blob(27, 45.5, 1.2, 8)}), {std::string("Tarn Ost")}}});

@@ -63,7 +63,7 @@ class Error : public std::exception {
                         std::source_location where = std::source_location::current());
 
 // Returns value when it is finite; otherwise raises Overflow (infinite) or InvalidArgument
-// (NaN) naming `what`. Used where the design treats a floating-point fault as a failure.
+// (NaN) naming `what`. Used where a floating-point fault must end the operation as a failure.
 double RequireFinite(double value, const char* what,
                      std::source_location where = std::source_location::current());
 

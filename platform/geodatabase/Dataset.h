@@ -135,8 +135,7 @@ class FeatureDataset : public Dataset, public std::enable_shared_from_this<Featu
   // Creates a class inside the dataset; the shape field's spatial reference is replaced by
   // the dataset's. Arguments as Workspace::CreateFeatureClass.
   FeatureClassPtr CreateFeatureClass(const std::string& name, const platform::Fields& fields,
-                                     std::int32_t featureType, const std::string& shapeFieldName,
-                                     const std::string& configKeyword);
+                                     std::int32_t featureType, const std::string& shapeFieldName);
   std::vector<std::string> FeatureClassNames() const;
 
  private:

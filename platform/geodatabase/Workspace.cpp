@@ -779,9 +779,7 @@ std::shared_ptr<FeatureClass> CreateGeodatabaseClass(Workspace& workspace, const
 
 std::shared_ptr<FeatureClass> Workspace::CreateFeatureClass(const std::string& name, const Fields& fields,
                                                             std::int32_t featureType,
-                                                            const std::string& shapeFieldName,
-                                                            const std::string& configKeyword) {
-  (void)configKeyword;  // storage keywords have no meaning for the formats behind this system
+                                                            const std::string& shapeFieldName) {
   detail::WorkspaceState& s = *state_;
   if (s.type == WorkspaceType::PersonalGeodatabase || s.readOnly)
     Raise(ErrorNumber::Automation, "The feature class '" + name + "' cannot be created: the " + s.KindText() + " " +
@@ -933,9 +931,7 @@ std::shared_ptr<FeatureDataset> Workspace::CreateFeatureDataset(const std::strin
 }
 
 FeatureClassPtr FeatureDataset::CreateFeatureClass(const std::string& name, const platform::Fields& fields,
-                                                   std::int32_t featureType, const std::string& shapeFieldName,
-                                                   const std::string& configKeyword) {
-  (void)configKeyword;
+                                                   std::int32_t featureType, const std::string& shapeFieldName) {
   std::shared_ptr<platform::Workspace> workspace = Workspace();
   detail::WorkspaceState& s = workspace->State();
   if (s.readOnly)

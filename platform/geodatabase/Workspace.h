@@ -67,11 +67,10 @@ class Workspace : public std::enable_shared_from_this<Workspace> {
   std::shared_ptr<FeatureDataset> OpenFeatureDataset(const std::string& name);
 
   // Creates a feature class (see the head of this file); featureType 1 (simple) only;
-  // shapeFieldName names the Geometry field; configKeyword is accepted and ignored.
+  // shapeFieldName names the Geometry field.
   std::shared_ptr<FeatureClass> CreateFeatureClass(const std::string& name, const Fields& fields,
                                                    std::int32_t featureType,
-                                                   const std::string& shapeFieldName,
-                                                   const std::string& configKeyword);
+                                                   const std::string& shapeFieldName);
   // A new, empty feature dataset of a file geodatabase.
   std::shared_ptr<FeatureDataset> CreateFeatureDataset(const std::string& name,
                                                        SpatialReferencePtr spatialReference);

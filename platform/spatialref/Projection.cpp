@@ -266,7 +266,7 @@ bool NeedsDensify(const Geometry& geometry) {
   }
 }
 
-// Copies the projected copy's contents into the original geometry of the same type (the
+// Copies the projected copy's contents into the caller's geometry of the same type (the
 // spatial reference is set afterwards).
 void Assign(Geometry& to, const Geometry& from) {
   switch (to.Type()) {
@@ -349,8 +349,8 @@ void Project(Geometry& geometry, const SpatialReferencePtr& target) {
     const Projector projector(*source, *target, std::move(toSourceBase),
                               std::move(fromTargetBase));
     if (NeedsDensify(geometry)) {
-      // Densify changes the geometry, so it works on a copy that replaces the original only
-      // when every coordinate has been projected.
+      // Densify changes the geometry, so it works on a copy that replaces the caller's geometry
+      // only when every coordinate has been projected.
       GeometryPtr work = geometry.Clone();
       Densify(*work);
       ProjectCoordinates(*work, projector);

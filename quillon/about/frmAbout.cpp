@@ -103,7 +103,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   resize(platform::TwipsToPixels(7095), platform::TwipsToPixels(5430));
   setMouseTracking(true);
 
-  // In the order the design stacks them: pictures at the back, then text and buttons.
+  // In stacking order: pictures at the back, then text and buttons.
   imgSaguaro_ = MakePicture(this, "imgSaguaro", AboutPicture::Banner, 5940, 1605);
   PlaceInTwips(*imgSaguaro_, 465, 0, 5940, 1605);
   rtfAbout_ = new QTextEdit(this);

@@ -4,8 +4,8 @@
 // "Close" (also Esc), "&System Info..." and "Open Manual".
 //
 // Layout: the window's client area is 7095 by 5430 twips and every control is placed at its
-// designed left, top, width and height in twips (platform/ui/Twips.h, 15 twips per pixel);
-// the controls carry their designed names as object names (cmdOK, rtfAbout, lblVersion, ...).
+// left, top, width and height in twips (platform/ui/Twips.h, 15 twips per pixel); the controls
+// carry their names as object names (cmdOK, rtfAbout, lblVersion, ...).
 // Load (done by CreateAboutBox before the box is shown) makes the box topmost, anchors the
 // controls (quillon/dialogs/Anchor.h) so that they follow when the user resizes the box,
 // sets the colours, the caption " About Quillon Tools:" and "Version 2.1.85", then reads the
@@ -22,10 +22,10 @@
 //
 // "&System Info..." (StartSysInfo) reads the program from the registry store: HKEY_LOCAL_MACHINE
 // "SOFTWARE\Microsoft\Shared Tools\MSINFO" value "PATH" is started as it is; else
-// "SOFTWARE\Microsoft\Shared Tools Location" value "MSINFO" names a folder in which
-// "MSINFO32.EXE" must exist (joined with "/" on this platform); the program is started through
-// the application's shell service. When neither gives a program, or starting it fails, the message "System Information Is Unavailable At This Time" is shown
-// (OK, no title of its own).
+// "SOFTWARE\Microsoft\Shared Tools Location" value "MSINFO" names a folder in which "MSINFO32.EXE"
+// must exist (joined with "/" on this platform); the program is started through the application's
+// shell service. When neither gives a program, or starting it fails, the message "System
+// Information Is Unavailable At This Time" is shown (OK, no title of its own).
 #pragma once
 
 #include <QDialog>

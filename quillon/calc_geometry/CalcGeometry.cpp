@@ -55,7 +55,7 @@ constexpr const char* kCannotEditRefusal =
     "versioned dataset. Please try copying this feature class to a stand-alone dataset and "
     "calculating the geometric attributes on the dataset copy.";
 
-// Placeholders of the spheroid block, filled in the same pass as the designed ones.
+// Placeholders of the spheroid block, filled in the same pass as ReportText's.
 constexpr const char* kSpheroidName = "zzzSpheroidName";
 constexpr const char* kSemiMajor = "zzzSemiMajor";
 constexpr const char* kSemiMinor = "zzzSemiMinor";
@@ -226,32 +226,32 @@ std::string CalcGeometry(GeometryOptions& options,
   return RunProcedure({"CalcGeometry", kCalcGeometryModule, Role::Top}, std::string(),
                       [&]() -> std::string {
     const auto& app = platform::RequireObject(application, "the application");
-    // 1. The layer, its class, the class's spatial reference and category.
+    // The layer, its class, the class's spatial reference and category.
     const auto layer = platform::RequireObject(options.Layer, "the feature layer of the geometry options");
     const auto featureClass = platform::RequireObject(layer->FeatureClass(), "the layer's feature class");
     const platform::SpatialReferencePtr spatialReference = featureClass->SpatialReference();
     const std::string category = featureClass->Category();
 
-    // 2. A compressed file geodatabase.
+    // A compressed file geodatabase.
     if (platform::FoldCase(category).find("file geodatabase") != std::string::npos &&
         MyGeneralOperations::CheckIfCompressedFileGDB(featureClass)) {
       return kCompressedRefusalHead + rt::EscapeRtf(layer->Name()) + kCompressedRefusalTail;
     }
 
-    // 3 and 4. The kind and the shape type.
+    // The kind and the shape type.
     const CoordinateSystemKind kind = ReturnCoordinateSystemKind(spatialReference);
     const platform::GeometryType shapeType = featureClass->ShapeType();
 
-    // 5. An edit session.
+    // An edit session.
     if (app->Editor().EditState() == platform::EditState::Editing) {
       return kEditSessionRefusal;
     }
-    // 6. A class that cannot be written outside an edit session.
+    // A class that cannot be written outside an edit session.
     if (!CanEditWOEditSession(featureClass)) {
       return kCannotEditRefusal;
     }
 
-    // 7 to 10. The result fields.
+    // The result fields.
     ResultFieldIndex resultFieldIndex;
     const std::string refusal =
         PrepareResultFields(app->Services(), options, *featureClass, layer->Name(), resultFieldIndex);
@@ -259,7 +259,7 @@ std::string CalcGeometry(GeometryOptions& options,
       return refusal;
     }
 
-    // 11. The field report, and whether a spheroidal row is requested.
+    // The field report, and whether a spheroidal row is requested.
     std::string fieldReport;
     std::int32_t line = 0;
     bool spheroidalRequested = false;
@@ -278,7 +278,7 @@ std::string CalcGeometry(GeometryOptions& options,
       }
     }
 
-    // 12 and 13. The begin time, the count and the progress dialog.
+    // The begin time, the count and the progress dialog.
     const ProgressTimePoint beginTime = app->Services().Now();
     std::int32_t count = 0;
     if (options.AllRecords) {
@@ -289,7 +289,7 @@ std::string CalcGeometry(GeometryOptions& options,
     }
     const bool showProgressDialog = count > 1000 || (spheroidalRequested && count > 10);
 
-    // 14. The shape word and the loop.
+    // The shape word and the loop.
     const std::string shapeWord = ShapeWord(shapeType, featureClass->FeatureCount());
     std::int32_t recordCount = 0;
     std::string problems;
@@ -310,10 +310,10 @@ std::string CalcGeometry(GeometryOptions& options,
         break;
     }
 
-    // 15. An open attribute table of the layer.
+    // An open attribute table of the layer.
     if (app->FindTableWindow(featureClass)) app->RefreshTableWindow(featureClass);
 
-    // 16 and 17. The report.
+    // The report.
     const std::string numRecs = "Contains " + std::to_string(featureClass->FeatureCount()) + " " + shapeWord;
     const std::string doAll = std::string(options.AllRecords
                                               ? "Calculated Geometry for All Features (n = "

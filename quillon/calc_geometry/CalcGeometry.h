@@ -2,36 +2,22 @@
 // command calls it once per run with the request the dialog stored, and shows the text it
 // returns in the report viewer.
 //
-// A run, in this order:
-// 1. Refusals, before anything is changed: a layer whose class lies in a compressed file
-//    geodatabase (an RTF refusal, even while the editor is editing), a host whose editor is
-//    editing, a class that cannot be written outside an edit session (CanEditWOEditSession: a
-//    read-only dataset, or one registered as versioned). The last two return plain text.
-// 2. Result fields. The requested names are the requests' first names, and second names, whose
-//    field boxes are in use (FieldBoxInUse), in request order. A name the class lacks is added as
-//    a double field (precision 16, scale 12). A field is created with exactly its requested name
-//    or not at all: when the format refuses a name (a shapefile name of more than 10 characters,
-//    a character the format cannot hold, a reserved word), the message box "Failed to add field
-//    '<name>' to Feature Layer <layer>!  Bailing out..." (with the format's reason on a following
-//    line) is shown and the run returns "Failed to add field '<name>' to Feature Layer <layer>!"
-//    before any feature is touched; fields added for earlier names stay.
-//    A name whose field cannot be edited (an OID or shape field, a geodatabase's Shape_Length or
-//    Shape_Area) gets one substitute field per distinct name (names compared without regard to
-//    letter case): the last 10 characters of the name followed by a counter that starts at 2 and
-//    goes on through the run until a free name is found (Plan_Area -> Plan_Area2, then
-//    Sph_Area -> Sph_Area3; Elevation1 -> levation12). An information box names both, and every
-//    request naming the field (letter case ignored) is renamed to the substitute in the record.
-//    ResultFieldIndex then maps every result name (letter case ignored) to its field's position.
-// 3. The progress dialog is shown for more than 1000 records, or more than 10 when a spherical
-//    area or centroid, a spheroidal length, perimeter or midpoint or a multipoint's spheroidal
-//    centroid is requested (the spheroidal azimuths do not lower the threshold).
-// 4. The shape loop of the class's shape type writes the values (CalcGeometryPoint,
-//    CalcGeometryMultipoint, CalcGeometryPolyline, CalcGeometryPolygon), an open attribute table
-//    of the layer is refreshed, and the RTF report is returned: title "Geometry Calculation
-//    Successful:", the layer, "Contains <n> <shape word>", all or selected features with the
-//    run's record count, the spatial reference, the numbered field report, the spheroid block
-//    (always), the loop's problems text (stop line, empty features, failed calculations) and
-//    the time block. Names from data and users are RTF-escaped.
+// A run first refuses, before anything is changed: a layer whose class lies in a compressed
+// file geodatabase (an RTF refusal, even while the editor is editing), a host whose editor is
+// editing, a class that cannot be written outside an edit session (CanEditWOEditSession: a
+// read-only dataset, or one registered as versioned); the last two return plain text. Then it
+// prepares the result fields (PrepareResultFields), which may end the run with its own text.
+// The progress dialog is shown for more than 1000 records, or more than 10 when a spherical
+// area or centroid, a spheroidal length, perimeter or midpoint or a multipoint's spheroidal
+// centroid is requested (the spheroidal azimuths do not lower the threshold). The shape loop
+// of the class's shape type writes the values (CalcGeometryPoint, CalcGeometryMultipoint,
+// CalcGeometryPolyline, CalcGeometryPolygon), an open attribute table of the layer is
+// refreshed, and the RTF report is returned: title "Geometry Calculation Successful:", the
+// layer, "Contains <n> <shape word>", all or selected features with the run's record count,
+// the spatial reference, the numbered field report, the spheroid block (always), the loop's
+// problems text (stop line, empty features, failed calculations) and the time block. Names
+// from data and users are RTF-escaped.
+//
 // Any other failure is reported by the error convention as a top procedure ("CalcGeometry
 // modCalcGeometry") and the text built so far (empty up to the report) is returned; fields
 // added and values written before it stay. There is no undo.
@@ -69,10 +55,22 @@ bool CanEditWOEditSession(const platform::TablePtr& table);
 // nothing.
 std::vector<std::string> RequestedFieldNames(const GeometryOptions& options);
 
-// Step 2 of the run on the class: adds missing fields, substitutes fields that cannot be edited
-// (with its message boxes), fills resultFieldIndex and renames the requests. Returns empty text,
-// or the plain "Failed to add field ..." text after its message box when a field cannot be made.
-// Other failures raise.
+// The result fields of a run on the class. The requested names are the requests' first names, and
+// second names, whose field boxes are in use (FieldBoxInUse), in request order. A name the class
+// lacks is added as a double field (precision 16, scale 12). A field is created with exactly its
+// requested name or not at all: when the format refuses a name (a shapefile name of more than 10
+// characters, a character the format cannot hold, a reserved word), the message box "Failed to add
+// field '<name>' to Feature Layer <layer>!  Bailing out..." (with the format's reason on a
+// following line) is shown and "Failed to add field '<name>' to Feature Layer <layer>!" is returned
+// before any feature is touched; fields added for earlier names stay. A name whose field cannot be
+// edited (an OID or shape field, a geodatabase's Shape_Length or Shape_Area) gets one substitute
+// field per distinct name (names compared without regard to letter case): the last 10 characters of
+// the name followed by a counter that starts at 2 and goes on through the run until a free name is
+// found (Plan_Area -> Plan_Area2, then Sph_Area -> Sph_Area3; Elevation1 -> levation12). An
+// information box names both, and every request naming the field (letter case ignored) is renamed
+// to the substitute in the record. resultFieldIndex then maps every result name (letter case
+// ignored) to its field's position. Returns empty text unless a field could not be made; other
+// failures raise.
 std::string PrepareResultFields(const platform::UiServices& services, GeometryOptions& options,
                                 platform::FeatureClass& featureClass, const std::string& layerName,
                                 ResultFieldIndex& resultFieldIndex);

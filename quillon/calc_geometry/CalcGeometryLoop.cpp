@@ -287,8 +287,8 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
   std::string failureLines;
   bool stopped = false;
 
-  // 6 and 7. The features: while the workers measure one batch, this thread stores the batch
-  // before it and reads the one after it.
+  // The features: while the workers measure one batch, this thread stores the batch before it
+  // and reads the one after it.
   read(current);
   if (!current.empty()) startMeasuring(current);
   read(next);
@@ -323,10 +323,10 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
     read(next);
   }
   const bool emptyFound = !oidList.empty();
-  // 8 and 9 (or the end of a stop): the bar hidden, the dialog completed or left as it stands.
+  // At the end or at a stop: the bar hidden, the dialog completed or left as it stands.
   job->Finish();
 
-  // 10 and C. The problems text.
+  // The problems text.
   const bool failures = !failureLines.empty();
   std::string problems;
   if (stopped) {

@@ -2,55 +2,27 @@
 // (module "modCalcGeometry"), WriteNullValues, and the pieces the shape loops build their
 // measures from.
 //
-// One run walks an update cursor over every feature of the layer's class (all records) or over
-// the layer's selection, in the cursor's order, and for each feature: counts it, makes the timed
-// progress update (status bar, and the progress dialog frmVelProgressMeter when the driver asks
-// for it, whose Stop ends the run before the record of that update is touched), steps the
-// status-bar progress bar, reads the shape, computes and writes the requested measures, and
-// stores the feature once through the cursor. Nothing but the requested result fields is written;
-// the shape is never stored back.
+// A run visits every feature of the layer's class (all records) or of the layer's selection, in
+// the cursor's order, and writes nothing but the requested result fields; the shape is never
+// stored back. Each feature is counted, polled for a stop, measured and stored in turn: a stop
+// or a failure at record i leaves records i onward unchanged, whatever was computed for them
+// ahead on the worker threads.
 //
-// Threads: the loop thread reads the features in batches and stores them in cursor order; the
-// shapes are read and the measures computed ahead, on the MeasureWorkers threads, for a batch
-// at a time, while the loop thread reads the next batch. Every feature of a batch is counted,
-// polled for a stop and stored in turn exactly as in a loop that measures each feature when it
-// comes to it: a stop or a failure at record i leaves records i onward unchanged, whatever was
-// computed for them ahead. The measures of one slice of a batch are made by their own object.
+// Degenerate input: an empty shape (a null shape, a point with a NaN coordinate, a geometry
+// without parts) gets NoValue (-9999) in every field of every requested measure and is listed
+// by OID in the empty-feature note. A measure that fails (its geodesic routine reported, it
+// raised a platform::Error, or its value is not a finite number) gets NoValue and a line in
+// the "Failed Calculations" note; a NoValue the measure itself gives (the azimuth of a closed
+// line, the spherical centroid of a polygon whose spherical area is not above zero) is written
+// without a note. Neither shapefiles nor file geodatabases can store a shape with NaN or
+// infinite coordinates back (GDAL refuses them, and it writes the shape with every update):
+// such a feature keeps its former values and is listed as "Not updated" with the format's
+// reason, in place of its measure lines; the run goes on.
 //
-// Field positions are looked up once per run: every request whose box has a row in the measure
-// table of the run's case is resolved to the positions of its one or two result fields in
-// ResultFieldIndex before the first feature (a name missing from the index fails the run there,
-// before any feature is touched). A request whose box has no row in the case writes nothing, for
-// an empty shape too.
-//
-// Empty shapes (a null shape, a point with a NaN coordinate, a geometry without parts): every
-// field of every requested measure gets NoValue (-9999) through WriteNullValues, the feature is
-// stored and listed by OID in the empty-feature note.
-//
-// NaN or infinite coordinates: the measures that need them fail as described below. Neither
-// shapefiles nor file geodatabases can store such a shape back (GDAL refuses to write non-finite
-// coordinates, and it writes the shape with every update), so such a feature cannot be updated at
-// all: its fields keep their former values, and it is listed in the failed-calculations note as
-// "Not updated" with the format's reason, in place of its measure lines; the run goes on. Any
-// other failure to store a feature ends the run.
-//
-// Failed calculations: the measures of one feature run inside an ErrorHandling::ReportCollector,
-// so the geodesic routines' failure reports (they report as top procedures) come back to the loop
-// instead of opening an error dialog per feature. When the computation of a measure reported, or
-// raised a platform::Error (a projection that fails, the planar centroid of a polygon without
-// area), or gave a value that is not a finite number (NaN or infinite coordinates make NaN planar
-// values), the measure's field or fields get NoValue and the loop lists the feature and the
-// measure, with the reason, in a note of its own ("Failed Calculations"). A legitimate NoValue
-// that the design gives (the azimuth of a closed line, the spherical centroid of a polygon whose
-// spherical area is not above zero) is written without a note. Failures of the run itself (a
-// cursor that cannot be opened, a value a field cannot store, a feature that cannot be stored)
-// end the run: the loop reports them as an inner procedure to the driver; features stored before
-// keep their new values, the feature in hand keeps its old ones.
-//
-// The problems text the loop returns: nothing when nothing happened; otherwise, in this order,
-// the stop line ("Exited Function Prematurely at Record <i>\par", with "Note:  " in front when a
-// note follows), the empty-feature note and the failed-calculations note. Per feature no text is
-// built unless the feature is empty or a measure fails.
+// Failures of the run itself (a cursor that cannot be opened, a result field missing from the
+// ResultFieldIndex, a value a field cannot store, any other feature that cannot be stored) end
+// the run, reported as an inner procedure to the driver; features stored before keep their new
+// values, the feature in hand keeps its old ones.
 #pragma once
 
 #include <cstdint>
@@ -222,6 +194,20 @@ using ShapeMeasuresFactory = std::function<std::unique_ptr<ShapeMeasures>()>;
 
 // Runs the loop (see the head of this file) and returns its problems text. recordCount is set,
 // before the first feature is read, to the number of records the run visits.
+// Every request whose box has a row in the measure table of the run's case is resolved to its
+// field positions before the first feature; a request without a row writes nothing, for an
+// empty shape too. Per feature: the timed progress update (status bar, and the progress dialog
+// frmVelProgressMeter when showProgressDialog, whose Stop ends the run before the record of
+// that update is touched), a step of the status-bar progress bar, the measures and one store
+// through the update cursor. The loop thread reads the features in batches and stores them;
+// the MeasureWorkers threads read the shapes and compute the measures of the batch meanwhile,
+// each slice of a batch with its own object from makeMeasures. The measures of one feature run
+// inside an ErrorHandling::ReportCollector, so that the geodesic routines' reports (they
+// report as top procedures) come back to the loop instead of opening an error dialog each.
+// The problems text: nothing when nothing happened; otherwise, in this order, the stop line
+// ("Exited Function Prematurely at Record <i>\par", with "Note:  " in front when a note
+// follows), the empty-feature note and the failed-calculations note. No text is built for a
+// feature unless it is empty or a measure fails.
 std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
                          const GeometryOptions& options,
                          const ProgressSinkFactory& progress,

@@ -108,7 +108,7 @@ class PolygonMeasures : public ShapeMeasures {
       return;
     }
     if (feature_.longitude == NoValue && feature_.latitude == NoValue) {
-      writer.PutPair(request, NoValue, NoValue);  // no area above zero: no centroid, as designed
+      writer.PutPair(request, NoValue, NoValue);  // no area above zero: no centroid, and no failure
       return;
     }
     auto point = std::make_shared<platform::Point>(feature_.longitude, feature_.latitude);

@@ -7,8 +7,8 @@
 //   (a * a * b)^(1/3) of the request's spheroid, in square metres for axes in metres, every ring
 //   counted with its orientation; the centroid in degrees (geographic layers; turned back to
 //   planetocentric for planetocentric data) or projected into the layer's system. When the
-//   spherical area is not above zero the centroid is NoValue in both fields (as designed, without
-//   a failed-calculation line).
+//   spherical area is not above zero the centroid is NoValue in both fields (a result, not a
+//   failure: no failed-calculation line).
 // - Spheroidal perimeter: every ring, exterior and interior, as a path; the sum of the Vincenty
 //   lengths of all segments on the spheroid (a, b).
 // - Number of parts: the exterior rings (rings of positive signed area); number of vertices:
@@ -18,14 +18,14 @@
 // geographic layer they use the shape itself, or with planetocentric data its planetographic copy.
 //
 // What a user gets for awkward shapes:
-// - A self-intersecting polygon (a figure-eight ring, overlapping rings) is measured as stored:
-//   the lobes of a figure-eight ring count with opposite signs in the planar and spherical areas,
-//   the vertices are counted as stored, the planar perimeter is the length of the rings. Where
-//   the lobes cancel so that no area is left, the ring counts as no part (0 parts), the planar
-//   centroid cannot be computed and the spheroidal perimeter finds no exterior ring to trace:
-//   those two measures get NoValue and a failed-calculation line naming the reason, the spherical
-//   centroid the designed NoValue; nothing crashes. A ring without area (all vertices on a line)
-//   fares the same.
+// - A self-intersecting polygon (a figure-eight ring, overlapping rings) is measured as stored: the
+//   lobes of a figure-eight ring count with opposite signs in the planar and spherical areas, the
+//   vertices are counted as stored, the planar perimeter is the length of the rings. Where the
+//   lobes cancel so that no area is left, the ring counts as no part (0 parts), the planar centroid
+//   cannot be computed and the spheroidal perimeter finds no exterior ring to trace: those two
+//   measures get NoValue and a failed-calculation line naming the reason, the spherical centroid
+//   its NoValue for no area above zero; nothing crashes. A ring without area (all vertices on a
+//   line) fares the same.
 // - An empty polygon (a null shape or no rings): NoValue in every requested field, listed as an
 //   empty feature.
 // - NaN or infinite coordinates: the measures that need them fail, but such a shape cannot be

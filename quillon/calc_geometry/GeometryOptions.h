@@ -1,9 +1,9 @@
-// GeometryOptions: the Calculate Geometry request the dialog hands the calculation engine,
-// in the order of the design's array: [0] the feature layer, [1] True for all records and False
-// for the selection, [2] one request per ticked measure box N (1 to 11) in box order, each with
-// its first field name and its second field name (empty when the measure has one), [3] which of
-// the 17 field boxes are in use, [4] spheroid name, [5] semi-major axis in metres, [6] semi-minor
-// axis in metres, [7] True when the data are planetocentric.
+// GeometryOptions: the Calculate Geometry request the dialog hands the calculation engine.
+// Fields in the order of the stored record: the feature layer, True for all records and False
+// for the selection, one request per ticked measure box N (1 to 11) in box order, each with its
+// first field name and its second field name (empty when the measure has one), which of the 17
+// field boxes are in use, spheroid name, semi-major axis in metres, semi-minor axis in metres,
+// True when the data are planetocentric.
 //
 // The 17 field boxes stand in the fixed order cbx11, cbx12, cbx21, cbx22, ..., cbx61, cbx62,
 // cbx71, cbx81, cbx91, cbx101, cbx111: for a box N up to 6 its first field box has index 2N-2
@@ -34,22 +34,23 @@ namespace quillon {
 inline constexpr std::int16_t kMeasureBoxCount = 11;
 inline constexpr std::size_t kFieldBoxCount = 17;
 
-// One ticked measure box: [0] box number N, [1] first field name, [2] second field name.
+// One ticked measure box. Fields in the order of the stored record: box number N, first field
+// name, second field name.
 struct MeasureRequest {
-  std::int16_t Box = 0;        // [0] measure box N, 1 to 11
-  std::string FirstField;      // [1] field of the measure, or of its first coordinate
-  std::string SecondField;     // [2] second coordinate's field; empty for a one-field measure
+  std::int16_t Box = 0;        // measure box N, 1 to 11
+  std::string FirstField;      // field of the measure, or of its first coordinate
+  std::string SecondField;     // second coordinate's field; empty for a one-field measure
 };
 
 struct GeometryOptions {
-  std::shared_ptr<platform::FeatureLayer> Layer;   // [0] the layer chosen in lbxLayers
-  bool AllRecords = false;                         // [1] optAll True, optSel False
-  std::vector<MeasureRequest> Requests;            // [2] ascending box numbers
-  std::array<bool, kFieldBoxCount> FieldBoxInUse{};  // [3] cbx11 ... cbx111
-  std::string SpheroidName;                        // [4]
-  double SemiMajorAxis = 0.0;                      // [5] metres
-  double SemiMinorAxis = 0.0;                      // [6] metres
-  bool IsPlanetocentric = false;                   // [7]
+  std::shared_ptr<platform::FeatureLayer> Layer;   // the layer chosen in lbxLayers
+  bool AllRecords = false;                         // optAll True, optSel False
+  std::vector<MeasureRequest> Requests;            // ascending box numbers
+  std::array<bool, kFieldBoxCount> FieldBoxInUse{};  // cbx11 ... cbx111
+  std::string SpheroidName;
+  double SemiMajorAxis = 0.0;                      // metres
+  double SemiMinorAxis = 0.0;                      // metres
+  bool IsPlanetocentric = false;
   // How many threads measure the run's shapes (not part of the dialog's record): 0 every
   // worker of the pool, 1 the loop thread alone, n at most n. Results are the same either way.
   std::size_t MeasureThreads = 0;

@@ -541,7 +541,7 @@ void frmGeometry::chk_Click(int box) {
 }
 
 namespace {
-// "cbx" + the box's designed number ("cbx31") for a FieldBoxIndex.
+// "cbx" + the field box's control number ("cbx31") for a FieldBoxIndex.
 std::string FieldBoxProcedure(int fieldBoxIndex, const char* event) {
   for (int box = 1; box <= kMeasureBoxCount; ++box)
     for (int field = 1; field <= 2; ++field)

@@ -4,47 +4,11 @@
 // extension and sets its ShouldContinue True; the command that opened the dialog then runs the
 // calculation. Nothing is calculated or written here.
 //
-// Hand-over (SetArcApplication, the write-only ArcApplication): keeps the application and its
-// document, notes the name of the feature layer selected in the table of contents, finds the
-// extension and sets its ShouldContinue False, lists the valid point, polyline, polygon and
-// multipoint layers of the focus map (ReturnLayersByType, mask 120, group layers entered), runs
-// the load step once, fills lbxLayers and selects the line whose name equals the noted name
-// (letter case ignored; the last of several; line 0 when none). Every change of the selected
-// line runs SetGeometryControls, the layout for that layer:
-// - the case of GeometryMeasureTable.h (shape type and coordinate-system kind) gives the title
-//   of lbSelFeatureType, the captions of the visible measure boxes chk1..chkN (unticked), the
-//   field boxes in use and their default names;
-// - the spheroid is that of the datum of the layer's geographic system (of the projection's
-//   base for a projected layer), shown in lblSpheroidOptions as
-//   "Spheroid: <name>,  Maj.Rad. = <a>m,  Min.Rad. = <b>m" (axes without thousands marks or
-//   trailing zeros); a layer of unknown system shows "Spheroid Unknown" and keeps the spheroid
-//   of the layer laid out before;
-// - Advanced is enabled only for a geographic layer that is not a point layer; the planetocentric
-//   choice made through it is kept for geographic layers and cleared for the others;
-// - each field box in use is filled by FillComboBox with the layer's numeric fields (small
-//   integer, integer, single, double) and its default name: pale yellow (255, 255, 195) when the
-//   name shown is an existing numeric field, white when it is a new name;
-// - optAll / optSel show the feature count and the selection count.
-// With no candidate layer the dialog is laid out empty: every control but cmdCancel, cmdManual,
-// txtMessage and Line1 disabled, the measure boxes captioned "No Feature Layers".
-//
-// Handlers: a measure box shows the row's field boxes in use while ticked, then CheckOK enables
-// OK exactly while a measure box is ticked; typing into a field box paints it white; leaving it
-// runs CheckComboBoxEntry (an existing numeric field typed in any letter case is replaced by
-// its stored name, the list becomes the numeric fields alone and the box turns pale yellow;
-// any other text leaves list and text and paints the box white); Advanced opens
-// frmSpheroidOptionsExt modally and takes its spheroid and latitude kind unless it was
-// cancelled; Cancel clears the extension's GeometryOptions, sets ShouldContinue False and
-// closes; Manual opens "Quillon_Manual.pdf" in the library folder.
-//
-// OK turns the ticked rows into requests (box number, first and second field name as typed) and
-// checks the names against the naming rule of the layer's data source: a source text containing
-// "Shapefile" allows 10 characters, one containing "Arc Feature Class", "Point Feature Class" or
-// "Polygon Feature Class" 16; both demand a first character a-z/A-Z and only a-z, A-Z, 0-9 and
-// "_"; other sources (geodatabases) are not checked. Problems are listed in the yes/no box
-// " Possible Problems with Field Names:", names of existing numeric fields in " Confirm Field
-// Names:"; No at either leaves the dialog open as it was. Characters are counted and quoted as
-// whole characters (a UTF-8 "é" is one character), not bytes.
+// The layers offered are the valid point, polyline, polygon and multipoint layers of the focus
+// map (ReturnLayersByType, mask 120, group layers entered). Every change of the selected line
+// lays the dialog out for that layer (SetGeometryControls). With no candidate layer the dialog
+// is laid out empty: every control but cmdCancel, cmdManual, txtMessage and Line1 disabled, the
+// measure boxes captioned "No Feature Layers".
 //
 // Window: fixed size, client 9120 x 5985 twips, title bar with a close box only, kept above other
 // windows, its centre across the middle of the screen and one third down; Escape does nothing
@@ -100,10 +64,21 @@ class frmGeometry : public QDialog {
   explicit frmGeometry(QWidget* parent = nullptr);
   ~frmGeometry() override;
 
-  // ArcApplication (write-only): see the head of this file.
+  // ArcApplication (write-only): keeps the application and its document, notes the name of the
+  // feature layer selected in the table of contents, finds the extension and sets its
+  // ShouldContinue False, lists the candidate layers, loads the dialog once, fills lbxLayers and
+  // selects the line whose name equals the noted name (letter case ignored; the last of
+  // several; line 0 when none).
   void SetArcApplication(std::shared_ptr<platform::Application> theApplication);
 
-  // Handlers, also run by their controls.
+  // Handlers, also run by their controls. A measure box shows the row's field boxes in use
+  // while ticked, then CheckOK enables OK exactly while a measure box is ticked; typing into a
+  // field box paints it white; leaving it runs CheckComboBoxEntry (an existing numeric field
+  // typed in any letter case is replaced by its stored name, the list becomes the numeric fields
+  // alone and the box turns pale yellow; any other text leaves list and text and paints the box
+  // white); Advanced opens frmSpheroidOptionsExt modally and takes its spheroid and latitude
+  // kind unless it was cancelled; Cancel clears the extension's GeometryOptions, sets
+  // ShouldContinue False and closes; Manual opens "Quillon_Manual.pdf" in the library folder.
   void lbxLayers_Click();
   void imgLayers_Click();
   void chk_Click(int box);              // chk1_Click .. chk11_Click
@@ -112,6 +87,14 @@ class frmGeometry : public QDialog {
   void cmdAdvanced_Click();
   void cmdCancel_Click();
   void cmdManual_Click();
+  // Turns the ticked rows into requests (box number, first and second field name as typed) and
+  // checks the names against the naming rule of the layer's data source: a source text
+  // containing "Shapefile" allows 10 characters, one containing "Arc Feature Class", "Point
+  // Feature Class" or "Polygon Feature Class" 16; both demand a first character a-z/A-Z and only
+  // a-z, A-Z, 0-9 and "_"; other sources (geodatabases) are not checked. Problems are listed in
+  // the yes/no box " Possible Problems with Field Names:", names of existing numeric fields in
+  // " Confirm Field Names:"; No at either leaves the dialog open as it was. Characters are
+  // counted and quoted as whole characters (a UTF-8 "é" is one character), not bytes.
   void cmdOK_Click();
 
   // True when a numeric field of the chosen layer bears the name (letter case ignored).
@@ -135,6 +118,21 @@ class frmGeometry : public QDialog {
   void Load();
   void Unload();
   void FindExtension();
+  // The layout for the selected layer:
+  // - the case of GeometryMeasureTable.h (shape type and coordinate-system kind) gives the title
+  //   of lbSelFeatureType, the captions of the visible measure boxes chk1..chkN (unticked), the
+  //   field boxes in use and their default names;
+  // - the spheroid is that of the datum of the layer's geographic system (of the projection's
+  //   base for a projected layer), shown in lblSpheroidOptions (SpheroidLabelText); a layer of
+  //   unknown system shows "Spheroid Unknown" and keeps the spheroid of the layer laid out
+  //   before;
+  // - Advanced is enabled only for a geographic layer that is not a point layer; the
+  //   planetocentric choice made through it is kept for geographic layers and cleared for the
+  //   others;
+  // - each field box in use is filled by FillComboBox with the layer's numeric fields (small
+  //   integer, integer, single, double) and its default name: pale yellow (255, 255, 195) when
+  //   the name shown is an existing numeric field, white when it is a new name;
+  // - optAll / optSel show the feature count and the selection count.
   void SetGeometryControls();
   void LayOutForChosenLayer();
   void LayOutWithoutLayers();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Error.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/Twips.h"
 #include "quillon/util/MyGeneralOperations_Utilities.h"
 #include "quillon/util/NumberText.h"
-#include "quillon/util/QuickSort.h"
 #include "quillon/util/aml_func_mod.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/extension/clsExtension.h"
@@ -71,9 +71,11 @@ QComboBox* MakeList(QWidget* parent, const char* name) {
   return list;
 }
 
-// Fills list with keys sorted ascending and selects the first entry.
+// Fills list with keys sorted by character codes (byte order of the UTF-8 texts: upper case
+// before lower case, a name before its longer variants, accented letters after "z") and selects
+// the first entry. Keys are unique, so the order of equal keys does not matter.
 void FillSorted(QComboBox& list, std::vector<std::string> keys) {
-  QuickSort::StringsAscending(keys, 0, static_cast<std::int32_t>(keys.size()) - 1);
+  std::sort(keys.begin(), keys.end());
   list.clear();
   for (const std::string& key : keys) list.addItem(QString::fromStdString(key));
   list.setCurrentIndex(0);
@@ -110,7 +112,7 @@ frmSpheroidOptions::frmSpheroidOptions(QWidget* parent, bool withCentricArea)
   SetUpResizableDialog(*this, module_,
                        withCentricArea ? " Advanced Geometry Parameters:" : kSpheroidOptionsCaption,
                        5895, 4410 + d);
-  // Every control in the dialogs' 8.25-point design font, as the buttons have it.
+  // Every control in the dialogs' 8.25-point font (DesignFont), as the buttons have it.
   setFont(DesignFont());
 
   if (withCentricArea) {

@@ -2,7 +2,7 @@
 // spheroid (a name and the semi-major and semi-minor axes, metres) that spherical and
 // spheroidal measures are computed on: from the host's planetary list, the host's common earth
 // list, the custom list of "spheroids.dat" in the library's folder (all three from
-// Orvik_Functions::GetSpheroids, sorted by StringsAscending), back to the spheroid it was
+// Orvik_Functions::GetSpheroids, sorted by character codes), back to the spheroid it was
 // opened with, or by typing the two axes ("Custom Spheroid"). frmSpheroidOptionsExt is the same
 // dialog with a top area for planetocentric against planetographic latitudes and a help
 // button; both share this class.
@@ -12,34 +12,6 @@
 // ...MinorAxis (and, in the Ext dialog, ...Geocentric); the hand-over sets
 // CurrentSpheroidCanceled True, so Cancel, Escape and the close box all count as cancel.
 //
-// Layout (client twips, left, top, width, height; the Ext dialog moves every control below its
-// top area down by 1080 twips), X and Y anchors:
-//   imgCentric          60,   60, 5775, 1020   StartSize, StartEnd      (Ext only)
-//   lblCentricVsGraphic 180, 120, 5055,  255   StartSize, StartSize     (Ext only)
-//   optGraphic          300, 420, 4800,  255   StartSize, StartSize     (Ext only)
-//   optCentric          300, 720, 4800,  255   StartSize, StartSize     (Ext only)
-//   cmdHelp            5355, 120,  375,  375   SizeEnd,   StartSize     (Ext only)
-//   imgBackCurrent       60,  60, 5775, 1200   StartSize, StartEnd
-//   lblCurrent          180, 150, 5535,  255   StartSize, StartSize
-//   lblMajor            120, 525, 2790,  255   StartSize, StartSize
-//   txtMajor           2970, 495, 1995,  315   StartEnd,  StartSize
-//   lblM1              5040, 525,  675,  255   SizeEnd,   StartSize
-//   lblMinor / txtMinor / lblM2: as the three above, 360 twips lower
-//   imgBottomBack        60, 1320, 5775, 2535  StartEnd,  StartSize
-//   cmdLoadCurrent      180, 1440, 5535,  375  StartEnd,  StartSize
-//   lblESRIPlanetary    180, 1905, 4560,  255  StartSize, StartSize
-//   cbxESRIPlanets      180, 2160, 4560,  315  StartEnd,  StartSize
-//   cmdLoadESRIPlanetary 4860, 2145, 855, 345  SizeEnd,   StartSize
-//   the earth row (lblESRIEarth, cbxESRIEarth, cmdLoadESRIEarth) and the custom row (lblOrvik,
-//   cbxOrvik, cmdLoadOrvik): as the planetary row, 645 and 1290 twips lower
-//   cmdManual / cmdCancel / cmdOK  2460 / 3570 / 4680, 3930, 1035, 360  SizeEnd, SizeEnd
-//   imgCornerBars      5670, 4185,  225,  225  SizeEnd,   SizeEnd
-// The window is made topmost, placed at (screen width − width) / 2 and (screen height −
-// height) / 3, and its height cut so that it ends just below the bottom row of buttons.
-//
-// Axis texts (SpheroidAxisText): the axis in fixed-point form with 13 decimals (after rounding
-// to 15 significant digits), then trailing "0"s and then trailing "."s removed: 6378137 gives
-// ‹6378137›, 0 gives ‹0›. An axis that is not finite is a failure of the caller's procedure.
 // Typed axis texts are read strictly ("." the decimal mark, no grouping); a text that is not a
 // number, or empty, makes that axis −999. OK is enabled exactly when both working axes are
 // greater than 0. Keys typed into the axis boxes go through CheckNumericRealPositive; keys
@@ -74,13 +46,14 @@ namespace quillon {
 
 class clsExtension;
 
-// What a caller hands to a spheroid dialog, in the order of its parameter array.
+// What a caller hands to a spheroid dialog. Fields in the order of the parameter record: the
+// running host, the extension, the spheroid in use and its two semi-axes.
 struct SpheroidDialogParams {
-  std::shared_ptr<platform::Application> application;  // [0] the running host
-  std::shared_ptr<clsExtension> extension;             // [1] where the answer goes
-  std::string name;                                    // [2] the spheroid in use
-  double semiMajorAxis = 0.0;                          // [3] metres
-  double semiMinorAxis = 0.0;                          // [4] metres
+  std::shared_ptr<platform::Application> application;  // the running host
+  std::shared_ptr<clsExtension> extension;             // where the answer goes
+  std::string name;                                    // the spheroid in use
+  double semiMajorAxis = 0.0;                          // metres
+  double semiMinorAxis = 0.0;                          // metres
 };
 
 inline constexpr const char* kSpheroidOptionsCaption = " Spheroid Parameters:";
@@ -90,10 +63,36 @@ inline constexpr const char* kManualFileName = "Quillon_Manual.pdf";
 // The working axis of a box whose text is not a number.
 inline constexpr double kNoAxis = -999.0;
 
-// The axis as the dialogs show it (see the head of this file); raises for a value that is not
-// finite.
+// The axis as the dialogs show it: in fixed-point form with 13 decimals (after rounding to 15
+// significant digits), then trailing "0"s and then trailing "."s removed: 6378137 gives
+// ‹6378137›, 0 gives ‹0›. Raises for a value that is not finite (a failure of the caller's
+// procedure).
 std::string SpheroidAxisText(double axis);
 
+// Layout (client twips, left, top, width, height; the Ext dialog moves every control below its
+// top area down by 1080 twips), X and Y anchors:
+//   imgCentric          60,   60, 5775, 1020   StartSize, StartEnd      (Ext only)
+//   lblCentricVsGraphic 180, 120, 5055,  255   StartSize, StartSize     (Ext only)
+//   optGraphic          300, 420, 4800,  255   StartSize, StartSize     (Ext only)
+//   optCentric          300, 720, 4800,  255   StartSize, StartSize     (Ext only)
+//   cmdHelp            5355, 120,  375,  375   SizeEnd,   StartSize     (Ext only)
+//   imgBackCurrent       60,  60, 5775, 1200   StartSize, StartEnd
+//   lblCurrent          180, 150, 5535,  255   StartSize, StartSize
+//   lblMajor            120, 525, 2790,  255   StartSize, StartSize
+//   txtMajor           2970, 495, 1995,  315   StartEnd,  StartSize
+//   lblM1              5040, 525,  675,  255   SizeEnd,   StartSize
+//   lblMinor / txtMinor / lblM2: as the three above, 360 twips lower
+//   imgBottomBack        60, 1320, 5775, 2535  StartEnd,  StartSize
+//   cmdLoadCurrent      180, 1440, 5535,  375  StartEnd,  StartSize
+//   lblESRIPlanetary    180, 1905, 4560,  255  StartSize, StartSize
+//   cbxESRIPlanets      180, 2160, 4560,  315  StartEnd,  StartSize
+//   cmdLoadESRIPlanetary 4860, 2145, 855, 345  SizeEnd,   StartSize
+//   the earth row (lblESRIEarth, cbxESRIEarth, cmdLoadESRIEarth) and the custom row (lblOrvik,
+//   cbxOrvik, cmdLoadOrvik): as the planetary row, 645 and 1290 twips lower
+//   cmdManual / cmdCancel / cmdOK  2460 / 3570 / 4680, 3930, 1035, 360  SizeEnd, SizeEnd
+//   imgCornerBars      5670, 4185,  225,  225  SizeEnd,   SizeEnd
+// The window is made topmost, placed at (screen width − width) / 2 and (screen height −
+// height) / 3, and its height cut so that it ends just below the bottom row of buttons.
 class frmSpheroidOptions : public QDialog {
  public:
   explicit frmSpheroidOptions(QWidget* parent = nullptr);

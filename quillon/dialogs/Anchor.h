@@ -16,16 +16,8 @@
 //   enumSizeEnd     moves, far margin stays                   fixed
 //   enumEnd         moves, far margin stays                   proportional
 //
-// With C the container's size, P the start and S the size, SetAnchors records (as 32-bit
-// floats, in pixels or as fractions of C): enumNone P/C and S/C; enumStart P and S/C;
-// enumStartSize P; enumStartEnd P and C-S; enumSize (P+S/2)/C and S/2; enumSizeEnd C-P;
-// enumEnd S/C, C-S-P and S/C. The first number goes to X (Y), the second to X2 (Y2), the size
-// part to a private size anchor. Any other kind is stored and records nothing, and DoAnchors
-// then leaves that axis alone. DoAnchors recomputes start, then size, from C read afresh;
-// positions are rounded to whole pixels (halves away from zero) and a size that would come
-// out negative (a dialog made smaller than a control's margins) is placed as 0. A control
-// that has been destroyed, or has no container, is skipped by DoAnchors; SetAnchors raises
-// for a missing control or container.
+// Positions are rounded to whole pixels (halves away from zero) and a size that would come out
+// negative (a dialog made smaller than a control's margins) is placed as 0.
 //
 // An AnchorObjectList keeps the anchored controls of one dialog in the order they were added
 // (Item finds a control by identity or appends it). Once its Form is set, every resize of that
@@ -70,9 +62,16 @@ class AnchorObject {
   const Anchor& X2() const { return x2_; }
   const Anchor& Y2() const { return y2_; }
 
-  // Records the control's present relation to its container (see the head of this file).
+  // Records the control's present relation to its container. With C the container's size, P
+  // the start and S the size, it records (as 32-bit floats, in pixels or as fractions of C):
+  // enumNone P/C and S/C; enumStart P and S/C; enumStartSize P; enumStartEnd P and C-S;
+  // enumSize (P+S/2)/C and S/2; enumSizeEnd C-P; enumEnd S/C, C-S-P and S/C. The first number
+  // goes to X (Y), the second to X2 (Y2), the size part to a private size anchor. Any other
+  // kind is stored and records nothing, and DoAnchors then leaves that axis alone. Raises for a
+  // missing control or container.
   void SetAnchors(AnchorTypes xType, AnchorTypes yType);
-  // Re-applies the recorded relation; never fails.
+  // Re-applies the recorded relation: start, then size, from C read afresh. A control that has
+  // been destroyed, or has no container, is skipped; never fails.
   void DoAnchors();
 
  private:

@@ -39,7 +39,7 @@ void SetUpResizableDialog(QDialog& dialog, const char* name, const char* caption
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromLatin1(caption), parent);
   button->setObjectName(QString::fromLatin1(name));
-  // The dialogs' 8.25-point design font: in the platform's larger default font a caption such
+  // The dialogs' 8.25-point font (DesignFont): in the platform's larger default font a caption such
   // as "Copy to Clipboard" overflows its 100-pixel button.
   button->setFont(DesignFont());
   button->setAutoDefault(false);

@@ -1,20 +1,20 @@
 // Parts the extension's small dialogs (the yes/no box and the report viewer) build alike.
 //
-// SetUpResizableDialog gives a dialog its designed object name and caption, the sizing border
-// with minimise, maximise and close buttons, the extension's dialog icon, no Qt size grip (the
+// SetUpResizableDialog gives a dialog its object name and caption, the sizing border with
+// minimise, maximise and close buttons, the extension's dialog icon, no Qt size grip (the
 // dialogs draw their own corner bars) and a client area of widthTwips by heightTwips.
-// DesignFont is a font the dialogs' design names: its family at its size (8.25 points unless
-// said) and weight. None of the design's families ("MS Sans Serif", "Arial", "Trebuchet MS")
-// comes with Linux, and the system's default sans serif is wider than all of them, so texts
-// sized for the design would overflow their places. The font therefore asks for the design's
+// DesignFont is the font a dialog names for a text: its family at its size (8.25 points unless
+// said) and weight. None of the families the dialogs name ("MS Sans Serif", "Arial", "Trebuchet
+// MS") comes with Linux, and the system's default sans serif is wider than all of them, so texts
+// sized for those families would overflow their places. The font therefore asks for the named
 // family first and then, in order, the families of DesignFontFallbacks(): Liberation Sans
 // (Debian's fonts-liberation2, which the build scripts install) and Arimo, both with Arial's
 // metrics and of the same proportions as MS Sans Serif, then DejaVu Sans Condensed and DejaVu
-// Sans for a system that has neither. QFont::family() stays the design's family.
-// MakeButton makes a push button with its designed name and caption in the dialogs' 8.25-point
-// design font; it is never an auto-default button (the dialog names its own default).
+// Sans for a system that has neither. QFont::family() stays the named family.
+// MakeButton makes a push button with its object name and caption in the dialogs' 8.25-point
+// font; it is never an auto-default button (the dialog names its own default).
 // MakeCornerBars makes the 15 by 15 pixel size grip picture "imgCornerBars", scaled to its place.
-// IgnoreEscape is the key step of dialogs in which no button has the cancel role: true (the
+// IgnoreEscape is the key filter of dialogs in which no button has the cancel role: true (the
 // event accepted, nothing else done) for a plain Escape, false for every other key.
 #pragma once
 
@@ -29,7 +29,7 @@ class QWidget;
 
 namespace quillon {
 
-// The design family of the dialogs' own texts and buttons.
+// The family the dialogs name for their own texts and buttons.
 inline constexpr const char* kDialogFamily = "MS Sans Serif";
 
 QFont DesignFont(const char* family = kDialogFamily, double points = 8.25, bool bold = false);

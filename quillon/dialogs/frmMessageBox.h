@@ -4,15 +4,15 @@
 // No.
 //
 // Layout: a resizable window (sizing border, minimise and maximise buttons, kept above other
-// windows) with the design-time caption " Message" and a client area of 4680 by 3195 twips.
-// Controls, by their designed names, in client twips (left, top, width, height), anchoring:
+// windows) with the default caption " Message" and a client area of 4680 by 3195 twips.
+// Controls, by object name, in client twips (left, top, width, height), anchoring:
 //   txtMessage     the message, multi-line, vertical scroll bar  -15, 0, 4695, 2805  StartEnd
 //   cmdYes         "Yes"                                         1493, 2850, 825, 345 SizeEnd
 //   cmdNo          "No", the default button (Enter)              2363, 2850, 825, 345 SizeEnd
 //   imgCornerBars  15 by 15 pixel size grip                      4440, 2970, 225, 225 SizeEnd
 // (the same anchoring on both axes). Escape does nothing.
 //
-// The constructor runs the load step: topmost; placed with its outer frame centred across the
+// The constructor loads the box: topmost; placed with its outer frame centred across the
 // screen and its centre at two thirds of the screen's height (MessageBoxTopLeft); the anchor
 // list filled in the order cmdNo, cmdYes, imgCornerBars, txtMessage and handed the window.
 // SetArcApplication keeps the application and its document and, the first time, finds the

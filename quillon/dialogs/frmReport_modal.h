@@ -3,7 +3,7 @@
 //
 // Layout: a resizable window (sizing border, minimise and maximise buttons, kept above other
 // windows) with the caption " Report" and a client area of 9405 by 3330 twips. Controls, by
-// their designed names, in client twips (left, top, width, height) and anchoring:
+// object name, in client twips (left, top, width, height) and anchoring:
 //   txtBackground  locked, empty panel framing the report  30, 15, 9360, 2910   StartEnd, StartEnd
 //   txtReport      the report (read-only, scrolls)         180, 120, 9135, 2715 StartEnd, StartEnd
 //   cmdOK          "&Exit", the default button (Enter)     5512, 2970, 1500, 360  None, SizeEnd
@@ -12,14 +12,13 @@
 //   imgCornerBars  15 by 15 pixel size grip                9180, 3105, 225, 225   SizeEnd, SizeEnd
 // Escape does nothing; the close box closes the window like Exit.
 //
-// The constructor runs the load step (topmost, the anchor list in the order above, then the
-// list's Form), so the report can be set at once. SetReportRtf reads the text into txtReport
-// (RtfReader) and keeps it: what Copy puts on the clipboard is that RTF text, in the RTF
-// format only (through the application's clipboard, with no plain-text form). Print asks for
-// a printer through the application's printer service and prints the report with one-inch margins; a
-// cancelled printer dialog prints and reports nothing. Failures of load, Copy, Exit and
-// PrintRTF are reported by the error convention (module "frmReport_modal") and the window
-// stays open and unchanged.
+// The constructor loads the window (topmost, the anchor list in the order above, then the list's
+// Form), so the report can be set at once. SetReportRtf reads the text into txtReport (RtfReader)
+// and keeps it: what Copy puts on the clipboard is that RTF text, in the RTF format only (through
+// the application's clipboard, with no plain-text form). Print asks for a printer through the
+// application's printer service and prints the report with one-inch margins; a cancelled printer
+// dialog prints and reports nothing. Failures of load, Copy, Exit and PrintRTF are reported by the
+// error convention (module "frmReport_modal") and the window stays open and unchanged.
 #pragma once
 
 #include <QDialog>

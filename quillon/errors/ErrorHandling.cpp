@@ -61,8 +61,7 @@ std::string ErrorDialogText(const std::string& location, const std::string& desc
          "\t" + location + kCrLf + description;
 }
 
-void ReportError(bool isTopProcedure, const std::string& location, const platform::Error& error,
-                 std::int32_t /*displayMode*/) {
+void ReportError(bool isTopProcedure, const std::string& location, const platform::Error& error) {
   if (isTopProcedure) {
     if (ReportCollector* collector = activeCollector) {
       collector->reports_.push_back(CollectedReport{location, error.Number(), error.Description()});
@@ -106,7 +105,7 @@ void ReportPresenter::Present(const std::string& dialogText) const {
 
 void ReportCurrentFailure(const Procedure& procedure, const std::source_location& where) {
   const platform::Error error = platform::CurrentExceptionAsError();
-  ReportError(procedure.role == Role::Top, ProcedureLocation(procedure, error, where), error, 4);
+  ReportError(procedure.role == Role::Top, ProcedureLocation(procedure, error, where), error);
 }
 
 void RaiseCurrentFailure(const Procedure& procedure, const std::source_location& where) {

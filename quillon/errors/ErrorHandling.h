@@ -65,10 +65,9 @@ inline constexpr const char* kCrLf = "\r\n";
 // "Line : " and the number; empty text for 0.
 std::string ErrorLineText(std::int32_t lineNumber);
 
-// Reports a failure. Top: shows the dialog and returns. Inner: throws the failure on, grown by
-// this location. `displayMode` is always 4 (the error dialog).
-void ReportError(bool isTopProcedure, const std::string& location, const platform::Error& error,
-                 std::int32_t displayMode = 4);
+// Reports a failure. Top: shows the error dialog and returns. Inner: throws the failure on,
+// grown by this location.
+void ReportError(bool isTopProcedure, const std::string& location, const platform::Error& error);
 
 // The text the error dialog receives for a top report at `location` with `description`.
 std::string ErrorDialogText(const std::string& location, const std::string& description);
@@ -146,7 +145,7 @@ class ReportCollector {
   void Clear() { reports_.clear(); }
 
  private:
-  friend void ReportError(bool, const std::string&, const platform::Error&, std::int32_t);
+  friend void ReportError(bool, const std::string&, const platform::Error&);
   std::vector<CollectedReport> reports_;
   ReportCollector* previous_ = nullptr;
 };

@@ -20,7 +20,7 @@
 
 namespace quillon {
 
-// One item of a bar as designed.
+// One item of a bar: its command's ProgID and, for menus, whether it begins a group.
 struct BarItem {
   const char* ID;
   bool Group;

@@ -3,10 +3,10 @@
 // or as a polyline (module MyGeometricOperations).
 //
 // How the requested count is shared: a curve of length l in a geometry of total length L (all
-// segments of all parts, straight ones included) gets floor(l / L * requested) lines, at least
-// 8. The k-th new point lies at the fraction k * (1 / n) of the curve's length, so the last one
-// lies within rounding of the curve's end. Straight segments are copied. Z and M are not
-// handled. The result takes the input's spatial reference.
+// segments of all parts, straight ones included) gets n = floor(l / L * requested) lines, and
+// at least 8. The k-th new point lies at the fraction k * (1 / n) of the curve's length, so the
+// last one lies within rounding of the curve's end. Straight segments are copied. Z and M are
+// not handled. The result takes the input's spatial reference.
 //
 // Failures (a null geometry or one that is neither a polygon nor a polyline, NaN or infinite
 // coordinates, a true curve in a geometry of length 0) are reported by the error convention as

@@ -151,7 +151,8 @@ std::vector<std::string_view> Lines(std::string_view content) {
   return lines;
 }
 
-// Step 1: the custom list, when the file exists.
+// The custom list, when the file exists (asked of the file system directly: a regular file,
+// links followed).
 void ReadCustomSpheroids(const std::string& libraryFolder, SpheroidCatalog& catalog) {
   const std::string path = CustomSpheroidFilePath(libraryFolder);
   std::error_code error;
@@ -188,7 +189,7 @@ void ReadCustomSpheroids(const std::string& libraryFolder, SpheroidCatalog& cata
   catalog.customKeys = std::move(keys);
 }
 
-// Steps 2 and 3: a host list from its text.
+// A host list from its text (ESRIPlanetString or ESRICommonEarthString).
 void ReadHostList(const std::string& listText, const SpheroidFactory& factory,
                   platform::KeyedCollection<SpheroidRecord>& collection,
                   std::vector<std::string>& keys) {

@@ -2,7 +2,8 @@
 //
 // GetSpheroids builds three lists:
 // - custom spheroids from the optional file "spheroids.dat" in the extension's library folder
-//   (the folder the caller gives): one spheroid per line "name,semi-major axis,semi-minor axis,text";
+//   (the folder the caller gives): one spheroid per line "name,semi-major axis,semi-minor
+//   axis,text";
 // - the 71 planets and moons of ESRIPlanetString (codes 107900 to 107970);
 // - the 56 earth spheroids of ESRICommonEarthString;
 // the two host lists with semi-axes (metres) from the host's spheroid factory, PROJ's database
@@ -13,14 +14,11 @@
 // and wgs 1984 give WGS 1984, WGS 1984 (2) and wgs 1984 (3)). Key lists keep list order and
 // are not sorted.
 //
-// The custom file: lines end at CR, CRLF or LF. A line is taken when cutting it at every comma
-// gives exactly four fields, the name is not empty, and both axis fields are numeric text as
-// platform::ParseStrictNumber reads it: blanks around the number allowed, an optional sign,
-// digits with at most one ".", an optional exponent, a finite value in a double's range (no
-// grouping marks, no "inf"/"nan"). Other lines are skipped without a message. Taken values are used unchanged (no test of sign, size or
-// order of the axes). A file that exists but has no taken line gives no custom list, as a
-// missing file does. Whether the file exists is asked of the file system directly (a regular
-// file, links followed): this module does not depend on the extension's file utilities.
+// The custom file: lines end at CR, CRLF or LF. A line is taken when it has exactly four
+// comma-separated fields, a name, and two axes that platform::ParseStrictNumber reads (no
+// grouping marks, no "inf"/"nan"); other lines are skipped without a message. Taken values are
+// used unchanged (no test of sign, size or order of the axes). A file with no taken line gives
+// no custom list, as a missing file does.
 //
 // Failures: GetSpheroids is a top procedure of module "Orvik_Functions": a file that cannot be
 // read, or that holds NUL bytes (not a text file), or any other unexpected failure shows the
@@ -44,26 +42,28 @@ namespace quillon::Orvik_Functions {
 inline constexpr const char* kModule = "Orvik_Functions";
 inline constexpr const char* kCustomSpheroidFileName = "spheroids.dat";
 
-// One entry of the catalogue.
+// One entry of the catalogue. Fields in the order of the stored entry: key, semi-major axis,
+// semi-minor axis, text, host spheroid.
 struct SpheroidRecord {
-  std::string key;            // [0] the entry's key in its list
-  double semiMajorAxis = 0;   // [1] metres (custom: as written in the file)
-  double semiMinorAxis = 0;   // [2]
-  std::string text;           // [3] custom: the line's fourth field; host: the identifier
-                              //     (the first word of its list line, "esriSRSpheroid_WGS1984")
-  std::optional<platform::Spheroid> hostSpheroid;  // [4] host entries: the factory's spheroid
+  std::string key;            // the entry's key in its list
+  double semiMajorAxis = 0;   // metres (custom: as written in the file)
+  double semiMinorAxis = 0;
+  std::string text;           // custom: the line's fourth field; host: the identifier
+                              // (the first word of its list line, "esriSRSpheroid_WGS1984")
+  std::optional<platform::Spheroid> hostSpheroid;  // host entries: the factory's spheroid
 };
 
-// What GetSpheroids returns.
+// What GetSpheroids returns, in the order of the returned record: the custom spheroids and
+// their keys, the planetary ones and their keys, the earth ones and their keys.
 struct SpheroidCatalog {
-  // [0], [1] the custom spheroids and their keys in file order; both absent when
-  // "spheroids.dat" does not exist (or has no taken line).
+  // The custom spheroids and their keys in file order; both absent when "spheroids.dat" does
+  // not exist (or has no taken line).
   std::optional<platform::KeyedCollection<SpheroidRecord>> custom;
   std::optional<std::vector<std::string>> customKeys;
-  // [2], [3] the planetary spheroids and their keys in list order.
+  // The planetary spheroids and their keys in list order.
   platform::KeyedCollection<SpheroidRecord> planetary;
   std::vector<std::string> planetaryKeys;
-  // [4], [5] the earth spheroids and their keys in list order.
+  // The earth spheroids and their keys in list order.
   platform::KeyedCollection<SpheroidRecord> earth;
   std::vector<std::string> earthKeys;
 };

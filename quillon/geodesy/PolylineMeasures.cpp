@@ -111,7 +111,7 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
     checks::RequireSpheroidAxes(a, b);
     checks::RequireFiniteVertices(*polyline, "polyline");
 
-    // 1. The segment records, in segment order.
+    // The segment records, in segment order.
     const std::int32_t count = polyline->SegmentCount();
     std::vector<SegmentRecord> records;
     records.reserve(static_cast<std::size_t>(count));
@@ -128,10 +128,10 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
       records.push_back({solved.distance, runningTotal, solved.startAzimuth, from.X, from.Y});
     });
 
-    // 2. The total length, written before the search.
+    // The total length, written before the search.
     totalLength = runningTotal;
 
-    // 3. The target distance; a fraction is clamped in the caller's variable.
+    // The target distance; a fraction is clamped in the caller's variable.
     double target;
     if (isFraction) {
       if (position > 1) position = 1;
@@ -151,8 +151,8 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
       return empty;
     }
 
-    // 4. The first record whose running total is strictly greater than the target; else the
-    //    last one.
+    // The first record whose running total is strictly greater than the target; else the last
+    // one.
     const SegmentRecord* chosen = &records.back();
     for (const SegmentRecord& record : records) {
       if (record.runningTotal > target) {
@@ -161,19 +161,19 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
       }
     }
 
-    // 5. The distance along the chosen segment, from its from point.
+    // The distance along the chosen segment, from its from point.
     const double along = chosen->length - (chosen->runningTotal - target);
 
-    // 6. The segment's from point, in the polyline's spatial reference.
+    // The segment's from point, in the polyline's spatial reference.
     auto start = std::make_shared<platform::Point>();
     start->PutCoords(chosen->fromX, chosen->fromY);
     start->SetSpatialReference(polyline->SpatialReference());
 
-    // 7. Walk the distance along the segment's geodesic into a second new point, on the same
-    //    spheroid the lengths were measured on (the given axes), so the point lies at the
-    //    target whatever spheroid the data's own coordinate system names. The point takes the
-    //    geographic system of the polyline (its base when projected), or the polyline's own
-    //    reference when it has no geographic system.
+    // Walk the distance along the segment's geodesic into a second new point, on the same
+    // spheroid the lengths were measured on (the given axes), so the point lies at the target
+    // whatever spheroid the data's own coordinate system names. The point takes the geographic
+    // system of the polyline (its base when projected), or the polyline's own reference when it
+    // has no geographic system.
     auto point = std::make_shared<platform::Point>();
     double endAzimuth = 0;
     PointLineVincentyPerPoint2(start.get(), along, chosen->startAzimuth, point.get(), endAzimuth,

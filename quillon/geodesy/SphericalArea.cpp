@@ -22,7 +22,7 @@
 // A polygon of one ring with an area (the usual case) is its own single component: its apex
 // and its segment ends are read from the caller's polygon before the polygon is snapped, into a
 // reused buffer, instead of from a copy made by ConnectedComponents. Other polygons are cut
-// into component copies as designed.
+// into component copies by ConnectedComponents.
 #include "quillon/geodesy/SphericalArea.h"
 
 #include <bit>
@@ -351,7 +351,8 @@ void AddFan(const platform::Point& apexPoint, const std::vector<SegmentEnds>& se
 // Whether the polygon is one ring with an area: then it is its own single connected component
 // (an exterior ring, or a counter-clockwise ring that lies in no exterior ring), and apex
 // receives its planar centroid. False for every other polygon, and when the centroid fails
-// (the polygon then takes the designed path, which reports that failure in its place).
+// (the polygon then takes the path through ConnectedComponents, which reports that failure in
+// its place).
 bool SingleRingComponent(const platform::Polygon& polygon, platform::Point& apex) {
   if (polygon.RingCount() != 1) return false;
   const double ringArea = polygon.RingAt(0).Area();

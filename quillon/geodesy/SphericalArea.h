@@ -11,12 +11,6 @@
 // counter-clockwise) exterior rings add and interior rings subtract, so a clockwise polygon has
 // a positive area and a counter-clockwise one a negative area.
 //
-// Triangles: the sides are haversine great-circle distances, the excess comes from
-// L'Huilier's theorem and the sign (+1 or -1) from the bearings at the first point (+1 when
-// the third point lies clockwise of the second as seen from the first). Degenerate triangles
-// (three points on one meridian, or two points within 1e-12 degrees in both coordinates) have
-// area 0 and leave the sign untouched.
-//
 // Polygons: each connected component (one exterior ring and its holes; a counter-clockwise
 // ring inside no exterior ring forms a component of its own) is cut into a fan of triangles
 // from the component's planar centroid to every segment (a true curve counts as the
@@ -36,7 +30,11 @@
 namespace quillon::MyGeometricOperations {
 
 // Signed area of the triangle (p1, p2, p3) on the sphere of the semi-axes a and b; sign
-// receives +1 or -1 (untouched for a degenerate triangle or after a failure).
+// receives +1 or -1 (untouched for a degenerate triangle or after a failure). The sides are
+// haversine great-circle distances, the excess comes from L'Huilier's theorem and the sign from
+// the bearings at the first point (+1 when the third point lies clockwise of the second as seen
+// from the first). Degenerate triangles (three points on one meridian, or two points within
+// 1e-12 degrees in both coordinates) have area 0.
 double SphericalTriangleArea2(const platform::Point* p1, const platform::Point* p2,
                               const platform::Point* p3, double& sign, double a, double b);
 // The same on the WGS 1984 sphere.

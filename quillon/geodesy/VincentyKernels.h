@@ -14,8 +14,8 @@
 //   overflows, no convergence after 40 steps) makes the run give up (return false) and write
 //   nothing; the caller then solves the pair again on the reporting path.
 // - Checked = true (the reporting path): the public angle operations are called where the fast
-//   path would give up, so they report as designed. (The reporting path's own checks, which
-//   raise at the line of the operation that makes them, stay in Vincenty.cpp.)
+//   path would give up, so they report the fault as a direct call would. (The reporting path's
+//   own checks, which raise at the line of the operation that makes them, stay in Vincenty.cpp.)
 // Both evaluate the same expressions in the same order, so a pair that converges has the same
 // bits on either path.
 //

@@ -243,8 +243,7 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
     const platform::WorkspacePtr& pFeatureWorkspace, const std::string& strName,
     std::int32_t lngFeatureType, const platform::SpatialReferencePtr& pSpatialReference,
     platform::GeometryType& lngGeometryType, const std::vector<platform::Field>* pFields,
-    const std::string* pCLSID, const std::string* /*pEXTCLSID*/,
-    const std::string& strConfigKeyword, const platform::Envelope* pExtent,
+    const std::string* pCLSID, const platform::Envelope* pExtent,
     std::int32_t lngFeatureCount) {
   return RunProcedure({"CreateGDBFeatureClass", kModule, Role::Top}, nullptr,
                       [&]() -> platform::FeatureClassPtr {
@@ -269,8 +268,7 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
 
     const std::string shapeFieldName = ShapeFieldName(fields);
     return CreateWithoutLeftovers(pFeatureWorkspace, strName, [&] {
-      return pFeatureWorkspace->CreateFeatureClass(strName, fields, lngFeatureType, shapeFieldName,
-                                                   strConfigKeyword);
+      return pFeatureWorkspace->CreateFeatureClass(strName, fields, lngFeatureType, shapeFieldName);
     });
   });
 }
@@ -310,7 +308,7 @@ platform::FeatureClassPtr CreateShapefileFeatureClass(
     AddCallerFields(fields, pFields);
 
     return CreateWithoutLeftovers(workspace, strName, [&] {
-      return workspace->CreateFeatureClass(strName, fields, 1, "Shape", "");
+      return workspace->CreateFeatureClass(strName, fields, 1, "Shape");
     });
   });
 }
@@ -318,8 +316,7 @@ platform::FeatureClassPtr CreateShapefileFeatureClass(
 platform::FeatureClassPtr CreateDatasetFeatureClass(
     const platform::FeatureDatasetPtr& pFeatureDataset, const std::string& strName,
     std::int32_t lngFeatureType, platform::GeometryType& lngGeometryType,
-    const std::vector<platform::Field>* pFields, const std::string* pCLSID,
-    const std::string* /*pEXTCLSID*/, const std::string& strConfigKeyword) {
+    const std::vector<platform::Field>* pFields, const std::string* pCLSID) {
   return RunProcedure({"CreateDatasetFeatureClass", kModule, Role::Top}, nullptr,
                       [&]() -> platform::FeatureClassPtr {
     if (!pFeatureDataset || strName.empty()) return nullptr;
@@ -342,8 +339,7 @@ platform::FeatureClassPtr CreateDatasetFeatureClass(
     const platform::WorkspacePtr workspace =
         platform::RequireObject(pFeatureDataset->Workspace(), "feature dataset workspace");
     return CreateWithoutLeftovers(workspace, strName, [&] {
-      return pFeatureDataset->CreateFeatureClass(strName, fields, lngFeatureType, shapeFieldName,
-                                                 strConfigKeyword);
+      return pFeatureDataset->CreateFeatureClass(strName, fields, lngFeatureType, shapeFieldName);
     });
   });
 }
@@ -356,7 +352,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
     std::string& strPath, std::string& strName, std::int32_t lngOutputType,
     const std::vector<platform::Field>* pFields, const std::string& strDialogTitle,
     bool booInFeatureDataset, const std::string& strFeatureDatasetName,
-    [[maybe_unused]] bool booReserved, bool booAddUniqueID, const platform::Envelope* pExtent,
+    bool booAddUniqueID, const platform::Envelope* pExtent,
     std::int32_t lngFeatureCount) {
   return RunProcedure({"CreateGeneralFeatureClass", kModule, Role::Top}, nullptr,
                       [&]() -> platform::FeatureClassPtr {
@@ -368,7 +364,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
     platform::FeatureDatasetPtr featureDataset;
 
     for (;;) {
-      // 1. Settle the location.
+      // Settle the location.
       if (!strPath.empty() && !strName.empty()) {
         switch (lngOutputType) {
           case 1:
@@ -413,7 +409,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
         location.category = chosen.category;
       }
 
-      // 2. The kind, by the category.
+      // The kind, by the category.
       const std::optional<OutputKind> categoryKind = KindOfCategory(location.category);
       if (!categoryKind) {
         services.ShowMessage("Unexpected Feature Class Type (" + location.category +
@@ -427,13 +423,13 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
               ? location.featureDatasetName + ":" + location.outputName
               : location.outputName;
 
-      // 3. One trailing separator off.
+      // One trailing separator off.
       if (!location.workspacePath.empty() &&
           (location.workspacePath.back() == '/' || location.workspacePath.back() == '\\'))
         location.workspacePath.pop_back();
 
-      // 4. Open the workspace (and the feature dataset). A shapefile folder that does not exist
-      //    has no classes; the shapefile creator tells the user.
+      // Open the workspace (and the feature dataset). A shapefile folder that does not exist has
+      // no classes; the shapefile creator tells the user.
       workspace.reset();
       featureDataset.reset();
       if (kind != OutputKind::Shapefile || location.inFeatureDataset ||
@@ -444,10 +440,10 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
           featureDataset = workspace->OpenFeatureDataset(location.featureDatasetName);
       }
 
-      // 5. Is there a class of that name already?
+      // Is there a class of that name already?
       if (!CheckIfFeatureClassExists(workspace, location.outputName)) break;
 
-      // 6. Never the run's own input; otherwise ask.
+      // Never the run's own input; otherwise ask.
       if (protectedInputs.IsProtected(workspace->PathName(), location.outputName)) {
         services.ShowMessage("The Feature Class '" + displayName +
                                   "' is the input of this tool and cannot be overwritten.  "
@@ -467,17 +463,17 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
       }
     }
 
-    // 7. Create.
+    // Create.
     if (location.inFeatureDataset) {
       return CreateDatasetFeatureClass(featureDataset, location.outputName, 1, lngGeometryType,
-                                       pFields, nullptr, nullptr, "");
+                                       pFields, nullptr);
     } else if (kind == OutputKind::Shapefile) {
       return CreateShapefileFeatureClass(services, location.workspacePath, location.outputName,
                                          pSpatialReference, lngGeometryType, pFields,
                                          booAddUniqueID);
     } else {
       return CreateGDBFeatureClass(workspace, location.outputName, 1, pSpatialReference,
-                                   lngGeometryType, pFields, nullptr, nullptr, "", pExtent,
+                                   lngGeometryType, pFields, nullptr, pExtent,
                                    lngFeatureCount);
     }
   });

@@ -13,7 +13,7 @@
 // Whole seconds between two times are counted as second boundaries: both times are taken down
 // to the second and subtracted (10:00:00.9 to 10:00:01.1 is one second).
 //
-// Percentage (single precision, as designed): fraction = number / count (0 when count <= 0),
+// Percentage (single precision, float): fraction = number / count (0 when count <= 0),
 // percentage = fraction * 100 rounded to two decimals, halves to even. PercentText writes it in
 // its shortest form (at most 7 significant digits, no trailing zeros, no trailing separator)
 // with the locale's decimal separator: 12.5, 50, 0.07.

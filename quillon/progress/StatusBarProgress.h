@@ -3,7 +3,7 @@
 //
 // - Making it starts the job: the host's commands and map changes are disabled
 //   (CommandsDisabledScope) until it is destroyed; the status bar's progress bar is shown
-//   (head, 1, count, step 1, on the pane). A record count below 1 still shows a valid bar
+//   (head, 1, count, a step of 1, on the pane). A record count below 1 still shows a valid bar
 //   (maximum 1): the host's bar refuses a maximum below its minimum.
 // - NextRecord() raises the record number and makes the timed update when a whole second has
 //   passed since the last one, or at the last record: the CalcTimeLeft text into pane 0, then

@@ -1,33 +1,10 @@
 // The desktop's side of the progress protocol: the progress dialogs (frmVelProgressMeter,
 // frmVelProgressPercent) on top of the status-bar protocol of progress/StatusBarProgress.h.
 //
-// Two shared procedures (module "modCalcGeometry" in failure reports):
-// - GetExtension finds the application's clsExtension ("Quillon.clsExtension"); no extension
-//   gives nullptr without a failure. An inner procedure: failures travel to the caller.
-// - BailOutOfProgress polls a progress dialog: it copies "Close When Finished..." and the
-//   dialog's SetExpanded into the extension's ProgressDialogAutoClose and
-//   ProgressDialogSetExpanded, and returns True when the user pressed Stop; it then sets the
-//   pointer back to the arrow, adds the cancellation note ("Operation cancelled prematurely at
-//   <long date>;  <long time>", a rule of 57 hyphens, ReturnTimeElapsed from ProgBeginTime) to
-//   what the log box shows, and hides the frame when "Close When Finished..." is checked. Any
-//   object that is neither progress dialog, and a dialog whose window has closed, give False
-//   and change nothing. A top procedure: a failure (no extension, say) is reported and the
-//   result determined so far (False before the dialog's flag was read) returned.
-//
-// ProgressJob is the progress sink of a job run from the desktop:
-// - construction starts the job as StatusBarProgress does; with the dialog it is then set up
-//   in this order: SetExpanded True, SetAutoClose from the extension, the begin time,
-//   ShouldContinue, ProgBeginTime, ProgRecCount, the clock label (which loads the dialog), the
-//   begin label, the log head, the frame captioned " Current Status:" and shown, the two
-//   buttons shown. A set-up that fails (no extension, say) hides the bar, drops the dialog and
-//   raises.
-// - each timed update, with the dialog: events pumped, the log entry, Est_Time_Left, the clock
-//   label, repaints, events pumped again, and the stop poll (BailOutOfProgress).
-// - Finish(): after the last record, with "Close When Finished..." checked, the frame is
-//   hidden, otherwise the completion entry and ReturnTimeElapsed are appended to the log and
-//   the dialog stays open. renameStopToClose sets cmdStop to "Close" on both paths.
-// - destruction drops the dialog: an open, shown dialog stays on screen by itself; one never
-//   shown is deleted.
+// Two shared procedures, named in failure reports under module "modCalcGeometry": GetExtension
+// (inner: failures travel to the caller) and BailOutOfProgress (top: a failure is reported and
+// the result determined so far returned). ProgressJob is the progress sink of a job run from
+// the desktop: the status bar, and the dialog when the job asks for one.
 //
 // The dialog's frame closed by the user while the job runs is no stop request: the job goes on
 // as a job without a dialog (no more log entries, pumping or polls; the status bar goes on) and
@@ -52,15 +29,31 @@ namespace quillon {
 
 class clsExtension;
 
+// The application's clsExtension ("Quillon.clsExtension"); no extension gives nullptr without
+// a failure.
 std::shared_ptr<clsExtension> GetExtension(const std::shared_ptr<platform::Application>& application);
 
+// Polls a progress dialog: copies "Close When Finished..." and the dialog's SetExpanded into
+// the extension's ProgressDialogAutoClose and ProgressDialogSetExpanded, and returns True when
+// the user pressed Stop; it then sets the pointer back to the arrow, adds the cancellation note
+// ("Operation cancelled prematurely at <long date>;  <long time>", a rule of 57 hyphens,
+// ReturnTimeElapsed from ProgBeginTime) to what the log box shows, and hides the frame when
+// "Close When Finished..." is checked. Any object that is neither progress dialog, and a dialog
+// whose window has closed, give False and change nothing. A failure (no extension, say) is
+// reported and the result determined so far returned (False before the dialog's flag was read).
 bool BailOutOfProgress(QObject* progressDialog,
                        const std::shared_ptr<platform::Application>& application);
 
 class ProgressJob : public StatusBarProgress {
  public:
-  // Starts the job (see the head of this file). Raises (ObjectNotSet) for a null application;
-  // failures of the dialog's set-up pass to the caller.
+  // Starts the job as StatusBarProgress does; with the dialog it then sets, in this order:
+  // SetExpanded True, SetAutoClose from the extension, the begin time, ShouldContinue,
+  // ProgBeginTime, ProgRecCount, the clock label (which loads the dialog), the begin label, the
+  // log head, the frame captioned " Current Status:" and shown, the two buttons shown. Raises
+  // (ObjectNotSet) for a null application; a set-up that fails (no extension, say) hides the
+  // bar, drops the dialog and raises.
+  // Destruction drops the dialog: an open, shown dialog stays on screen by itself; one never
+  // shown is deleted.
   ProgressJob(std::shared_ptr<platform::Application> application, ProgressTexts texts,
               std::int32_t recordCount, bool showDialog, ProgressDialogKind kind);
   ~ProgressJob() override;
@@ -72,7 +65,12 @@ class ProgressJob : public StatusBarProgress {
   static ProgressSinkFactory Factory(std::shared_ptr<platform::Application> application);
 
  protected:
+  // With the dialog: events pumped, the log entry, Est_Time_Left, the clock label, repaints,
+  // events pumped again, and the stop poll (BailOutOfProgress).
   void TimedUpdate() override;
+  // After the last record: with "Close When Finished..." checked the frame is hidden, otherwise
+  // the completion entry and ReturnTimeElapsed are appended to the log and the dialog stays
+  // open. renameStopToClose sets cmdStop to "Close" on both paths.
   void Finished(bool renameStopToClose) override;
   void LogChanged() override;
 

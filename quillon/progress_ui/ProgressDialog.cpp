@@ -43,7 +43,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name) {
 }
 
 // Sets a label's text; a label sized to its text (autoSize) follows it. A label grown past
-// the right edge of its window (this platform's stand-ins for the designed fonts are wider)
+// the right edge of its window (this platform's stand-ins for the dialogs' fonts are wider)
 // moves left just enough to be read whole.
 void SetLabel(QLabel* label, const std::string& text, bool autoSize) {
   label->setText(Q(text));
@@ -187,7 +187,7 @@ ProgressDialog::ProgressDialog(const ProgressDialogLayout& layout) : layout_(lay
                layout_.percentHeight);
   lblBeginTime_ = MakeLabel(this, "lblBeginTime");
   PlaceInTwips(*lblBeginTime_, 90, layout_.beginTop, layout_.beginWidth, layout_.beginHeight);
-  // The begin label's designed height reaches into the record line: keep it behind.
+  // The begin label's height in twips reaches into the record line: keep it behind.
   lblBeginTime_->lower();
   lblPercentDone_->setProperty("designLeft", lblPercentDone_->x());
   for (QLabel* label : {lblTimeLeft_, lblIndex_, lblRecordNumber_, lblEstCompletionTime_})
@@ -215,27 +215,25 @@ void ProgressDialog::EnsureLoaded() {
 
 void ProgressDialog::Form_Load() {
   RunProcedure({"Form_Load", layout_.module, Role::Top}, [&] {
-    // 1. Centre on the screen.
+    // Centred on the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect area = screen->geometry();
       move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
     }
-    // 2. Outer height less client height, in twips.
+    // Outer height less client height, in twips.
     borderHeight_ = platform::PixelsToTwips(frameGeometry().height() - geometry().height());
-    // 3.
+    // The job may go on; time updates count from now and the refresh from 0 %.
     shouldContinue_ = true;
     lastTimeUpdate_ = Now();
     refreshPercent_ = 0.0f;
-    // 4.
     chkClose_->setChecked(setAutoClose_);
-    // 5.
+    // The frame learns the border, then the height follows SetExpanded.
     if (const auto frame = Frame()) frame->SetBorderPixels(TwipsToPixels(borderHeight_));
     ExpandProgress();
-    // 6.
+    // The start texts: the begin time, the estimates' placeholders and the empty bar.
     const ProgressTimePoint now = Now();
     SetLabel(lblBeginTime_, "Began Job: " + ShortDateText(now) + " " + ClockTimeText(now),
              layout_.beginWidth == 0);
-    // 7.
     SetLabel(lblTimeLeft_, kTimeLeftStart, true);
     SetLabel(lblEstCompletionTime_, kCompletionStart, true);
     SetLabel(lblPercentDone_, "(00.0%)", layout_.percentWidth == 0);

@@ -4,32 +4,21 @@
 //
 // Window: client area 5145 x 4785 twips, fixed size, a title bar with a close box only, not in
 // the task bar; its caption " Current Status..." is replaced by the frame's " Current Status:".
-// Controls (object names as designed) are placed in twips (platform/ui/Twips.h): Timer1 (500 ms),
-// txtDetails (the log), chkClose "Close When Finished...", cmdDetails, Picture1 holding the
-// clock lblCurrentTime, the bar pct_barBorder holding icnProgressLine, cmdStop, and the labels
-// lblTimeLeft, lblIndex, lblRecordNumber, lblEstCompletionTime, lblPercentDone, lblBeginTime.
+// Controls carry the object names jobs and tests find them by, placed in twips
+// (platform/ui/Twips.h): Timer1 (500 ms), txtDetails (the log), chkClose "Close When
+// Finished...", cmdDetails, Picture1 holding the clock lblCurrentTime, the bar pct_barBorder
+// holding icnProgressLine, cmdStop, and the labels lblTimeLeft, lblIndex, lblRecordNumber,
+// lblEstCompletionTime, lblPercentDone, lblBeginTime.
 //
-// Load: the designed load step (centre on the screen, BorderHeight, ShouldContinue True,
-// LastTimeUpdate now, RefreshPercent 0, chkClose from SetAutoClose, the frame, the layout, the
-// start texts) runs on the first use of a control accessor, as the window's load did, so that
-// the job sets SetExpanded, SetAutoClose, ShouldContinue, ProgBeginTime and ProgRecCount first.
+// The dialog loads on the first use of a control accessor, not when it is made, so that the job
+// sets SetExpanded, SetAutoClose, ShouldContinue, ProgBeginTime and ProgRecCount first.
 // Frame() alone does not load.
 //
 // Frame: the host frame (ProgressFrame) is a platform::ModelessFrame holding this window; it
 // owns the window from then on and deletes it when it closes. Hiding the frame closes it: every
-// designed hide ends the dialog's use (the job drops the dialog right after). Closing the
-// frame, by the user or by code, runs the unload step (RecCountText empty) and is no stop
-// request: ShouldContinue keeps its value. IsUnloaded() tells a job that the window is gone.
-//
-// The log box shows the text written into it; txtDetails text is kept as written (CRLF line
-// ends included) and shown with LF line ends.
-//
-// Est_Time_Left: the light update (description and header) while RefreshPercent + 0.1 > the
-// percentage, else a full refresh: events are pumped, RefreshPercent rises by 0.1, the record
-// line, bar, percentage and, at most once a second, the two time labels are rewritten (64-bit
-// estimates). The clock timer rewrites lblCurrentTime and pumps events only when the clock text
-// changes. Times come from the clock the job hands over (SetClock; the system clock without
-// one).
+// hide ends the dialog's use (the job drops the dialog right after). Closing the frame, by the
+// user or by code, unloads the dialog (RecCountText empty) and is no stop request:
+// ShouldContinue keeps its value. IsUnloaded() tells a job that the window is gone.
 //
 // Every member and handler reports its failures as a top procedure of the dialog's module
 // ("frmVelProgressMeter" or "progress_single") and returns its neutral value.
@@ -72,7 +61,7 @@ class ProgressFrame {
   void SetVisible(bool visible);
   bool Visible() const;
   // The frame's outer height: the window's client height becomes pixels less the border the
-  // dialog measured at load (SetBorderPixels), so the client area is exactly the designed one.
+  // dialog measured at load (SetBorderPixels), so the client area keeps its size in twips.
   void SetHeight(int pixels);
   void SetBorderPixels(int pixels) { borderPixels_ = pixels; }
   bool IsOpen() const { return frame_.IsOpen(); }
@@ -98,8 +87,12 @@ class ProgressDialog : public QWidget {
  public:
   ~ProgressDialog() override;
 
-  // ---- public members, in the designed order ----
+  // ---- public members ----
   std::shared_ptr<ProgressFrame> Frame();
+  // The light update (description and header) while RefreshPercent + 0.1 > the percentage,
+  // else a full refresh: events are pumped, RefreshPercent rises by 0.1, the record line, bar,
+  // percentage and, at most once a second, the two time labels are rewritten (64-bit
+  // estimates). Times come from the clock the job hands over (SetClock).
   void Est_Time_Left(std::int32_t theRecordNumber, const std::string& theCurrentDescription,
                      const std::string& strRecNumHeader);
   bool ShouldContinue() const { return shouldContinue_; }
@@ -128,9 +121,10 @@ class ProgressDialog : public QWidget {
   QPushButton* cmdStop();
   QCheckBox* chkClose();
   QTimer* Timer1();
-  // Writes a label's text; a label designed to size itself to its text follows it.
+  // Writes a label's text; a label that sizes itself to its text follows it.
   static void SetLabelText(QLabel* label, const std::string& text);
-  // The log box's text as written, and writing it (optionally with the caret at its end).
+  // The log box's text as written (CRLF line ends included; shown with LF line ends), and
+  // writing it (optionally with the caret at its end).
   std::string txtDetailsText();
   void SetTxtDetailsText(const std::string& text, bool caretToEnd);
 
@@ -148,7 +142,8 @@ class ProgressDialog : public QWidget {
   bool IsUnloaded() const { return unloaded_; }
   const char* Module() const { return layout_.module; }
 
-  // Event handlers.
+  // Event handlers. The clock timer rewrites lblCurrentTime and pumps events only when the
+  // clock text changes.
   void cmdDetails_Click();
   virtual void cmdStop_Click() = 0;
   void Timer1_Timer();
@@ -158,7 +153,11 @@ class ProgressDialog : public QWidget {
   void EnsureLoaded();
 
  private:
+  // Centres the window on the screen, measures BorderHeight, sets ShouldContinue True,
+  // LastTimeUpdate now, RefreshPercent 0 and chkClose from SetAutoClose, sizes the frame and
+  // writes the start texts.
   void Form_Load();
+  // Runs when the frame closes: stops the clock and empties RecCountText.
   void Form_Unload();
 
   ProgressDialogLayout layout_;

@@ -1,8 +1,8 @@
-// OutputParameterBlock: the ten values that describe a new output dataset, in the order of the
-// design's array: [0] geometry type, [1] spatial reference, [2] folder or workspace path,
-// [3] output name, [4] workspace type (OutputWorkspaceType: 1 shapefile folder, 2 file
-// geodatabase, 4 personal geodatabase), [5] fields to copy, [6] save-dialog title, [7] inside a
-// feature dataset, [8] feature dataset name, [9] pairs of (field name, shapefile field name).
+// OutputParameterBlock: the ten values that describe a new output dataset. Fields in the order
+// of the stored record: geometry type, spatial reference, folder or workspace path, output
+// name, workspace type (OutputWorkspaceType: 1 shapefile folder, 2 file geodatabase, 4 personal
+// geodatabase), fields to copy, save-dialog title, inside a feature dataset, feature dataset
+// name, pairs of (field name, shapefile field name).
 #pragma once
 
 #include <cstdint>
@@ -17,16 +17,16 @@
 namespace quillon {
 
 struct OutputParameterBlock {
-  std::int32_t GeometryType = 0;                                     // [0]
-  std::shared_ptr<const platform::SpatialReference> SpatialReference; // [1]
-  std::string WorkspacePath;                                         // [2]
-  std::string OutputName;                                            // [3]
-  std::int32_t WorkspaceType = 0;                                    // [4]
-  std::vector<platform::Field> FieldsToCopy;                         // [5]
-  std::string SaveDialogTitle;                                       // [6]
-  bool IsFeatureDataset = false;                                     // [7]
-  std::string FeatureDatasetName;                                    // [8]
-  std::vector<std::pair<std::string, std::string>> FieldNamePairs;   // [9]
+  std::int32_t GeometryType = 0;
+  std::shared_ptr<const platform::SpatialReference> SpatialReference;
+  std::string WorkspacePath;
+  std::string OutputName;
+  std::int32_t WorkspaceType = 0;
+  std::vector<platform::Field> FieldsToCopy;
+  std::string SaveDialogTitle;
+  bool IsFeatureDataset = false;
+  std::string FeatureDatasetName;
+  std::vector<std::pair<std::string, std::string>> FieldNamePairs;
 };
 
 }  // namespace quillon

@@ -1,7 +1,7 @@
-// frmBoundaryWrapReturn: what the wrap dialog returns, in the order of the design's array:
-// [0] feature layer, [1] west, [2] north, [3] east, [4] south (degrees), [5] wrap option
-// (LongitudeWrapOption: 0 the custom boundary, 1 -180..180, 2 0..360), [6] output-parameter
-// block, [7] longitude shift in degrees.
+// frmBoundaryWrapReturn: what the wrap dialog returns. Fields in the order of the stored
+// record: feature layer, west, north, east, south (degrees), wrap option (LongitudeWrapOption:
+// 0 the custom boundary, 1 -180..180, 2 0..360), output-parameter block, longitude shift in
+// degrees.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +13,14 @@
 namespace quillon {
 
 struct frmBoundaryWrapReturn {
-  std::shared_ptr<platform::FeatureLayer> Layer;  // [0]
-  double West = 0.0;                              // [1]
-  double North = 0.0;                             // [2]
-  double East = 0.0;                              // [3]
-  double South = 0.0;                             // [4]
-  std::int32_t WrapOption = 0;                    // [5]
-  OutputParameterBlock OutputParameters;          // [6]
-  double LongitudeShift = 0.0;                    // [7]
+  std::shared_ptr<platform::FeatureLayer> Layer;
+  double West = 0.0;
+  double North = 0.0;
+  double East = 0.0;
+  double South = 0.0;
+  std::int32_t WrapOption = 0;
+  OutputParameterBlock OutputParameters;
+  double LongitudeShift = 0.0;
 };
 
 }  // namespace quillon

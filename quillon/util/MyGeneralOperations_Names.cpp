@@ -39,7 +39,8 @@ std::string FirstCharacters(std::string_view text, std::size_t count) {
   return result;
 }
 
-// Steps 1 to 4: the cleaned name, before the taken names are looked at.
+// The cleaned name, before the taken names are looked at: "zField" for an empty name, at most
+// 10 characters, a letter first and only a-z, A-Z, 0-9 and "_".
 std::string CleanDBASEName(const std::string& name) {
   std::string cleaned = name.empty() ? std::string("zField") : FirstCharacters(name, 10);
   const std::vector<std::string_view> characters = detail::Characters(cleaned);
@@ -51,7 +52,7 @@ std::string CleanDBASEName(const std::string& name) {
   return result;
 }
 
-// Step 6 against the taken names.
+// base, or while it is taken (letter case ignored) its end replaced by the counter 1, 2, ...
 std::string FreeDBASEName(const std::string& base, const std::vector<std::string>& taken) {
   const auto isTaken = [&](const std::string& candidate) {
     for (const std::string& name : taken)

@@ -1,9 +1,9 @@
 // Internal helper of the number routines: decimal texts of doubles and strict reading of
 // number texts. "." is the decimal mark whatever the locale.
 //
-// A double is first rounded to 15 significant digits (as the original platform's number
-// formatting did: 6356752.314245179 becomes 6356752.31424518); the texts are built from those
-// digits, never in exponent form.
+// A double is first rounded to 15 significant digits (so that the texts match the numbers the
+// reports and dialogs show: 6356752.314245179 becomes 6356752.31424518); the texts are built
+// from those digits, never in exponent form.
 #pragma once
 
 #include <optional>

@@ -1,10 +1,10 @@
 // Internal helper of the text routines: cutting a UTF-8 text into its characters.
 //
-// The design's texts count characters; this system keeps texts in UTF-8. Characters() gives
-// one view per character: the bytes of one unit of platform::DecodeUtf8, that is one
-// well-formed UTF-8 sequence (1 to 4 bytes) or a single byte where the bytes are not
-// well-formed UTF-8 (so any byte string splits, nothing is lost, and joining the views gives
-// the text back).
+// The tools count positions and lengths of texts in characters; this system keeps texts in UTF-8.
+// Characters() gives one view per character: the bytes of one unit of platform::DecodeUtf8, that is
+// one well-formed UTF-8 sequence (1 to 4 bytes) or a single byte where the bytes are not
+// well-formed UTF-8 (so any byte string splits, nothing is lost, and joining the views gives the
+// text back).
 #pragma once
 
 #include <cstddef>

@@ -12,7 +12,7 @@
 //
 // Paths on this platform: "/" separates folders, and a "." counts as an extension only within
 // the last path component (after the last "/"): ClipExtension of ‹/maps1.2/roads› gives the
-// path back, where the original routine would have cut ‹.2/roads›.
+// path back rather than cutting ‹.2/roads›.
 #pragma once
 
 #include <cstdint>

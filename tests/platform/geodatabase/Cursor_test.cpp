@@ -33,18 +33,18 @@ Output CreateClass(const TempFolder& folder, Target target, const std::string& n
   Output out;
   if (target == Target::Shapefile) {
     auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
-    out.featureClass = ws->CreateFeatureClass(name, fields, 1, "Shape", "");
+    out.featureClass = ws->CreateFeatureClass(name, fields, 1, "Shape");
     out.ogrPath = folder / (name + ".shp");
   } else {
     auto factory = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase);
     auto ws = factory->IsWorkspace(folder / "data.gdb") ? factory->OpenFromFile(folder / "data.gdb")
                                                         : factory->Create(folder.Path(), "data");
     if (target == Target::Geodatabase) {
-      out.featureClass = ws->CreateFeatureClass(name, fields, 1, "Shape", "");
+      out.featureClass = ws->CreateFeatureClass(name, fields, 1, "Shape");
     } else {
       auto names = ws->FeatureDatasetNames();
       auto dataset = names.empty() ? ws->CreateFeatureDataset("Survey", reference) : ws->OpenFeatureDataset("Survey");
-      out.featureClass = dataset->CreateFeatureClass(name, fields, 1, "Shape", "");
+      out.featureClass = dataset->CreateFeatureClass(name, fields, 1, "Shape");
     }
     out.ogrPath = folder / "data.gdb";
     out.ogrLayer = name;

@@ -58,7 +58,7 @@ std::vector<platform::Field> SampleAttributes() {
 
 TEST_F(Dataset, ShapefileFieldView) {
   auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
-  auto fc = ws->CreateFeatureClass("places", MakeClassFields(GeometryType::Point, platform::SpatialReference::FromEpsg(4326), SampleAttributes()), 1, "Shape", "");
+  auto fc = ws->CreateFeatureClass("places", MakeClassFields(GeometryType::Point, platform::SpatialReference::FromEpsg(4326), SampleAttributes()), 1, "Shape");
   ExpectFields(*fc, {{"FID", FieldType::OID, false, ""},
                      {"Shape", FieldType::Geometry, false, ""},
                      {"Name", FieldType::String, true, "", 20},
@@ -85,7 +85,7 @@ TEST_F(Dataset, ShapefileFieldView) {
 
 TEST_F(Dataset, FileGeodatabaseFieldView) {
   auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
-  auto fc = gdb->CreateFeatureClass("Places", MakeClassFields(GeometryType::Polygon, platform::SpatialReference::FromEpsg(32633), SampleAttributes(), "Object_ID"), 1, "Shape", "");
+  auto fc = gdb->CreateFeatureClass("Places", MakeClassFields(GeometryType::Polygon, platform::SpatialReference::FromEpsg(32633), SampleAttributes(), "Object_ID"), 1, "Shape");
   ExpectFields(*fc, {{"Object_ID", FieldType::OID, false, ""},
                      {"Shape", FieldType::Geometry, false, ""},
                      {"Shape_Area", FieldType::Double, false, ""},
@@ -108,7 +108,7 @@ TEST_F(Dataset, FileGeodatabaseFieldView) {
   EXPECT_EQ(fc->FeatureDatasetName(), "");
 
   // The default OID name, and a class written by other software with its own names.
-  auto plain = gdb->CreateFeatureClass("Plain", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "", "");
+  auto plain = gdb->CreateFeatureClass("Plain", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "");
   EXPECT_EQ(plain->OIDFieldName(), "OBJECTID");
   quillon::test::WriteWithOgr(folder_ / "other.gdb", "OpenFileGDB", "Other", wkbPoint, {"POINT (1 1)"});
   auto other = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(folder_ / "other.gdb")->OpenFeatureClass("other");
@@ -136,7 +136,7 @@ TEST_F(Dataset, CountsExtentsAndTolerances) {
   EXPECT_EQ(fc->XYTolerance(), fc->SpatialReference()->XYTolerance());
 
   auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
-  auto geographic = gdb->CreateFeatureClass("Empty", MakeClassFields(GeometryType::Polyline, platform::SpatialReference::FromEpsg(4326), {}), 1, "", "");
+  auto geographic = gdb->CreateFeatureClass("Empty", MakeClassFields(GeometryType::Polyline, platform::SpatialReference::FromEpsg(4326), {}), 1, "");
   EXPECT_TRUE(geographic->Extent().IsEmpty());
   EXPECT_EQ(geographic->FeatureCount(), 0);
   EXPECT_DOUBLE_EQ(geographic->XYResolution(), 1e-9);
@@ -239,10 +239,10 @@ TEST_F(Dataset, DeleteRemovesAGeodatabaseClassSoTheNameCanBeUsedAgain) {
   auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
   auto dataset = gdb->CreateFeatureDataset("Roads", platform::SpatialReference::FromEpsg(4326));
   auto fields = MakeClassFields(GeometryType::Polyline, nullptr, {MakeField("Kind", FieldType::Integer)}, "Object_ID");
-  auto fc = dataset->CreateFeatureClass("Streets", fields, 1, "Shape", "");
+  auto fc = dataset->CreateFeatureClass("Streets", fields, 1, "Shape");
   fc->Delete();
   EXPECT_FALSE(gdb->FeatureClassExists("Streets"));
-  auto again = dataset->CreateFeatureClass("Streets", fields, 1, "Shape", "");
+  auto again = dataset->CreateFeatureClass("Streets", fields, 1, "Shape");
   EXPECT_EQ(again->FeatureDatasetName(), "Roads");
   GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx((folder_ / "data.gdb").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
   ASSERT_NE(ds, nullptr);

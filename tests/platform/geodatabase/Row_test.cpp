@@ -24,8 +24,8 @@ std::vector<platform::Field> Attributes() {
 std::shared_ptr<platform::FeatureClass> MakeClass(const TempFolder& folder, WorkspaceType type) {
   auto fields = MakeClassFields(GeometryType::Point, nullptr, Attributes(), type == WorkspaceType::Shapefile ? "" : "OBJECTID");
   if (type == WorkspaceType::Shapefile)
-    return WorkspaceFactory::ForType(type)->OpenFromFile(folder.Path())->CreateFeatureClass("pts", fields, 1, "Shape", "");
-  return WorkspaceFactory::ForType(type)->Create(folder.Path(), "data")->CreateFeatureClass("pts", fields, 1, "Shape", "");
+    return WorkspaceFactory::ForType(type)->OpenFromFile(folder.Path())->CreateFeatureClass("pts", fields, 1, "Shape");
+  return WorkspaceFactory::ForType(type)->Create(folder.Path(), "data")->CreateFeatureClass("pts", fields, 1, "Shape");
 }
 
 struct Refusal {
@@ -115,7 +115,7 @@ TEST_F(Row, EveryValueThatFitsIsStoredAsWritten) {
 
 TEST_F(Row, FieldsThatAreNotEditableRefuseValues) {
   auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
-  auto fc = gdb->CreateFeatureClass("Parcels", MakeClassFields(GeometryType::Polygon, nullptr, {}), 1, "Shape", "");
+  auto fc = gdb->CreateFeatureClass("Parcels", MakeClassFields(GeometryType::Polygon, nullptr, {}), 1, "Shape");
   auto buffer = fc->CreateFeatureBuffer();
   for (const char* name : {"OBJECTID", "Shape", "Shape_Area", "Shape_Length"}) {
     try {

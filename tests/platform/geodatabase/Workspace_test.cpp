@@ -122,8 +122,8 @@ TEST_F(Workspace, CatalogueListsClassesTablesAndFeatureDatasets) {
   auto reference = platform::SpatialReference::FromEpsg(32633);
   auto dataset = gdb->CreateFeatureDataset("Roads", reference);
   EXPECT_EQ(dataset->Category(), "File Geodatabase Feature Dataset");
-  gdb->CreateFeatureClass("Parcels", MakeClassFields(GeometryType::Polygon, reference, {}), 1, "Shape", "");
-  dataset->CreateFeatureClass("Streets", MakeClassFields(GeometryType::Polyline, nullptr, {}), 1, "Shape", "");
+  gdb->CreateFeatureClass("Parcels", MakeClassFields(GeometryType::Polygon, reference, {}), 1, "Shape");
+  dataset->CreateFeatureClass("Streets", MakeClassFields(GeometryType::Polyline, nullptr, {}), 1, "Shape");
   EXPECT_EQ(gdb->FeatureDatasetNames(), std::vector<std::string>{"Roads"});
   auto names = gdb->FeatureClassNames();
   std::sort(names.begin(), names.end());
@@ -143,7 +143,7 @@ TEST_F(Workspace, FeatureDatasetsGiveTheirClassesTheirSpatialReference) {
     auto dataset = gdb->CreateFeatureDataset("Survey", platform::SpatialReference::FromEpsg(32633));
     auto fc = dataset->CreateFeatureClass(
         "Wells", MakeClassFields(GeometryType::Point, platform::SpatialReference::FromEpsg(4326), {}, "Object_ID"), 1,
-        "Shape", "");
+        "Shape");
     EXPECT_EQ(fc->SpatialReference()->Name(), "WGS_1984_UTM_Zone_33N");
     EXPECT_EQ(fc->FeatureDatasetName(), "Survey");
     EXPECT_EQ(fc->OIDFieldName(), "Object_ID");
@@ -178,7 +178,7 @@ TEST_F(Workspace, CreatedShapefilesHaveAPrjInEsriWktAndUtf8Texts) {
   auto reference = platform::SpatialReference::FromEpsg(32633);
   auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
   auto fc = ws->CreateFeatureClass("parcels", MakeClassFields(GeometryType::Polygon, reference, {MakeField("Name", FieldType::String, 0, 0, 20)}),
-                                   1, "Shape", "");
+                                   1, "Shape");
   std::ifstream prj(folder_ / "parcels.prj");
   std::string text((std::istreambuf_iterator<char>(prj)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, reference->ToEsriWkt());
@@ -187,7 +187,7 @@ TEST_F(Workspace, CreatedShapefilesHaveAPrjInEsriWktAndUtf8Texts) {
   std::string encoding((std::istreambuf_iterator<char>(cpg)), std::istreambuf_iterator<char>());
   EXPECT_EQ(encoding, "UTF-8");
   // No .prj for an unknown system.
-  ws->CreateFeatureClass("plain", MakeClassFields(GeometryType::Point, platform::SpatialReference::Unknown(), {}), 1, "", "");
+  ws->CreateFeatureClass("plain", MakeClassFields(GeometryType::Point, platform::SpatialReference::Unknown(), {}), 1, "");
   EXPECT_FALSE(fs::exists(folder_ / "plain.prj"));
   EXPECT_TRUE(ws->OpenFeatureClass("plain")->SpatialReference()->IsUnknown());
 }
@@ -220,7 +220,7 @@ TEST_F(Workspace, NamesTheFormatRefusesFailBeforeAnythingIsWritten) {
                   : WorkspaceFactory::ForType(c.type)->Create(folder.Path(), "data");
     const auto before = FilesIn(folder.Path());
     auto fields = MakeClassFields(GeometryType::Point, nullptr, {MakeField(c.fieldName, FieldType::Double, 16, 8)});
-    const std::string message = MessageOf([&] { ws->CreateFeatureClass(c.className, fields, 1, "Shape", ""); });
+    const std::string message = MessageOf([&] { ws->CreateFeatureClass(c.className, fields, 1, "Shape"); });
     EXPECT_NE(message.find(c.expected), std::string::npos) << c.className << "/" << c.fieldName << ": " << message;
     EXPECT_EQ(FilesIn(folder.Path()), before) << c.className << "/" << c.fieldName;
   }
@@ -229,14 +229,14 @@ TEST_F(Workspace, NamesTheFormatRefusesFailBeforeAnythingIsWritten) {
 TEST_F(Workspace, CreateFeatureClassRefusesDuplicatesAndMissingShapes) {
   auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
   auto twice = MakeClassFields(GeometryType::Point, nullptr, {MakeField("Area", FieldType::Double), MakeField("AREA", FieldType::Double)});
-  EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("a", twice, 1, "Shape", ""); }).find("appears twice"), std::string::npos);
+  EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("a", twice, 1, "Shape"); }).find("appears twice"), std::string::npos);
   platform::Fields noShape;
   noShape.AddField(MakeField("Area", FieldType::Double));
-  EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("a", noShape, 1, "", ""); }).find("no shape field"), std::string::npos);
+  EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("a", noShape, 1, ""); }).find("no shape field"), std::string::npos);
   auto fields = MakeClassFields(GeometryType::Point, nullptr, {});
-  EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("a", fields, 7, "Shape", ""); }).find("feature type 1"), std::string::npos);
-  ws->CreateFeatureClass("a", fields, 1, "Shape", "");
-  EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("A", fields, 1, "Shape", ""); }).find("already exists"), std::string::npos);
+  EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("a", fields, 7, "Shape"); }).find("feature type 1"), std::string::npos);
+  ws->CreateFeatureClass("a", fields, 1, "Shape");
+  EXPECT_NE(MessageOf([&] { ws->CreateFeatureClass("A", fields, 1, "Shape"); }).find("already exists"), std::string::npos);
   EXPECT_TRUE(FilesIn(folder_.Path()).size() >= 3);
 }
 
@@ -251,7 +251,7 @@ TEST_F(Workspace, ReadOnlyFoldersRefuseNewClassesAndLeaveNothing) {
   auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_ / "locked");
   EXPECT_TRUE(ws->IsReadOnly());
   const std::string message = MessageOf([&] {
-    ws->CreateFeatureClass("new", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "Shape", "");
+    ws->CreateFeatureClass("new", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "Shape");
   });
   EXPECT_NE(message.find("read-only"), std::string::npos) << message;
   EXPECT_NE(message.find(folder_ / "locked"), std::string::npos) << message;
@@ -266,7 +266,7 @@ TEST_F(Workspace, ReadOnlyFoldersRefuseNewClassesAndLeaveNothing) {
             std::string::npos);
   auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(gdbPath);
   EXPECT_TRUE(gdb->IsReadOnly());
-  EXPECT_NE(MessageOf([&] { gdb->CreateFeatureClass("New", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "Shape", ""); })
+  EXPECT_NE(MessageOf([&] { gdb->CreateFeatureClass("New", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "Shape"); })
                 .find("read-only"),
             std::string::npos);
   EXPECT_EQ(FilesIn(folder_.Path()), before);

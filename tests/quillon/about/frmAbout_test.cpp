@@ -144,11 +144,11 @@ TEST_F(frmAboutTest, ControlsAtTheirDesignedPlaces) {
                     platform::TwipsToPixels(c.width), platform::TwipsToPixels(c.height)))
         << c.name;
   }
-  // Labels start where designed (their width follows the text).
+  // Labels start at their places (their width follows the text).
   EXPECT_EQ(Find<QLabel>(*box, "lblAuthorLink")->pos(), QPoint(96, 328));
 }
 
-// Regression: at the designed size the contact line ran past the inset picture under the
+// Regression: at the size in twips the contact line ran past the inset picture under the
 // buttons, and the button captions filled the buttons edge to edge.
 TEST_F(frmAboutTest, EveryTextFitsAtTheDesignedSize) {
   auto box = CreateAboutBox(application_, 0);

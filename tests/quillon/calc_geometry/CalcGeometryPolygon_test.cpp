@@ -189,7 +189,7 @@ TEST_F(CalcGeometryPolygonMeasures, ProjectedPolygonsAgainstProjGeosAndOracles) 
 
 // What a user gets for a polygon without area and for a figure-eight ring: the values of the
 // rings as stored, NoValue with a failed-calculation line where a measure needs an area or an
-// exterior ring, the designed NoValue (unlisted) for the spherical centroid of a polygon whose
+// exterior ring, NoValue without a line for the spherical centroid of a polygon whose
 // spherical area is not above zero; nothing crashes and no error dialog opens.
 TEST_F(CalcGeometryPolygonMeasures, PolygonsWithoutAreaAndFigureEights) {
   const std::string figureEight = "POLYGON ((0 0, 0 10, 10 0, 10 10, 0 0))";

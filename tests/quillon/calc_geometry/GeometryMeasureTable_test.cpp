@@ -1,6 +1,7 @@
 // Tests of the Calculate Geometry measure table and of the geometry options record: every case
-// pinned row by row against the designed texts, the field-box order and flags, the lookups at
-// and past the edges of a case, the kind of a spatial reference, and the record's invariants.
+// pinned row by row against its texts typed out again, the field-box order and flags, the
+// lookups at and past the edges of a case, the kind of a spatial reference, and the record's
+// invariants.
 #include "quillon/calc_geometry/GeometryMeasureTable.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ struct ExpectedCase {
   std::vector<ExpectedRow> rows;
 };
 
-// The designed table, typed out again independently of the code.
+// The measure table, typed out again independently of the code.
 const std::vector<ExpectedCase>& DesignedCases() {
   static const std::vector<ExpectedCase> cases = {
       {GeometryType::Point, Kind::Projected, "Point Feature Class:  Projected Coordinate System",
@@ -248,7 +249,7 @@ TEST(GeometryMeasureTable, FieldBoxesInUseFollowTheCaseLayout) {
   using Flags = std::array<bool, 17>;
   struct FlagCase { GeometryType shape; Kind kind; Flags flags; };
   const FlagCase cases[] = {
-      // The designed example: a projected polygon layer.
+      // The worked example: a projected polygon layer.
       {GeometryType::Polygon, Kind::Projected, {T, F, T, F, T, T, T, T, T, F, T, F, T, T, F, F, F}},
       // Every box of a projected polyline, cbx52 and cbx62 in use.
       {GeometryType::Polyline, Kind::Projected, {T, F, T, F, T, T, T, T, T, T, T, T, T, T, T, T, T}},

@@ -113,6 +113,22 @@ TEST_F(frmSpheroidOptionsExtTest, HandOverShowsTheInitialSpheroidAndSortedLists)
   test::SaveScreenshot(dialog, "spheroid_options_ext.png");
 }
 
+// The lists sort by character codes, not by the locale's collation: upper case before lower
+// case, and a letter outside ASCII (UTF-8 lead byte C3) after every ASCII letter, "\xC3\x89"
+// (capital E acute) before "\xC3\xA9" (small e acute).
+TEST_F(frmSpheroidOptionsExtTest, CustomListSortsAccentedNamesAfterAsciiByCharacterCodes) {
+  WriteCustomFile("\xC3\xA9toile,1000,900,a\n"
+                  "zebra,1000,900,b\n"
+                  "Zoo,1000,900,c\n"
+                  "\xC3\x89toile,1000,900,d\n"
+                  "apple,1000,900,e\n");
+  frmSpheroidOptionsExt dialog;
+  dialog.SetArcApplication(Params());
+  EXPECT_EQ(Entries(*Child<QComboBox>(dialog, "cbxOrvik")),
+            (std::vector<std::string>{"Zoo", "apple", "zebra", "\xC3\x89toile", "\xC3\xA9toile"}));
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(frmSpheroidOptionsExtTest, EachLoadButtonTakesTheShownEntry) {
   const auto catalog = Orvik_Functions::GetSpheroids(folder_.Path());
   ASSERT_NE(catalog, nullptr);

@@ -11,7 +11,7 @@
 namespace quillon {
 namespace {
 
-// Every design font the dialogs use: the family the design names, its size and weight.
+// Every font the dialogs name: its family, size and weight.
 struct DesignFontCase {
   const char* family;
   double points;
@@ -37,9 +37,9 @@ TEST(DesignFont, AsksForTheDesignFamilyThenTheFallbacksAtTheDesignSize) {
   EXPECT_FALSE(DesignFont().bold());
 }
 
-// The family a font resolves to is the design's own or one with Arial's metrics: the build
+// The family a font resolves to is the named one or one with Arial's metrics: the build
 // scripts install Liberation Sans, so the list never falls through to DejaVu, which is also
-// the font matcher's own choice for every design family.
+// the font matcher's own choice for every family the dialogs name.
 void ExpectNarrowFamily(const QFont& font, const char* designFamily) {
   const QString resolved = QFontInfo(font).family();
   const QStringList narrow = {QString::fromLatin1(designFamily), QStringLiteral("Liberation Sans"),

@@ -1,5 +1,5 @@
-// Test support for the extension's small dialogs (the yes/no box and the report viewer): a
-// designed child found by name, the entries of a list box, a rectangle given in twips, and a
+// Test support for the extension's small dialogs (the yes/no box and the report viewer): a child
+// control found by its object name, the entries of a list box, a rectangle given in twips, and a
 // screenshot of a shown window.
 #pragma once
 
@@ -33,7 +33,7 @@ inline std::vector<std::string> Entries(const QComboBox& box) {
   return entries;
 }
 
-// A designed place (left, top, width, height in twips) in pixels.
+// A place (left, top, width, height in twips) in pixels.
 inline QRect TwipsRect(int left, int top, int width, int height) {
   return QRect(platform::TwipsToPixels(left), platform::TwipsToPixels(top),
                platform::TwipsToPixels(width), platform::TwipsToPixels(height));

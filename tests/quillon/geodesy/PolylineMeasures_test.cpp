@@ -278,7 +278,7 @@ TEST_F(PolylineMeasures, LengthGivesTheBitsOfTheSegmentBySegmentDistances) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The point along the polyline: cases of the design text.
+// The point along the polyline: worked cases.
 
 TEST_F(PolylineMeasures, HalfOfTwoEquatorDegreesIsLongitudeOne) {
   auto polyline = MakePolyline({{{0, 0}, {2, 0}}}, Wgs84());

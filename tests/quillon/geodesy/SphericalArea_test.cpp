@@ -296,7 +296,7 @@ TEST_F(SphericalArea, TriangleBadInputIsReportedAndGivesZero) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The polygon: cases of the design text.
+// The polygon: worked cases.
 
 TEST_F(SphericalArea, ClockwiseUnitSquareHasPositiveAreaAndCentroidAboveItsMiddle) {
   auto square = MakePolygon({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}});
@@ -438,7 +438,7 @@ std::vector<std::shared_ptr<Polygon>> ComponentsWithOrphanRings(const Polygon& p
   return components;
 }
 
-// The designed composition of the polygon operation from the library's public operations: the
+// The composition of the polygon operation from the library's public operations: the
 // fan of SphericalTriangleArea2 from each component's planar centroid, summed triangle by
 // triangle, and the centroid of the unit-sphere vertex means of SphericalLatLongToCart and
 // TriangleCentroid3D weighted by the triangles' areas (NoValue when the area is not positive).
@@ -472,7 +472,7 @@ FanResult FanComposition(const std::vector<std::shared_ptr<Polygon>>& components
   return result;
 }
 
-// The polygon operation is the designed composition of the library's public operations: the
+// The polygon operation is this composition of the library's public operations: the
 // fan of SphericalTriangleArea2 from each component's planar centroid, and the unit-sphere
 // vertex means of SphericalLatLongToCart and TriangleCentroid3D. Its results are the same bits.
 TEST_F(SphericalArea, PolygonGivesTheBitsOfItsDesignedComposition) {

@@ -35,7 +35,7 @@ Field MakeField(const std::string& name, FieldType type, int length = 0, int pre
   return field;
 }
 
-// The thirteen arguments of CreateGeneralFeatureClass, with the usual values.
+// The twelve arguments of CreateGeneralFeatureClass, with the usual values.
 struct Call {
   GeometryType geometryType = GeometryType::Polygon;
   platform::SpatialReferencePtr spatialReference = platform::SpatialReference::FromEpsg(4326);
@@ -52,7 +52,7 @@ struct Call {
                                 const mgo::ProtectedInputs& protectedInputs = {}) {
     return mgo::CreateGeneralFeatureClass(services, protectedInputs, geometryType, spatialReference,
                                           path, name, outputType,
-                                          &fields, title, inFeatureDataset, featureDatasetName, true,
+                                          &fields, title, inFeatureDataset, featureDatasetName,
                                           addUniqueId, nullptr, 0);
   }
 };
@@ -524,20 +524,20 @@ TEST_F(CreateFeatureClassCreators, GeodatabaseCreatorFeatureTypesAndMissingArgum
   // No workspace, no name, annotation: no object, silently, nothing changed.
   GeometryType geometry = GeometryType::Polygon;
   EXPECT_EQ(mgo::CreateGDBFeatureClass(nullptr, "A", 1, reference, geometry, nullptr, nullptr,
-                                       nullptr, "", nullptr, 0),
+                                       nullptr, 0),
             nullptr);
   EXPECT_EQ(mgo::CreateGDBFeatureClass(workspace, "", 1, reference, geometry, nullptr, nullptr,
-                                       nullptr, "", nullptr, 0),
+                                       nullptr, 0),
             nullptr);
   EXPECT_EQ(mgo::CreateGDBFeatureClass(workspace, "Notes", 11, reference, geometry, nullptr,
-                                       nullptr, nullptr, "", nullptr, 0),
+                                       nullptr, nullptr, 0),
             nullptr);
   EXPECT_EQ(geometry, GeometryType::Polygon);
   EXPECT_TRUE(Reports().empty());
 
   // A junction asks for points; this platform makes simple features only: refused, reported.
   EXPECT_EQ(mgo::CreateGDBFeatureClass(workspace, "Junctions", 7, reference, geometry, nullptr,
-                                       nullptr, nullptr, "", nullptr, 0),
+                                       nullptr, nullptr, 0),
             nullptr);
   EXPECT_EQ(geometry, GeometryType::Point);
   EXPECT_EQ(Reports().size(), 1u);
@@ -546,7 +546,7 @@ TEST_F(CreateFeatureClassCreators, GeodatabaseCreatorFeatureTypesAndMissingArgum
   const std::string identity = "esriGeoDatabase.Feature";
   geometry = GeometryType::Line;
   platform::FeatureClassPtr created = mgo::CreateGDBFeatureClass(
-      workspace, "Edges", 1, reference, geometry, nullptr, &identity, nullptr, "", nullptr, 0);
+      workspace, "Edges", 1, reference, geometry, nullptr, &identity, nullptr, 0);
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(geometry, GeometryType::Line);
   created.reset();
@@ -563,18 +563,18 @@ TEST_F(CreateFeatureClassCreators, DatasetCreatorKeepsLineAndSimpleEdgeBecomesPo
           ->OpenFeatureDataset("Roads");
   GeometryType geometry = GeometryType::Line;
   platform::FeatureClassPtr created =
-      mgo::CreateDatasetFeatureClass(dataset, "Kerbs", 1, geometry, nullptr, nullptr, nullptr, "");
+      mgo::CreateDatasetFeatureClass(dataset, "Kerbs", 1, geometry, nullptr, nullptr);
   ASSERT_NE(created, nullptr) << (Reports().empty() ? "" : Reports()[0]);
   EXPECT_EQ(geometry, GeometryType::Line);
   EXPECT_EQ(created->FeatureDatasetName(), "Roads");
 
   geometry = GeometryType::Point;
-  EXPECT_EQ(mgo::CreateDatasetFeatureClass(dataset, "Edges", 8, geometry, nullptr, nullptr, nullptr, ""),
+  EXPECT_EQ(mgo::CreateDatasetFeatureClass(dataset, "Edges", 8, geometry, nullptr, nullptr),
             nullptr);
   EXPECT_EQ(geometry, GeometryType::Polyline);
   EXPECT_EQ(Reports().size(), 1u);  // feature type 8 refused by this platform
 
-  EXPECT_EQ(mgo::CreateDatasetFeatureClass(nullptr, "X", 1, geometry, nullptr, nullptr, nullptr, ""),
+  EXPECT_EQ(mgo::CreateDatasetFeatureClass(nullptr, "X", 1, geometry, nullptr, nullptr),
             nullptr);
   EXPECT_EQ(Reports().size(), 1u);
 }

@@ -1,6 +1,6 @@
 // Test support for the progress protocol and dialogs: a clock moved by hand, installed for the
 // length of one test, an application started with the Quillon extension, the check of the
-// dialogs' designed control places and their expanded screenshot.
+// dialogs' control places in twips and their expanded screenshot.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -86,14 +86,14 @@ class ProgressTest : public RecordingServicesTest {
   std::shared_ptr<clsExtension> extension_;
 };
 
-// A control's designed place: left, top, width, height in twips; a width of 0: sized to its
+// A control's place: left, top, width, height in twips; a width of 0: sized to its
 // text (only the place counts).
 struct Place {
   const char* name;
   int left, top, width, height;
 };
 
-// Every control of places is a child of dialog at its designed place (and size).
+// Every control of places is a child of dialog at its place (and size) in twips.
 inline void ExpectAtDesignedPlaces(const QWidget& dialog, std::span<const Place> places) {
   using platform::TwipsToPixels;
   for (const Place& p : places) {

@@ -74,7 +74,7 @@ TEST_F(frmVelProgressPercentTest, ScreenshotExpanded) {
   // The last timed update: record 3,750, 15 s in; 20 s estimated, 5 s left.
   EXPECT_EQ(dialog->lblPercentDone()->text(), "(75%)");
   EXPECT_EQ(dialog->lblTimeLeft()->text(), "Estimated time remaining:  0:00:05");
-  // The begin label keeps its designed size when the job writes it.
+  // The begin label keeps its size in twips when the job writes it.
   EXPECT_EQ(dialog->lblBeginTime()->size(), QSize(TwipsToPixels(3645), TwipsToPixels(360)));
   ASSERT_NO_FATAL_FAILURE(test::SaveExpandedScreenshot(*dialog, "progress_percent.png"));
   dialog->Frame()->Close();
