@@ -113,8 +113,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   imgBottomInset_ = MakePicture(this, "imgBottomInset", AboutPicture::BottomInset, 5415, 1365);
   PlaceInTwips(*imgBottomInset_, 75, 3990, 5415, 1365);
 
-  const QFont sansBold = DesignFont(kDialogFamily, 8.25, true);
-  const QFont trebuchet = DesignFont("Trebuchet MS");
+  const QFont sansBold = DialogFont(kDialogFamily, 8.25, true);
+  const QFont trebuchet = DialogFont("Trebuchet MS");
   lblVersion_ = MakeLabel(this, "lblVersion", QStringLiteral("Version"), sansBold);
   SetTextColour(*lblVersion_, Qt::black);
   PlaceInTwips(*lblVersion_, 375, 4200, 705, 195);

@@ -165,7 +165,7 @@ frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
   setWindowIcon(DialogIcon());
   setSizeGripEnabled(false);
   setFixedSize(platform::TwipsToPixels(9120), platform::TwipsToPixels(5985));
-  setFont(DesignFont());
+  setFont(DialogFont());
 
   // Created back to front: the frames lie behind the controls drawn over them.
   txtMessage_ = new QTextEdit(this);
@@ -215,10 +215,10 @@ frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
 
   lbSelFeatureType_ =
       MakeLabel(this, "lbSelFeatureType", "Selected Feature Class and Characteristics");
-  lbSelFeatureType_->setFont(DesignFont("Arial", 8.25, true));
+  lbSelFeatureType_->setFont(DialogFont("Arial", 8.25, true));
   PlaceSizedToText(*lbSelFeatureType_, 3195, 1080);
   lblSpheroidOptions_ = MakeLabel(this, "lblSpheroidOptions", "Spheroid Parameters:");
-  lblSpheroidOptions_->setFont(DesignFont("Arial"));
+  lblSpheroidOptions_->setFont(DialogFont("Arial"));
   PlaceSizedToText(*lblSpheroidOptions_, 3195, 1335);
   lblSelGeometry_ = MakeLabel(this, "lblSelGeometry", "Select Geometry:");
   PlaceSizedToText(*lblSelGeometry_, 3180, 1770);

@@ -10,16 +10,16 @@
 
 namespace quillon {
 
-const QStringList& DesignFontFallbacks() {
+const QStringList& DialogFontFallbacks() {
   static const QStringList fallbacks = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                         QStringLiteral("DejaVu Sans Condensed"),
                                         QStringLiteral("DejaVu Sans")};
   return fallbacks;
 }
 
-QFont DesignFont(const char* family, double points, bool bold) {
+QFont DialogFont(const char* family, double points, bool bold) {
   QFont font;
-  font.setFamilies(QStringList{QString::fromLatin1(family)} + DesignFontFallbacks());
+  font.setFamilies(QStringList{QString::fromLatin1(family)} + DialogFontFallbacks());
   font.setPointSizeF(points);
   font.setBold(bold);
   return font;
@@ -39,9 +39,9 @@ void SetUpResizableDialog(QDialog& dialog, const char* name, const char* caption
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromLatin1(caption), parent);
   button->setObjectName(QString::fromLatin1(name));
-  // The dialogs' 8.25-point font (DesignFont): in the platform's larger default font a caption such
+  // The dialogs' 8.25-point font (DialogFont): in the platform's larger default font a caption such
   // as "Copy to Clipboard" overflows its 100-pixel button.
-  button->setFont(DesignFont());
+  button->setFont(DialogFont());
   button->setAutoDefault(false);
   return button;
 }

@@ -3,11 +3,11 @@
 // SetUpResizableDialog gives a dialog its object name and caption, the sizing border with
 // minimise, maximise and close buttons, the extension's dialog icon, no Qt size grip (the
 // dialogs draw their own corner bars) and a client area of widthTwips by heightTwips.
-// DesignFont is the font a dialog names for a text: its family at its size (8.25 points unless
+// DialogFont is the font a dialog names for a text: its family at its size (8.25 points unless
 // said) and weight. None of the families the dialogs name ("MS Sans Serif", "Arial", "Trebuchet
 // MS") comes with Linux, and the system's default sans serif is wider than all of them, so texts
 // sized for those families would overflow their places. The font therefore asks for the named
-// family first and then, in order, the families of DesignFontFallbacks(): Liberation Sans
+// family first and then, in order, the families of DialogFontFallbacks(): Liberation Sans
 // (Debian's fonts-liberation2, which the build scripts install) and Arimo, both with Arial's
 // metrics and of the same proportions as MS Sans Serif, then DejaVu Sans Condensed and DejaVu
 // Sans for a system that has neither. QFont::family() stays the named family.
@@ -32,8 +32,8 @@ namespace quillon {
 // The family the dialogs name for their own texts and buttons.
 inline constexpr const char* kDialogFamily = "MS Sans Serif";
 
-QFont DesignFont(const char* family = kDialogFamily, double points = 8.25, bool bold = false);
-const QStringList& DesignFontFallbacks();
+QFont DialogFont(const char* family = kDialogFamily, double points = 8.25, bool bold = false);
+const QStringList& DialogFontFallbacks();
 
 void SetUpResizableDialog(QDialog& dialog, const char* name, const char* caption, int widthTwips,
                           int heightTwips);

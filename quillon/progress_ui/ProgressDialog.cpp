@@ -48,8 +48,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name) {
 void SetLabel(QLabel* label, const std::string& text, bool autoSize) {
   label->setText(Q(text));
   if (!autoSize) return;
-  const QVariant designLeft = label->property("designLeft");
-  if (designLeft.isValid()) label->move(designLeft.toInt(), label->y());
+  const QVariant homeLeft = label->property("homeLeft");
+  if (homeLeft.isValid()) label->move(homeLeft.toInt(), label->y());
   label->adjustSize();
   const QWidget* parent = label->parentWidget();
   if (parent != nullptr && label->x() + label->width() > parent->width())
@@ -111,7 +111,7 @@ ProgressDialog::ProgressDialog(const ProgressDialogLayout& layout) : layout_(lay
   setWindowTitle(QString::fromLatin1(kProgressWindowCaption));
   setWindowIcon(DialogIcon());
   setFixedSize(TwipsToPixels(kProgressClientWidth), TwipsToPixels(kProgressExpandedHeight));
-  const bool meter = layout_.designFonts;
+  const bool meter = layout_.dialogFonts;
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -141,7 +141,7 @@ ProgressDialog::ProgressDialog(const ProgressDialogLayout& layout) : layout_(lay
   lblCurrentTime_ = MakeLabel(picture1_, "lblCurrentTime");
   lblCurrentTime_->setAlignment(Qt::AlignCenter);
   if (meter) {
-    lblCurrentTime_->setFont(DesignFont("Arial", 9.75, true));
+    lblCurrentTime_->setFont(DialogFont("Arial", 9.75, true));
     QPalette palette = lblCurrentTime_->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 64, 0));
     lblCurrentTime_->setPalette(palette);
@@ -189,15 +189,15 @@ ProgressDialog::ProgressDialog(const ProgressDialogLayout& layout) : layout_(lay
   PlaceInTwips(*lblBeginTime_, 90, layout_.beginTop, layout_.beginWidth, layout_.beginHeight);
   // The begin label's height in twips reaches into the record line: keep it behind.
   lblBeginTime_->lower();
-  lblPercentDone_->setProperty("designLeft", lblPercentDone_->x());
+  lblPercentDone_->setProperty("homeLeft", lblPercentDone_->x());
   for (QLabel* label : {lblTimeLeft_, lblIndex_, lblRecordNumber_, lblEstCompletionTime_})
     label->setProperty("autoSize", true);
   lblPercentDone_->setProperty("autoSize", layout_.percentWidth == 0);
   lblBeginTime_->setProperty("autoSize", layout_.beginWidth == 0);
   if (meter) {
     lblPercentDone_->setAlignment(Qt::AlignCenter);
-    lblPercentDone_->setFont(DesignFont("Arial", 11.25, false));
-    lblBeginTime_->setFont(DesignFont("Arial", 11.25, false));
+    lblPercentDone_->setFont(DialogFont("Arial", 11.25, false));
+    lblBeginTime_->setFont(DialogFont("Arial", 11.25, false));
   } else {
     for (QLabel* label : {lblCurrentTime_, lblTimeLeft_, lblIndex_, lblRecordNumber_,
                           lblEstCompletionTime_, lblPercentDone_, lblBeginTime_})

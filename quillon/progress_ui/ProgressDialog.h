@@ -80,7 +80,7 @@ struct ProgressDialogLayout {
   int clockLeft, clockTop;
   int timeLeftTop, indexTop, percentLeft, percentWidth, percentHeight;
   int beginTop, beginWidth, beginHeight;
-  bool designFonts;  // Meter: Arial clock, percentage and begin label; transparent labels
+  bool dialogFonts;  // Meter: Arial clock, percentage and begin label; transparent labels
 };
 
 class ProgressDialog : public QWidget {

@@ -14,7 +14,7 @@ const ProgressDialogLayout kMeterLayout{
     /*timeLeftTop*/ 975, /*indexTop*/ 720, /*percentLeft*/ 4425, /*percentWidth*/ 0,
     /*percentHeight*/ 0,
     /*beginTop*/ 90, /*beginWidth*/ 0, /*beginHeight*/ 0,
-    /*designFonts*/ true};
+    /*dialogFonts*/ true};
 
 }  // namespace
 

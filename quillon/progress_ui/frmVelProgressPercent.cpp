@@ -12,7 +12,7 @@ const ProgressDialogLayout kPercentLayout{
     /*timeLeftTop*/ 980, /*indexTop*/ 715, /*percentLeft*/ 4395, /*percentWidth*/ 705,
     /*percentHeight*/ 300,
     /*beginTop*/ 150, /*beginWidth*/ 3645, /*beginHeight*/ 360,
-    /*designFonts*/ false};
+    /*dialogFonts*/ false};
 
 }  // namespace
 

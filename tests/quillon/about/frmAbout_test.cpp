@@ -125,7 +125,7 @@ TEST_F(frmAboutTest, WithoutExtensionLoadStopsAfterTheVersion) {
   EXPECT_NE(Find<QLabel>(*box, "lblProductLink")->cursor().shape(), Qt::BitmapCursor);
 }
 
-TEST_F(frmAboutTest, ControlsAtTheirDesignedPlaces) {
+TEST_F(frmAboutTest, ControlsAtTheirPlacesInTwips) {
   auto box = CreateAboutBox(application_, 0);
   struct Case {
     const char* name;
@@ -150,7 +150,7 @@ TEST_F(frmAboutTest, ControlsAtTheirDesignedPlaces) {
 
 // Regression: at the size in twips the contact line ran past the inset picture under the
 // buttons, and the button captions filled the buttons edge to edge.
-TEST_F(frmAboutTest, EveryTextFitsAtTheDesignedSize) {
+TEST_F(frmAboutTest, EveryTextFitsAtItsSize) {
   auto box = CreateAboutBox(application_, 0);
   box->show();
   QCoreApplication::processEvents();

@@ -35,7 +35,7 @@ struct ExpectedCase {
 };
 
 // The measure table, typed out again independently of the code.
-const std::vector<ExpectedCase>& DesignedCases() {
+const std::vector<ExpectedCase>& ListedCases() {
   static const std::vector<ExpectedCase> cases = {
       {GeometryType::Point, Kind::Projected, "Point Feature Class:  Projected Coordinate System",
        {{"Coordinates", "X_Coord", "Y_Coord", "Projected X-Coordinate", "Projected Y-Coordinate",
@@ -145,9 +145,9 @@ const std::vector<ExpectedCase>& DesignedCases() {
 
 std::string CaseName(const ExpectedCase& c) { return c.title; }
 
-TEST(GeometryMeasureTable, EveryCaseMatchesTheDesignedRowsCharacterForCharacter) {
-  ASSERT_EQ(DesignedCases().size(), 12u);
-  for (const ExpectedCase& expected : DesignedCases()) {
+TEST(GeometryMeasureTable, EveryCaseMatchesItsRowsCharacterForCharacter) {
+  ASSERT_EQ(ListedCases().size(), 12u);
+  for (const ExpectedCase& expected : ListedCases()) {
     SCOPED_TRACE(CaseName(expected));
     EXPECT_EQ(quillon::GeometryCaseTitle(expected.shape, expected.kind), expected.title);
     const auto rows = quillon::GeometryMeasureRows(expected.shape, expected.kind);
@@ -265,7 +265,7 @@ TEST(GeometryMeasureTable, FieldBoxesInUseFollowTheCaseLayout) {
     EXPECT_EQ(quillon::GeometryFieldBoxesInUse(c.shape, c.kind), c.flags);
   }
   // In every case a flag is set exactly where the row has a default name.
-  for (const ExpectedCase& expected : DesignedCases()) {
+  for (const ExpectedCase& expected : ListedCases()) {
     SCOPED_TRACE(expected.title);
     Flags want{};
     for (std::size_t i = 0; i < expected.rows.size(); ++i) {
@@ -336,7 +336,7 @@ class GeometryOptionsRecord : public ::testing::Test {
   quillon::GeometryOptions options;
 };
 
-TEST_F(GeometryOptionsRecord, DesignedExampleIsSound) {
+TEST_F(GeometryOptionsRecord, WorkedExampleIsSound) {
   EXPECT_EQ(quillon::GeometryOptionsProblem(options), "");
   EXPECT_EQ(Problem(), "");
   // Names are kept as typed: an emptied first name and odd letter case pass unchanged.

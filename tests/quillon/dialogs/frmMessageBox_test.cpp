@@ -54,7 +54,7 @@ class frmMessageBoxTest : public test::RecordingServicesTest {
   std::shared_ptr<clsExtension> extension_;
 };
 
-TEST_F(frmMessageBoxTest, LayoutAsDesigned) {
+TEST_F(frmMessageBoxTest, LayoutInTwips) {
   frmMessageBox box;
   EXPECT_EQ(box.windowTitle(), " Message");
   EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);

@@ -71,7 +71,7 @@ class frmReport_modalTest : public test::RecordingServicesTest {
   std::shared_ptr<platform::RecordingPrinter> printer_;
 };
 
-TEST_F(frmReport_modalTest, LayoutAsDesigned) {
+TEST_F(frmReport_modalTest, LayoutInTwips) {
   frmReport_modal viewer(Services());
   EXPECT_EQ(viewer.windowTitle(), " Report");
   EXPECT_TRUE(viewer.windowFlags() & Qt::WindowStaysOnTopHint);

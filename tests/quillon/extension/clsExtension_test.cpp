@@ -257,7 +257,7 @@ std::shared_ptr<T> Tracked(std::vector<std::string>& log, std::string name) {
   return std::shared_ptr<T>(owner, static_cast<T*>(nullptr));
 }
 
-TEST_F(clsExtension, ShutdownReleasesTheObjectsInTheDesignedOrder) {
+TEST_F(clsExtension, ShutdownReleasesTheObjectsInOrder) {
   std::vector<std::string> log;
   {
     quillon::clsExtension extension;

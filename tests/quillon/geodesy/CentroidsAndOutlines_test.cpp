@@ -94,7 +94,7 @@ TEST_F(CentroidsAndOutlines, PlanarCentroidMatchesGeos) {
 // ---------------------------------------------------------------------------------------------
 // Geocentric centroid.
 
-TEST_F(CentroidsAndOutlines, GeocentricCentroidCasesOfTheDesign) {
+TEST_F(CentroidsAndOutlines, GeocentricCentroidWorkedCases) {
   struct Case {
     const char* name;
     std::vector<std::array<double, 2>> points;

@@ -475,7 +475,7 @@ FanResult FanComposition(const std::vector<std::shared_ptr<Polygon>>& components
 // The polygon operation is this composition of the library's public operations: the
 // fan of SphericalTriangleArea2 from each component's planar centroid, and the unit-sphere
 // vertex means of SphericalLatLongToCart and TriangleCentroid3D. Its results are the same bits.
-TEST_F(SphericalArea, PolygonGivesTheBitsOfItsDesignedComposition) {
+TEST_F(SphericalArea, PolygonGivesTheBitsOfItsFanComposition) {
   const std::vector<std::vector<std::vector<std::array<double, 2>>>> polygons = {
       {StarRing(-73.9, 40.7, 3.0, 50, 11)},
       {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}},

@@ -637,7 +637,7 @@ TEST(CreateSystemFieldNames, CounterReplacesTheEndOfTheName) {
   EXPECT_EQ(mgo::UniqueSystemFieldName("Object_ID", 11, nullptr), "Object_ID");
 }
 
-TEST(CreateGridSize, DesignedCasesAndClamps) {
+TEST(CreateGridSize, ListedCasesAndClamps) {
   const platform::Envelope wide(0, 0, 1000, 500);
   EXPECT_EQ(mgo::GDBGridSize(&wide, 100), 500.0);  // 1000 clamped to the height
   const platform::Envelope large(0, 0, 100000, 50000);

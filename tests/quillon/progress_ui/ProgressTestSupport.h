@@ -94,7 +94,7 @@ struct Place {
 };
 
 // Every control of places is a child of dialog at its place (and size) in twips.
-inline void ExpectAtDesignedPlaces(const QWidget& dialog, std::span<const Place> places) {
+inline void ExpectAtPlacesInTwips(const QWidget& dialog, std::span<const Place> places) {
   using platform::TwipsToPixels;
   for (const Place& p : places) {
     auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(p.name));

@@ -24,7 +24,7 @@ using test::Place;
 
 class frmVelProgressMeterTest : public test::ProgressTest {};
 
-TEST_F(frmVelProgressMeterTest, ControlsAtTheirDesignedPlaces) {
+TEST_F(frmVelProgressMeterTest, ControlsAtTheirPlacesInTwips) {
   frmVelProgressMeter dialog;
   dialog.chkClose();
   const Place places[] = {
@@ -35,7 +35,7 @@ TEST_F(frmVelProgressMeterTest, ControlsAtTheirDesignedPlaces) {
       {"lblIndex", 90, 720, 0, 0},            {"lblRecordNumber", 90, 450, 0, 0},
       {"lblEstCompletionTime", 90, 1245, 0, 0}, {"lblBeginTime", 90, 90, 0, 0},
   };
-  ASSERT_NO_FATAL_FAILURE(test::ExpectAtDesignedPlaces(dialog, places));
+  ASSERT_NO_FATAL_FAILURE(test::ExpectAtPlacesInTwips(dialog, places));
   EXPECT_EQ(dialog.findChild<QWidget*>("lblPercentDone")->y(), TwipsToPixels(1560));
   // The clock in Arial 9.75 pt bold dark green; percentage and begin in Arial 11.25 pt.
   const QLabel* clock = dialog.lblCurrentTime();

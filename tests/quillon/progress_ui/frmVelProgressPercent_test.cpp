@@ -24,7 +24,7 @@ using test::Place;
 
 class frmVelProgressPercentTest : public test::ProgressTest {};
 
-TEST_F(frmVelProgressPercentTest, ControlsAtTheirDesignedPlaces) {
+TEST_F(frmVelProgressPercentTest, ControlsAtTheirPlacesInTwips) {
   frmVelProgressPercent dialog;
   dialog.chkClose();
   const Place places[] = {
@@ -36,7 +36,7 @@ TEST_F(frmVelProgressPercentTest, ControlsAtTheirDesignedPlaces) {
       {"lblEstCompletionTime", 90, 1245, 0, 0}, {"lblPercentDone", 4395, 1560, 705, 300},
       {"lblBeginTime", 90, 150, 3645, 360},
   };
-  ASSERT_NO_FATAL_FAILURE(test::ExpectAtDesignedPlaces(dialog, places));
+  ASSERT_NO_FATAL_FAILURE(test::ExpectAtPlacesInTwips(dialog, places));
   // The dialog's default font; opaque labels.
   EXPECT_EQ(dialog.lblCurrentTime()->font(), dialog.font());
   for (const char* name : {"lblCurrentTime", "lblTimeLeft", "lblPercentDone", "lblBeginTime"})

@@ -126,7 +126,7 @@ TEST_F(ReportTextTest, StandardLayoutIsExact) {
   EXPECT_EQ(ProblemReport(kEmptyGeometriesHeading, ""), "");
 }
 
-TEST_F(ReportTextTest, ConversionReportRendersAsDesigned) {
+TEST_F(ReportTextTest, ConversionReportRendersItsTemplate) {
   const std::string rtf =
       ConversionReport(R"(zzzFClass {x}\par)", R"(C:\Data\out.shp)", {},
                        ProblemItem(3) + kCrLf + ProblemItem(17) + kCrLf);
