@@ -26,7 +26,8 @@ int main() {
   std::printf("%-12s %-15s %18s %12s %12s\n", "From", "To", "Distance (m)", "Start az.", "End az.");
   for (const auto& p : pairs) {
     double startAz = 0, endAz = 0;
-    const double d = geo::DistanceVincentyNumbers(p[0].lon, p[0].lat, p[1].lon, p[1].lat, startAz, endAz);
+    const double d =
+        geo::DistanceVincentyNumbers(p[0].lon, p[0].lat, p[1].lon, p[1].lat, startAz, endAz);
     std::printf("%-12s %-15s %18.3f %12.6f %12.6f\n", p[0].name, p[1].name, d, startAz, endAz);
   }
 
@@ -38,8 +39,9 @@ int main() {
   double cLon = 0, cLat = 0;
   const double area = geo::SphericalPolygonArea2(polygon.get(), true, cLon, cLat,
                                                  geo::Wgs84SemiMajorAxis, geo::Wgs84SemiMinorAxis);
-  std::printf("\nSquare 0..2 deg with a 1-degree hole: spherical area %.1f m2, centroid (%.9f, %.9f)\n",
-              area, cLon, cLat);
+  std::printf(
+      "\nSquare 0..2 deg with a 1-degree hole: spherical area %.1f m2, centroid (%.9f, %.9f)\n",
+      area, cLon, cLat);
 
   platform::Polyline line;
   line.AddPoint(Coordinate{0, 0});
@@ -47,17 +49,18 @@ int main() {
   line.AddPoint(Coordinate{1, 1});
   line.SetSpatialReference(platform::SpatialReference::FromEpsg(4326));
   double position = 0.5, total = 0;
-  auto mid = geo::SpheroidalPolylineMidpoint2(&line, position, true, total,
-                                              geo::Wgs84SemiMajorAxis, geo::Wgs84SemiMinorAxis);
+  auto mid = geo::SpheroidalPolylineMidpoint2(&line, position, true, total, geo::Wgs84SemiMajorAxis,
+                                              geo::Wgs84SemiMinorAxis);
   std::printf("Polyline (0,0)-(1,0)-(1,1): spheroidal length %.3f m, midpoint (%.9f, %.9f)\n",
               total, mid ? mid->X() : 0.0, mid ? mid->Y() : 0.0);
 
   // Mars (IAU 2000 spheroid) as a planetary example.
   if (auto mars = platform::SpatialReference::SpheroidFromCode(107905)) {
     double s = 0, e = 0;
-    const double d = geo::DistanceVincentyNumbers2(0, 0, 90, 45, s, e, mars->semiMajorAxis,
-                                                   mars->semiMinorAxis);
-    std::printf("On %s: (0,0) to (90,45) is %.3f m, start azimuth %.6f\n", mars->name.c_str(), d, s);
+    const double d =
+        geo::DistanceVincentyNumbers2(0, 0, 90, 45, s, e, mars->semiMajorAxis, mars->semiMinorAxis);
+    std::printf("On %s: (0,0) to (90,45) is %.3f m, start azimuth %.6f\n", mars->name.c_str(), d,
+                s);
   }
   return 0;
 }

@@ -13,9 +13,9 @@
 #include "platform/core/Error.h"
 #include "platform/desktop/MainWindow.h"
 #include "platform/framework/Application.h"
+#include "quillon/resources/Resources.h"
 #include "quillon/startup/DesktopStartup.h"
 #include "quillon/startup/RegisterClasses.h"
-#include "quillon/resources/Resources.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);

@@ -18,13 +18,13 @@
 // Each side works on its own copy of the data, built once per run in a temporary folder that is
 // removed at the end. The sides run in alternating rounds and each keeps its fastest round, so
 // that load from other processes during one round does not decide a ratio.
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/PolygonArea.hpp>
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 #include <stdlib.h>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/PolygonArea.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -97,8 +97,10 @@ std::vector<std::vector<Ring>> MakePolygons() {
     const double radius = 300.0 + 800.0 * unit(random);
     std::vector<Ring> rings;
     if (i % 20 == 7) {  // two islands
-      rings.push_back(Blob(random, cx - radius * 0.55, cy, radius * 0.4, vertexCount(random) / 2, false));
-      rings.push_back(Blob(random, cx + radius * 0.55, cy, radius * 0.4, vertexCount(random) / 2, false));
+      rings.push_back(
+          Blob(random, cx - radius * 0.55, cy, radius * 0.4, vertexCount(random) / 2, false));
+      rings.push_back(
+          Blob(random, cx + radius * 0.55, cy, radius * 0.4, vertexCount(random) / 2, false));
     } else {
       rings.push_back(Blob(random, cx, cy, radius, vertexCount(random), false));
       if (i % 10 == 3) rings.push_back(Blob(random, cx, cy, radius * 0.3, 12, true));
@@ -110,7 +112,8 @@ std::vector<std::vector<Ring>> MakePolygons() {
 
 void BuildShapefile(const std::string& folder, const std::vector<std::vector<Ring>>& polygons) {
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-  GDALDataset* ds = driver->Create((folder + "/parcels.shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+  GDALDataset* ds =
+      driver->Create((folder + "/parcels.shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
   if (ds == nullptr) std::abort();
   OGRSpatialReference utm;
   utm.importFromEPSG(32633);
@@ -193,22 +196,24 @@ const Fixture& Data() {
 // (a) The whole Calculate Geometry run through the engine's entry point.
 void OursCalculateGeometry(benchmark::State& state) {
   auto application = std::make_shared<platform::Application>();
-  auto featureClass = platform::OpenFeatureClassFromPath(Data().ours, platform::WorkspaceType::Shapefile, "parcels");
+  auto featureClass = platform::OpenFeatureClassFromPath(
+      Data().ours, platform::WorkspaceType::Shapefile, "parcels");
   auto layer = std::make_shared<platform::FeatureLayer>(featureClass, "parcels");
   for (auto _ : state) {
     quillon::GeometryOptions options;
     options.Layer = layer;
     options.AllRecords = true;
     for (int r = 0; r < 5; ++r) {
-      options.Requests.push_back(quillon::MeasureRequest{static_cast<std::int16_t>(kBoxes[r]), kFields[r], {}});
+      options.Requests.push_back(
+          quillon::MeasureRequest{static_cast<std::int16_t>(kBoxes[r]), kFields[r], {}});
     }
-    options.FieldBoxInUse = quillon::GeometryFieldBoxesInUse(platform::GeometryType::Polygon,
-                                                             quillon::CoordinateSystemKind::Projected);
+    options.FieldBoxInUse = quillon::GeometryFieldBoxesInUse(
+        platform::GeometryType::Polygon, quillon::CoordinateSystemKind::Projected);
     options.SpheroidName = "WGS 1984";
     options.SemiMajorAxis = kWgs84A;
     options.SemiMinorAxis = kWgs84B;
-    const std::string report = quillon::CalcGeometry(options, application,
-                                                     quillon::StatusBarProgress::Factory(application));
+    const std::string report = quillon::CalcGeometry(
+        options, application, quillon::StatusBarProgress::Factory(application));
     if (report.find("(n = " + std::to_string(kFeatures) + ")") == std::string::npos) {
       state.SkipWithError("the run did not report every feature");
     }
@@ -271,7 +276,8 @@ void GeographicLibAreaPerimeter(benchmark::State& state) {
     for (const auto& rings : Data().geographic) {
       for (const Ring& ring : rings) {
         GeographicLib::PolygonArea area(geodesic);
-        for (std::size_t k = 0; k + 1 < ring.size(); ++k) area.AddPoint(ring[k].second, ring[k].first);
+        for (std::size_t k = 0; k + 1 < ring.size(); ++k)
+          area.AddPoint(ring[k].second, ring[k].first);
         double perimeter = 0, value = 0;
         area.Compute(false, true, perimeter, value);
         sum += value + perimeter;
@@ -289,12 +295,13 @@ constexpr int kRounds = 3;
 int main(int argc, char** argv) {
   // The engine runs alone, its progress on the status bar of an application without windows.
   quillon::bench::FastestRoundRecorder recorder;
-  if (!quillon::bench::RunInRounds(argc, argv, kRounds, 1,
-                                   {{"Plain_OGR_floor", PlainOgrFloor},
-                                    {"CalculateGeometry", OursCalculateGeometry},
-                                    {"GeographicLib_area_perimeter", GeographicLibAreaPerimeter},
-                                    {"Ours_area_perimeter", OursAreaPerimeter}},
-                                   [] { Data(); }, recorder)) {
+  if (!quillon::bench::RunInRounds(
+          argc, argv, kRounds, 1,
+          {{"Plain_OGR_floor", PlainOgrFloor},
+           {"CalculateGeometry", OursCalculateGeometry},
+           {"GeographicLib_area_perimeter", GeographicLibAreaPerimeter},
+           {"Ours_area_perimeter", OursAreaPerimeter}},
+          [] { Data(); }, recorder)) {
     return 1;
   }
   const std::size_t vertices = Data().vertices;
@@ -308,12 +315,15 @@ int main(int argc, char** argv) {
   std::printf("\n%d polygons, %zu vertices (%.1f per polygon); fastest of %d rounds\n", kFeatures,
               vertices, static_cast<double>(vertices) / kFeatures, kRounds);
   const double ours = time("CalculateGeometry"), floor = time("Plain_OGR_floor");
-  std::printf("(a) Calculate Geometry %8.0f ns per feature, plain OGR I/O floor %8.0f ns per feature, "
-              "ratio ours / floor %6.3f (target <= 2)\n",
-              ours / kFeatures, floor / kFeatures, ours / floor);
-  const double measures = time("Ours_area_perimeter"), geographicLib = time("GeographicLib_area_perimeter");
-  std::printf("(b) spherical area + spheroidal perimeter %8.0f ns per feature, GeographicLib area + "
-              "perimeter %8.0f ns per feature, ratio ours / GeographicLib %6.3f (target <= 1)\n",
-              measures / kFeatures, geographicLib / kFeatures, measures / geographicLib);
+  std::printf(
+      "(a) Calculate Geometry %8.0f ns per feature, plain OGR I/O floor %8.0f ns per feature, "
+      "ratio ours / floor %6.3f (target <= 2)\n",
+      ours / kFeatures, floor / kFeatures, ours / floor);
+  const double measures = time("Ours_area_perimeter"),
+               geographicLib = time("GeographicLib_area_perimeter");
+  std::printf(
+      "(b) spherical area + spheroidal perimeter %8.0f ns per feature, GeographicLib area + "
+      "perimeter %8.0f ns per feature, ratio ours / GeographicLib %6.3f (target <= 1)\n",
+      measures / kFeatures, geographicLib / kFeatures, measures / geographicLib);
   return 0;
 }

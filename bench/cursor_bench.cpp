@@ -117,7 +117,8 @@ void Ours(benchmark::State& state, platform::WorkspaceType type, const std::stri
 }
 
 void Plain(benchmark::State& state, const std::string& path) {
-  GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
+  GDALDataset* ds = GDALDataset::FromHandle(
+      GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
   if (ds == nullptr) {
     state.SkipWithError("cannot open");
     return;
@@ -146,9 +147,13 @@ void Plain(benchmark::State& state, const std::string& path) {
   GDALClose(ds);
 }
 
-void OursShapefile(benchmark::State& state) { Ours(state, platform::WorkspaceType::Shapefile, Data().oursShp); }
+void OursShapefile(benchmark::State& state) {
+  Ours(state, platform::WorkspaceType::Shapefile, Data().oursShp);
+}
 void PlainShapefile(benchmark::State& state) { Plain(state, Data().plainShp + "/polys.shp"); }
-void OursFileGdb(benchmark::State& state) { Ours(state, platform::WorkspaceType::FileGeodatabase, Data().oursGdb); }
+void OursFileGdb(benchmark::State& state) {
+  Ours(state, platform::WorkspaceType::FileGeodatabase, Data().oursGdb);
+}
 void PlainFileGdb(benchmark::State& state) { Plain(state, Data().plainGdb); }
 
 constexpr int kRounds = 3;
@@ -157,27 +162,32 @@ constexpr int kRounds = 3;
 
 int main(int argc, char** argv) {
   quillon::bench::FastestRoundRecorder recorder;
-  if (!quillon::bench::RunInRounds(argc, argv, kRounds, 2,
-                                   {{"Plain_OGR_update_shapefile", PlainShapefile},
-                                    {"UpdateCursor_shapefile", OursShapefile},
-                                    {"Plain_OGR_update_filegdb", PlainFileGdb},
-                                    {"UpdateCursor_filegdb", OursFileGdb}},
-                                   [] { Data(); }, recorder)) {
+  if (!quillon::bench::RunInRounds(
+          argc, argv, kRounds, 2,
+          {{"Plain_OGR_update_shapefile", PlainShapefile},
+           {"UpdateCursor_shapefile", OursShapefile},
+           {"Plain_OGR_update_filegdb", PlainFileGdb},
+           {"UpdateCursor_filegdb", OursFileGdb}},
+          [] { Data(); }, recorder)) {
     return 1;
   }
   std::error_code ec;
   fs::remove_all(Data().folder, ec);
 
-  std::printf("\n%d polygons of %d vertices, two double fields rewritten in place; fastest of %d rounds\n",
-              kFeatures, kVertices, kRounds);
+  std::printf(
+      "\n%d polygons of %d vertices, two double fields rewritten in place; fastest of %d rounds\n",
+      kFeatures, kVertices, kRounds);
   for (const auto& [format, ours, plain] :
-       {std::tuple<const char*, const char*, const char*>{"shapefile", "UpdateCursor_shapefile", "Plain_OGR_update_shapefile"},
+       {std::tuple<const char*, const char*, const char*>{"shapefile", "UpdateCursor_shapefile",
+                                                          "Plain_OGR_update_shapefile"},
         {"file geodatabase", "UpdateCursor_filegdb", "Plain_OGR_update_filegdb"}}) {
     const auto o = recorder.nanoseconds.find(ours);
     const auto p = recorder.nanoseconds.find(plain);
     if (o == recorder.nanoseconds.end() || p == recorder.nanoseconds.end()) continue;
-    std::printf("%-17s ours %8.0f ns per feature, plain OGR %8.0f ns per feature, ratio ours / plain %6.3f\n",
-                format, o->second / kFeatures, p->second / kFeatures, o->second / p->second);
+    std::printf(
+        "%-17s ours %8.0f ns per feature, plain OGR %8.0f ns per feature, ratio ours / plain "
+        "%6.3f\n",
+        format, o->second / kFeatures, p->second / kFeatures, o->second / p->second);
   }
   return 0;
 }

@@ -6,9 +6,9 @@
 //
 // Prints the time per vertex of both and their ratio (ours / GeographicLib), and the largest
 // relative difference of the areas as a check that both measured the same polygons.
+#include <benchmark/benchmark.h>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/PolygonArea.hpp>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +133,9 @@ double LargestRelativeDifference() {
 }  // namespace
 
 BENCHMARK(Ours)->Name("SphericalPolygonArea2")->Unit(benchmark::kMillisecond);
-BENCHMARK(GeographicLibSphere)->Name("GeographicLib_PolygonArea_sphere")->Unit(benchmark::kMillisecond);
+BENCHMARK(GeographicLibSphere)
+    ->Name("GeographicLib_PolygonArea_sphere")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -104,9 +104,9 @@ void SetCounters(benchmark::State& state, const std::vector<Pair>& pairs) {
                           static_cast<std::int64_t>(pairs.size()));
   state.counters["pairs"] = count;
   state.counters["fallback_pairs"] = static_cast<double>(Pairs().fallbackCount);
-  state.counters["time_per_pair"] = benchmark::Counter(
-      count * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_pair"] =
+      benchmark::Counter(count * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Ours_AllPairs(benchmark::State& state) {

@@ -112,7 +112,8 @@ std::shared_ptr<platform::Polygon> PolygonOf(std::vector<platform::Ring> rings) 
   return polygon;
 }
 
-std::shared_ptr<platform::Polyline> PolylineOf(std::vector<std::vector<std::pair<double, double>>> paths) {
+std::shared_ptr<platform::Polyline> PolylineOf(
+    std::vector<std::vector<std::pair<double, double>>> paths) {
   auto polyline = std::make_shared<platform::Polyline>();
   for (const auto& path : paths) {
     std::vector<Coordinate> points;
@@ -122,7 +123,9 @@ std::shared_ptr<platform::Polyline> PolylineOf(std::vector<std::vector<std::pair
   return polyline;
 }
 
-platform::GeometryPtr PointOf(double x, double y) { return std::make_shared<platform::Point>(x, y); }
+platform::GeometryPtr PointOf(double x, double y) {
+  return std::make_shared<platform::Point>(x, y);
+}
 
 platform::GeometryPtr MultipointOf(std::vector<std::pair<double, double>> xy) {
   auto multipoint = std::make_shared<platform::Multipoint>();
@@ -130,11 +133,13 @@ platform::GeometryPtr MultipointOf(std::vector<std::pair<double, double>> xy) {
   return multipoint;
 }
 
-platform::FeatureClassPtr CreateClass(const platform::WorkspacePtr& workspace, const std::string& name,
-                                      GeometryType type, const platform::SpatialReferencePtr& sr,
+platform::FeatureClassPtr CreateClass(const platform::WorkspacePtr& workspace,
+                                      const std::string& name, GeometryType type,
+                                      const platform::SpatialReferencePtr& sr,
                                       const std::vector<Attribute>& attributes,
                                       const std::vector<Record>& records) {
-  auto featureClass = workspace->CreateFeatureClass(name, ClassFields(type, sr, attributes), 1, "Shape");
+  auto featureClass =
+      workspace->CreateFeatureClass(name, ClassFields(type, sr, attributes), 1, "Shape");
   Store(featureClass, attributes, records);
   return featureClass;
 }
@@ -157,27 +162,36 @@ void Generate(const std::filesystem::path& folder) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string dir = folder.string();
-  auto shapefiles = platform::WorkspaceFactory::ForType(platform::WorkspaceType::Shapefile)->OpenFromFile(dir);
+  auto shapefiles =
+      platform::WorkspaceFactory::ForType(platform::WorkspaceType::Shapefile)->OpenFromFile(dir);
   const auto wgs84 = platform::SpatialReference::FromEpsg(4326);
   const auto utm33 = platform::SpatialReference::FromEpsg(32633);
   const auto marsSpheroid = platform::SpatialReference::SpheroidFromCode(107905);
-  if (!marsSpheroid) platform::Raise(platform::ErrorNumber::InvalidArgument, "The Mars 2000 spheroid (ESRI 107905) is not in PROJ's database");
+  if (!marsSpheroid)
+    platform::Raise(platform::ErrorNumber::InvalidArgument,
+                    "The Mars 2000 spheroid (ESRI 107905) is not in PROJ's database");
   const auto mars = platform::SpatialReference::GeographicOnSpheroid(
       "Mars_2000", marsSpheroid->semiMajorAxis, marsSpheroid->semiMinorAxis);
 
-  const std::vector<Attribute> countryFields{{"NAME", FieldType::String}, {"POP", FieldType::Integer}};
+  const std::vector<Attribute> countryFields{{"NAME", FieldType::String},
+                                             {"POP", FieldType::Integer}};
   CreateClass(shapefiles, "countries", GeometryType::Polygon, wgs84, countryFields,
-              {{PolygonOf({Blob(10, 48, 9, 1), Hole(10, 48, 2.5, 3)}), {std::string("Veldoria"), std::int32_t{5200000}}},
+              {{PolygonOf({Blob(10, 48, 9, 1), Hole(10, 48, 2.5, 3)}),
+                {std::string("Veldoria"), std::int32_t{5200000}}},
                {PolygonOf({Blob(30, 42, 7, 2)}), {std::string("Ostmark"), std::int32_t{2100000}}},
-               {PolygonOf({Blob(-4, 38, 6, 4), Blob(-14, 46, 2.5, 5)}), {std::string("Isperia"), std::int32_t{3900000}}},
+               {PolygonOf({Blob(-4, 38, 6, 4), Blob(-14, 46, 2.5, 5)}),
+                {std::string("Isperia"), std::int32_t{3900000}}},
                {PolygonOf({Blob(22, 58, 6, 6)}), {std::string("Norlund"), std::int32_t{800000}}}});
 
   const std::vector<Attribute> riverFields{{"NAME", FieldType::String}};
   CreateClass(shapefiles, "rivers", GeometryType::Polyline, wgs84, riverFields,
-              {{PolylineOf({{{2, 52}, {6, 50}, {9, 46.5}, {14, 44}, {20, 43}, {27, 41}}}), {std::string("Grand Vel")}},
-               {PolylineOf({{{18, 61}, {21, 58}, {24, 55}}, {{-8, 41}, {-4, 38}, {0, 35}}}), {std::string("Twin Rill")}}});
+              {{PolylineOf({{{2, 52}, {6, 50}, {9, 46.5}, {14, 44}, {20, 43}, {27, 41}}}),
+                {std::string("Grand Vel")}},
+               {PolylineOf({{{18, 61}, {21, 58}, {24, 55}}, {{-8, 41}, {-4, 38}, {0, 35}}}),
+                {std::string("Twin Rill")}}});
 
-  const std::vector<Attribute> cityFields{{"NAME", FieldType::String}, {"RANK", FieldType::SmallInteger}};
+  const std::vector<Attribute> cityFields{{"NAME", FieldType::String},
+                                          {"RANK", FieldType::SmallInteger}};
   CreateClass(shapefiles, "cities", GeometryType::Point, wgs84, cityFields,
               {{PointOf(8, 50), {std::string("Harlow"), std::int32_t{1}}},
                {PointOf(30, 43), {std::string("Kesh"), std::int32_t{1}}},
@@ -186,21 +200,25 @@ void Generate(const std::filesystem::path& folder) {
                {PointOf(14, 45), {std::string("Ambrel"), std::int32_t{2}}}});
 
   const std::vector<Attribute> sightingFields{{"SURVEY", FieldType::String}};
-  CreateClass(shapefiles, "sightings", GeometryType::Multipoint, wgs84, sightingFields,
-              {{MultipointOf({{12, 53}, {13, 54}, {14.5, 53.5}, {12.5, 55}}), {std::string("Spring")}},
-               {MultipointOf({{25, 46}, {26, 47.5}, {24, 48}}), {std::string("Autumn")}}});
+  CreateClass(
+      shapefiles, "sightings", GeometryType::Multipoint, wgs84, sightingFields,
+      {{MultipointOf({{12, 53}, {13, 54}, {14.5, 53.5}, {12.5, 55}}), {std::string("Spring")}},
+       {MultipointOf({{25, 46}, {26, 47.5}, {24, 48}}), {std::string("Autumn")}}});
 
   // Parcels near 15 E 45 N in UTM zone 33N (its central meridian): a few hundred kilometres.
-  const std::vector<Attribute> parcelFields{{"PARCEL", FieldType::String}, {"AREA_HA", FieldType::Double}};
+  const std::vector<Attribute> parcelFields{{"PARCEL", FieldType::String},
+                                            {"AREA_HA", FieldType::Double}};
   auto parcelRing = [](double x, double y, double w, double h) {
     return RingOf({{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}});
   };
-  CreateClass(shapefiles, "parcels", GeometryType::Polygon, utm33, parcelFields,
-              {{PolygonOf({parcelRing(440000, 4920000, 150000, 110000)}), {std::string("P-1"), 1650000.0}},
-               {PolygonOf({parcelRing(610000, 4940000, 90000, 160000)}), {std::string("P-2"), 1440000.0}}});
+  CreateClass(
+      shapefiles, "parcels", GeometryType::Polygon, utm33, parcelFields,
+      {{PolygonOf({parcelRing(440000, 4920000, 150000, 110000)}), {std::string("P-1"), 1650000.0}},
+       {PolygonOf({parcelRing(610000, 4940000, 90000, 160000)}), {std::string("P-2"), 1440000.0}}});
 
   // Craters: longitudes positive east, planetographic latitudes, degrees.
-  const std::vector<Attribute> craterFields{{"NAME", FieldType::String}, {"DIAM_KM", FieldType::Double}};
+  const std::vector<Attribute> craterFields{{"NAME", FieldType::String},
+                                            {"DIAM_KM", FieldType::Double}};
   CreateClass(shapefiles, "craters", GeometryType::Point, mars, craterFields,
               {{PointOf(-40, 22), {std::string("Orun"), 48.0}},
                {PointOf(12, -8), {std::string("Tessa"), 112.5}},
@@ -208,11 +226,12 @@ void Generate(const std::filesystem::path& folder) {
                {PointOf(140, -52), {std::string("Maro"), 64.0}}});
 
   // The file geodatabase with a feature dataset.
-  auto gdb = platform::WorkspaceFactory::ForType(platform::WorkspaceType::FileGeodatabase)->Create(dir, "Demo.gdb");
+  auto gdb = platform::WorkspaceFactory::ForType(platform::WorkspaceType::FileGeodatabase)
+                 ->Create(dir, "Demo.gdb");
   auto hydrography = gdb->CreateFeatureDataset("Hydrography", wgs84);
   const std::vector<Attribute> lakeFields{{"LAKE_NAME", FieldType::String}};
-  auto lakes = hydrography->CreateFeatureClass("Lakes", ClassFields(GeometryType::Polygon, wgs84, lakeFields),
-                                               1, "Shape");
+  auto lakes = hydrography->CreateFeatureClass(
+      "Lakes", ClassFields(GeometryType::Polygon, wgs84, lakeFields), 1, "Shape");
   Store(lakes, lakeFields,
         {{PolygonOf({Blob(16, 51, 1.6, 7)}), {std::string("Mirrow")}},
          {PolygonOf({Blob(27, 45.5, 1.2, 8)}), {std::string("Tarn Ost")}}});
@@ -227,7 +246,9 @@ void Generate(const std::filesystem::path& folder) {
   auto water = std::make_shared<platform::GroupLayer>("Water");
   water->Add(ShapefileLayer(dir, "rivers", "Rivers"));
   water->Add(std::make_shared<platform::FeatureLayer>(
-      platform::DataSource{(folder / "Demo.gdb").string(), platform::WorkspaceType::FileGeodatabase, "Lakes"}, "Lakes"));
+      platform::DataSource{(folder / "Demo.gdb").string(), platform::WorkspaceType::FileGeodatabase,
+                           "Lakes"},
+      "Lakes"));
   earth->AddLayer(water);
   earth->AddLayer(ShapefileLayer(dir, "sightings", "Sightings"));
   earth->AddLayer(ShapefileLayer(dir, "cities", "Cities"));
@@ -237,11 +258,13 @@ void Generate(const std::filesystem::path& folder) {
   marker->SetName("Lighthouse");
   marker->SetSymbol(SymbolOf({200, 30, 30, 255}, {0, 0, 0, 255}, 1));
   graphics.AddElement(marker);
-  auto line = platform::GraphicElement::NewLine(PolylineOf({{{-16, 33}, {-8, 31}, {2, 32}, {8, 34}}}));
+  auto line =
+      platform::GraphicElement::NewLine(PolylineOf({{{-16, 33}, {-8, 31}, {2, 32}, {8, 34}}}));
   line->SetName("Ferry route");
   line->SetSymbol(SymbolOf({20, 60, 200, 255}, {20, 60, 200, 255}, 2));
   graphics.AddElement(line);
-  auto polygon = platform::GraphicElement::NewPolygon(PolygonOf({RingOf({{34, 55}, {38, 58}, {41, 54}, {37, 51}})}));
+  auto polygon = platform::GraphicElement::NewPolygon(
+      PolygonOf({RingOf({{34, 55}, {38, 58}, {41, 54}, {37, 51}})}));
   polygon->SetName("Study area");
   polygon->SetSymbol(SymbolOf({250, 200, 60, 160}, {160, 100, 0, 255}, 1));
   graphics.AddElement(polygon);

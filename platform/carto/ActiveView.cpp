@@ -13,7 +13,8 @@ namespace platform {
 namespace {
 
 void RequireUsableExtent(const Envelope& extent, const char* what) {
-  if (extent.IsEmpty()) Raise(ErrorNumber::InvalidArgument, std::string("The ") + what + " is empty");
+  if (extent.IsEmpty())
+    Raise(ErrorNumber::InvalidArgument, std::string("The ") + what + " is empty");
   for (double v : {extent.XMin(), extent.YMin(), extent.XMax(), extent.YMax()}) {
     if (!std::isfinite(v)) {
       Raise(ErrorNumber::InvalidArgument,

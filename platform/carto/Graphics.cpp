@@ -103,9 +103,9 @@ GraphicElementPtr GraphicElement::NewEllipse(double centerX, double centerY, dou
           "at most 1");
   }
   RequireFiniteCoordinate(rotation, "rotation");
-  auto arc = std::make_unique<EllipticArc>(EllipticArc::Ellipse(
-      Coordinate{centerX, centerY}, semiMajor, minorMajorRatio, rotation,
-      /*isCounterClockwise=*/false));
+  auto arc = std::make_unique<EllipticArc>(
+      EllipticArc::Ellipse(Coordinate{centerX, centerY}, semiMajor, minorMajorRatio, rotation,
+                           /*isCounterClockwise=*/false));
   return std::make_shared<GraphicElement>(ElementKind::Ellipse, PolygonOfCurve(std::move(arc)));
 }
 
@@ -122,9 +122,9 @@ GeometryPtr GraphicElement::Geometry() const {
 
 const GraphicElementPtr& GraphicElement::Element(std::int32_t index) const {
   if (index < 0 || index >= ElementCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Element index " + std::to_string(index) + " is out of range: the group holds " +
-              std::to_string(ElementCount()) + " elements");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Element index " + std::to_string(index) +
+                                                " is out of range: the group holds " +
+                                                std::to_string(ElementCount()) + " elements");
   }
   return children_[static_cast<std::size_t>(index)];
 }
@@ -141,7 +141,8 @@ void GraphicElement::AddElement(GraphicElementPtr child) {
     Raise(ErrorNumber::InvalidArgument, "Only a group element can hold other elements");
   }
   if (child->Holds(this)) {
-    Raise(ErrorNumber::InvalidArgument, "A group element cannot hold itself or a group that holds it");
+    Raise(ErrorNumber::InvalidArgument,
+          "A group element cannot hold itself or a group that holds it");
   }
   if (std::find(children_.begin(), children_.end(), child) != children_.end()) {
     Raise(ErrorNumber::InvalidArgument, "The element is already in this group");
@@ -158,7 +159,8 @@ Envelope GraphicElement::Bounds() const {
   if (!geometry_ || geometry_->IsEmpty()) return Envelope();
   if (HasKind(ElementKind::Text) && geometry_->Type() == GeometryType::Point) {
     const auto& anchor = static_cast<const Point&>(*geometry_);
-    const double size = std::isfinite(symbol_.fontSize) && symbol_.fontSize > 0 ? symbol_.fontSize : 0;
+    const double size =
+        std::isfinite(symbol_.fontSize) && symbol_.fontSize > 0 ? symbol_.fontSize : 0;
     const double halfWidth = 0.3 * size * static_cast<double>(CodePointCount(text_));
     const double halfHeight = 0.5 * size;
     return Envelope(anchor.X() - halfWidth, anchor.Y() - halfHeight, anchor.X() + halfWidth,
@@ -196,9 +198,9 @@ void GraphicsContainer::DeleteAllElements() {
 
 const GraphicElementPtr& GraphicsContainer::Element(std::int32_t index) const {
   if (index < 0 || index >= ElementCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Element index " + std::to_string(index) + " is out of range: the container holds " +
-              std::to_string(ElementCount()) + " elements");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Element index " + std::to_string(index) +
+                                                " is out of range: the container holds " +
+                                                std::to_string(ElementCount()) + " elements");
   }
   return elements_[static_cast<std::size_t>(index)];
 }

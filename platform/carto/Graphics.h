@@ -79,10 +79,10 @@ struct Color {
 struct Symbol {
   Color color;
   Color outlineColor;
-  double lineWidth = 1;    // points
-  double markerSize = 8;   // points
+  double lineWidth = 1;   // points
+  double markerSize = 8;  // points
   std::string fontFamily = "Arial";
-  double fontSize = 10;    // points
+  double fontSize = 10;  // points
   friend bool operator==(const Symbol&, const Symbol&) = default;
 };
 

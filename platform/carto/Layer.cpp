@@ -60,8 +60,8 @@ std::shared_ptr<platform::FeatureClass> FeatureLayer::FeatureClass() const {
   if (!openTried_ && hasDataSource_) {
     openTried_ = true;
     try {
-      featureClass_ = OpenFeatureClassFromPath(dataSource_.workspacePath,
-                                               dataSource_.workspaceType, dataSource_.className);
+      featureClass_ = OpenFeatureClassFromPath(dataSource_.workspacePath, dataSource_.workspaceType,
+                                               dataSource_.className);
     } catch (...) {
       featureClass_.reset();
       openError_ = CurrentExceptionAsError().Description();
@@ -146,9 +146,9 @@ Envelope GroupLayer::Extent() const {
 
 const LayerPtr& GroupLayer::Layer(std::int32_t index) const {
   if (index < 0 || index >= LayerCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Layer index " + std::to_string(index) + " is out of range: the group layer holds " +
-              std::to_string(LayerCount()) + " layers");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Layer index " + std::to_string(index) +
+                                                " is out of range: the group layer holds " +
+                                                std::to_string(LayerCount()) + " layers");
   }
   return layers_[static_cast<std::size_t>(index)];
 }
@@ -158,15 +158,17 @@ void GroupLayer::Add(LayerPtr layer) { AddAt(std::move(layer), LayerCount()); }
 void GroupLayer::AddAt(LayerPtr layer, std::int32_t index) {
   RequireObject(layer, "the layer to add to a group layer");
   if (auto group = dynamic_cast<const GroupLayer*>(layer.get()); group && group->Holds(this)) {
-    Raise(ErrorNumber::InvalidArgument, "A group layer cannot hold itself or a group that holds it");
+    Raise(ErrorNumber::InvalidArgument,
+          "A group layer cannot hold itself or a group that holds it");
   }
   if (std::find(layers_.begin(), layers_.end(), layer) != layers_.end()) {
-    Raise(ErrorNumber::InvalidArgument, "The layer '" + layer->Name() + "' is already in this group layer");
+    Raise(ErrorNumber::InvalidArgument,
+          "The layer '" + layer->Name() + "' is already in this group layer");
   }
   if (index < 0 || index > LayerCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Layer index " + std::to_string(index) + " is out of range: a layer can be added at 0 to " +
-              std::to_string(LayerCount()));
+    Raise(ErrorNumber::SubscriptOutOfRange, "Layer index " + std::to_string(index) +
+                                                " is out of range: a layer can be added at 0 to " +
+                                                std::to_string(LayerCount()));
   }
   layers_.insert(layers_.begin() + index, std::move(layer));
 }
@@ -179,7 +181,8 @@ bool GroupLayer::Delete(const platform::Layer* layer) {
     return true;
   }
   for (const auto& member : layers_) {
-    if (auto group = dynamic_cast<GroupLayer*>(member.get()); group && group->Delete(layer)) return true;
+    if (auto group = dynamic_cast<GroupLayer*>(member.get()); group && group->Delete(layer))
+      return true;
   }
   return false;
 }

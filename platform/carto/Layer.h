@@ -34,7 +34,7 @@ namespace platform {
 struct DataSource {
   std::string workspacePath;  // a shapefile folder, a ".gdb" folder or a ".mdb" file
   WorkspaceType workspaceType = WorkspaceType::Shapefile;
-  std::string className;      // the feature class or table in that workspace
+  std::string className;  // the feature class or table in that workspace
 };
 
 class Layer {
@@ -68,7 +68,8 @@ class FeatureLayer : public Layer {
   explicit FeatureLayer(platform::DataSource dataSource, std::string name = {});
   // A layer over a class that is already open (ObjectNotSet for null); the data source is read
   // from the class's workspace. Its name is the class's name when name is empty.
-  explicit FeatureLayer(std::shared_ptr<platform::FeatureClass> featureClass, std::string name = {});
+  explicit FeatureLayer(std::shared_ptr<platform::FeatureClass> featureClass,
+                        std::string name = {});
 
   const platform::DataSource& DataSource() const { return dataSource_; }
   // Points the layer at other data; the open class, its selection and the outcome of the
@@ -101,9 +102,7 @@ class FeatureLayer : public Layer {
   // Sets the alias (an empty alias removes it).
   void SetFieldAlias(const std::string& fieldName, std::string alias);
   // (field name, alias) pairs in the order they were first set.
-  const std::vector<std::pair<std::string, std::string>>& FieldAliases() const {
-    return aliases_;
-  }
+  const std::vector<std::pair<std::string, std::string>>& FieldAliases() const { return aliases_; }
 
  protected:
   // A feature layer with no data source and no class (for kinds that have no class).

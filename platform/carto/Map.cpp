@@ -23,9 +23,9 @@ Map::Map(std::string name) : name_(std::move(name)), view_(*this) {}
 
 const LayerPtr& Map::Layer(std::int32_t index) const {
   if (index < 0 || index >= LayerCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Layer index " + std::to_string(index) + " is out of range: the map '" + name_ +
-              "' holds " + std::to_string(LayerCount()) + " layers");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Layer index " + std::to_string(index) +
+                                                " is out of range: the map '" + name_ + "' holds " +
+                                                std::to_string(LayerCount()) + " layers");
   }
   return layers_[static_cast<std::size_t>(index)];
 }
@@ -47,9 +47,9 @@ void Map::AddLayerAt(LayerPtr layer, std::int32_t index) {
     }
   }
   if (index < 0 || index > LayerCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Layer index " + std::to_string(index) + " is out of range: a layer can be added at 0 to " +
-              std::to_string(LayerCount()));
+    Raise(ErrorNumber::SubscriptOutOfRange, "Layer index " + std::to_string(index) +
+                                                " is out of range: a layer can be added at 0 to " +
+                                                std::to_string(LayerCount()));
   }
   layers_.insert(layers_.begin() + index, std::move(layer));
 }
@@ -62,7 +62,8 @@ void Map::DeleteLayer(const LayerPtr& layer) {
   }
   if (layer) {
     for (const auto& top : layers_) {
-      if (auto group = dynamic_cast<GroupLayer*>(top.get()); group && group->Delete(layer.get())) return;
+      if (auto group = dynamic_cast<GroupLayer*>(top.get()); group && group->Delete(layer.get()))
+        return;
     }
   }
   Raise(ErrorNumber::InvalidArgument, "The layer to delete is not in the map '" + name_ + "'");
@@ -71,12 +72,13 @@ void Map::DeleteLayer(const LayerPtr& layer) {
 void Map::MoveLayer(const LayerPtr& layer, std::int32_t toIndex) {
   auto it = std::find(layers_.begin(), layers_.end(), layer);
   if (!layer || it == layers_.end()) {
-    Raise(ErrorNumber::InvalidArgument, "The layer to move is not a top-level layer of the map '" + name_ + "'");
+    Raise(ErrorNumber::InvalidArgument,
+          "The layer to move is not a top-level layer of the map '" + name_ + "'");
   }
   if (toIndex < 0 || toIndex >= LayerCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Layer index " + std::to_string(toIndex) + " is out of range: the map '" + name_ +
-              "' holds " + std::to_string(LayerCount()) + " layers");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Layer index " + std::to_string(toIndex) +
+                                                " is out of range: the map '" + name_ + "' holds " +
+                                                std::to_string(LayerCount()) + " layers");
   }
   LayerPtr moving = *it;
   layers_.erase(it);
@@ -92,9 +94,9 @@ std::vector<LayerPtr> Map::Layers(bool recursive) const {
 
 const StandaloneTablePtr& Map::StandaloneTable(std::int32_t index) const {
   if (index < 0 || index >= StandaloneTableCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Standalone table index " + std::to_string(index) + " is out of range: the map '" +
-              name_ + "' holds " + std::to_string(StandaloneTableCount()) + " tables");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Standalone table index " + std::to_string(index) +
+                                                " is out of range: the map '" + name_ + "' holds " +
+                                                std::to_string(StandaloneTableCount()) + " tables");
   }
   return tables_[static_cast<std::size_t>(index)];
 }

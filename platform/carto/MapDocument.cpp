@@ -14,9 +14,9 @@ MapDocument::MapDocument() : layout_(std::make_unique<platform::PageLayout>()) {
 
 const MapPtr& MapDocument::Map(std::int32_t index) const {
   if (index < 0 || index >= MapCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Map index " + std::to_string(index) + " is out of range: the document holds " +
-              std::to_string(MapCount()) + " maps");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Map index " + std::to_string(index) +
+                                                " is out of range: the document holds " +
+                                                std::to_string(MapCount()) + " maps");
   }
   return maps_[static_cast<std::size_t>(index)];
 }
@@ -75,8 +75,9 @@ void MapDocument::SetExtensionValues(const std::string& persistenceId, VariantAr
 }
 
 bool MapDocument::HasExtensionValues(const std::string& persistenceId) const {
-  return std::any_of(extensionValues_.begin(), extensionValues_.end(),
-                     [&persistenceId](const auto& entry) { return EqualsIgnoreCase(entry.first, persistenceId); });
+  return std::any_of(
+      extensionValues_.begin(), extensionValues_.end(),
+      [&persistenceId](const auto& entry) { return EqualsIgnoreCase(entry.first, persistenceId); });
 }
 
 std::vector<std::string> MapDocument::ExtensionIds() const {

@@ -54,7 +54,8 @@ class KeyedCollection {
   void Add(std::string key, T item) {
     std::string folded = FoldCase(key);
     if (index_.contains(folded))
-      Raise(ErrorNumber::InvalidArgument, "Key is already associated with an element of this collection: " + key);
+      Raise(ErrorNumber::InvalidArgument,
+            "Key is already associated with an element of this collection: " + key);
     index_.emplace(std::move(folded), items_.size());
     items_.emplace_back(std::move(key), std::move(item));
   }
@@ -62,7 +63,9 @@ class KeyedCollection {
   // The item under key; raises InvalidArgument when absent.
   const T& Item(std::string_view key) const {
     auto it = index_.find(FoldCase(key));
-    if (it == index_.end()) Raise(ErrorNumber::InvalidArgument, "Invalid procedure call or argument: no item with key " + std::string(key));
+    if (it == index_.end())
+      Raise(ErrorNumber::InvalidArgument,
+            "Invalid procedure call or argument: no item with key " + std::string(key));
     return items_[it->second].second;
   }
   const T* Find(std::string_view key) const {

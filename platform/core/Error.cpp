@@ -28,8 +28,11 @@ void Raise(std::int32_t number, std::string description, std::source_location wh
 }
 
 double RequireFinite(double value, const char* what, std::source_location where) {
-  if (std::isnan(value)) Raise(ErrorNumber::InvalidArgument, std::string("Invalid floating-point operation: ") + what + " is not a number", where);
-  if (std::isinf(value)) Raise(ErrorNumber::Overflow, std::string("Overflow: ") + what + " is infinite", where);
+  if (std::isnan(value))
+    Raise(ErrorNumber::InvalidArgument,
+          std::string("Invalid floating-point operation: ") + what + " is not a number", where);
+  if (std::isinf(value))
+    Raise(ErrorNumber::Overflow, std::string("Overflow: ") + what + " is infinite", where);
   return value;
 }
 

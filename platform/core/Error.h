@@ -20,15 +20,15 @@ namespace platform {
 
 // The run-time error numbers the system raises itself.
 namespace ErrorNumber {
-inline constexpr std::int32_t InvalidArgument = 5;   // "Invalid procedure call or argument"
-inline constexpr std::int32_t Overflow = 6;          // floating-point overflow or NaN result
+inline constexpr std::int32_t InvalidArgument = 5;  // "Invalid procedure call or argument"
+inline constexpr std::int32_t Overflow = 6;         // floating-point overflow or NaN result
 inline constexpr std::int32_t OutOfMemory = 7;
 inline constexpr std::int32_t SubscriptOutOfRange = 9;
 inline constexpr std::int32_t DivisionByZero = 11;
 inline constexpr std::int32_t TypeMismatch = 13;
 inline constexpr std::int32_t FileNotFound = 53;
-inline constexpr std::int32_t ObjectNotSet = 91;     // an argument holds no object
-inline constexpr std::int32_t Automation = 440;      // a host object operation failed
+inline constexpr std::int32_t ObjectNotSet = 91;  // an argument holds no object
+inline constexpr std::int32_t Automation = 440;   // a host object operation failed
 }  // namespace ErrorNumber
 
 class Error : public std::exception {
@@ -71,7 +71,8 @@ double RequireFinite(double value, const char* what,
 template <class P>
 const P& RequireObject(const P& pointer, const char* what,
                        std::source_location where = std::source_location::current()) {
-  if (!pointer) Raise(ErrorNumber::ObjectNotSet, std::string("Object variable not set: ") + what, where);
+  if (!pointer)
+    Raise(ErrorNumber::ObjectNotSet, std::string("Object variable not set: ") + what, where);
   return pointer;
 }
 

@@ -25,11 +25,16 @@ namespace {
 QString ShapeText(const GeometryPtr& shape) {
   if (!shape || shape->IsEmpty()) return QStringLiteral("<Null>");
   switch (shape->Type()) {
-    case GeometryType::Point: return QStringLiteral("Point");
-    case GeometryType::Multipoint: return QStringLiteral("Multipoint");
-    case GeometryType::Polyline: return QStringLiteral("Polyline");
-    case GeometryType::Polygon: return QStringLiteral("Polygon");
-    default: return QStringLiteral("Geometry");
+    case GeometryType::Point:
+      return QStringLiteral("Point");
+    case GeometryType::Multipoint:
+      return QStringLiteral("Multipoint");
+    case GeometryType::Polyline:
+      return QStringLiteral("Polyline");
+    case GeometryType::Polygon:
+      return QStringLiteral("Polygon");
+    default:
+      return QStringLiteral("Geometry");
   }
 }
 
@@ -45,7 +50,8 @@ QString ValueText(const Variant& value) {
           return QString::number(v);
         } else if constexpr (std::is_same_v<T, double>) {
           if (std::isnan(v)) return QStringLiteral("NaN");
-          if (std::isinf(v)) return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+          if (std::isinf(v))
+            return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
           return QString::number(v, 'g', 15);  // QString::number ignores the locale: "." always
         } else if constexpr (std::is_same_v<T, std::string>) {
           return QString::fromStdString(v);
@@ -60,7 +66,9 @@ QString ValueText(const Variant& value) {
 }  // namespace
 
 AttributeTableWindow::AttributeTableWindow(TablePtr table, FeatureLayerPtr layer, QWidget* parent)
-    : QWidget(parent, Qt::Window), table_(std::move(RequireObject(table, "the table"))), layer_(std::move(layer)) {
+    : QWidget(parent, Qt::Window),
+      table_(std::move(RequireObject(table, "the table"))),
+      layer_(std::move(layer)) {
   model_ = new QStandardItemModel(this);
   view_ = new QTableView(this);
   view_->setModel(model_);
@@ -86,7 +94,8 @@ void AttributeTableWindow::Reload() {
     QStringList headers;
     for (std::int32_t i = 0; i < fields.FieldCount(); ++i) {
       const std::string& fieldName = fields.Field(i).Name();
-      headers << QString::fromStdString(layer_ ? layer_->FieldAlias(fieldName) : fields.Field(i).AliasName());
+      headers << QString::fromStdString(layer_ ? layer_->FieldAlias(fieldName)
+                                               : fields.Field(i).AliasName());
     }
     model_->setHorizontalHeaderLabels(headers);
     std::set<std::int32_t> selected;
@@ -98,8 +107,9 @@ void AttributeTableWindow::Reload() {
       QList<QStandardItem*> cells;
       auto feature = std::dynamic_pointer_cast<Feature>(row);
       for (std::int32_t i = 0; i < fields.FieldCount(); ++i) {
-        QString text = fields.Field(i).Type() == FieldType::Geometry ? ShapeText(feature ? feature->Shape() : nullptr)
-                                                                     : ValueText(row->Value(i));
+        QString text = fields.Field(i).Type() == FieldType::Geometry
+                           ? ShapeText(feature ? feature->Shape() : nullptr)
+                           : ValueText(row->Value(i));
         cells << new QStandardItem(text);
       }
       const bool isSelected = selected.contains(row->OID());
@@ -108,13 +118,15 @@ void AttributeTableWindow::Reload() {
         ++selectedRows;
       }
       model_->appendRow(cells);
-      if (isSelected) selection.select(model_->index(rows, 0), model_->index(rows, fields.FieldCount() - 1));
+      if (isSelected)
+        selection.select(model_->index(rows, 0), model_->index(rows, fields.FieldCount() - 1));
       ++rows;
     }
     view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     setWindowTitle(tr("Table - %1").arg(name));
   } catch (const Error& e) {
-    setWindowTitle(tr("Table - %1 (cannot be read: %2)").arg(name, QString::fromStdString(e.Description())));
+    setWindowTitle(
+        tr("Table - %1 (cannot be read: %2)").arg(name, QString::fromStdString(e.Description())));
   }
   summary_->setText(tr("%1 of %2 selected").arg(selectedRows).arg(rows));
   selectedCount_ = selectedRows;

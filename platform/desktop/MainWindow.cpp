@@ -28,7 +28,9 @@ namespace {
 
 constexpr const char* kAppTitle = "Quillon Tools";
 
-std::string FileNameOf(const std::string& path) { return QFileInfo(QString::fromStdString(path)).fileName().toStdString(); }
+std::string FileNameOf(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
 
 // Runs a call on an extension object; any failure counts as `fallback`.
 template <class T, class F>
@@ -70,13 +72,15 @@ MainWindow::MainWindow(std::shared_ptr<Application> application, QWidget* parent
   BuildViewMenuAndTools();
 
   mapView_->SetCursorListener([this](double x, double y, bool inside) {
-    coordinates_->setText(inside && std::isfinite(x) && std::isfinite(y)
-                              ? QStringLiteral("%1, %2").arg(QString::number(x, 'f', 4), QString::number(y, 'f', 4))
-                              : QString());
+    coordinates_->setText(
+        inside && std::isfinite(x) && std::isfinite(y)
+            ? QStringLiteral("%1, %2").arg(QString::number(x, 'f', 4), QString::number(y, 'f', 4))
+            : QString());
   });
   mapView_->SetSelectionListener([this] { ReloadTableWindows(); });
   toc_->SetVisibilityListener([this] { mapView_->update(); });
-  toc_->SetOpenTableHandler([this](TablePtr table, FeatureLayerPtr layer) { OpenAttributeTable(table, layer); });
+  toc_->SetOpenTableHandler(
+      [this](TablePtr table, FeatureLayerPtr layer) { OpenAttributeTable(table, layer); });
   toc_->SetActivateMapHandler([this](MapPtr map) {
     if (!application_->CommandsEnabled()) return;
     application_->Document()->SetFocusMap(map);
@@ -84,8 +88,10 @@ MainWindow::MainWindow(std::shared_ptr<Application> application, QWidget* parent
     OnDocumentReplaced();
   });
 
-  appListener_ = application_->AddListener([this](ApplicationEvent event) { OnApplicationEvent(event); });
-  statusListener_ = application_->StatusBar().AddListener([this](const StatusBar& bar) { OnStatusBarChanged(bar); });
+  appListener_ =
+      application_->AddListener([this](ApplicationEvent event) { OnApplicationEvent(event); });
+  statusListener_ = application_->StatusBar().AddListener(
+      [this](const StatusBar& bar) { OnStatusBarChanged(bar); });
 
   poll_ = new QTimer(this);
   connect(poll_, &QTimer::timeout, this, [this] { Poll(); });
@@ -124,7 +130,8 @@ void MainWindow::BuildFileMenu() {
   file->addSeparator();
   QMenu* add = file->addMenu(tr("Add &Data"));
   add->addAction(tr("&Shapefile..."), this, [this] { AddShapefileWithDialog(); });
-  add->addAction(tr("File &Geodatabase Feature Class..."), this, [this] { AddGeodatabaseClassWithDialog(); });
+  add->addAction(tr("File &Geodatabase Feature Class..."), this,
+                 [this] { AddGeodatabaseClassWithDialog(); });
   file->addSeparator();
   file->addAction(tr("E&xit"), QKeySequence::Quit, this, [this] { close(); });
 }
@@ -140,7 +147,8 @@ void MainWindow::BuildViewMenuAndTools() {
     views->addAction(a);
   }
   view->addSeparator();
-  QAction* full = view->addAction(tr("&Full Extent"), this, [this] { mapView_->ZoomToFullExtent(); });
+  QAction* full =
+      view->addAction(tr("&Full Extent"), this, [this] { mapView_->ZoomToFullExtent(); });
   view->addAction(tr("&Refresh"), QKeySequence::Refresh, this, [this] {
     toc_->Rebuild();
     mapView_->Reload();
@@ -258,7 +266,8 @@ void MainWindow::FillMenu(QMenu* menu, const CommandBar& bar) {
     if (item.Command) {
       menu->addAction(NewCommandAction(menu, item));
     } else {
-      QMenu* sub = menu->addMenu(QString::fromStdString(item.Bar->Caption.empty() ? item.Bar->Name : item.Bar->Caption));
+      QMenu* sub = menu->addMenu(
+          QString::fromStdString(item.Bar->Caption.empty() ? item.Bar->Name : item.Bar->Caption));
       FillMenu(sub, *item.Bar);
     }
   }
@@ -268,9 +277,11 @@ QAction* MainWindow::NewCommandAction(QObject* parent, const CommandBarItem& ite
   const std::shared_ptr<Command> command = item.Command;
   const QString caption = QString::fromStdString(Ask([&] { return command->Caption(); }, item.ID));
   auto* action = new QAction(caption, parent);
-  const QString tip = QString::fromStdString(Ask([&] { return command->Tooltip(); }, std::string()));
+  const QString tip =
+      QString::fromStdString(Ask([&] { return command->Tooltip(); }, std::string()));
   action->setToolTip(tip.isEmpty() ? caption : tip);
-  action->setStatusTip(QString::fromStdString(Ask([&] { return command->Message(); }, std::string())));
+  action->setStatusTip(
+      QString::fromStdString(Ask([&] { return command->Message(); }, std::string())));
   const std::int32_t bitmap = Ask([&] { return command->BitmapId(); }, std::int32_t{0});
   if (bitmapProvider_ && bitmap != 0) {
     const QPixmap pixmap = bitmapProvider_(bitmap);
@@ -283,7 +294,8 @@ QAction* MainWindow::NewCommandAction(QObject* parent, const CommandBarItem& ite
 
 QAction* MainWindow::CommandAction(const std::string& progId) const {
   for (const BuiltCommand& built : commands_) {
-    if (QString::fromStdString(built.id).compare(QString::fromStdString(progId), Qt::CaseInsensitive) == 0)
+    if (QString::fromStdString(built.id).compare(QString::fromStdString(progId),
+                                                 Qt::CaseInsensitive) == 0)
       return built.action;
   }
   return nullptr;
@@ -312,10 +324,9 @@ void MainWindow::ExecuteCommand(const std::shared_ptr<Command>& command) {
 }
 
 void MainWindow::ReportCommandFailure(const std::string& caption, const Error& error) {
-  application_->Services().ShowError((caption.empty() ? std::string("A command") : caption) +
-                                     " failed.\r\n\r\nError Number\t" +
-                                     std::to_string(error.Number()) + "\r\nDescription\t" +
-                                     error.Description());
+  application_->Services().ShowError(
+      (caption.empty() ? std::string("A command") : caption) + " failed.\r\n\r\nError Number\t" +
+      std::to_string(error.Number()) + "\r\nDescription\t" + error.Description());
 }
 
 void MainWindow::ShowFailure(const std::string& text) {
@@ -377,7 +388,8 @@ bool MainWindow::AddData(const DataSource& dataSource) {
       map->SetSpatialReference(featureClass->SpatialReference());
     map->AddLayer(layer);
   } catch (const Error& e) {
-    ShowFailure("The data \"" + dataSource.className + "\" could not be added.\n\n" + e.Description());
+    ShowFailure("The data \"" + dataSource.className + "\" could not be added.\n\n" +
+                e.Description());
     return false;
   }
   document->SetChanged();
@@ -395,7 +407,8 @@ void MainWindow::SetLayoutView(bool layout) {
   mapView_->update();
 }
 
-AttributeTableWindow* MainWindow::OpenAttributeTable(const TablePtr& table, const FeatureLayerPtr& layer) {
+AttributeTableWindow* MainWindow::OpenAttributeTable(const TablePtr& table,
+                                                     const FeatureLayerPtr& layer) {
   if (!table) return nullptr;
   application_->OpenTableWindow(table);
   for (AttributeTableWindow* window : tableWindows_) {
@@ -409,7 +422,8 @@ AttributeTableWindow* MainWindow::OpenAttributeTable(const TablePtr& table, cons
   auto* window = new AttributeTableWindow(table, layer, this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   connect(window, &QObject::destroyed, this, [this, window] {
-    tableWindows_.erase(std::remove(tableWindows_.begin(), tableWindows_.end(), window), tableWindows_.end());
+    tableWindows_.erase(std::remove(tableWindows_.begin(), tableWindows_.end(), window),
+                        tableWindows_.end());
   });
   tableWindows_.push_back(window);
   window->show();
@@ -447,7 +461,8 @@ void MainWindow::OnDocumentReplaced() {
   const auto document = application_->Document();
   if (document != shownDocument_) {
     // The windows of the old document's tables go with it.
-    for (AttributeTableWindow* window : std::vector<AttributeTableWindow*>(tableWindows_)) window->close();
+    for (AttributeTableWindow* window : std::vector<AttributeTableWindow*>(tableWindows_))
+      window->close();
   }
   shownDocument_ = document;
   seenContentsCount_ = document->UpdateContentsCount();
@@ -462,7 +477,8 @@ void MainWindow::OnStatusBarChanged(const StatusBar& bar) {
     progress_->setRange(bar.ProgressMin(), std::max(bar.ProgressMin(), bar.ProgressMax()));
     progress_->setValue(bar.ProgressPosition());
     progress_->setVisible(true);
-    message_->setText(QString::fromStdString(bar.ProgressMessage().empty() ? bar.Message(0) : bar.ProgressMessage()));
+    message_->setText(QString::fromStdString(
+        bar.ProgressMessage().empty() ? bar.Message(0) : bar.ProgressMessage()));
   } else {
     progress_->setVisible(false);
     message_->setText(QString::fromStdString(bar.Message(0)));
@@ -488,8 +504,8 @@ void MainWindow::Poll() {
     toc_->Rebuild();
     mapView_->Reload();
   }
-  if (application_->CurrentTool() == kSelectToolUid && mapView_->Tool() != MapTool::SelectElements &&
-      selectElementsAction_ != nullptr)
+  if (application_->CurrentTool() == kSelectToolUid &&
+      mapView_->Tool() != MapTool::SelectElements && selectElementsAction_ != nullptr)
     selectElementsAction_->setChecked(true);
   UpdateTitle();
 }
@@ -507,33 +523,40 @@ QString MainWindow::StatusMessage() const { return message_->text(); }
 QString MainWindow::CoordinateText() const { return coordinates_->text(); }
 
 void MainWindow::OpenWithDialog() {
-  const QString path = QFileDialog::getOpenFileName(this, tr("Open"), {}, tr("Map documents (*.qmap)"));
+  const QString path =
+      QFileDialog::getOpenFileName(this, tr("Open"), {}, tr("Map documents (*.qmap)"));
   if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
 }
 
 void MainWindow::SaveAsWithDialog() {
-  QString path = QFileDialog::getSaveFileName(this, tr("Save As"), {}, tr("Map documents (*.qmap)"));
+  QString path =
+      QFileDialog::getSaveFileName(this, tr("Save As"), {}, tr("Map documents (*.qmap)"));
   if (path.isEmpty()) return;
   if (!path.endsWith(".qmap", Qt::CaseInsensitive)) path += ".qmap";
   SaveDocumentFile(path.toStdString());
 }
 
 void MainWindow::AddShapefileWithDialog() {
-  const QString path = QFileDialog::getOpenFileName(this, tr("Add Data"), {}, tr("Shapefiles (*.shp)"));
+  const QString path =
+      QFileDialog::getOpenFileName(this, tr("Add Data"), {}, tr("Shapefiles (*.shp)"));
   if (path.isEmpty()) return;
   const QFileInfo info(path);
-  AddData(DataSource{info.absolutePath().toStdString(), WorkspaceType::Shapefile, info.completeBaseName().toStdString()});
+  AddData(DataSource{info.absolutePath().toStdString(), WorkspaceType::Shapefile,
+                     info.completeBaseName().toStdString()});
 }
 
 void MainWindow::AddGeodatabaseClassWithDialog() {
-  const QString folder = QFileDialog::getExistingDirectory(this, tr("Add Data: choose a file geodatabase (.gdb)"));
+  const QString folder =
+      QFileDialog::getExistingDirectory(this, tr("Add Data: choose a file geodatabase (.gdb)"));
   if (folder.isEmpty()) return;
   std::vector<std::string> names;
   try {
-    auto workspace = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(folder.toStdString());
+    auto workspace = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)
+                         ->OpenFromFile(folder.toStdString());
     names = workspace->FeatureClassNames();
   } catch (const Error& e) {
-    ShowFailure("\"" + folder.toStdString() + "\" is not a file geodatabase that can be read.\n\n" + e.Description());
+    ShowFailure("\"" + folder.toStdString() + "\" is not a file geodatabase that can be read.\n\n" +
+                e.Description());
     return;
   }
   if (names.empty()) {
@@ -543,8 +566,10 @@ void MainWindow::AddGeodatabaseClassWithDialog() {
   QStringList items;
   for (const std::string& name : names) items << QString::fromStdString(name);
   bool ok = false;
-  const QString chosen = QInputDialog::getItem(this, tr("Add Data"), tr("Feature class:"), items, 0, false, &ok);
-  if (ok) AddData(DataSource{folder.toStdString(), WorkspaceType::FileGeodatabase, chosen.toStdString()});
+  const QString chosen =
+      QInputDialog::getItem(this, tr("Add Data"), tr("Feature class:"), items, 0, false, &ok);
+  if (ok)
+    AddData(DataSource{folder.toStdString(), WorkspaceType::FileGeodatabase, chosen.toStdString()});
 }
 
 }  // namespace platform

@@ -28,12 +28,15 @@ constexpr double kClickTolerance = 3;  // pixels
 // A colour per layer from a small palette, by the layer's place in the map (group members
 // counted), so that neighbouring layers differ.
 QColor LayerColor(std::size_t index) {
-  static const QColor palette[] = {{214, 96, 77},   {120, 170, 110}, {110, 150, 200}, {190, 120, 170},
-                                   {230, 190, 90},  {100, 180, 180}, {222, 200, 160}, {150, 130, 200}};
+  static const QColor palette[] = {{214, 96, 77},   {120, 170, 110}, {110, 150, 200},
+                                   {190, 120, 170}, {230, 190, 90},  {100, 180, 180},
+                                   {222, 200, 160}, {150, 130, 200}};
   return palette[index % (sizeof(palette) / sizeof(palette[0]))];
 }
 
-QColor ToQColor(const Color& color) { return QColor(color.red, color.green, color.blue, color.alpha); }
+QColor ToQColor(const Color& color) {
+  return QColor(color.red, color.green, color.blue, color.alpha);
+}
 
 bool Finite(const Coordinate& c) { return std::isfinite(c.X) && std::isfinite(c.Y); }
 
@@ -44,7 +47,8 @@ QPointF Clamp(QPointF p) {
 }
 
 // Appends the path's vertices (true curves densified to maxDeviation) as one subpath.
-void AppendPath(QPainterPath& out, const Path& path, const ViewTransform& t, double maxDeviation, bool close) {
+void AppendPath(QPainterPath& out, const Path& path, const ViewTransform& t, double maxDeviation,
+                bool close) {
   if (path.IsEmpty()) return;
   const std::vector<Coordinate> points = path.Densified(maxDeviation);
   bool started = false;
@@ -77,15 +81,18 @@ void PaintGeometry(QPainter& painter, const Geometry& geometry, const ViewTransf
       painter.setPen(pen);
       painter.setBrush(fill);
       for (const Coordinate& c : static_cast<const Multipoint&>(geometry).Coordinates()) {
-        if (Finite(c)) painter.drawRect(QRectF(Clamp(t.ToScreen(c.X, c.Y)) - QPointF(markerSize / 2, markerSize / 2),
-                                               QSizeF(markerSize, markerSize)));
+        if (Finite(c))
+          painter.drawRect(
+              QRectF(Clamp(t.ToScreen(c.X, c.Y)) - QPointF(markerSize / 2, markerSize / 2),
+                     QSizeF(markerSize, markerSize)));
       }
       return;
     }
     case GeometryType::Polyline: {
       const auto& polyline = static_cast<const Polyline&>(geometry);
       QPainterPath path;
-      for (std::int32_t i = 0; i < polyline.PathCount(); ++i) AppendPath(path, polyline.PathAt(i), t, maxDeviation, false);
+      for (std::int32_t i = 0; i < polyline.PathCount(); ++i)
+        AppendPath(path, polyline.PathAt(i), t, maxDeviation, false);
       painter.setPen(pen);
       painter.setBrush(Qt::NoBrush);
       painter.drawPath(path);
@@ -95,7 +102,8 @@ void PaintGeometry(QPainter& painter, const Geometry& geometry, const ViewTransf
       const auto& polygon = static_cast<const Polygon&>(geometry);
       QPainterPath path;
       path.setFillRule(Qt::OddEvenFill);
-      for (std::int32_t i = 0; i < polygon.RingCount(); ++i) AppendPath(path, polygon.RingAt(i), t, maxDeviation, true);
+      for (std::int32_t i = 0; i < polygon.RingCount(); ++i)
+        AppendPath(path, polygon.RingAt(i), t, maxDeviation, true);
       painter.setPen(pen);
       painter.setBrush(fill);
       painter.drawPath(path);
@@ -106,7 +114,8 @@ void PaintGeometry(QPainter& painter, const Geometry& geometry, const ViewTransf
       if (box.IsEmpty()) return;
       painter.setPen(pen);
       painter.setBrush(fill);
-      painter.drawRect(QRectF(Clamp(t.ToScreen(box.XMin(), box.YMax())), Clamp(t.ToScreen(box.XMax(), box.YMin()))));
+      painter.drawRect(QRectF(Clamp(t.ToScreen(box.XMin(), box.YMax())),
+                              Clamp(t.ToScreen(box.XMax(), box.YMin()))));
       return;
     }
     case GeometryType::Bag: {
@@ -121,11 +130,14 @@ void PaintGeometry(QPainter& painter, const Geometry& geometry, const ViewTransf
 }
 
 // Points (1/72 inch) to pixels of this widget.
-double PointsToPixels(const QWidget& widget, double points) { return points * widget.logicalDpiY() / 72.0; }
+double PointsToPixels(const QWidget& widget, double points) {
+  return points * widget.logicalDpiY() / 72.0;
+}
 
 bool SameEnvelope(const Envelope& a, const Envelope& b) {
   if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() == b.IsEmpty();
-  return a.XMin() == b.XMin() && a.YMin() == b.YMin() && a.XMax() == b.XMax() && a.YMax() == b.YMax();
+  return a.XMin() == b.XMin() && a.YMin() == b.YMin() && a.XMax() == b.XMax() &&
+         a.YMax() == b.YMax();
 }
 
 bool Meets(const Envelope& a, const Envelope& b) {
@@ -217,7 +229,8 @@ void MapView::SetTool(MapTool tool) {
   tool_ = tool;
   CancelSketch();
   setCursor(tool == MapTool::Pan ? Qt::OpenHandCursor
-            : (tool == MapTool::None || tool == MapTool::SelectFeatures || tool == MapTool::SelectElements)
+            : (tool == MapTool::None || tool == MapTool::SelectFeatures ||
+               tool == MapTool::SelectElements)
                 ? Qt::ArrowCursor
                 : Qt::CrossCursor);
 }
@@ -234,7 +247,8 @@ void MapView::Reload() {
 }
 
 Envelope MapView::DefaultExtent() const {
-  if (document_ && document_->IsLayoutViewActive()) return Envelope(-0.5, -0.5, kPageWidth + 0.5, kPageHeight + 0.5);
+  if (document_ && document_->IsLayoutViewActive())
+    return Envelope(-0.5, -0.5, kPageWidth + 0.5, kPageHeight + 0.5);
   return Envelope(-180, -90, 180, 90);
 }
 
@@ -486,27 +500,35 @@ void MapView::DrawElement(QPainter& painter, const GraphicElement& element, bool
       const QString text = QString::fromStdString(element.Text());
       const QFontMetricsF metrics(font);
       const QPointF anchor = Clamp(transform_.ToScreen(point->X(), point->Y()));
-      const QRectF box(anchor.x() - metrics.horizontalAdvance(text) / 2, anchor.y() - metrics.height() / 2,
-                       metrics.horizontalAdvance(text), metrics.height());
+      const QRectF box(anchor.x() - metrics.horizontalAdvance(text) / 2,
+                       anchor.y() - metrics.height() / 2, metrics.horizontalAdvance(text),
+                       metrics.height());
       painter.drawText(box, Qt::AlignCenter, text);
     }
   } else if (element.Geometry()) {
-    const double width = std::isfinite(symbol.lineWidth) ? std::clamp(PointsToPixels(*this, symbol.lineWidth), 0.0, 50.0) : 1.0;
-    const double markerSize = std::isfinite(symbol.markerSize) ? std::clamp(PointsToPixels(*this, symbol.markerSize), 1.0, 200.0) : 8.0;
+    const double width = std::isfinite(symbol.lineWidth)
+                             ? std::clamp(PointsToPixels(*this, symbol.lineWidth), 0.0, 50.0)
+                             : 1.0;
+    const double markerSize = std::isfinite(symbol.markerSize)
+                                  ? std::clamp(PointsToPixels(*this, symbol.markerSize), 1.0, 200.0)
+                                  : 8.0;
     const bool line = element.HasKind(ElementKind::Line);
     const QPen pen(ToQColor(line ? symbol.color : symbol.outlineColor), width);
-    PaintGeometry(painter, *element.Geometry(), transform_, pen, QBrush(ToQColor(symbol.color)), markerSize);
+    PaintGeometry(painter, *element.Geometry(), transform_, pen, QBrush(ToQColor(symbol.color)),
+                  markerSize);
   }
   if (selected) {
     const Envelope box = ElementHitBox(element);
     if (box.IsEmpty()) return;
     const QRectF frame = QRectF(Clamp(transform_.ToScreen(box.XMin(), box.YMax())),
-                                Clamp(transform_.ToScreen(box.XMax(), box.YMin()))).adjusted(-3, -3, 3, 3);
+                                Clamp(transform_.ToScreen(box.XMax(), box.YMin())))
+                             .adjusted(-3, -3, 3, 3);
     painter.setPen(QPen(QColor(0, 120, 255), 1, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);
     painter.setBrush(QColor(0, 120, 255));
-    for (QPointF corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
+    for (QPointF corner :
+         {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
       painter.drawRect(QRectF(corner - QPointF(2.5, 2.5), QSizeF(5, 5)));
   }
 }
@@ -528,7 +550,8 @@ void MapView::DrawSketch(QPainter& painter) {
   if (!sketch_.empty()) {
     QPainterPath path;
     path.moveTo(transform_.ToScreen(sketch_.front().X, sketch_.front().Y));
-    for (std::size_t i = 1; i < sketch_.size(); ++i) path.lineTo(transform_.ToScreen(sketch_[i].X, sketch_[i].Y));
+    for (std::size_t i = 1; i < sketch_.size(); ++i)
+      path.lineTo(transform_.ToScreen(sketch_[i].X, sketch_[i].Y));
     if (hovering_) path.lineTo(hover_);
     painter.setPen(QPen(QColor(40, 40, 40), 1.5));
     painter.drawPath(path);
@@ -541,7 +564,8 @@ QFont MapView::TextFont(const GraphicElement& element) const {
   if (!std::isfinite(size) || size <= 0) return font;
   if (document_ && document_->IsLayoutViewActive()) {
     // On the page a point is 1/72 inch of the page, whatever the zoom.
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::min(size / 72.0 * transform_.Scale(), 2000.0)))));
+    font.setPixelSize(std::max(
+        1, static_cast<int>(std::lround(std::min(size / 72.0 * transform_.Scale(), 2000.0)))));
   } else {
     font.setPointSizeF(std::min(size, 500.0));
   }
@@ -553,9 +577,11 @@ Envelope MapView::ElementHitBox(const GraphicElement& element) const {
     const auto point = std::dynamic_pointer_cast<Point>(element.Geometry());
     if (!point || !Finite(point->Coords())) return Envelope();
     const QFontMetricsF metrics(TextFont(element));
-    const double halfWidth = metrics.horizontalAdvance(QString::fromStdString(element.Text())) / 2 / transform_.Scale();
+    const double halfWidth =
+        metrics.horizontalAdvance(QString::fromStdString(element.Text())) / 2 / transform_.Scale();
     const double halfHeight = metrics.height() / 2 / transform_.Scale();
-    return Envelope(point->X() - halfWidth, point->Y() - halfHeight, point->X() + halfWidth, point->Y() + halfHeight);
+    return Envelope(point->X() - halfWidth, point->Y() - halfHeight, point->X() + halfWidth,
+                    point->Y() + halfHeight);
   }
   try {
     return element.Bounds();
@@ -588,8 +614,10 @@ std::int32_t MapView::SelectFeatures(const Envelope& box, bool add) {
     if (!add) selection->Clear();
     try {
       auto shape = std::make_shared<Polygon>();
-      shape->AddRing(Ring::FromPoints({{box.XMin(), box.YMin()}, {box.XMin(), box.YMax()},
-                                       {box.XMax(), box.YMax()}, {box.XMax(), box.YMin()}}));
+      shape->AddRing(Ring::FromPoints({{box.XMin(), box.YMin()},
+                                       {box.XMin(), box.YMax()},
+                                       {box.XMax(), box.YMax()},
+                                       {box.XMax(), box.YMin()}}));
       shape->SetSpatialReference(map.SpatialReference());
       const SpatialReferencePtr classSystem = featureClass->SpatialReference();
       if (NeedsProjection(map.SpatialReference(), classSystem)) Project(*shape, classSystem);
@@ -610,8 +638,9 @@ std::int32_t MapView::SelectFeatures(const Envelope& box, bool add) {
 void MapView::SelectElements(const Envelope& box, bool add) {
   if (!document_) return;
   SyncTransform();
-  GraphicsContainer& container = document_->IsLayoutViewActive() ? document_->PageLayout().GraphicsContainer()
-                                                                 : document_->FocusMap()->GraphicsContainer();
+  GraphicsContainer& container = document_->IsLayoutViewActive()
+                                     ? document_->PageLayout().GraphicsContainer()
+                                     : document_->FocusMap()->GraphicsContainer();
   if (!add) container.UnselectAllElements();
   for (const GraphicElementPtr& element : container.Elements())
     if (element && Meets(ElementHitBox(*element), box)) container.SelectElement(element);
@@ -621,8 +650,9 @@ void MapView::SelectElements(const Envelope& box, bool add) {
 GraphicElementPtr MapView::SelectElementAt(double x, double y, bool add) {
   if (!document_) return nullptr;
   SyncTransform();
-  GraphicsContainer& container = document_->IsLayoutViewActive() ? document_->PageLayout().GraphicsContainer()
-                                                                 : document_->FocusMap()->GraphicsContainer();
+  GraphicsContainer& container = document_->IsLayoutViewActive()
+                                     ? document_->PageLayout().GraphicsContainer()
+                                     : document_->FocusMap()->GraphicsContainer();
   const double tolerance = kClickTolerance / transform_.Scale();
   GraphicElementPtr hit;
   const auto& elements = container.Elements();
@@ -630,7 +660,8 @@ GraphicElementPtr MapView::SelectElementAt(double x, double y, bool add) {
     if (!*it) continue;
     const Envelope box = ElementHitBox(**it);
     if (box.IsEmpty()) continue;
-    const Envelope grown(box.XMin() - tolerance, box.YMin() - tolerance, box.XMax() + tolerance, box.YMax() + tolerance);
+    const Envelope grown(box.XMin() - tolerance, box.YMin() - tolerance, box.XMax() + tolerance,
+                         box.YMax() + tolerance);
     if (Contains(grown, x, y)) hit = *it;
   }
   if (!add) container.UnselectAllElements();
@@ -645,7 +676,8 @@ GraphicElementPtr MapView::AddElement(GraphicElementPtr element, const Symbol& s
   const bool layout = document_->IsLayoutViewActive();
   GraphicsContainer& container = layout ? document_->PageLayout().GraphicsContainer()
                                         : document_->FocusMap()->GraphicsContainer();
-  if (!layout && element->Geometry()) element->Geometry()->SetSpatialReference(document_->FocusMap()->SpatialReference());
+  if (!layout && element->Geometry())
+    element->Geometry()->SetSpatialReference(document_->FocusMap()->SpatialReference());
   container.AddElement(element);
   document_->SetChanged();
   update();
@@ -670,9 +702,12 @@ Symbol LineSymbol() {
 }
 void RequirePoints(const std::vector<Coordinate>& points, std::size_t minimum, const char* what) {
   if (points.size() < minimum)
-    Raise(ErrorNumber::InvalidArgument, std::string("A ") + what + " graphic needs at least " + std::to_string(minimum) + " points");
+    Raise(ErrorNumber::InvalidArgument, std::string("A ") + what + " graphic needs at least " +
+                                            std::to_string(minimum) + " points");
   for (const Coordinate& c : points)
-    if (!Finite(c)) Raise(ErrorNumber::InvalidArgument, std::string("A ") + what + " graphic cannot have a coordinate that is not finite");
+    if (!Finite(c))
+      Raise(ErrorNumber::InvalidArgument,
+            std::string("A ") + what + " graphic cannot have a coordinate that is not finite");
 }
 }  // namespace
 
@@ -750,7 +785,8 @@ void MapView::mousePressEvent(QMouseEvent* event) {
   if (!interactive_ || !document_) return;
   SyncTransform();
   const QPointF pos = event->position();
-  if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && tool_ == MapTool::Pan)) {
+  if (event->button() == Qt::MiddleButton ||
+      (event->button() == Qt::LeftButton && tool_ == MapTool::Pan)) {
     panning_ = true;
     lastPan_ = pos;
     setCursor(Qt::ClosedHandCursor);
@@ -772,7 +808,8 @@ void MapView::mousePressEvent(QMouseEvent* event) {
       break;
     case MapTool::DrawLine:
     case MapTool::DrawPolygon:
-      if (sketch_.empty() || transform_.ToScreen(sketch_.back().X, sketch_.back().Y) != pos) sketch_.push_back(world);
+      if (sketch_.empty() || transform_.ToScreen(sketch_.back().X, sketch_.back().Y) != pos)
+        sketch_.push_back(world);
       update();
       break;
     case MapTool::DrawText: {
@@ -781,7 +818,8 @@ void MapView::mousePressEvent(QMouseEvent* event) {
         text = textPrompt_();
       } else {
         bool ok = false;
-        const QString typed = QInputDialog::getText(this, tr("New Text"), tr("Text:"), QLineEdit::Normal, {}, &ok);
+        const QString typed =
+            QInputDialog::getText(this, tr("New Text"), tr("Text:"), QLineEdit::Normal, {}, &ok);
         if (ok) text = typed.toStdString();
       }
       if (!text.empty()) AddText(world.X, world.Y, text);

@@ -115,8 +115,12 @@ class MapView : public QWidget {
   void SetCursorListener(std::function<void(double x, double y, bool inside)> listener) {
     cursorListener_ = std::move(listener);
   }
-  void SetSelectionListener(std::function<void()> listener) { selectionListener_ = std::move(listener); }
-  void SetGraphicsListener(std::function<void()> listener) { graphicsListener_ = std::move(listener); }
+  void SetSelectionListener(std::function<void()> listener) {
+    selectionListener_ = std::move(listener);
+  }
+  void SetGraphicsListener(std::function<void()> listener) {
+    graphicsListener_ = std::move(listener);
+  }
   // Asks for the text of a new text graphic; the default asks with an input dialog. Empty
   // text: no graphic.
   void SetTextPrompt(std::function<std::string()> prompt) { textPrompt_ = std::move(prompt); }

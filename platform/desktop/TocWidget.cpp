@@ -34,10 +34,12 @@ TocWidget::TocWidget(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
   setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) { OnItemChanged(item, column); });
+  connect(this, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem* item, int column) { OnItemChanged(item, column); });
   connect(this, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
-  connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { ShowContextMenu(p); });
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { ShowContextMenu(p); });
 }
 
 void TocWidget::SetDocument(std::shared_ptr<MapDocument> document) {
@@ -68,7 +70,8 @@ void TocWidget::Rebuild() {
       QFont font = mapItem->font(0);
       font.setBold(map == document_->FocusMap());
       mapItem->setFont(0, font);
-      for (std::int32_t i = 0; i < map->LayerCount(); ++i) AddLayerItem(mapItem, map, map->Layer(i));
+      for (std::int32_t i = 0; i < map->LayerCount(); ++i)
+        AddLayerItem(mapItem, map, map->Layer(i));
       for (std::int32_t i = 0; i < map->StandaloneTableCount(); ++i) {
         const StandaloneTablePtr& table = map->StandaloneTable(i);
         QTreeWidgetItem* item = NewItem(mapItem, Entry{map, nullptr, table});
@@ -99,7 +102,8 @@ void TocWidget::AddLayerItem(QTreeWidgetItem* parent, const MapPtr& map, const L
     text += " (data source not found)";
     item->setIcon(0, InvalidMark());
     item->setForeground(0, QColor(190, 0, 0));
-    if (auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer); feature && !feature->DataSourceError().empty())
+    if (auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer);
+        feature && !feature->DataSourceError().empty())
       item->setToolTip(0, QString::fromStdString(feature->DataSourceError()));
   }
   item->setText(0, text);
@@ -175,7 +179,8 @@ void TocWidget::ShowContextMenu(const QPoint& position) {
   if (!entry) return;
   QMenu menu(this);
   const auto feature = std::dynamic_pointer_cast<FeatureLayer>(entry->layer);
-  const bool hasTable = (feature && feature->Valid() && feature->FeatureClass()) || (entry->table && entry->table->Valid());
+  const bool hasTable = (feature && feature->Valid() && feature->FeatureClass()) ||
+                        (entry->table && entry->table->Valid());
   if (entry->layer || entry->table) {
     QAction* open = menu.addAction(tr("Open Attribute Table"));
     open->setEnabled(hasTable);

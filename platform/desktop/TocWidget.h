@@ -45,12 +45,16 @@ class TocWidget : public QTreeWidget {
   // Opens the attribute table of the item's layer or table through the open-table handler.
   void OpenAttributeTable(const QTreeWidgetItem* item);
 
-  void SetVisibilityListener(std::function<void()> listener) { visibilityListener_ = std::move(listener); }
+  void SetVisibilityListener(std::function<void()> listener) {
+    visibilityListener_ = std::move(listener);
+  }
   // Called with the table and, for a feature layer, the layer.
   void SetOpenTableHandler(std::function<void(TablePtr, FeatureLayerPtr)> handler) {
     openTable_ = std::move(handler);
   }
-  void SetActivateMapHandler(std::function<void(MapPtr)> handler) { activateMap_ = std::move(handler); }
+  void SetActivateMapHandler(std::function<void(MapPtr)> handler) {
+    activateMap_ = std::move(handler);
+  }
 
  private:
   void AddLayerItem(QTreeWidgetItem* parent, const MapPtr& map, const LayerPtr& layer);

@@ -194,9 +194,9 @@ Json GeometryJson(const Geometry& geometry) {
       return Json{{"type", "bag"}, {"geometries", std::move(items)}};
     }
     default:
-      Raise(ErrorNumber::InvalidArgument,
-            "A geometry of type " + std::to_string(static_cast<int>(geometry.Type())) +
-                " cannot be written to a map document");
+      Raise(ErrorNumber::InvalidArgument, "A geometry of type " +
+                                              std::to_string(static_cast<int>(geometry.Type())) +
+                                              " cannot be written to a map document");
   }
 }
 
@@ -205,12 +205,10 @@ Json ColorJson(const Color& color) {
 }
 
 Json SymbolJson(const Symbol& symbol) {
-  return Json{{"color", ColorJson(symbol.color)},
-              {"outlineColor", ColorJson(symbol.outlineColor)},
-              {"lineWidth", Number(symbol.lineWidth)},
-              {"markerSize", Number(symbol.markerSize)},
-              {"fontFamily", symbol.fontFamily},
-              {"fontSize", Number(symbol.fontSize)}};
+  return Json{
+      {"color", ColorJson(symbol.color)},      {"outlineColor", ColorJson(symbol.outlineColor)},
+      {"lineWidth", Number(symbol.lineWidth)}, {"markerSize", Number(symbol.markerSize)},
+      {"fontFamily", symbol.fontFamily},       {"fontSize", Number(symbol.fontSize)}};
 }
 
 Json ElementJson(const GraphicElement& element) {
@@ -248,8 +246,8 @@ const char* WorkspaceText(WorkspaceType type) {
   for (const auto& entry : kWorkspaceNames) {
     if (entry.type == type) return entry.name;
   }
-  Raise(ErrorNumber::InvalidArgument,
-        "Workspace kind " + std::to_string(static_cast<int>(type)) + " cannot be written to a map document");
+  Raise(ErrorNumber::InvalidArgument, "Workspace kind " + std::to_string(static_cast<int>(type)) +
+                                          " cannot be written to a map document");
 }
 
 Json LayerJson(const Layer& layer, const fs::path& folder) {
@@ -301,7 +299,8 @@ Json VariantJson(const Variant& value) {
           return Json{{"type", "long"}, {"value", v}};
         } else if constexpr (std::is_same_v<T, double>) {
           if (std::isnan(v)) return Json{{"type", "double"}, {"value", "NaN"}};
-          if (std::isinf(v)) return Json{{"type", "double"}, {"value", v > 0 ? "Infinity" : "-Infinity"}};
+          if (std::isinf(v))
+            return Json{{"type", "double"}, {"value", v > 0 ? "Infinity" : "-Infinity"}};
           return Json{{"type", "double"}, {"value", v}};
         } else if constexpr (std::is_same_v<T, std::string>) {
           return Json{{"type", "text"}, {"value", v}};
@@ -327,12 +326,12 @@ Json DocumentJson(const MapDocument& document, const fs::path& folder) {
                             {"workspace", WorkspaceText(table.DataSource().workspaceType)},
                             {"className", table.DataSource().className}});
     }
-    maps.push_back(Json{{"name", map->Name()},
-                        {"spatialReference",
-                         map->SpatialReference() ? map->SpatialReference()->ToEsriWkt() : ""},
-                        {"layers", std::move(layers)},
-                        {"standaloneTables", std::move(tables)},
-                        {"graphics", GraphicsJson(map->GraphicsContainer())}});
+    maps.push_back(Json{
+        {"name", map->Name()},
+        {"spatialReference", map->SpatialReference() ? map->SpatialReference()->ToEsriWkt() : ""},
+        {"layers", std::move(layers)},
+        {"standaloneTables", std::move(tables)},
+        {"graphics", GraphicsJson(map->GraphicsContainer())}});
   }
   Json extensions = Json::array();
   for (const auto& id : document.ExtensionIds()) {
@@ -340,12 +339,13 @@ Json DocumentJson(const MapDocument& document, const fs::path& folder) {
     for (const auto& value : document.ExtensionValues(id)) values.push_back(VariantJson(value));
     extensions.push_back(Json{{"id", id}, {"values", std::move(values)}});
   }
-  return Json{{"format", kFormat},
-              {"version", kVersion},
-              {"layoutViewActive", document.IsLayoutViewActive()},
-              {"maps", std::move(maps)},
-              {"pageLayout", Json{{"graphics", GraphicsJson(document.PageLayout().GraphicsContainer())}}},
-              {"extensions", std::move(extensions)}};
+  return Json{
+      {"format", kFormat},
+      {"version", kVersion},
+      {"layoutViewActive", document.IsLayoutViewActive()},
+      {"maps", std::move(maps)},
+      {"pageLayout", Json{{"graphics", GraphicsJson(document.PageLayout().GraphicsContainer())}}},
+      {"extensions", std::move(extensions)}};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -390,7 +390,8 @@ void WriteFileAtomically(const std::string& path, const std::string& text) {
   if (folder.empty()) folder = ".";
   if (target.filename().empty()) SaveFailure(path, "the path names no file");
   if (!fs::is_directory(folder, ec)) {
-    SaveFailure(path, "the folder '" + folder.string() + "' does not exist", ErrorNumber::FileNotFound);
+    SaveFailure(path, "the folder '" + folder.string() + "' does not exist",
+                ErrorNumber::FileNotFound);
   }
   const fs::file_status status = fs::status(target, ec);
   if (fs::is_directory(status)) SaveFailure(path, "a folder of that name is in the way");
@@ -410,8 +411,8 @@ void WriteFileAtomically(const std::string& path, const std::string& text) {
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    SaveFailure(path, "cannot create a temporary file in the folder '" + folder.string() +
-                          "' (" + SystemText(errno) + ")");
+    SaveFailure(path, "cannot create a temporary file in the folder '" + folder.string() + "' (" +
+                          SystemText(errno) + ")");
   }
   TemporaryFile temporary(fd, temporaryPath);
   struct stat old {};
@@ -455,12 +456,18 @@ std::string Index(const std::string& path, std::size_t index) {
 
 std::string Describe(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::string: return "a text";
-    case Json::value_t::boolean: return "a Boolean";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::null: return "null";
-    default: return "a number";
+    case Json::value_t::string:
+      return "a text";
+    case Json::value_t::boolean:
+      return "a Boolean";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::null:
+      return "null";
+    default:
+      return "a number";
   }
 }
 
@@ -472,7 +479,8 @@ class Reader {
     Raise(ErrorNumber::InvalidArgument, "The map document '" + file_ + "' cannot be read: " +
                                             (path.empty() ? problem : path + ": " + problem));
   }
-  [[noreturn]] void Expected(const Json& value, const std::string& path, const std::string& what) const {
+  [[noreturn]] void Expected(const Json& value, const std::string& path,
+                             const std::string& what) const {
     Fail(path, "expected " + what + ", found " + Describe(value));
   }
 
@@ -517,7 +525,8 @@ class Reader {
                        std::int64_t high) const {
     std::int64_t result = 0;
     if (value.is_number_integer()) {
-      if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)) {
+      if (value.is_number_unsigned() &&
+          value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)) {
         Fail(path, "the number " + value.dump() + " is out of range (" + std::to_string(low) +
                        " to " + std::to_string(high) + ")");
       }
@@ -546,7 +555,8 @@ class Reader {
   Coordinate ReadCoordinate(const Json& value, const std::string& path) const {
     Array(value, path);
     if (value.size() < 2 || value.size() > 4) {
-      Fail(path, "a coordinate has 2 to 4 values (x, y, z, m), found " + std::to_string(value.size()));
+      Fail(path,
+           "a coordinate has 2 to 4 values (x, y, z, m), found " + std::to_string(value.size()));
     }
     Coordinate c;
     c.X = Value(value[0], Index(path, 0));
@@ -562,7 +572,9 @@ class Reader {
     auto coordinate = [&](const char* key) {
       return ReadCoordinate(Member(value, key, path), Child(path, key));
     };
-    auto number = [&](const char* key) { return Double(Member(value, key, path), Child(path, key)); };
+    auto number = [&](const char* key) {
+      return Double(Member(value, key, path), Child(path, key));
+    };
     // Every member is read first; the segment's own checks then name the segment.
     auto build = [&](auto make) -> SegmentPtr {
       try {
@@ -576,7 +588,8 @@ class Reader {
       return build([&] { return std::make_unique<Line>(from, to); });
     }
     if (type == "circularArc") {
-      const Coordinate center = coordinate("center"), from = coordinate("from"), to = coordinate("to");
+      const Coordinate center = coordinate("center"), from = coordinate("from"),
+                       to = coordinate("to");
       const bool ccw = Boolean(Member(value, "ccw", path), Child(path, "ccw"));
       return build([&] {
         return std::make_unique<CircularArc>(CircularArc::FromCenter(center, from, to, ccw));
@@ -588,7 +601,8 @@ class Reader {
                    rotation = number("rotation"), fromAngle = number("fromAngle"),
                    centralAngle = number("centralAngle");
       return build([&] {
-        return std::make_unique<EllipticArc>(center, semiMajor, ratio, rotation, fromAngle, centralAngle);
+        return std::make_unique<EllipticArc>(center, semiMajor, ratio, rotation, fromAngle,
+                                             centralAngle);
       });
     }
     if (type == "bezier") {
@@ -607,17 +621,20 @@ class Reader {
   Path ReadSegments(const Json& value, const std::string& path) const {
     Array(value, path);
     Path result;
-    for (std::size_t i = 0; i < value.size(); ++i) result.AddSegment(ReadSegment(value[i], Index(path, i)));
+    for (std::size_t i = 0; i < value.size(); ++i)
+      result.AddSegment(ReadSegment(value[i], Index(path, i)));
     return result;
   }
 
   GeometryPtr ReadGeometry(const Json& value, const std::string& path, int depth) const {
-    if (depth > kMaxDepth) Fail(path, "geometries nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (depth > kMaxDepth)
+      Fail(path, "geometries nested deeper than " + std::to_string(kMaxDepth) + " levels");
     Object(value, path);
     const std::string typePath = Child(path, "type");
     const std::string type = Text(Member(value, "type", path), typePath);
     if (type == "point") {
-      return std::make_shared<Point>(ReadCoordinate(Member(value, "coords", path), Child(path, "coords")));
+      return std::make_shared<Point>(
+          ReadCoordinate(Member(value, "coords", path), Child(path, "coords")));
     }
     if (type == "multipoint") {
       const std::string pointsPath = Child(path, "points");
@@ -631,29 +648,35 @@ class Reader {
     if (type == "envelope") {
       const std::string boundsPath = Child(path, "bounds");
       const Json& bounds = Array(Member(value, "bounds", path), boundsPath);
-      if (bounds.size() != 4) Fail(boundsPath, "an envelope has 4 bounds, found " + std::to_string(bounds.size()));
-      return std::make_shared<Envelope>(Value(bounds[0], Index(boundsPath, 0)), Value(bounds[1], Index(boundsPath, 1)),
-                                        Value(bounds[2], Index(boundsPath, 2)), Value(bounds[3], Index(boundsPath, 3)));
+      if (bounds.size() != 4)
+        Fail(boundsPath, "an envelope has 4 bounds, found " + std::to_string(bounds.size()));
+      return std::make_shared<Envelope>(
+          Value(bounds[0], Index(boundsPath, 0)), Value(bounds[1], Index(boundsPath, 1)),
+          Value(bounds[2], Index(boundsPath, 2)), Value(bounds[3], Index(boundsPath, 3)));
     }
     if (type == "polyline") {
       const std::string partsPath = Child(path, "paths");
       const Json& parts = Array(Member(value, "paths", path), partsPath);
       auto polyline = std::make_shared<Polyline>();
-      for (std::size_t i = 0; i < parts.size(); ++i) polyline->AddPath(ReadSegments(parts[i], Index(partsPath, i)));
+      for (std::size_t i = 0; i < parts.size(); ++i)
+        polyline->AddPath(ReadSegments(parts[i], Index(partsPath, i)));
       return polyline;
     }
     if (type == "polygon") {
       const std::string ringsPath = Child(path, "rings");
       const Json& rings = Array(Member(value, "rings", path), ringsPath);
       auto polygon = std::make_shared<Polygon>();
-      for (std::size_t i = 0; i < rings.size(); ++i) polygon->AddRing(Ring(ReadSegments(rings[i], Index(ringsPath, i))));
+      for (std::size_t i = 0; i < rings.size(); ++i)
+        polygon->AddRing(Ring(ReadSegments(rings[i], Index(ringsPath, i))));
       return polygon;
     }
     if (type == "path") {
-      return std::make_shared<Path>(ReadSegments(Member(value, "segments", path), Child(path, "segments")));
+      return std::make_shared<Path>(
+          ReadSegments(Member(value, "segments", path), Child(path, "segments")));
     }
     if (type == "ring") {
-      return std::make_shared<Ring>(ReadSegments(Member(value, "segments", path), Child(path, "segments")));
+      return std::make_shared<Ring>(
+          ReadSegments(Member(value, "segments", path), Child(path, "segments")));
     }
     if (type == "line" || type == "circularArc" || type == "ellipticArc" || type == "bezier") {
       return GeometryPtr(ReadSegment(value, path).release());
@@ -663,7 +686,8 @@ class Reader {
       const Json& items = Array(Member(value, "geometries", path), itemsPath);
       auto bag = std::make_shared<GeometryBag>();
       for (std::size_t i = 0; i < items.size(); ++i) {
-        bag->AddGeometry(items[i].is_null() ? nullptr : ReadGeometry(items[i], Index(itemsPath, i), depth + 1));
+        bag->AddGeometry(
+            items[i].is_null() ? nullptr : ReadGeometry(items[i], Index(itemsPath, i), depth + 1));
       }
       return bag;
     }
@@ -676,7 +700,8 @@ class Reader {
   Color ReadColor(const Json& value, const std::string& path) const {
     Array(value, path);
     if (value.size() != 3 && value.size() != 4) {
-      Fail(path, "a colour has 3 or 4 values (red, green, blue, alpha), found " + std::to_string(value.size()));
+      Fail(path, "a colour has 3 or 4 values (red, green, blue, alpha), found " +
+                     std::to_string(value.size()));
     }
     auto channel = [&](std::size_t i) {
       return static_cast<std::uint8_t>(Integer(value[i], Index(path, i), 0, 255));
@@ -693,17 +718,22 @@ class Reader {
     Object(value, path);
     Symbol symbol;
     if (auto v = Optional(value, "color")) symbol.color = ReadColor(*v, Child(path, "color"));
-    if (auto v = Optional(value, "outlineColor")) symbol.outlineColor = ReadColor(*v, Child(path, "outlineColor"));
-    if (auto v = Optional(value, "lineWidth")) symbol.lineWidth = Value(*v, Child(path, "lineWidth"));
-    if (auto v = Optional(value, "markerSize")) symbol.markerSize = Value(*v, Child(path, "markerSize"));
-    if (auto v = Optional(value, "fontFamily")) symbol.fontFamily = Text(*v, Child(path, "fontFamily"));
+    if (auto v = Optional(value, "outlineColor"))
+      symbol.outlineColor = ReadColor(*v, Child(path, "outlineColor"));
+    if (auto v = Optional(value, "lineWidth"))
+      symbol.lineWidth = Value(*v, Child(path, "lineWidth"));
+    if (auto v = Optional(value, "markerSize"))
+      symbol.markerSize = Value(*v, Child(path, "markerSize"));
+    if (auto v = Optional(value, "fontFamily"))
+      symbol.fontFamily = Text(*v, Child(path, "fontFamily"));
     if (auto v = Optional(value, "fontSize")) symbol.fontSize = Value(*v, Child(path, "fontSize"));
     return symbol;
   }
 
   GraphicElementPtr ReadElement(const Json& value, const std::string& path,
                                 const SpatialReferencePtr& reference, int depth) const {
-    if (depth > kMaxDepth) Fail(path, "group elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (depth > kMaxDepth)
+      Fail(path, "group elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
     Object(value, path);
     const std::string kindsPath = Child(path, "kinds");
     const Json& kindNames = Array(Member(value, "kinds", path), kindsPath);
@@ -712,7 +742,8 @@ class Reader {
       const std::string name = Text(kindNames[i], Index(kindsPath, i));
       auto it = std::find_if(std::begin(kKindNames), std::end(kKindNames),
                              [&name](const KindName& entry) { return name == entry.name; });
-      if (it == std::end(kKindNames)) Fail(Index(kindsPath, i), "unknown element kind \"" + name + "\"");
+      if (it == std::end(kKindNames))
+        Fail(Index(kindsPath, i), "unknown element kind \"" + name + "\"");
       kinds = kinds | it->kind;
     }
     const bool group = (kinds & ElementKind::Group) != ElementKind::None;
@@ -725,7 +756,8 @@ class Reader {
     auto element = std::make_shared<GraphicElement>(kinds, std::move(geometry));
     if (auto v = Optional(value, "name")) element->SetName(Text(*v, Child(path, "name")));
     if (auto v = Optional(value, "text")) element->SetText(Text(*v, Child(path, "text")));
-    if (auto v = Optional(value, "symbol")) element->SetSymbol(ReadSymbol(*v, Child(path, "symbol")));
+    if (auto v = Optional(value, "symbol"))
+      element->SetSymbol(ReadSymbol(*v, Child(path, "symbol")));
     if (auto v = Optional(value, "elements")) {
       const std::string childrenPath = Child(path, "elements");
       const Json& children = Array(*v, childrenPath);
@@ -737,8 +769,8 @@ class Reader {
     return element;
   }
 
-  void ReadGraphics(const Json& value, const std::string& path, const SpatialReferencePtr& reference,
-                    GraphicsContainer& container) const {
+  void ReadGraphics(const Json& value, const std::string& path,
+                    const SpatialReferencePtr& reference, GraphicsContainer& container) const {
     Object(value, path);
     if (auto v = Optional(value, "elements")) {
       const std::string elementsPath = Child(path, "elements");
@@ -751,8 +783,10 @@ class Reader {
       const std::string selectionPath = Child(path, "selection");
       const Json& selection = Array(*v, selectionPath);
       for (std::size_t i = 0; i < selection.size(); ++i) {
-        if (container.ElementCount() == 0) Fail(Index(selectionPath, i), "there is no element to select");
-        const auto index = Integer(selection[i], Index(selectionPath, i), 0, container.ElementCount() - 1LL);
+        if (container.ElementCount() == 0)
+          Fail(Index(selectionPath, i), "there is no element to select");
+        const auto index =
+            Integer(selection[i], Index(selectionPath, i), 0, container.ElementCount() - 1LL);
         const auto& element = container.Element(static_cast<std::int32_t>(index));
         if (container.IsElementSelected(element)) {
           Fail(Index(selectionPath, i), "element " + std::to_string(index) + " is selected twice");
@@ -777,13 +811,15 @@ class Reader {
   DataSource ReadDataSource(const Json& value, const std::string& path) const {
     DataSource source;
     source.workspacePath = DataPath(Member(value, "path", path), Child(path, "path"));
-    source.workspaceType = ReadWorkspace(Member(value, "workspace", path), Child(path, "workspace"));
+    source.workspaceType =
+        ReadWorkspace(Member(value, "workspace", path), Child(path, "workspace"));
     source.className = Text(Member(value, "className", path), Child(path, "className"));
     return source;
   }
 
   LayerPtr ReadLayer(const Json& value, const std::string& path, int depth) const {
-    if (depth > kMaxDepth) Fail(path, "group layers nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (depth > kMaxDepth)
+      Fail(path, "group layers nested deeper than " + std::to_string(kMaxDepth) + " levels");
     Object(value, path);
     const std::string kindPath = Child(path, "kind");
     const std::string kind = Text(Member(value, "kind", path), kindPath);
@@ -802,7 +838,8 @@ class Reader {
         const std::string selectionPath = Child(path, "selection");
         const Json& oids = Array(*v, selectionPath);
         std::vector<std::int32_t> selected;
-        for (std::size_t i = 0; i < oids.size(); ++i) selected.push_back(Int32(oids[i], Index(selectionPath, i)));
+        for (std::size_t i = 0; i < oids.size(); ++i)
+          selected.push_back(Int32(oids[i], Index(selectionPath, i)));
         feature->SetSelectedOIDs(selected);
       }
       if (auto v = Optional(value, "fieldAliases")) {
@@ -811,8 +848,9 @@ class Reader {
         for (std::size_t i = 0; i < aliases.size(); ++i) {
           const std::string entryPath = Index(aliasesPath, i);
           Object(aliases[i], entryPath);
-          feature->SetFieldAlias(Text(Member(aliases[i], "field", entryPath), Child(entryPath, "field")),
-                                 Text(Member(aliases[i], "alias", entryPath), Child(entryPath, "alias")));
+          feature->SetFieldAlias(
+              Text(Member(aliases[i], "field", entryPath), Child(entryPath, "field")),
+              Text(Member(aliases[i], "alias", entryPath), Child(entryPath, "alias")));
         }
       }
       layer = feature;
@@ -897,7 +935,8 @@ class Reader {
         if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
         if (text == "Infinity") return std::numeric_limits<double>::infinity();
         if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
-        Fail(valuePath, "expected a number, \"NaN\", \"Infinity\" or \"-Infinity\", found \"" + text + "\"");
+        Fail(valuePath,
+             "expected a number, \"NaN\", \"Infinity\" or \"-Infinity\", found \"" + text + "\"");
       }
       return Double(v, valuePath);
     }
@@ -918,7 +957,8 @@ class Reader {
       }
       return DateTime{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]};
     }
-    Fail(typePath, "unknown value type \"" + type + "\" (expected double, long, text, boolean, date or empty)");
+    Fail(typePath, "unknown value type \"" + type +
+                       "\" (expected double, long, text, boolean, date or empty)");
   }
 
   std::shared_ptr<MapDocument> ReadDocument(const Json& root) const {
@@ -935,12 +975,14 @@ class Reader {
     const Json& maps = Array(Member(root, "maps", ""), "maps");
     if (maps.empty()) Fail("maps", "a map document holds at least one map");
     std::vector<MapPtr> read;
-    for (std::size_t i = 0; i < maps.size(); ++i) read.push_back(ReadMap(maps[i], Index("maps", i)));
+    for (std::size_t i = 0; i < maps.size(); ++i)
+      read.push_back(ReadMap(maps[i], Index("maps", i)));
     document->ReplaceMaps(std::move(read));
     if (auto v = Optional(root, "pageLayout")) {
       Object(*v, "pageLayout");
       if (auto g = Optional(*v, "graphics")) {
-        ReadGraphics(*g, "pageLayout.graphics", nullptr, document->PageLayout().GraphicsContainer());
+        ReadGraphics(*g, "pageLayout.graphics", nullptr,
+                     document->PageLayout().GraphicsContainer());
       }
     }
     if (auto v = Optional(root, "layoutViewActive")) {
@@ -952,11 +994,13 @@ class Reader {
         const std::string entryPath = Index("extensions", i);
         Object(extensions[i], entryPath);
         const std::string id = Text(Member(extensions[i], "id", entryPath), Child(entryPath, "id"));
-        if (document->HasExtensionValues(id)) Fail(Child(entryPath, "id"), "the ID \"" + id + "\" is listed twice");
+        if (document->HasExtensionValues(id))
+          Fail(Child(entryPath, "id"), "the ID \"" + id + "\" is listed twice");
         const std::string valuesPath = Child(entryPath, "values");
         const Json& values = Array(Member(extensions[i], "values", entryPath), valuesPath);
         VariantArray array;
-        for (std::size_t k = 0; k < values.size(); ++k) array.Add(ReadVariant(values[k], Index(valuesPath, k)));
+        for (std::size_t k = 0; k < values.size(); ++k)
+          array.Add(ReadVariant(values[k], Index(valuesPath, k)));
         document->SetExtensionValues(id, std::move(array));
       }
     }
@@ -998,12 +1042,14 @@ std::shared_ptr<MapDocument> LoadMapDocument(const std::string& path) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) {
-    Raise(ErrorNumber::Automation, "The map document '" + path + "' cannot be opened: " + SystemText(errno));
+    Raise(ErrorNumber::Automation,
+          "The map document '" + path + "' cannot be opened: " + SystemText(errno));
   }
   std::ostringstream buffer;
   buffer << in.rdbuf();
   if (in.bad()) {
-    Raise(ErrorNumber::Automation, "The map document '" + path + "' cannot be read: " + SystemText(errno));
+    Raise(ErrorNumber::Automation,
+          "The map document '" + path + "' cannot be read: " + SystemText(errno));
   }
   const Reader reader(path, DocumentFolder(path));
   Json root;
@@ -1011,7 +1057,8 @@ std::shared_ptr<MapDocument> LoadMapDocument(const std::string& path) {
     root = Json::parse(buffer.str());
   } catch (const Json::parse_error& e) {
     std::string what = e.what();
-    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
+    if (auto close = what.find("] ");
+        what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
       what = what.substr(close + 2);
     }
     reader.Fail("", "not a JSON text (" + what + ")");

@@ -228,7 +228,8 @@ std::shared_ptr<CommandBar> Application::BuildBar(const std::string& progId,
     item.Group = def.Group;
     item.SubType = def.SubType;
     // A nested menu that contains itself (directly or further down) is not expanded again.
-    const bool cycle = std::find(building.begin(), building.end(), FoldCase(def.ID)) != building.end();
+    const bool cycle =
+        std::find(building.begin(), building.end(), FoldCase(def.ID)) != building.end();
     if (!cycle) {
       std::shared_ptr<platform::Command> known = CommandFor(def.ID, nullptr);
       if (known) {

@@ -158,9 +158,9 @@ struct CommandBar {
 
 // What changed, for application listeners.
 enum class ApplicationEvent {
-  DocumentReplaced,   // New/OpenDocument
+  DocumentReplaced,  // New/OpenDocument
   DocumentSaved,
-  CommandBarsChanged, // Startup/Shutdown
+  CommandBarsChanged,  // Startup/Shutdown
   CommandsEnabledChanged,
   EditStateChanged,
   TableWindowsChanged,

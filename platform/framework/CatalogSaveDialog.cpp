@@ -24,8 +24,8 @@ class RecordedSettings : public CatalogSaveDialog {
 class CancellingDialog : public RecordedSettings {
  public:
   bool DoModalSave(long long /*parentWindow*/) override {
-    std::cerr << "Quillon Tools: no catalog save dialog to show (" << shown_.title
-              << "); cancelled" << std::endl;
+    std::cerr << "Quillon Tools: no catalog save dialog to show (" << shown_.title << "); cancelled"
+              << std::endl;
     return false;
   }
   CatalogLocation FinalLocation() const override { return {}; }

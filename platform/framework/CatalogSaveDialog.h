@@ -1,9 +1,9 @@
 // The catalog save dialog: the host's modal dialog in which the user picks where a new dataset
 // goes (a folder, a geodatabase, or a feature dataset inside one) and types its name.
 //
-// A caller makes a new dialog for every use (UiServices::NewCatalogSaveDialog), sets its title, button
-// caption and multi-selection flag, adds the object filters that decide which locations may be
-// chosen (one of them the default), and calls DoModalSave. It returns true when the user saved
+// A caller makes a new dialog for every use (UiServices::NewCatalogSaveDialog), sets its title,
+// button caption and multi-selection flag, adds the object filters that decide which locations may
+// be chosen (one of them the default), and calls DoModalSave. It returns true when the user saved
 // and false when the user cancelled; after true, FinalLocation() describes the chosen location
 // and Name() gives the typed name.
 //

@@ -39,5 +39,4 @@ class RecordingClipboard : public ClipboardService {
   std::vector<Copy> copies_;
 };
 
-
 }  // namespace platform

@@ -10,8 +10,8 @@ namespace platform {
 Variant VariantStream::Read() {
   if (position_ >= values_.Count()) {
     Raise(ErrorNumber::SubscriptOutOfRange,
-          "The stored values end after " + std::to_string(values_.Count()) +
-              " values; value " + std::to_string(position_ + 1) + " cannot be read");
+          "The stored values end after " + std::to_string(values_.Count()) + " values; value " +
+              std::to_string(position_ + 1) + " cannot be read");
   }
   return values_.Element(position_++);
 }

@@ -50,9 +50,9 @@ class Command : public virtual Object {
 
 // One item of a bar definition.
 struct ItemDef {
-  std::string ID;           // ProgID of the command or nested menu
-  bool Group = false;       // a separator comes before the item
-  std::int32_t SubType = 0; // the command's subtype (0: none)
+  std::string ID;            // ProgID of the command or nested menu
+  bool Group = false;        // a separator comes before the item
+  std::int32_t SubType = 0;  // the command's subtype (0: none)
 };
 
 // A menu definition (a context or nested menu, or with RootLevelMenu a main-menu entry).

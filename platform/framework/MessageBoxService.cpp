@@ -1,6 +1,5 @@
 #include "platform/framework/MessageBoxService.h"
 
-
 namespace platform {
 MessageBoxResult FirstButton(MessageBoxButtons buttons) {
   return buttons == MessageBoxButtons::YesNo || buttons == MessageBoxButtons::YesNoCancel

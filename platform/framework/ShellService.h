@@ -49,5 +49,4 @@ class RecordingShellService : public ShellService {
   bool startAnswer_ = true;
 };
 
-
 }  // namespace platform

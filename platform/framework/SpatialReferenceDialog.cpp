@@ -33,16 +33,17 @@ std::vector<CoordinateSystemEntry> ReadCatalogue() {
     parameters->typesCount = 2;
     parameters->allow_deprecated = 0;
     int count = 0;
-    PROJ_CRS_INFO** list = proj_get_crs_info_list_from_database(context, nullptr, parameters, &count);
+    PROJ_CRS_INFO** list =
+        proj_get_crs_info_list_from_database(context, nullptr, parameters, &count);
     if (list != nullptr) {
       entries.reserve(static_cast<std::size_t>(std::max(count, 0)));
       for (int i = 0; i < count && list[i] != nullptr; ++i) {
         const PROJ_CRS_INFO& info = *list[i];
         if (info.auth_name == nullptr || info.code == nullptr || info.name == nullptr) continue;
-        entries.push_back(CoordinateSystemEntry{
-            info.auth_name, info.code, info.name,
-            info.type == PJ_TYPE_PROJECTED_CRS ? SpatialReferenceKind::Projected
-                                               : SpatialReferenceKind::Geographic});
+        entries.push_back(CoordinateSystemEntry{info.auth_name, info.code, info.name,
+                                                info.type == PJ_TYPE_PROJECTED_CRS
+                                                    ? SpatialReferenceKind::Projected
+                                                    : SpatialReferenceKind::Geographic});
       }
       proj_crs_info_list_destroy(list);
     }

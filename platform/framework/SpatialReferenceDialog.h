@@ -1,9 +1,9 @@
 // The spatial-reference dialog: the user picks the coordinate system of new data, from PROJ's
 // database (searched by name or code), from a .prj file, or "Unknown".
 //
-// UiServices::ChooseSpatialReference(title, current) shows the application's dialog and returns the chosen
-// system (SpatialReference::Unknown() when the user chose "Unknown"), or nullptr when the user
-// cancelled. `current` is the system shown as selected at first (nullptr: none).
+// UiServices::ChooseSpatialReference(title, current) shows the application's dialog and returns the
+// chosen system (SpatialReference::Unknown() when the user chose "Unknown"), or nullptr when the
+// user cancelled. `current` is the system shown as selected at first (nullptr: none).
 //
 // The application owns its face (UiServices, Application::Services()): the host puts its Qt
 // face there, a test a ScriptedSpatialReferenceDialog.
@@ -29,9 +29,9 @@
 namespace platform {
 
 struct CoordinateSystemEntry {
-  std::string authority;  // "EPSG", "ESRI", "IAU_2015", ...
-  std::string code;       // as the database writes it ("4326")
-  std::string name;       // "WGS 84", "WGS 84 / UTM zone 33N"
+  std::string authority;                                      // "EPSG", "ESRI", "IAU_2015", ...
+  std::string code;                                           // as the database writes it ("4326")
+  std::string name;                                           // "WGS 84", "WGS 84 / UTM zone 33N"
   SpatialReferenceKind kind = SpatialReferenceKind::Unknown;  // Geographic or Projected
 };
 
@@ -60,8 +60,7 @@ class ScriptedSpatialReferenceDialog : public SpatialReferenceDialog {
     std::string title;
     SpatialReferencePtr current;
   };
-  SpatialReferencePtr Choose(const std::string& title,
-                             const SpatialReferencePtr& current) override;
+  SpatialReferencePtr Choose(const std::string& title, const SpatialReferencePtr& current) override;
   void QueueAnswer(SpatialReferencePtr answer) { answers_.push_back(std::move(answer)); }
   const std::vector<Shown>& Requests() const { return shown_; }
 
@@ -69,6 +68,5 @@ class ScriptedSpatialReferenceDialog : public SpatialReferenceDialog {
   std::deque<SpatialReferencePtr> answers_;
   std::vector<Shown> shown_;
 };
-
 
 }  // namespace platform

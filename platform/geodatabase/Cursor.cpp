@@ -36,8 +36,9 @@ void CursorState::Sync(bool quiet) {
     RaiseGdal("What was written to " + e.Describe() + " could not be saved to disk", capture);
 }
 
-CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind, const QueryFilter* filter,
-                     bool recycling, const std::vector<std::int32_t>* ids, bool buffering) {
+CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind,
+                     const QueryFilter* filter, bool recycling,
+                     const std::vector<std::int32_t>* ids, bool buffering) {
   ClassEntry& e = table->Entry();
   e.RequireAlive();
   if (kind != CursorState::Kind::Search) e.RequireWritable();
@@ -59,8 +60,8 @@ CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind
       state->query = std::make_unique<OGRFeatureQuery>();
       ErrorCapture capture;
       if (state->query->Compile(e.layer, state->where.c_str()) != OGRERR_NONE)
-        RaiseGdal("The where clause \"" + state->where + "\" is not valid for " + e.Describe(), capture,
-                  ErrorNumber::InvalidArgument);
+        RaiseGdal("The where clause \"" + state->where + "\" is not valid for " + e.Describe(),
+                  capture, ErrorNumber::InvalidArgument);
     }
   } else if (kind != CursorState::Kind::Insert) {
     // Checks the where clause now, so that a bad one fails where the cursor is asked for.
@@ -202,7 +203,8 @@ bool SameAttributes(const OGRFeature& written, const OGRFeature& stored) {
     const OGRField* b = stored.GetRawFieldRef(i);
     switch (written.GetFieldDefnRef(i)->GetType()) {
       case OFTReal:
-        if (std::memcmp(&a->Real, &b->Real, sizeof(double)) != 0 && !(std::isnan(a->Real) && std::isnan(b->Real)))
+        if (std::memcmp(&a->Real, &b->Real, sizeof(double)) != 0 &&
+            !(std::isnan(a->Real) && std::isnan(b->Real)))
           return false;
         break;
       case OFTInteger:
@@ -234,12 +236,12 @@ void VerifyUpdatedRow(ClassEntry& e, OGRFeature& written) {
     OGRFeatureUniquePtr stored(e.layer->GetFeature(written.GetFID()));
     if (stored && SameAttributes(written, *stored)) return;
     if (attempt == 0 && e.layer->SetFeature(&written) != OGRERR_NONE)
-      detail::RaiseGdal("The row with OID " + std::to_string(written.GetFID()) + " of " + e.Describe() +
-                            " could not be updated",
+      detail::RaiseGdal("The row with OID " + std::to_string(written.GetFID()) + " of " +
+                            e.Describe() + " could not be updated",
                         capture);
   }
-  Raise(ErrorNumber::Automation, "The row with OID " + std::to_string(written.GetFID()) + " of " + e.Describe() +
-                                     " was not stored as written");
+  Raise(ErrorNumber::Automation, "The row with OID " + std::to_string(written.GetFID()) + " of " +
+                                     e.Describe() + " was not stored as written");
 }
 
 void Cursor::UpdateRow(const Row& row) {
@@ -248,9 +250,11 @@ void Cursor::UpdateRow(const Row& row) {
   if (s.kind != CursorState::Kind::Update)
     Raise(ErrorNumber::Automation, "Only an update cursor can update rows of " + e.Describe());
   detail::RowState& r = row.State();
-  if (r.entry != &e) Raise(ErrorNumber::Automation, "The row to update does not belong to " + e.Describe());
+  if (r.entry != &e)
+    Raise(ErrorNumber::Automation, "The row to update does not belong to " + e.Describe());
   e.RequireWritable();
-  if (row.OID() < 0) Raise(ErrorNumber::Automation, "The row to update in " + e.Describe() + " has no OID");
+  if (row.OID() < 0)
+    Raise(ErrorNumber::Automation, "The row to update in " + e.Describe() + " has no OID");
   const bool grew =
       ChecksGrownRows(e) && (r.shapeDirty || detail::AttributeWeight(*r.feature) > r.readWeight);
   r.PrepareForWrite();
@@ -270,7 +274,9 @@ void Cursor::DeleteRow() {
   if (s.kind != CursorState::Kind::Update)
     Raise(ErrorNumber::Automation, "Only an update cursor can delete rows of " + e.Describe());
   e.RequireWritable();
-  if (s.lastFid < 0) Raise(ErrorNumber::Automation, "The cursor on " + e.Describe() + " has no current row to delete");
+  if (s.lastFid < 0)
+    Raise(ErrorNumber::Automation,
+          "The cursor on " + e.Describe() + " has no current row to delete");
   ErrorCapture capture;
   const OGRErr result = e.layer->DeleteFeature(s.lastFid);
   s.wrote = true;
@@ -288,7 +294,8 @@ std::int32_t Cursor::InsertRow(const Row& row) {
   if (s.kind != CursorState::Kind::Insert)
     Raise(ErrorNumber::Automation, "Only an insert cursor can insert rows into " + e.Describe());
   detail::RowState& r = row.State();
-  if (r.entry != &e) Raise(ErrorNumber::Automation, "The row to insert was not made for " + e.Describe());
+  if (r.entry != &e)
+    Raise(ErrorNumber::Automation, "The row to insert was not made for " + e.Describe());
   e.RequireWritable();
   r.PrepareForWrite();
   if (s.buffering) e.workspace->StartTransactionIfSupported();

@@ -13,8 +13,9 @@ namespace platform {
 
 namespace detail {
 
-CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind, const QueryFilter* filter,
-                     bool recycling, const std::vector<std::int32_t>* ids, bool buffering);
+CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind,
+                     const QueryFilter* filter, bool recycling,
+                     const std::vector<std::int32_t>* ids, bool buffering);
 
 namespace {
 
@@ -25,7 +26,8 @@ bool IsLengthOrArea(const std::string& name) {
 FieldType HostType(const OGRFieldDefn& defn, bool dbase) {
   switch (defn.GetType()) {
     case OFTInteger:
-      if (defn.GetSubType() == OFSTInt16 || defn.GetSubType() == OFSTBoolean) return FieldType::SmallInteger;
+      if (defn.GetSubType() == OFSTInt16 || defn.GetSubType() == OFSTBoolean)
+        return FieldType::SmallInteger;
       if (dbase && defn.GetWidth() > 0 && defn.GetWidth() <= 6) return FieldType::SmallInteger;
       return FieldType::Integer;
     case OFTInteger64:
@@ -69,7 +71,8 @@ void ClassEntry::BuildSchema() {
   OGRFeatureDefn* defn = layer->GetLayerDefn();
   ogrFieldCount = defn->GetFieldCount();
 
-  std::string oidName = dbase ? (isFeatureClass ? "FID" : "OID") : std::string(layer->GetFIDColumn());
+  std::string oidName =
+      dbase ? (isFeatureClass ? "FID" : "OID") : std::string(layer->GetFIDColumn());
   if (oidName.empty()) oidName = "OBJECTID";
   Field oid(oidName, FieldType::OID);
   oid.SetEditable(false);
@@ -99,7 +102,8 @@ void ClassEntry::BuildSchema() {
   for (int i = 0; i < ogrFieldCount; ++i) {
     const OGRFieldDefn& f = *defn->GetFieldDefn(i);
     Field field(f.GetNameRef(), HostType(f, dbase));
-    if (const char* alias = f.GetAlternativeNameRef(); alias != nullptr && *alias != '\0') field.SetAliasName(alias);
+    if (const char* alias = f.GetAlternativeNameRef(); alias != nullptr && *alias != '\0')
+      field.SetAliasName(alias);
     field.SetIsNullable(f.IsNullable() != 0);
     const FieldType type = field.Type();
     Column column;
@@ -127,7 +131,8 @@ void ClassEntry::BuildSchema() {
   }
 }
 
-void ClassEntry::ApplyFilters(const std::string& where, const OGRGeometry* spatial, const void* owner) {
+void ClassEntry::ApplyFilters(const std::string& where, const OGRGeometry* spatial,
+                              const void* owner) {
   if (!whereValid || where != appliedWhere) {
     ErrorCapture capture;
     if (layer->SetAttributeFilter(where.empty() ? nullptr : where.c_str()) != OGRERR_NONE) {
@@ -198,7 +203,8 @@ KeyedCollection<Variant> Dataset::PropertySet() const { return {}; }
 
 // ---- Table -----------------------------------------------------------------------------------
 
-Table::Table(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<detail::ClassEntry> entry)
+Table::Table(std::shared_ptr<platform::Workspace> workspace,
+             std::shared_ptr<detail::ClassEntry> entry)
     : Dataset(std::move(workspace), entry->name), entry_(std::move(entry)) {}
 
 Table::~Table() = default;
@@ -206,7 +212,8 @@ Table::~Table() = default;
 detail::ClassEntry& Table::Entry() const { return *entry_; }
 
 std::string Table::Category() const {
-  return detail::CategoryText(Workspace()->Type(), entry_->isFeatureClass ? "Feature Class" : "Table");
+  return detail::CategoryText(Workspace()->Type(),
+                              entry_->isFeatureClass ? "Feature Class" : "Table");
 }
 
 KeyedCollection<Variant> Table::PropertySet() const {
@@ -221,12 +228,15 @@ void Table::Delete() {
   e.RequireAlive();
   detail::WorkspaceState& s = Workspace()->State();
   if (e.openCursors > 0)
-    Raise(ErrorNumber::Automation, "The dataset " + e.Describe() + " cannot be deleted while a cursor on it is open");
+    Raise(ErrorNumber::Automation,
+          "The dataset " + e.Describe() + " cannot be deleted while a cursor on it is open");
   if (s.readOnly || e.readOnly)
-    Raise(ErrorNumber::Automation, "The dataset " + e.Describe() + " cannot be deleted: it is read-only");
+    Raise(ErrorNumber::Automation,
+          "The dataset " + e.Describe() + " cannot be deleted: it is read-only");
   if (s.type == WorkspaceType::Shapefile) {
     if (!detail::CanWrite(s.path))
-      Raise(ErrorNumber::Automation, "The dataset " + e.Describe() + " cannot be deleted: the folder is read-only");
+      Raise(ErrorNumber::Automation,
+            "The dataset " + e.Describe() + " cannot be deleted: the folder is read-only");
     e.layer = nullptr;
     e.dataset = nullptr;
     e.ownDataset.reset();
@@ -239,7 +249,9 @@ void Table::Delete() {
   int index = -1;
   for (int i = 0; i < s.dataset->GetLayerCount(); ++i)
     if (s.dataset->GetLayer(i) == e.layer) index = i;
-  if (index < 0) Raise(ErrorNumber::Automation, "The dataset " + e.Describe() + " is no longer in its workspace");
+  if (index < 0)
+    Raise(ErrorNumber::Automation,
+          "The dataset " + e.Describe() + " is no longer in its workspace");
   ErrorCapture capture;
   if (s.dataset->DeleteLayer(index) != OGRERR_NONE)
     detail::RaiseGdal("The dataset " + e.Describe() + " could not be deleted", capture);
@@ -252,7 +264,9 @@ void Table::Delete() {
 
 const platform::Fields& Table::Fields() const { return entry_->fields; }
 
-std::int32_t Table::FindField(std::string_view name) const { return entry_->fields.FindField(name); }
+std::int32_t Table::FindField(std::string_view name) const {
+  return entry_->fields.FindField(name);
+}
 
 bool Table::HasOID() const { return entry_->oidIndex >= 0; }
 
@@ -265,10 +279,12 @@ void Table::AddField(const Field& field) {
   e.RequireWritable();
   detail::WorkspaceState& s = Workspace()->State();
   if (field.Type() == FieldType::OID || field.Type() == FieldType::Geometry)
-    Raise(ErrorNumber::InvalidArgument, "The field '" + field.Name() + "' cannot be added to " + e.Describe() +
-                                            ": a class has one OID field and at most one shape field");
+    Raise(ErrorNumber::InvalidArgument,
+          "The field '" + field.Name() + "' cannot be added to " + e.Describe() +
+              ": a class has one OID field and at most one shape field");
   if (e.fields.FindField(field.Name()) >= 0)
-    Raise(ErrorNumber::InvalidArgument, "The field '" + field.Name() + "' already exists in " + e.Describe());
+    Raise(ErrorNumber::InvalidArgument,
+          "The field '" + field.Name() + "' already exists in " + e.Describe());
   auto defn = detail::MakeOgrField(field, s.type);
   s.CommitTransaction();
   // A field is added under exactly its name or not at all: when the format refuses it, warns
@@ -280,7 +296,8 @@ void Table::AddField(const Field& field) {
   const OGRFeatureDefn* after = e.layer->GetLayerDefn();
   const int countAfter = after->GetFieldCount();
   const bool oneMore = countAfter == countBefore + 1;
-  const std::string storedName = oneMore ? after->GetFieldDefn(countBefore)->GetNameRef() : std::string();
+  const std::string storedName =
+      oneMore ? after->GetFieldDefn(countBefore)->GetNameRef() : std::string();
   const bool refused = created != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss();
   if (refused || !oneMore || storedName != field.Name()) {
     std::string problem = capture.Text();
@@ -289,12 +306,14 @@ void Table::AddField(const Field& field) {
     for (int i = countAfter - 1; i >= countBefore; --i) {
       ErrorCapture quiet;
       if (e.layer->DeleteField(i) != OGRERR_NONE)
-        problem += (problem.empty() ? "" : "; ") + std::string("the field it left under the name '") +
-                   e.layer->GetLayerDefn()->GetFieldDefn(i)->GetNameRef() + "' could not be removed";
+        problem +=
+            (problem.empty() ? "" : "; ") + std::string("the field it left under the name '") +
+            e.layer->GetLayerDefn()->GetFieldDefn(i)->GetNameRef() + "' could not be removed";
     }
     if (countAfter > countBefore) (void)e.layer->SyncToDisk();
     e.BuildSchema();
-    Raise(ErrorNumber::Automation, "The field '" + field.Name() + "' could not be added to " + e.Describe() +
+    Raise(ErrorNumber::Automation, "The field '" + field.Name() + "' could not be added to " +
+                                       e.Describe() +
                                        (problem.empty() ? std::string() : " (" + problem + ")"));
   }
   (void)e.layer->SyncToDisk();
@@ -311,21 +330,24 @@ std::int32_t Table::RowCount(const QueryFilter* filter) const {
   e.ApplyFilters(filter ? filter->whereClause : std::string(), spatial.get(), nullptr);
   ErrorCapture capture;
   const GIntBig count = e.layer->GetFeatureCount(TRUE);
-  if (count < 0 || capture.HasFailure()) detail::RaiseGdal("The rows of " + e.Describe() + " could not be counted", capture);
+  if (count < 0 || capture.HasFailure())
+    detail::RaiseGdal("The rows of " + e.Describe() + " could not be counted", capture);
   return static_cast<std::int32_t>(count);
 }
 
 CursorPtr Table::Search(const QueryFilter* filter, bool recycling) {
-  return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Search, filter, recycling, nullptr, false);
+  return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Search, filter,
+                            recycling, nullptr, false);
 }
 
 CursorPtr Table::Update(const QueryFilter* filter, bool recycling) {
-  return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Update, filter, recycling, nullptr, false);
+  return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Update, filter,
+                            recycling, nullptr, false);
 }
 
 CursorPtr Table::Insert(bool useBuffering) {
-  return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Insert, nullptr, false, nullptr,
-                            useBuffering);
+  return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Insert, nullptr, false,
+                            nullptr, useBuffering);
 }
 
 RowPtr Table::CreateRowBuffer() {
@@ -340,7 +362,8 @@ RowPtr Table::GetRow(std::int32_t oid) {
   ErrorCapture capture;
   OGRFeature* raw = e.layer->GetFeature(oid);
   if (raw == nullptr)
-    Raise(ErrorNumber::Automation, "There is no row with OID " + std::to_string(oid) + " in " + e.Describe());
+    Raise(ErrorNumber::Automation,
+          "There is no row with OID " + std::to_string(oid) + " in " + e.Describe());
   return detail::MakeRow(shared_from_this(), raw);
 }
 
@@ -379,22 +402,30 @@ std::string FeatureClass::FeatureDatasetName() const { return Entry().featureDat
 
 bool FeatureClass::CanEditWithoutEditSession() const { return !Entry().readOnly; }
 
-FeaturePtr FeatureClass::GetFeature(std::int32_t oid) { return std::static_pointer_cast<Feature>(GetRow(oid)); }
+FeaturePtr FeatureClass::GetFeature(std::int32_t oid) {
+  return std::static_pointer_cast<Feature>(GetRow(oid));
+}
 
-FeaturePtr FeatureClass::CreateFeatureBuffer() { return std::static_pointer_cast<Feature>(CreateRowBuffer()); }
+FeaturePtr FeatureClass::CreateFeatureBuffer() {
+  return std::static_pointer_cast<Feature>(CreateRowBuffer());
+}
 
 // ---- FeatureDataset --------------------------------------------------------------------------
 
 FeatureDataset::FeatureDataset(std::shared_ptr<platform::Workspace> workspace, std::string name,
                                SpatialReferencePtr spatialReference)
-    : Dataset(std::move(workspace), std::move(name)), spatialReference_(std::move(spatialReference)) {}
+    : Dataset(std::move(workspace), std::move(name)),
+      spatialReference_(std::move(spatialReference)) {}
 
-std::string FeatureDataset::Category() const { return detail::CategoryText(Workspace()->Type(), "Feature Dataset"); }
+std::string FeatureDataset::Category() const {
+  return detail::CategoryText(Workspace()->Type(), "Feature Dataset");
+}
 
 void FeatureDataset::Delete() {
-  Raise(ErrorNumber::Automation, "The feature dataset '" + Name() + "' in " + Workspace()->PathName() +
-                                     " cannot be deleted: this system's file geodatabase driver cannot remove "
-                                     "feature datasets (nothing was deleted)");
+  Raise(ErrorNumber::Automation,
+        "The feature dataset '" + Name() + "' in " + Workspace()->PathName() +
+            " cannot be deleted: this system's file geodatabase driver cannot remove "
+            "feature datasets (nothing was deleted)");
 }
 
 std::vector<std::string> FeatureDataset::FeatureClassNames() const {

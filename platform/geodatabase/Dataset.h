@@ -114,8 +114,8 @@ class FeatureClass : public Table {
   double XYTolerance() const;
   double XYResolution() const;
   std::int32_t FeatureType() const { return 1; }  // simple features
-  std::string FeatureDatasetName() const;          // empty when in no feature dataset
-  bool CanEditWithoutEditSession() const;          // false for read-only workspaces
+  std::string FeatureDatasetName() const;         // empty when in no feature dataset
+  bool CanEditWithoutEditSession() const;         // false for read-only workspaces
   bool IsVersioned() const { return false; }
   FeaturePtr GetFeature(std::int32_t oid);
   FeaturePtr CreateFeatureBuffer();

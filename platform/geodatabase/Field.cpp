@@ -8,9 +8,9 @@ namespace platform {
 
 const Field& Fields::Field(std::int32_t index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= fields_.size())
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Subscript out of range: there is no field " + std::to_string(index) + " (the list has " +
-              std::to_string(fields_.size()) + ")");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range: there is no field " +
+                                                std::to_string(index) + " (the list has " +
+                                                std::to_string(fields_.size()) + ")");
   return fields_[static_cast<std::size_t>(index)];
 }
 

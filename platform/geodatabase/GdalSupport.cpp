@@ -111,8 +111,8 @@ void GdalDatasetCloser::operator()(GDALDataset* dataset) const {
 GdalDatasetPtr OpenVector(const std::string& path, bool update, const char* const* drivers) {
   EnsureGdal();
   unsigned flags = GDAL_OF_VECTOR | (update ? GDAL_OF_UPDATE : GDAL_OF_READONLY);
-  return GdalDatasetPtr(GDALDataset::FromHandle(
-      GDALOpenEx(path.c_str(), flags, drivers, nullptr, nullptr)));
+  return GdalDatasetPtr(
+      GDALDataset::FromHandle(GDALOpenEx(path.c_str(), flags, drivers, nullptr, nullptr)));
 }
 
 }  // namespace platform::detail

@@ -26,16 +26,16 @@ struct Column {
   Kind kind = Kind::Attribute;
   int ogrIndex = -1;
   OGRFieldType ogrType = OFTString;
-  bool dbase = false;     // a dBASE field: values are limited by width and decimals
-  int width = 0;          // dBASE width / text length
-  int decimals = 0;       // dBASE decimals
-  double fastLimit = 0;   // dBASE reals: magnitudes below this always fit
+  bool dbase = false;    // a dBASE field: values are limited by width and decimals
+  int width = 0;         // dBASE width / text length
+  int decimals = 0;      // dBASE decimals
+  double fastLimit = 0;  // dBASE reals: magnitudes below this always fit
 };
 
 struct ClassEntry {
   WorkspaceState* workspace = nullptr;
-  std::string name;         // as the host shows it
-  std::string filePath;     // shapefile workspaces: the .shp or .dbf path
+  std::string name;           // as the host shows it
+  std::string filePath;       // shapefile workspaces: the .shp or .dbf path
   GdalDatasetPtr ownDataset;  // shapefile workspaces: the file's own dataset
   GDALDataset* dataset = nullptr;
   OGRLayer* layer = nullptr;
@@ -44,7 +44,7 @@ struct ClassEntry {
   GeometryType shapeType = GeometryType::Null;
   bool hasZ = false;
   bool hasM = false;
-  bool curves = false;      // the format stores true curves
+  bool curves = false;  // the format stores true curves
   SpatialReferencePtr spatialReference;
   std::string featureDataset;
   Fields fields;
@@ -101,7 +101,8 @@ struct WorkspaceState {
 
 // Removes a shapefile (mainExt "shp") or dBASE table ("dbf") named base in folder with every
 // file that belongs to it, the main file first.
-void RemoveShapefileFiles(const std::string& folder, const std::string& base, const std::string& mainExt);
+void RemoveShapefileFiles(const std::string& folder, const std::string& base,
+                          const std::string& mainExt);
 bool IsFile(const std::string& path);
 bool CanWrite(const std::string& path);
 
@@ -160,9 +161,9 @@ struct CursorState {
   std::vector<std::int32_t> ids;
   std::size_t idPosition = 0;
   std::unique_ptr<OGRFeatureQuery> query;  // selection-set cursors with a where clause
-  std::int64_t position = 0;   // rows the layer has handed out (less deleted ones)
-  std::int64_t lastFid = -1;      // the current row (-1 once deleted)
-  std::int64_t lastReadFid = -1;  // the last row handed out
+  std::int64_t position = 0;               // rows the layer has handed out (less deleted ones)
+  std::int64_t lastFid = -1;               // the current row (-1 once deleted)
+  std::int64_t lastReadFid = -1;           // the last row handed out
   bool finished = false;
   bool buffering = false;
   bool wrote = false;

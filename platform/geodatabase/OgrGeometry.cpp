@@ -82,7 +82,8 @@ void AppendRings(Polygon& polygon, const OGRGeometry& geometry) {
       polygon.AddRing(Ring(std::move(path)));
     };
     addRing(surface.getExteriorRingCurve());
-    for (int i = 0; i < surface.getNumInteriorRings(); ++i) addRing(surface.getInteriorRingCurve(i));
+    for (int i = 0; i < surface.getNumInteriorRings(); ++i)
+      addRing(surface.getInteriorRingCurve(i));
   } else if (OGR_GT_IsSubClassOf(type, wkbGeometryCollection)) {
     const auto& collection = static_cast<const OGRGeometryCollection&>(geometry);
     for (int i = 0; i < collection.getNumGeometries(); ++i)
@@ -120,7 +121,8 @@ Coordinate PointCoord(const OGRPoint& p) {
 void AppendPoints(Multipoint& multipoint, const OGRGeometry& geometry) {
   const auto type = wkbFlatten(geometry.getGeometryType());
   if (type == wkbPoint) {
-    if (!geometry.IsEmpty()) multipoint.AddPoint(PointCoord(static_cast<const OGRPoint&>(geometry)));
+    if (!geometry.IsEmpty())
+      multipoint.AddPoint(PointCoord(static_cast<const OGRPoint&>(geometry)));
   } else if (OGR_GT_IsSubClassOf(type, wkbGeometryCollection)) {
     const auto& collection = static_cast<const OGRGeometryCollection&>(geometry);
     for (int i = 0; i < collection.getNumGeometries(); ++i)
@@ -141,17 +143,22 @@ struct Dims {
 double Finite(double v, const char* what) {
   if (!std::isfinite(v))
     Raise(ErrorNumber::InvalidArgument,
-          std::string("A geometry to store has a coordinate that is not a finite number (") + what + ")");
+          std::string("A geometry to store has a coordinate that is not a finite number (") + what +
+              ")");
   return v;
 }
 
 void AddOgrPoint(OGRSimpleCurve& curve, const Coordinate& c, Dims dims) {
   const double x = Finite(c.X, "X"), y = Finite(c.Y, "Y");
   const double z = std::isnan(c.Z) ? 0.0 : c.Z, m = std::isnan(c.M) ? 0.0 : c.M;
-  if (dims.hasZ && dims.hasM) curve.addPoint(x, y, z, m);
-  else if (dims.hasZ) curve.addPoint(x, y, z);
-  else if (dims.hasM) curve.addPointM(x, y, m);
-  else curve.addPoint(x, y);
+  if (dims.hasZ && dims.hasM)
+    curve.addPoint(x, y, z, m);
+  else if (dims.hasZ)
+    curve.addPoint(x, y, z);
+  else if (dims.hasM)
+    curve.addPointM(x, y, m);
+  else
+    curve.addPoint(x, y);
 }
 
 void SetDims(OGRGeometry& g, Dims dims) {
@@ -297,8 +304,8 @@ OGRGeometryUniquePtr PolygonToOgr(const Polygon& polygon, Dims dims, bool allowC
   for (std::int32_t i = 0; i < polygon.RingCount(); ++i)
     if (!used[static_cast<std::size_t>(i)]) groups.push_back({i});
 
-  std::unique_ptr<OGRGeometryCollection> multi(curves ? static_cast<OGRGeometryCollection*>(new OGRMultiSurface)
-                                                      : new OGRMultiPolygon);
+  std::unique_ptr<OGRGeometryCollection> multi(
+      curves ? static_cast<OGRGeometryCollection*>(new OGRMultiSurface) : new OGRMultiPolygon);
   SetDims(*multi, dims);
   for (const auto& group : groups) {
     std::unique_ptr<OGRCurvePolygon> part(curves ? new OGRCurvePolygon : new OGRPolygon);
@@ -327,11 +334,16 @@ OGRGeometryUniquePtr PolygonToOgr(const Polygon& polygon, Dims dims, bool allowC
 
 const char* TypeName(GeometryType type) {
   switch (type) {
-    case GeometryType::Point: return "point";
-    case GeometryType::Multipoint: return "multipoint";
-    case GeometryType::Polyline: return "polyline";
-    case GeometryType::Polygon: return "polygon";
-    default: return "other";
+    case GeometryType::Point:
+      return "point";
+    case GeometryType::Multipoint:
+      return "multipoint";
+    case GeometryType::Polyline:
+      return "polyline";
+    case GeometryType::Polygon:
+      return "polygon";
+    default:
+      return "other";
   }
 }
 
@@ -346,11 +358,20 @@ const char* TypeName(GeometryType type) {
 GeometryPtr EmptyGeometry(GeometryType classType, const SpatialReferencePtr& spatialReference) {
   GeometryPtr empty;
   switch (classType) {
-    case GeometryType::Point: empty = std::make_shared<Point>(); break;
-    case GeometryType::Multipoint: empty = std::make_shared<Multipoint>(); break;
-    case GeometryType::Polyline: empty = std::make_shared<Polyline>(); break;
-    case GeometryType::Polygon: empty = std::make_shared<Polygon>(); break;
-    default: return nullptr;
+    case GeometryType::Point:
+      empty = std::make_shared<Point>();
+      break;
+    case GeometryType::Multipoint:
+      empty = std::make_shared<Multipoint>();
+      break;
+    case GeometryType::Polyline:
+      empty = std::make_shared<Polyline>();
+      break;
+    case GeometryType::Polygon:
+      empty = std::make_shared<Polygon>();
+      break;
+    default:
+      return nullptr;
   }
   empty->SetSpatialReference(spatialReference);
   return empty;
@@ -395,7 +416,8 @@ OGRGeometryUniquePtr GeometryToOgr(const Geometry& geometry, GeometryType classT
   const Dims dims{hasZ, hasM};
   if (geometry.IsEmpty()) {
     const GeometryType t = geometry.Type();
-    const bool fits = t == classType || (classType == GeometryType::Multipoint && t == GeometryType::Point);
+    const bool fits =
+        t == classType || (classType == GeometryType::Multipoint && t == GeometryType::Point);
     if (!fits) Mismatch(geometry, classType);
     return nullptr;
   }
@@ -441,8 +463,8 @@ OGRGeometryUniquePtr GeometryToOgr(const Geometry& geometry, GeometryType classT
       for (std::int32_t i = 0; i < polyline.PathCount(); ++i) {
         const Path& path = polyline.PathAt(i);
         if (path.SegmentCount() == 0) continue;
-        std::unique_ptr<OGRCurve> curve = curves ? MakeCurve(path, dims, false)
-                                                 : MakePathCurve(path, dims, false, false);
+        std::unique_ptr<OGRCurve> curve =
+            curves ? MakeCurve(path, dims, false) : MakePathCurve(path, dims, false, false);
         if (multi->addGeometryDirectly(curve.get()) != OGRERR_NONE)
           Raise(ErrorNumber::InvalidArgument, "A polyline to store could not be built");
         curve.release();

@@ -61,12 +61,13 @@ void RowState::Reset(OGRFeature* raw) {
 void RowState::PrepareForWrite() {
   entry->RequireAlive();
   if (fieldCount != entry->ogrFieldCount)
-    Raise(ErrorNumber::Automation, "The row of " + entry->Describe() +
-                                       " was made before the class's fields changed; read it again");
+    Raise(ErrorNumber::Automation,
+          "The row of " + entry->Describe() +
+              " was made before the class's fields changed; read it again");
   if (shapeDirty && entry->isFeatureClass) {
     if (shape) {
-      OGRGeometryUniquePtr g = GeometryToOgr(*shape, entry->shapeType, entry->hasZ, entry->hasM,
-                                             entry->curves);
+      OGRGeometryUniquePtr g =
+          GeometryToOgr(*shape, entry->shapeType, entry->hasZ, entry->hasM, entry->curves);
       feature->SetGeometryDirectly(g.release());
     } else {
       feature->SetGeometryDirectly(nullptr);
@@ -92,12 +93,13 @@ using detail::Column;
 const Column& ColumnAt(const detail::RowState& s, std::int32_t index) {
   s.entry->RequireAlive();
   if (index < 0 || static_cast<std::size_t>(index) >= s.entry->columns.size())
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Subscript out of range: " + s.entry->Describe() + " has no field " + std::to_string(index));
+    Raise(ErrorNumber::SubscriptOutOfRange, "Subscript out of range: " + s.entry->Describe() +
+                                                " has no field " + std::to_string(index));
   const Column& column = s.entry->columns[static_cast<std::size_t>(index)];
   if (column.kind == Column::Kind::Attribute && column.ogrIndex >= s.fieldCount)
-    Raise(ErrorNumber::Automation, "The row of " + s.entry->Describe() + " was made before field '" +
-                                       s.entry->fields.Field(index).Name() + "' was added; read it again");
+    Raise(ErrorNumber::Automation,
+          "The row of " + s.entry->Describe() + " was made before field '" +
+              s.entry->fields.Field(index).Name() + "' was added; read it again");
   return column;
 }
 
@@ -131,22 +133,26 @@ double AsDouble(const Variant& v, const detail::RowState& s, std::int32_t index)
     Raise(ErrorNumber::TypeMismatch,
           "Type mismatch: the text '" + *t + "' is not a number for " + FieldText(s, index));
   }
-  Raise(ErrorNumber::TypeMismatch, "Type mismatch: a date cannot be stored in " + FieldText(s, index));
+  Raise(ErrorNumber::TypeMismatch,
+        "Type mismatch: a date cannot be stored in " + FieldText(s, index));
 }
 
 std::int64_t AsWhole(const Variant& v, const detail::RowState& s, std::int32_t index,
                      std::int64_t lowest, std::int64_t highest) {
   if (const auto* i = std::get_if<std::int32_t>(&v)) {
     if (*i < lowest || *i > highest)
-      Raise(ErrorNumber::Overflow, "Overflow: " + std::to_string(*i) + " does not fit " + FieldText(s, index));
+      Raise(ErrorNumber::Overflow,
+            "Overflow: " + std::to_string(*i) + " does not fit " + FieldText(s, index));
     return *i;
   }
   const double d = AsDouble(v, s, index);
   if (!std::isfinite(d))
-    Raise(ErrorNumber::Overflow, "Overflow: " + NumberText(d) + " does not fit " + FieldText(s, index));
+    Raise(ErrorNumber::Overflow,
+          "Overflow: " + NumberText(d) + " does not fit " + FieldText(s, index));
   const double r = std::nearbyint(d);  // round half to even
   if (r < static_cast<double>(lowest) || r > static_cast<double>(highest))
-    Raise(ErrorNumber::Overflow, "Overflow: " + NumberText(d) + " does not fit " + FieldText(s, index));
+    Raise(ErrorNumber::Overflow,
+          "Overflow: " + NumberText(d) + " does not fit " + FieldText(s, index));
   return static_cast<std::int64_t>(r);
 }
 
@@ -164,21 +170,23 @@ std::string AsText(const Variant& v) {
   return {};
 }
 
-void CheckDbaseReal(double value, const Column& column, const detail::RowState& s, std::int32_t index) {
+void CheckDbaseReal(double value, const Column& column, const detail::RowState& s,
+                    std::int32_t index) {
   if (!std::isfinite(value))
-    Raise(ErrorNumber::InvalidArgument,
-          "The value " + NumberText(value) + " cannot be stored in " + FieldText(s, index) +
-              ": dBASE fields hold finite numbers only");
+    Raise(ErrorNumber::InvalidArgument, "The value " + NumberText(value) + " cannot be stored in " +
+                                            FieldText(s, index) +
+                                            ": dBASE fields hold finite numbers only");
   if (std::abs(value) < column.fastLimit) return;
   char buffer[512];
   const int length = std::snprintf(buffer, sizeof buffer, "%.*f", column.decimals, value);
   if (length < 0 || length > column.width)
-    Raise(ErrorNumber::Overflow, "The value " + NumberText(value) + " does not fit " + FieldText(s, index) +
-                                     " (width " + std::to_string(column.width) + ", " +
-                                     std::to_string(column.decimals) + " decimals)");
+    Raise(ErrorNumber::Overflow,
+          "The value " + NumberText(value) + " does not fit " + FieldText(s, index) + " (width " +
+              std::to_string(column.width) + ", " + std::to_string(column.decimals) + " decimals)");
 }
 
-void CheckDbaseWhole(std::int64_t value, const Column& column, const detail::RowState& s, std::int32_t index) {
+void CheckDbaseWhole(std::int64_t value, const Column& column, const detail::RowState& s,
+                     std::int32_t index) {
   const std::string text = std::to_string(value);
   if (static_cast<int>(text.size()) > column.width)
     Raise(ErrorNumber::Overflow, "The value " + text + " does not fit " + FieldText(s, index) +
@@ -213,7 +221,8 @@ Variant Row::Value(std::int32_t index) const {
       return Variant{static_cast<std::int32_t>(f.GetFieldAsInteger(i))};
     case OFTInteger64: {
       const GIntBig v = f.GetFieldAsInteger64(i);
-      if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+      if (v >= std::numeric_limits<std::int32_t>::min() &&
+          v <= std::numeric_limits<std::int32_t>::max())
         return Variant{static_cast<std::int32_t>(v)};
       return Variant{static_cast<double>(v)};
     }
@@ -252,12 +261,16 @@ void Row::SetValue(std::int32_t index, const Variant& value) {
     case FieldType::SmallInteger:
     case FieldType::Integer: {
       const bool small = field.Type() == FieldType::SmallInteger;
-      const std::int64_t v = AsWhole(value, s, index, small ? -32768 : std::numeric_limits<std::int32_t>::min(),
-                                     small ? 32767 : std::numeric_limits<std::int32_t>::max());
+      const std::int64_t v =
+          AsWhole(value, s, index, small ? -32768 : std::numeric_limits<std::int32_t>::min(),
+                  small ? 32767 : std::numeric_limits<std::int32_t>::max());
       if (column.dbase) CheckDbaseWhole(v, column, s, index);
-      if (column.ogrType == OFTInteger64) f.SetField(i, static_cast<GIntBig>(v));
-      else if (column.ogrType == OFTReal) f.SetField(i, static_cast<double>(v));
-      else f.SetField(i, static_cast<int>(v));
+      if (column.ogrType == OFTInteger64)
+        f.SetField(i, static_cast<GIntBig>(v));
+      else if (column.ogrType == OFTReal)
+        f.SetField(i, static_cast<double>(v));
+      else
+        f.SetField(i, static_cast<int>(v));
       return;
     }
     case FieldType::Single:
@@ -265,7 +278,8 @@ void Row::SetValue(std::int32_t index, const Variant& value) {
       double v = AsDouble(value, s, index);
       if (field.Type() == FieldType::Single && std::isfinite(v) &&
           std::abs(v) > static_cast<double>(std::numeric_limits<float>::max()))
-        Raise(ErrorNumber::Overflow, "Overflow: " + NumberText(v) + " does not fit " + FieldText(s, index));
+        Raise(ErrorNumber::Overflow,
+              "Overflow: " + NumberText(v) + " does not fit " + FieldText(s, index));
       if (column.dbase) {
         CheckDbaseReal(v, column, s, index);
         if (column.ogrType != OFTReal) {
@@ -295,13 +309,15 @@ void Row::SetValue(std::int32_t index, const Variant& value) {
     case FieldType::Date: {
       const auto* dt = std::get_if<DateTime>(&value);
       if (dt == nullptr)
-        Raise(ErrorNumber::TypeMismatch, "Type mismatch: only dates can be stored in " + FieldText(s, index));
+        Raise(ErrorNumber::TypeMismatch,
+              "Type mismatch: only dates can be stored in " + FieldText(s, index));
       f.SetField(i, dt->year, dt->month, dt->day, dt->hour, dt->minute,
                  static_cast<float>(dt->second), 0);
       return;
     }
     default:
-      Raise(ErrorNumber::TypeMismatch, "Values of this type cannot be set in " + FieldText(s, index));
+      Raise(ErrorNumber::TypeMismatch,
+            "Values of this type cannot be set in " + FieldText(s, index));
   }
 }
 
@@ -337,7 +353,8 @@ void Feature::SetShape(GeometryPtr shape) {
     if (!fits)
       Raise(ErrorNumber::TypeMismatch, "A geometry of type " + std::to_string(static_cast<int>(t)) +
                                            " cannot be the shape of " + s.entry->Describe() +
-                                           " (shape type " + std::to_string(static_cast<int>(c)) + ")");
+                                           " (shape type " + std::to_string(static_cast<int>(c)) +
+                                           ")");
   }
   s.shape = std::move(shape);
   s.shapeLoaded = true;

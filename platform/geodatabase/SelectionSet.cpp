@@ -6,8 +6,9 @@
 namespace platform {
 
 namespace detail {
-CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind, const QueryFilter* filter,
-                     bool recycling, const std::vector<std::int32_t>* ids, bool buffering);
+CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind,
+                     const QueryFilter* filter, bool recycling,
+                     const std::vector<std::int32_t>* ids, bool buffering);
 }
 
 SelectionSet::SelectionSet(std::shared_ptr<platform::Table> table) : table_(std::move(table)) {
@@ -16,12 +17,14 @@ SelectionSet::SelectionSet(std::shared_ptr<platform::Table> table) : table_(std:
 
 CursorPtr SelectionSet::Search(const QueryFilter* filter, bool recycling) {
   const std::vector<std::int32_t> ids = IDs();
-  return detail::MakeCursor(table_, detail::CursorState::Kind::Search, filter, recycling, &ids, false);
+  return detail::MakeCursor(table_, detail::CursorState::Kind::Search, filter, recycling, &ids,
+                            false);
 }
 
 CursorPtr SelectionSet::Update(const QueryFilter* filter, bool recycling) {
   const std::vector<std::int32_t> ids = IDs();
-  return detail::MakeCursor(table_, detail::CursorState::Kind::Update, filter, recycling, &ids, false);
+  return detail::MakeCursor(table_, detail::CursorState::Kind::Update, filter, recycling, &ids,
+                            false);
 }
 
 }  // namespace platform

@@ -64,16 +64,19 @@ namespace {
 bool CanRead(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
 std::uint32_t ReadBigEndian32(const unsigned char* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 std::uint32_t ReadLittleEndian32(const unsigned char* p) {
-  return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+  return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) |
+         p[0];
 }
 std::uint16_t ReadLittleEndian16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-bool ReadBytes(const std::string& path, std::uintmax_t offset, unsigned char* out, std::size_t count) {
+bool ReadBytes(const std::string& path, std::uintmax_t offset, unsigned char* out,
+               std::size_t count) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   in.seekg(static_cast<std::streamoff>(offset));
@@ -89,7 +92,8 @@ std::uintmax_t FileSize(const std::string& path) {
 
 // The file of `base` + extension in the folder, extension matched in any letter case ("" when
 // there is none).
-std::string SidecarPath(const std::string& folder, const std::string& base, const std::string& ext) {
+std::string SidecarPath(const std::string& folder, const std::string& base,
+                        const std::string& ext) {
   const std::string exact = folder + "/" + base + ext;
   if (IsFile(exact)) return exact;
   std::error_code ec;
@@ -119,7 +123,8 @@ std::string CheckShapefileFiles(const std::string& folder, const std::string& ba
     return where + " is damaged: " + shp + " is not a shapefile (header missing or cut short)";
   if (std::uintmax_t{ReadBigEndian32(header + 24)} * 2 > shpSize)
     return where + " is damaged: " + shp + " is cut short (" + std::to_string(shpSize) +
-           " bytes, its header says " + std::to_string(std::uintmax_t{ReadBigEndian32(header + 24)} * 2) + ")";
+           " bytes, its header says " +
+           std::to_string(std::uintmax_t{ReadBigEndian32(header + 24)} * 2) + ")";
 
   const std::uintmax_t shxSize = FileSize(shx);
   if (shxSize < 100 || (shxSize - 100) % 8 != 0)
@@ -144,51 +149,60 @@ std::string CheckShapefileFiles(const std::string& folder, const std::string& ba
   const std::uintmax_t needed = std::uintmax_t{ReadLittleEndian16(dbfHeader + 8)} +
                                 records * ReadLittleEndian16(dbfHeader + 10);
   if (records != shapes)
-    return where + " is damaged: it has " + std::to_string(shapes) + " shapes but its attribute file " +
-           dbf + " has " + std::to_string(records) + " records";
-  if (needed > dbfSize)
-    return where + " is damaged: the attribute file " + dbf + " is cut short";
+    return where + " is damaged: it has " + std::to_string(shapes) +
+           " shapes but its attribute file " + dbf + " has " + std::to_string(records) + " records";
+  if (needed > dbfSize) return where + " is damaged: the attribute file " + dbf + " is cut short";
   return {};
 }
 
 GeometryType ShapeTypeOf(OGRwkbGeometryType type) {
   switch (wkbFlatten(type)) {
-    case wkbPoint: return GeometryType::Point;
-    case wkbMultiPoint: return GeometryType::Multipoint;
+    case wkbPoint:
+      return GeometryType::Point;
+    case wkbMultiPoint:
+      return GeometryType::Multipoint;
     case wkbLineString:
     case wkbMultiLineString:
     case wkbCircularString:
     case wkbCompoundCurve:
-    case wkbMultiCurve: return GeometryType::Polyline;
+    case wkbMultiCurve:
+      return GeometryType::Polyline;
     case wkbPolygon:
     case wkbMultiPolygon:
     case wkbCurvePolygon:
-    case wkbMultiSurface: return GeometryType::Polygon;
-    default: return GeometryType::Null;
+    case wkbMultiSurface:
+      return GeometryType::Polygon;
+    default:
+      return GeometryType::Null;
   }
 }
 
 constexpr std::array<const char*, 28> kReservedWords = {
-    "ADD", "ALTER", "AND", "BETWEEN", "BY", "COLUMN", "CREATE", "DELETE", "DROP", "EXISTS",
-    "FOR", "FROM", "GROUP", "IN", "INSERT", "INTO", "IS", "LIKE", "NOT", "NULL",
-    "OR", "ORDER", "SELECT", "SET", "TABLE", "UPDATE", "VALUES", "WHERE"};
+    "ADD", "ALTER", "AND",    "BETWEEN", "BY",     "COLUMN", "CREATE", "DELETE", "DROP", "EXISTS",
+    "FOR", "FROM",  "GROUP",  "IN",      "INSERT", "INTO",   "IS",     "LIKE",   "NOT",  "NULL",
+    "OR",  "ORDER", "SELECT", "SET",     "TABLE",  "UPDATE", "VALUES", "WHERE"};
 
 void CheckGeodatabaseName(const std::string& name, const char* what, std::size_t maxLength) {
   const std::string quoted = std::string(what) + " name '" + name + "'";
-  if (name.empty()) Raise(ErrorNumber::InvalidArgument, std::string("A ") + what + " name is empty");
+  if (name.empty())
+    Raise(ErrorNumber::InvalidArgument, std::string("A ") + what + " name is empty");
   const unsigned char first = static_cast<unsigned char>(name[0]);
   if (!std::isalpha(first) || first > 127)
-    Raise(ErrorNumber::InvalidArgument, "The " + quoted + " is not valid in a geodatabase: it must start with a letter");
+    Raise(ErrorNumber::InvalidArgument,
+          "The " + quoted + " is not valid in a geodatabase: it must start with a letter");
   for (unsigned char c : name)
     if (c > 127 || !(std::isalnum(c) || c == '_'))
       Raise(ErrorNumber::InvalidArgument,
-            "The " + quoted + " is not valid in a geodatabase: only letters, digits and underscores are allowed");
+            "The " + quoted +
+                " is not valid in a geodatabase: only letters, digits and underscores are allowed");
   if (name.size() > maxLength)
-    Raise(ErrorNumber::InvalidArgument, "The " + quoted + " is too long for a geodatabase (at most " +
+    Raise(ErrorNumber::InvalidArgument, "The " + quoted +
+                                            " is too long for a geodatabase (at most " +
                                             std::to_string(maxLength) + " characters)");
   for (const char* word : kReservedWords)
     if (EqualsIgnoreCase(name, word))
-      Raise(ErrorNumber::InvalidArgument, "The " + quoted + " is a reserved word of the geodatabase");
+      Raise(ErrorNumber::InvalidArgument,
+            "The " + quoted + " is a reserved word of the geodatabase");
 }
 
 }  // namespace
@@ -196,25 +210,30 @@ void CheckGeodatabaseName(const std::string& name, const char* what, std::size_t
 // Removes the shapefile or dBASE table `base` and every file beside it that belongs to it:
 // the main file first (so that a failure leaves at most orphaned sidecars, never half a
 // dataset), then the others.
-void RemoveShapefileFiles(const std::string& folder, const std::string& base, const std::string& mainExt) {
+void RemoveShapefileFiles(const std::string& folder, const std::string& base,
+                          const std::string& mainExt) {
   static const std::set<std::string> kSidecars = {
-      "shp", "shx", "dbf", "prj", "cpg", "sbn", "sbx", "qix", "fbn", "fbx", "ain", "aih",
-      "atx", "ixs", "mxs", "qpj", "shp.xml", "dbf.xml", "shx.xml"};
+      "shp", "shx", "dbf", "prj", "cpg", "sbn", "sbx",     "qix",     "fbn",    "fbx",
+      "ain", "aih", "atx", "ixs", "mxs", "qpj", "shp.xml", "dbf.xml", "shx.xml"};
   std::vector<fs::path> others;
   fs::path main;
   std::error_code ec;
   for (const auto& item : fs::directory_iterator(folder, ec)) {
     const std::string file = item.path().filename().string();
-    if (file.size() <= base.size() + 1 || file.compare(0, base.size(), base) != 0 || file[base.size()] != '.')
+    if (file.size() <= base.size() + 1 || file.compare(0, base.size(), base) != 0 ||
+        file[base.size()] != '.')
       continue;
     const std::string rest = FoldCase(file.substr(base.size() + 1));
     const bool attributeIndex = rest.size() > 4 && rest.ends_with(".atx");
     if (!kSidecars.contains(rest) && !attributeIndex) continue;
-    if (rest == mainExt) main = item.path();
-    else others.push_back(item.path());
+    if (rest == mainExt)
+      main = item.path();
+    else
+      others.push_back(item.path());
   }
   if (!main.empty() && !fs::remove(main, ec))
-    Raise(ErrorNumber::Automation, "The file " + main.string() + " could not be deleted: " + ec.message());
+    Raise(ErrorNumber::Automation,
+          "The file " + main.string() + " could not be deleted: " + ec.message());
   for (const auto& path : others) fs::remove(path, ec);
 }
 
@@ -223,8 +242,10 @@ void RemoveShapefileFiles(const std::string& folder, const std::string& base, co
 void CheckClassName(const std::string& name, WorkspaceType type) {
   if (type == WorkspaceType::Shapefile) {
     if (name.empty()) Raise(ErrorNumber::InvalidArgument, "A shapefile name is empty");
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos || name[0] == '.')
-      Raise(ErrorNumber::InvalidArgument, "The shapefile name '" + name + "' is not a valid file name");
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
+        name[0] == '.')
+      Raise(ErrorNumber::InvalidArgument,
+            "The shapefile name '" + name + "' is not a valid file name");
     if (name.size() > 240)
       Raise(ErrorNumber::InvalidArgument, "The shapefile name '" + name + "' is too long");
     return;
@@ -232,18 +253,20 @@ void CheckClassName(const std::string& name, WorkspaceType type) {
   CheckGeodatabaseName(name, "class", 160);
   if (EqualsIgnoreCase(name.substr(0, std::min<std::size_t>(4, name.size())), "GDB_"))
     Raise(ErrorNumber::InvalidArgument,
-          "The class name '" + name + "' is not valid in a geodatabase: names starting with GDB_ are the system's");
+          "The class name '" + name +
+              "' is not valid in a geodatabase: names starting with GDB_ are the system's");
 }
 
 void CheckFieldName(const std::string& name, WorkspaceType type) {
   if (type == WorkspaceType::Shapefile) {
     if (name.empty()) Raise(ErrorNumber::InvalidArgument, "A field name is empty");
     if (name.size() > 10)
-      Raise(ErrorNumber::InvalidArgument, "The field name '" + name +
-                                              "' is too long for a dBASE file (at most 10 characters)");
+      Raise(ErrorNumber::InvalidArgument,
+            "The field name '" + name + "' is too long for a dBASE file (at most 10 characters)");
     for (unsigned char c : name)
       if (c < 32 || c == 127)
-        Raise(ErrorNumber::InvalidArgument, "The field name '" + name + "' holds a control character");
+        Raise(ErrorNumber::InvalidArgument,
+              "The field name '" + name + "' holds a control character");
     return;
   }
   CheckGeodatabaseName(name, "field", 64);
@@ -260,8 +283,10 @@ std::unique_ptr<OGRFieldDefn> MakeOgrField(const Field& field, WorkspaceType typ
   switch (field.Type()) {
     case FieldType::SmallInteger:
       defn.SetType(OFTInteger);
-      if (dbase) defn.SetWidth(std::max(precision, 6));
-      else defn.SetSubType(OFSTInt16);
+      if (dbase)
+        defn.SetWidth(std::max(precision, 6));
+      else
+        defn.SetSubType(OFSTInt16);
       break;
     case FieldType::Integer:
       defn.SetType(OFTInteger);
@@ -275,7 +300,8 @@ std::unique_ptr<OGRFieldDefn> MakeOgrField(const Field& field, WorkspaceType typ
         const int decimals = scale > 0 ? scale : 11;
         const int width = std::min(std::max(precision + 2, decimals + 17), 255);
         if (decimals > width - 3)
-          Raise(ErrorNumber::InvalidArgument, "The field '" + name + "' has too many decimals for a dBASE file");
+          Raise(ErrorNumber::InvalidArgument,
+                "The field '" + name + "' has too many decimals for a dBASE file");
         defn.SetWidth(width);
         defn.SetPrecision(decimals);
       }
@@ -289,8 +315,9 @@ std::unique_ptr<OGRFieldDefn> MakeOgrField(const Field& field, WorkspaceType typ
       if (field.Type() == FieldType::GUID || field.Type() == FieldType::GlobalID) length = 38;
       if (dbase) {
         if (length > 254)
-          Raise(ErrorNumber::InvalidArgument, "The text field '" + name + "' is too long for a dBASE file (" +
-                                                  std::to_string(length) + " characters; at most 254)");
+          Raise(ErrorNumber::InvalidArgument,
+                "The text field '" + name + "' is too long for a dBASE file (" +
+                    std::to_string(length) + " characters; at most 254)");
         defn.SetWidth(length > 0 ? length : 254);
       } else if (length > 0) {
         defn.SetWidth(length);
@@ -301,7 +328,9 @@ std::unique_ptr<OGRFieldDefn> MakeOgrField(const Field& field, WorkspaceType typ
       defn.SetType(dbase ? OFTDate : OFTDateTime);
       break;
     case FieldType::Blob:
-      if (dbase) Raise(ErrorNumber::InvalidArgument, "The field '" + name + "' is a BLOB field, which dBASE files cannot hold");
+      if (dbase)
+        Raise(ErrorNumber::InvalidArgument,
+              "The field '" + name + "' is a BLOB field, which dBASE files cannot hold");
       defn.SetType(OFTBinary);
       break;
     default:
@@ -343,12 +372,14 @@ SpatialReferencePtr ReferenceFromOgr(const OGRSpatialReference* reference) {
   return SpatialReference::Unknown();
 }
 
-OGRGeometryUniquePtr SpatialFilterGeometry(const Geometry* geometry, const SpatialReferencePtr& classReference) {
+OGRGeometryUniquePtr SpatialFilterGeometry(const Geometry* geometry,
+                                           const SpatialReferencePtr& classReference) {
   if (geometry == nullptr || geometry->IsEmpty()) return nullptr;
   GeometryPtr copy;
   const Geometry* g = geometry;
   const auto& own = geometry->SpatialReference();
-  if (own && classReference && !own->IsUnknown() && !classReference->IsUnknown() && !own->IsSame(*classReference)) {
+  if (own && classReference && !own->IsUnknown() && !classReference->IsUnknown() &&
+      !own->IsSame(*classReference)) {
     copy = geometry->Clone();
     Project(*copy, classReference);
     g = copy.get();
@@ -386,9 +417,12 @@ WorkspaceState::~WorkspaceState() {
 
 std::string WorkspaceState::KindText() const {
   switch (type) {
-    case WorkspaceType::Shapefile: return "shapefile folder";
-    case WorkspaceType::FileGeodatabase: return "file geodatabase";
-    case WorkspaceType::PersonalGeodatabase: return "personal geodatabase";
+    case WorkspaceType::Shapefile:
+      return "shapefile folder";
+    case WorkspaceType::FileGeodatabase:
+      return "file geodatabase";
+    case WorkspaceType::PersonalGeodatabase:
+      return "personal geodatabase";
   }
   return "workspace";
 }
@@ -408,14 +442,17 @@ void WorkspaceState::StartTransactionIfSupported() {
   if (dataset->StartTransaction(TRUE) == OGRERR_NONE) inTransaction = true;
 }
 
-std::shared_ptr<ClassEntry> WorkspaceState::FindEntry(const std::string& requested, std::string* problem) {
+std::shared_ptr<ClassEntry> WorkspaceState::FindEntry(const std::string& requested,
+                                                      std::string* problem) {
   std::string name = requested;
-  if (type == WorkspaceType::Shapefile && (EndsWithIgnoreCase(name, ".shp") || EndsWithIgnoreCase(name, ".dbf")))
+  if (type == WorkspaceType::Shapefile &&
+      (EndsWithIgnoreCase(name, ".shp") || EndsWithIgnoreCase(name, ".dbf")))
     name.resize(name.size() - 4);
   const std::string key = FoldCase(name);
   if (auto it = classes.find(key); it != classes.end()) return it->second;
-  std::shared_ptr<ClassEntry> entry = type == WorkspaceType::Shapefile ? OpenShapefileEntry(name, problem)
-                                                                       : OpenGeodatabaseEntry(name, problem);
+  std::shared_ptr<ClassEntry> entry = type == WorkspaceType::Shapefile
+                                          ? OpenShapefileEntry(name, problem)
+                                          : OpenGeodatabaseEntry(name, problem);
   if (entry) classes[key] = entry;
   return entry;
 }
@@ -432,7 +469,8 @@ void FillEntryFromLayer(ClassEntry& entry) {
 
 }  // namespace
 
-std::shared_ptr<ClassEntry> WorkspaceState::OpenShapefileEntry(const std::string& name, std::string* problem) {
+std::shared_ptr<ClassEntry> WorkspaceState::OpenShapefileEntry(const std::string& name,
+                                                               std::string* problem) {
   std::string shp = SidecarPath(path, name, ".shp");
   std::string file = shp;
   bool isTable = false;
@@ -452,7 +490,8 @@ std::shared_ptr<ClassEntry> WorkspaceState::OpenShapefileEntry(const std::string
       return nullptr;
     }
   } else if (!CanRead(file)) {
-    *problem = "The dBASE table '" + base + "' in " + path + " cannot be read: no permission to read " + file;
+    *problem = "The dBASE table '" + base + "' in " + path +
+               " cannot be read: no permission to read " + file;
     return nullptr;
   }
   bool writable = !readOnly && CanWrite(file);
@@ -465,8 +504,9 @@ std::shared_ptr<ClassEntry> WorkspaceState::OpenShapefileEntry(const std::string
   ErrorCapture capture;
   GdalDatasetPtr ds = OpenVector(file, writable, kShapefileDrivers);
   if (!ds || ds->GetLayerCount() < 1) {
-    *problem = "The " + std::string(isTable ? "dBASE table '" : "shapefile '") + base + "' in " + path +
-               " cannot be opened" + (capture.Text().empty() ? "" : " (" + capture.Text() + ")");
+    *problem = "The " + std::string(isTable ? "dBASE table '" : "shapefile '") + base + "' in " +
+               path + " cannot be opened" +
+               (capture.Text().empty() ? "" : " (" + capture.Text() + ")");
     return nullptr;
   }
   auto entry = std::make_shared<ClassEntry>();
@@ -486,8 +526,8 @@ std::shared_ptr<ClassEntry> WorkspaceState::OpenShapefileEntry(const std::string
       try {
         entry->spatialReference = SpatialReference::FromPrjFile(prj);
       } catch (const Error& e) {
-        *problem = "The shapefile '" + base + "' in " + path + " has a coordinate system file that cannot be read (" +
-                   e.Description() + ")";
+        *problem = "The shapefile '" + base + "' in " + path +
+                   " has a coordinate system file that cannot be read (" + e.Description() + ")";
         return nullptr;
       }
     }
@@ -496,7 +536,8 @@ std::shared_ptr<ClassEntry> WorkspaceState::OpenShapefileEntry(const std::string
   return entry;
 }
 
-std::shared_ptr<ClassEntry> WorkspaceState::OpenGeodatabaseEntry(const std::string& name, std::string* problem) {
+std::shared_ptr<ClassEntry> WorkspaceState::OpenGeodatabaseEntry(const std::string& name,
+                                                                 std::string* problem) {
   OGRLayer* found = nullptr;
   for (int i = 0; i < dataset->GetLayerCount(); ++i) {
     OGRLayer* layer = dataset->GetLayer(i);
@@ -506,7 +547,8 @@ std::shared_ptr<ClassEntry> WorkspaceState::OpenGeodatabaseEntry(const std::stri
     }
   }
   if (found == nullptr) {
-    *problem = "There is no feature class or table named '" + name + "' in the " + KindText() + " " + path;
+    *problem =
+        "There is no feature class or table named '" + name + "' in the " + KindText() + " " + path;
     return nullptr;
   }
   auto entry = std::make_shared<ClassEntry>();
@@ -520,7 +562,8 @@ std::shared_ptr<ClassEntry> WorkspaceState::OpenGeodatabaseEntry(const std::stri
   if (entry->isFeatureClass) {
     entry->spatialReference = ReferenceFromOgr(found->GetSpatialRef());
     const auto datasets = ClassDatasets();
-    if (auto it = datasets.find(FoldCase(entry->name)); it != datasets.end()) entry->featureDataset = it->second;
+    if (auto it = datasets.find(FoldCase(entry->name)); it != datasets.end())
+      entry->featureDataset = it->second;
   }
   entry->BuildSchema();
   return entry;
@@ -547,13 +590,15 @@ std::vector<std::string> WorkspaceState::DatasetNames() const {
   ErrorCapture quiet;
   if (auto root = dataset->GetRootGroup()) names = root->GetGroupNames();
   for (const auto& [key, created] : createdDatasets)
-    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return EqualsIgnoreCase(n, key); }))
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return EqualsIgnoreCase(n, key); }))
       names.push_back(created.first);
   return names;
 }
 
 SpatialReferencePtr WorkspaceState::DatasetSpatialReference(const std::string& name) const {
-  if (auto it = createdDatasets.find(FoldCase(name)); it != createdDatasets.end()) return it->second.second;
+  if (auto it = createdDatasets.find(FoldCase(name)); it != createdDatasets.end())
+    return it->second.second;
   ErrorCapture quiet;
   if (auto root = dataset ? dataset->GetRootGroup() : nullptr) {
     if (auto group = root->OpenGroup(name)) {
@@ -604,7 +649,8 @@ std::shared_ptr<FeatureClass> Workspace::OpenFeatureClass(const std::string& nam
   std::shared_ptr<ClassEntry> entry = state_->FindEntry(name, &problem);
   if (!entry) Raise(ErrorNumber::Automation, problem);
   if (!entry->isFeatureClass)
-    Raise(ErrorNumber::Automation, "'" + entry->name + "' in " + state_->path + " is a table, not a feature class");
+    Raise(ErrorNumber::Automation,
+          "'" + entry->name + "' in " + state_->path + " is a table, not a feature class");
   if (entry->shapeType == GeometryType::Null)
     Raise(ErrorNumber::Automation, "The feature class '" + entry->name + "' in " + state_->path +
                                        " has a shape type this system cannot read");
@@ -622,14 +668,14 @@ std::shared_ptr<Table> Workspace::OpenTable(const std::string& name) {
 
 std::shared_ptr<FeatureDataset> Workspace::OpenFeatureDataset(const std::string& name) {
   if (state_->type == WorkspaceType::Shapefile)
-    Raise(ErrorNumber::Automation, "A shapefile folder has no feature datasets (asked for '" + name + "' in " +
-                                       state_->path + ")");
+    Raise(ErrorNumber::Automation, "A shapefile folder has no feature datasets (asked for '" +
+                                       name + "' in " + state_->path + ")");
   for (const auto& existing : FeatureDatasetNames())
     if (EqualsIgnoreCase(existing, name))
       return std::make_shared<FeatureDataset>(shared_from_this(), existing,
                                               state_->DatasetSpatialReference(existing));
-  Raise(ErrorNumber::Automation, "There is no feature dataset named '" + name + "' in the " + state_->KindText() +
-                                     " " + state_->path);
+  Raise(ErrorNumber::Automation, "There is no feature dataset named '" + name + "' in the " +
+                                     state_->KindText() + " " + state_->path);
 }
 
 std::vector<std::string> Workspace::FeatureClassNames() const {
@@ -655,7 +701,8 @@ std::vector<std::string> Workspace::TableNames() const {
   if (state_->type == WorkspaceType::Shapefile) {
     std::error_code ec;
     for (const auto& item : fs::directory_iterator(state_->path, ec)) {
-      if (!item.is_regular_file(ec) || !EqualsIgnoreCase(item.path().extension().string(), ".dbf")) continue;
+      if (!item.is_regular_file(ec) || !EqualsIgnoreCase(item.path().extension().string(), ".dbf"))
+        continue;
       const std::string base = item.path().stem().string();
       if (detail::SidecarPath(state_->path, base, ".shp").empty()) names.push_back(base);
     }
@@ -702,14 +749,23 @@ namespace {
 OGRwkbGeometryType LayerGeometryType(GeometryType type, bool hasZ, bool hasM, bool shapefile) {
   OGRwkbGeometryType base = wkbUnknown;
   switch (type) {
-    case GeometryType::Point: base = wkbPoint; break;
-    case GeometryType::Multipoint: base = wkbMultiPoint; break;
+    case GeometryType::Point:
+      base = wkbPoint;
+      break;
+    case GeometryType::Multipoint:
+      base = wkbMultiPoint;
+      break;
     case GeometryType::Polyline:
-    case GeometryType::Line: base = shapefile ? wkbLineString : wkbMultiLineString; break;
-    case GeometryType::Polygon: base = shapefile ? wkbPolygon : wkbMultiPolygon; break;
+    case GeometryType::Line:
+      base = shapefile ? wkbLineString : wkbMultiLineString;
+      break;
+    case GeometryType::Polygon:
+      base = shapefile ? wkbPolygon : wkbMultiPolygon;
+      break;
     default:
-      Raise(ErrorNumber::InvalidArgument, "A feature class holds points, multipoints, polylines or polygons; geometry type " +
-                                              std::to_string(static_cast<int>(type)) + " cannot be created");
+      Raise(ErrorNumber::InvalidArgument,
+            "A feature class holds points, multipoints, polylines or polygons; geometry type " +
+                std::to_string(static_cast<int>(type)) + " cannot be created");
   }
   return OGR_GT_SetModifier(base, hasZ, hasM);
 }
@@ -731,8 +787,9 @@ struct ClassPlan {
 ClassPlan PlanClass(const std::string& name, const Fields& fields, std::int32_t featureType,
                     const std::string& shapeFieldName, WorkspaceType type) {
   if (featureType != 1)
-    Raise(ErrorNumber::InvalidArgument, "Only simple feature classes (feature type 1) can be created; '" + name +
-                                            "' asked for feature type " + std::to_string(featureType));
+    Raise(ErrorNumber::InvalidArgument,
+          "Only simple feature classes (feature type 1) can be created; '" + name +
+              "' asked for feature type " + std::to_string(featureType));
   CheckClassName(name, type);
   ClassPlan plan;
   plan.name = name;
@@ -741,7 +798,8 @@ ClassPlan PlanClass(const std::string& name, const Fields& fields, std::int32_t 
   for (std::int32_t i = 0; i < fields.FieldCount(); ++i) {
     const Field& field = fields.Field(i);
     if (!seen.insert(FoldCase(field.Name())).second)
-      Raise(ErrorNumber::InvalidArgument, "The field name '" + field.Name() + "' appears twice in the fields for '" + name + "'");
+      Raise(ErrorNumber::InvalidArgument,
+            "The field name '" + field.Name() + "' appears twice in the fields for '" + name + "'");
     if (field.Type() == FieldType::Geometry) {
       plan.geometry = field.GeometryDefinition();
       plan.shapeName = field.Name();
@@ -756,11 +814,14 @@ ClassPlan PlanClass(const std::string& name, const Fields& fields, std::int32_t 
   if (!shapeFieldName.empty()) {
     const std::int32_t index = fields.FindField(shapeFieldName);
     if (index < 0 || fields.Field(index).Type() != FieldType::Geometry)
-      Raise(ErrorNumber::InvalidArgument, "The shape field '" + shapeFieldName + "' is not among the geometry fields for '" + name + "'");
+      Raise(ErrorNumber::InvalidArgument, "The shape field '" + shapeFieldName +
+                                              "' is not among the geometry fields for '" + name +
+                                              "'");
     plan.geometry = fields.Field(index).GeometryDefinition();
     plan.shapeName = fields.Field(index).Name();
   } else if (!haveShape) {
-    Raise(ErrorNumber::InvalidArgument, "The fields for the feature class '" + name + "' have no shape field");
+    Raise(ErrorNumber::InvalidArgument,
+          "The fields for the feature class '" + name + "' have no shape field");
   }
   if (type != WorkspaceType::Shapefile) {
     CheckFieldName(plan.shapeName, type);
@@ -777,41 +838,48 @@ std::shared_ptr<FeatureClass> CreateGeodatabaseClass(Workspace& workspace, const
 
 }  // namespace detail
 
-std::shared_ptr<FeatureClass> Workspace::CreateFeatureClass(const std::string& name, const Fields& fields,
+std::shared_ptr<FeatureClass> Workspace::CreateFeatureClass(const std::string& name,
+                                                            const Fields& fields,
                                                             std::int32_t featureType,
                                                             const std::string& shapeFieldName) {
   detail::WorkspaceState& s = *state_;
   if (s.type == WorkspaceType::PersonalGeodatabase || s.readOnly)
-    Raise(ErrorNumber::Automation, "The feature class '" + name + "' cannot be created: the " + s.KindText() + " " +
-                                       s.path + " is read-only");
+    Raise(ErrorNumber::Automation, "The feature class '" + name + "' cannot be created: the " +
+                                       s.KindText() + " " + s.path + " is read-only");
   detail::ClassPlan plan = detail::PlanClass(name, fields, featureType, shapeFieldName, s.type);
   if (FeatureClassExists(name) || TableExists(name))
-    Raise(ErrorNumber::Automation, "A feature class or table named '" + name + "' already exists in " + s.path);
+    Raise(ErrorNumber::Automation,
+          "A feature class or table named '" + name + "' already exists in " + s.path);
   const bool shapefile = s.type == WorkspaceType::Shapefile;
-  const OGRwkbGeometryType geometryType = detail::LayerGeometryType(plan.geometry.geometryType, plan.geometry.hasZ,
-                                                                    plan.geometry.hasM, shapefile);
+  const OGRwkbGeometryType geometryType = detail::LayerGeometryType(
+      plan.geometry.geometryType, plan.geometry.hasZ, plan.geometry.hasM, shapefile);
   ErrorCapture capture;
   if (shapefile) {
     if (!detail::CanWrite(s.path))
-      Raise(ErrorNumber::Automation, "The shapefile '" + name + "' cannot be created: the folder " + s.path + " is read-only");
+      Raise(ErrorNumber::Automation, "The shapefile '" + name + "' cannot be created: the folder " +
+                                         s.path + " is read-only");
     for (const char* ext : {".shp", ".shx", ".dbf"})
       if (detail::IsFile(s.path + "/" + name + ext))
         Raise(ErrorNumber::Automation, "The file " + s.path + "/" + name + ext + " already exists");
     const std::string file = s.path + "/" + name + ".shp";
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-    detail::GdalDatasetPtr ds(driver ? driver->Create(file.c_str(), 0, 0, 0, GDT_Unknown, nullptr) : nullptr);
+    detail::GdalDatasetPtr ds(driver ? driver->Create(file.c_str(), 0, 0, 0, GDT_Unknown, nullptr)
+                                     : nullptr);
     auto fail = [&](const std::string& what) {
       ds.reset();
       detail::RemoveShapefileFiles(s.path, name, "shp");
-      detail::RaiseGdal("The shapefile '" + name + "' could not be created in " + s.path + ": " + what, capture);
+      detail::RaiseGdal(
+          "The shapefile '" + name + "' could not be created in " + s.path + ": " + what, capture);
     };
     if (!ds) fail("GDAL refused the file");
     const char* options[] = {"ENCODING=UTF-8", nullptr};
-    OGRLayer* layer = ds->CreateLayer(name.c_str(), nullptr, geometryType, const_cast<char**>(options));
+    OGRLayer* layer =
+        ds->CreateLayer(name.c_str(), nullptr, geometryType, const_cast<char**>(options));
     if (layer == nullptr || capture.HasFailure()) fail("the layer was refused");
     for (const Field* field : plan.attributes) {
       auto defn = detail::MakeOgrField(*field, s.type);
-      if (layer->CreateField(defn.get(), FALSE) != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss())
+      if (layer->CreateField(defn.get(), FALSE) != OGRERR_NONE || capture.HasFailure() ||
+          capture.HasDataLoss())
         fail("the field '" + field->Name() + "' was refused");
     }
     if (const std::string wkt = plan.geometry.spatialReference->ToEsriWkt(); !wkt.empty()) {
@@ -819,7 +887,8 @@ std::shared_ptr<FeatureClass> Workspace::CreateFeatureClass(const std::string& n
       prj << wkt;
       if (!prj) fail("its coordinate system file (.prj) could not be written");
     }
-    if (layer->SyncToDisk() != OGRERR_NONE || capture.HasFailure()) fail("its files could not be written");
+    if (layer->SyncToDisk() != OGRERR_NONE || capture.HasFailure())
+      fail("its files could not be written");
     ds.reset();
     s.classes.erase(FoldCase(name));
     try {
@@ -871,14 +940,17 @@ std::shared_ptr<FeatureClass> CreateGeodatabaseClass(Workspace& workspace, const
   };
   auto fail = [&](const std::string& what) {
     if (layer != nullptr) removeLayer();
-    RaiseGdal("The feature class '" + plan.name + "' could not be created in " + s.path + ": " + what, capture);
+    RaiseGdal(
+        "The feature class '" + plan.name + "' could not be created in " + s.path + ": " + what,
+        capture);
   };
   if (layer == nullptr) fail("the driver refused it");
   if (capture.HasFailure() || capture.HasDataLoss() || layer->GetName() != plan.name)
     fail("its name or definition was not accepted as given");
   for (const Field* field : plan.attributes) {
     auto defn = MakeOgrField(*field, s.type);
-    if (layer->CreateField(defn.get(), FALSE) != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss())
+    if (layer->CreateField(defn.get(), FALSE) != OGRERR_NONE || capture.HasFailure() ||
+        capture.HasDataLoss())
       fail("the field '" + field->Name() + "' was refused");
   }
   if (layer->SyncToDisk() != OGRERR_NONE || capture.HasFailure()) fail("it could not be written");
@@ -889,40 +961,48 @@ std::shared_ptr<FeatureClass> CreateGeodatabaseClass(Workspace& workspace, const
 
 }  // namespace detail
 
-std::shared_ptr<FeatureDataset> Workspace::CreateFeatureDataset(const std::string& name,
-                                                                SpatialReferencePtr spatialReference) {
+std::shared_ptr<FeatureDataset> Workspace::CreateFeatureDataset(
+    const std::string& name, SpatialReferencePtr spatialReference) {
   detail::WorkspaceState& s = *state_;
   if (s.type != WorkspaceType::FileGeodatabase || s.readOnly)
-    Raise(ErrorNumber::Automation, "The feature dataset '" + name + "' cannot be created: " +
-                                       (s.type == WorkspaceType::Shapefile ? "a shapefile folder has no feature datasets"
-                                                                           : "the " + s.KindText() + " " + s.path + " is read-only"));
+    Raise(ErrorNumber::Automation,
+          "The feature dataset '" + name + "' cannot be created: " +
+              (s.type == WorkspaceType::Shapefile
+                   ? "a shapefile folder has no feature datasets"
+                   : "the " + s.KindText() + " " + s.path + " is read-only"));
   detail::CheckClassName(name, s.type);
   for (const auto& existing : FeatureDatasetNames())
     if (EqualsIgnoreCase(existing, name))
-      Raise(ErrorNumber::Automation, "A feature dataset named '" + name + "' already exists in " + s.path);
+      Raise(ErrorNumber::Automation,
+            "A feature dataset named '" + name + "' already exists in " + s.path);
   if (FeatureClassExists(name) || TableExists(name))
-    Raise(ErrorNumber::Automation, "A feature class or table named '" + name + "' already exists in " + s.path);
+    Raise(ErrorNumber::Automation,
+          "A feature class or table named '" + name + "' already exists in " + s.path);
   if (!spatialReference) spatialReference = SpatialReference::Unknown();
   s.CommitTransaction();
   // The driver makes a feature dataset when the first class goes into it; a placeholder class
   // is created and removed again, which leaves the empty feature dataset behind.
   static int counter = 0;
-  const std::string seed = "Quillon_seed_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+  const std::string seed =
+      "Quillon_seed_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
   CPLStringList options;
   options.SetNameValue("FEATURE_DATASET", name.c_str());
   ErrorCapture capture;
   OGRSpatialReference* srs = nullptr;
-  if (const OGRSpatialReference* native = detail::NativeReference(spatialReference)) srs = native->Clone();
+  if (const OGRSpatialReference* native = detail::NativeReference(spatialReference))
+    srs = native->Clone();
   OGRLayer* layer = s.dataset->CreateLayer(seed.c_str(), srs, wkbPoint, options.List());
   if (srs != nullptr) srs->Release();
   if (layer == nullptr || capture.HasFailure())
-    detail::RaiseGdal("The feature dataset '" + name + "' could not be created in " + s.path, capture);
+    detail::RaiseGdal("The feature dataset '" + name + "' could not be created in " + s.path,
+                      capture);
   (void)layer->SyncToDisk();
   s.dataset->FlushCache();
   for (int i = 0; i < s.dataset->GetLayerCount(); ++i)
     if (s.dataset->GetLayer(i) == layer) {
       if (s.dataset->DeleteLayer(i) != OGRERR_NONE)
-        detail::RaiseGdal("The feature dataset '" + name + "' could not be completed in " + s.path, capture);
+        detail::RaiseGdal("The feature dataset '" + name + "' could not be completed in " + s.path,
+                          capture);
       break;
     }
   s.dataset->FlushCache();
@@ -930,17 +1010,21 @@ std::shared_ptr<FeatureDataset> Workspace::CreateFeatureDataset(const std::strin
   return std::make_shared<FeatureDataset>(shared_from_this(), name, spatialReference);
 }
 
-FeatureClassPtr FeatureDataset::CreateFeatureClass(const std::string& name, const platform::Fields& fields,
-                                                   std::int32_t featureType, const std::string& shapeFieldName) {
+FeatureClassPtr FeatureDataset::CreateFeatureClass(const std::string& name,
+                                                   const platform::Fields& fields,
+                                                   std::int32_t featureType,
+                                                   const std::string& shapeFieldName) {
   std::shared_ptr<platform::Workspace> workspace = Workspace();
   detail::WorkspaceState& s = workspace->State();
   if (s.readOnly)
-    Raise(ErrorNumber::Automation, "The feature class '" + name + "' cannot be created: the " + s.KindText() + " " +
-                                       s.path + " is read-only");
+    Raise(ErrorNumber::Automation, "The feature class '" + name + "' cannot be created: the " +
+                                       s.KindText() + " " + s.path + " is read-only");
   detail::ClassPlan plan = detail::PlanClass(name, fields, featureType, shapeFieldName, s.type);
-  plan.geometry.spatialReference = spatialReference_ ? spatialReference_ : SpatialReference::Unknown();
+  plan.geometry.spatialReference =
+      spatialReference_ ? spatialReference_ : SpatialReference::Unknown();
   if (workspace->FeatureClassExists(name) || workspace->TableExists(name))
-    Raise(ErrorNumber::Automation, "A feature class or table named '" + name + "' already exists in " + s.path);
+    Raise(ErrorNumber::Automation,
+          "A feature class or table named '" + name + "' already exists in " + s.path);
   return detail::CreateGeodatabaseClass(*workspace, plan, Name());
 }
 
@@ -956,9 +1040,12 @@ std::map<std::string, std::weak_ptr<Workspace>>& Registry() {
 
 std::string KindName(WorkspaceType type) {
   switch (type) {
-    case WorkspaceType::Shapefile: return "shapefile folder";
-    case WorkspaceType::FileGeodatabase: return "file geodatabase";
-    case WorkspaceType::PersonalGeodatabase: return "personal geodatabase";
+    case WorkspaceType::Shapefile:
+      return "shapefile folder";
+    case WorkspaceType::FileGeodatabase:
+      return "file geodatabase";
+    case WorkspaceType::PersonalGeodatabase:
+      return "personal geodatabase";
   }
   return "workspace";
 }
@@ -969,19 +1056,25 @@ std::string WorkspaceProblem(const std::string& path, WorkspaceType type) {
   switch (type) {
     case WorkspaceType::Shapefile:
       if (!detail::IsDirectory(path)) return "The folder " + path + " does not exist";
-      if (detail::EndsWithIgnoreCase(path, ".gdb")) return path + " is a file geodatabase, not a shapefile folder";
-      if (::access(path.c_str(), R_OK | X_OK) != 0) return "The folder " + path + " cannot be read (permission denied)";
+      if (detail::EndsWithIgnoreCase(path, ".gdb"))
+        return path + " is a file geodatabase, not a shapefile folder";
+      if (::access(path.c_str(), R_OK | X_OK) != 0)
+        return "The folder " + path + " cannot be read (permission denied)";
       return {};
     case WorkspaceType::FileGeodatabase:
       if (!detail::IsDirectory(path)) return "The file geodatabase " + path + " does not exist";
-      if (!detail::EndsWithIgnoreCase(path, ".gdb") || !detail::IsFile(path + "/a00000001.gdbtable"))
+      if (!detail::EndsWithIgnoreCase(path, ".gdb") ||
+          !detail::IsFile(path + "/a00000001.gdbtable"))
         return path + " is not a file geodatabase";
-      if (::access(path.c_str(), R_OK | X_OK) != 0) return "The file geodatabase " + path + " cannot be read (permission denied)";
+      if (::access(path.c_str(), R_OK | X_OK) != 0)
+        return "The file geodatabase " + path + " cannot be read (permission denied)";
       return {};
     case WorkspaceType::PersonalGeodatabase:
       if (!detail::IsFile(path)) return "The personal geodatabase " + path + " does not exist";
-      if (!detail::EndsWithIgnoreCase(path, ".mdb")) return path + " is not a personal geodatabase (.mdb)";
-      if (!detail::CanRead(path)) return "The personal geodatabase " + path + " cannot be read (permission denied)";
+      if (!detail::EndsWithIgnoreCase(path, ".mdb"))
+        return path + " is not a personal geodatabase (.mdb)";
+      if (!detail::CanRead(path))
+        return "The personal geodatabase " + path + " cannot be read (permission denied)";
       return {};
   }
   return "Unknown workspace kind";
@@ -996,7 +1089,8 @@ std::shared_ptr<WorkspaceFactory> WorkspaceFactory::ForType(WorkspaceType type) 
     case WorkspaceType::PersonalGeodatabase:
       return std::make_shared<WorkspaceFactory>(type);
   }
-  Raise(ErrorNumber::InvalidArgument, "Unknown workspace kind " + std::to_string(static_cast<int>(type)));
+  Raise(ErrorNumber::InvalidArgument,
+        "Unknown workspace kind " + std::to_string(static_cast<int>(type)));
 }
 
 bool WorkspaceFactory::IsWorkspace(const std::string& path) const noexcept {
@@ -1012,9 +1106,11 @@ std::shared_ptr<Workspace> WorkspaceFactory::OpenFromFile(const std::string& req
   const std::string path = detail::StripTrailingSlashes(requestedPath);
   if (path.empty()) Raise(ErrorNumber::InvalidArgument, "No workspace path was given");
   if (std::string problem = WorkspaceProblem(path, type_); !problem.empty())
-    Raise(ErrorNumber::Automation, "Cannot open " + path + " as a " + KindName(type_) + ": " + problem);
+    Raise(ErrorNumber::Automation,
+          "Cannot open " + path + " as a " + KindName(type_) + ": " + problem);
   std::error_code ec;
-  const std::string key = std::to_string(static_cast<int>(type_)) + "|" + fs::weakly_canonical(path, ec).string();
+  const std::string key =
+      std::to_string(static_cast<int>(type_)) + "|" + fs::weakly_canonical(path, ec).string();
   std::lock_guard lock(registryMutex);
   if (auto it = Registry().find(key); it != Registry().end())
     if (auto existing = it->second.lock()) return existing;
@@ -1041,14 +1137,16 @@ std::shared_ptr<Workspace> WorkspaceFactory::OpenFromFile(const std::string& req
     case WorkspaceType::PersonalGeodatabase: {
       state->readOnly = true;
       if (GetGDALDriverManager()->GetDriverByName("PGeo") == nullptr)
-        Raise(ErrorNumber::Automation, "Cannot open the personal geodatabase " + path +
-                                           ": this system's GDAL has no personal geodatabase (PGeo) driver");
+        Raise(ErrorNumber::Automation,
+              "Cannot open the personal geodatabase " + path +
+                  ": this system's GDAL has no personal geodatabase (PGeo) driver");
       state->dataset = detail::OpenVector(path, false, detail::kPersonalGdbDrivers);
       if (!state->dataset)
-        detail::RaiseGdal("Cannot open the personal geodatabase " + path +
-                              ": this machine lacks the Microsoft Access (MDB) ODBC driver that reading "
-                              "personal geodatabases needs",
-                          capture);
+        detail::RaiseGdal(
+            "Cannot open the personal geodatabase " + path +
+                ": this machine lacks the Microsoft Access (MDB) ODBC driver that reading "
+                "personal geodatabases needs",
+            capture);
       break;
     }
   }
@@ -1057,32 +1155,40 @@ std::shared_ptr<Workspace> WorkspaceFactory::OpenFromFile(const std::string& req
   return workspace;
 }
 
-std::shared_ptr<Workspace> WorkspaceFactory::Create(const std::string& folderPath, const std::string& name) {
+std::shared_ptr<Workspace> WorkspaceFactory::Create(const std::string& folderPath,
+                                                    const std::string& name) {
   detail::EnsureGdal();
   if (type_ == WorkspaceType::PersonalGeodatabase)
     Raise(ErrorNumber::Automation,
-          "Personal geodatabases (.mdb) cannot be created on this system: no library on this platform writes "
+          "Personal geodatabases (.mdb) cannot be created on this system: no library on this "
+          "platform writes "
           "them. Create a file geodatabase (.gdb) instead.");
   const std::string folder = detail::StripTrailingSlashes(folderPath);
-  if (name.empty()) Raise(ErrorNumber::InvalidArgument, "No name was given for the new " + KindName(type_));
-  if (!detail::IsDirectory(folder)) Raise(ErrorNumber::Automation, "The folder " + folder + " does not exist");
+  if (name.empty())
+    Raise(ErrorNumber::InvalidArgument, "No name was given for the new " + KindName(type_));
+  if (!detail::IsDirectory(folder))
+    Raise(ErrorNumber::Automation, "The folder " + folder + " does not exist");
   if (!detail::CanWrite(folder))
-    Raise(ErrorNumber::Automation, "The " + KindName(type_) + " '" + name + "' cannot be created: the folder " +
-                                       folder + " is read-only");
+    Raise(ErrorNumber::Automation, "The " + KindName(type_) + " '" + name +
+                                       "' cannot be created: the folder " + folder +
+                                       " is read-only");
   if (name.find('/') != std::string::npos)
     Raise(ErrorNumber::InvalidArgument, "The name '" + name + "' is not a valid file name");
   std::string full = folder + "/" + name;
-  if (type_ == WorkspaceType::FileGeodatabase && !detail::EndsWithIgnoreCase(full, ".gdb")) full += ".gdb";
+  if (type_ == WorkspaceType::FileGeodatabase && !detail::EndsWithIgnoreCase(full, ".gdb"))
+    full += ".gdb";
   std::error_code ec;
   if (fs::exists(full, ec)) Raise(ErrorNumber::Automation, full + " already exists");
   if (type_ == WorkspaceType::Shapefile) {
     if (!fs::create_directory(full, ec))
-      Raise(ErrorNumber::Automation, "The folder " + full + " could not be created: " + ec.message());
+      Raise(ErrorNumber::Automation,
+            "The folder " + full + " could not be created: " + ec.message());
     return OpenFromFile(full);
   }
   ErrorCapture capture;
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("OpenFileGDB");
-  detail::GdalDatasetPtr ds(driver ? driver->Create(full.c_str(), 0, 0, 0, GDT_Unknown, nullptr) : nullptr);
+  detail::GdalDatasetPtr ds(driver ? driver->Create(full.c_str(), 0, 0, 0, GDT_Unknown, nullptr)
+                                   : nullptr);
   if (!ds) {
     fs::remove_all(full, ec);
     detail::RaiseGdal("The file geodatabase " + full + " could not be created", capture);
@@ -1091,7 +1197,8 @@ std::shared_ptr<Workspace> WorkspaceFactory::Create(const std::string& folderPat
   return OpenFromFile(full);
 }
 
-std::shared_ptr<FeatureClass> OpenFeatureClassFromPath(const std::string& workspacePath, WorkspaceType type,
+std::shared_ptr<FeatureClass> OpenFeatureClassFromPath(const std::string& workspacePath,
+                                                       WorkspaceType type,
                                                        const std::string& className) {
   return WorkspaceFactory::ForType(type)->OpenFromFile(workspacePath)->OpenFeatureClass(className);
 }

@@ -90,9 +90,9 @@ void Multipoint::TransformCoordinates(const std::function<void(Coordinate&)>& fn
 
 Point Multipoint::PointAt(std::int32_t index) const {
   if (index < 0 || index >= PointCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Point index " + std::to_string(index) + " is out of range: the multipoint has " +
-              std::to_string(PointCount()) + " points");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Point index " + std::to_string(index) +
+                                                " is out of range: the multipoint has " +
+                                                std::to_string(PointCount()) + " points");
   }
   Point p(points_[static_cast<std::size_t>(index)]);
   p.SetSpatialReference(SpatialReference());
@@ -119,9 +119,9 @@ void GeometryBag::TransformCoordinates(const std::function<void(Coordinate&)>& f
 
 const GeometryPtr& GeometryBag::GeometryAt(std::int32_t index) const {
   if (index < 0 || index >= GeometryCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Geometry index " + std::to_string(index) + " is out of range: the bag holds " +
-              std::to_string(GeometryCount()) + " geometries");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Geometry index " + std::to_string(index) +
+                                                " is out of range: the bag holds " +
+                                                std::to_string(GeometryCount()) + " geometries");
   }
   return items_[static_cast<std::size_t>(index)];
 }

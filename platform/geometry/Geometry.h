@@ -107,7 +107,10 @@ class Point : public Geometry {
   void SetY(double y) { c_.Y = y; }
   void SetZ(double z) { c_.Z = z; }
   void SetM(double m) { c_.M = m; }
-  void PutCoords(double x, double y) { c_.X = x; c_.Y = y; }
+  void PutCoords(double x, double y) {
+    c_.X = x;
+    c_.Y = y;
+  }
   // Makes the point empty (coordinates NaN), keeping its spatial reference.
   void SetEmpty() { c_ = Coordinate{}; }
   const Coordinate& Coords() const { return c_; }
@@ -267,8 +270,8 @@ class EllipticArc : public Segment {
   // center, semi-major axis, ratio of minor to major axis (0 < ratio <= 1), rotation of the
   // major axis from +X (radians), parametric from-angle and central angle (radians, positive
   // counter-clockwise; +/-2 Pi is a full ellipse).
-  EllipticArc(const Coordinate& center, double semiMajor, double minorMajorRatio,
-              double rotation, double fromAngle, double centralAngle);
+  EllipticArc(const Coordinate& center, double semiMajor, double minorMajorRatio, double rotation,
+              double fromAngle, double centralAngle);
   static EllipticArc Ellipse(const Coordinate& center, double semiMajor, double minorMajorRatio,
                              double rotation, bool isCounterClockwise);
 

@@ -134,7 +134,8 @@ GeosGeometry MakeLinearRing(const std::vector<Coordinate>& points) {
     xy.push_back(c.X);
     xy.push_back(c.Y);
   }
-  if (!points.empty() && (points.front().X != points.back().X || points.front().Y != points.back().Y)) {
+  if (!points.empty() &&
+      (points.front().X != points.back().X || points.front().Y != points.back().Y)) {
     xy.push_back(points.front().X);
     xy.push_back(points.front().Y);
   }

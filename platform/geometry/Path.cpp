@@ -17,7 +17,9 @@ namespace platform {
 using namespace geometry_detail;
 
 Path::Path(const Path& other)
-    : Geometry(other), pendingStart_(other.pendingStart_), hasPendingStart_(other.hasPendingStart_) {
+    : Geometry(other),
+      pendingStart_(other.pendingStart_),
+      hasPendingStart_(other.hasPendingStart_) {
   segments_.reserve(other.segments_.size());
   for (const SegmentPtr& segment : other.segments_) segments_.push_back(segment->CloneSegment());
 }
@@ -51,9 +53,9 @@ void Path::TransformCoordinates(const std::function<void(Coordinate&)>& fn) {
 namespace {
 void CheckSegmentIndex(std::int32_t index, std::int32_t count) {
   if (index < 0 || index >= count) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Segment index " + std::to_string(index) + " is out of range: the path has " +
-              std::to_string(count) + " segments");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Segment index " + std::to_string(index) +
+                                                " is out of range: the path has " +
+                                                std::to_string(count) + " segments");
   }
 }
 }  // namespace
@@ -92,9 +94,9 @@ std::int32_t Path::PointCount() const {
 Coordinate Path::PointAt(std::int32_t index) const {
   const std::int32_t count = PointCount();
   if (index < 0 || index >= count) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Point index " + std::to_string(index) + " is out of range: the path has " +
-              std::to_string(count) + " points");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Point index " + std::to_string(index) +
+                                                " is out of range: the path has " +
+                                                std::to_string(count) + " points");
   }
   if (index < SegmentCount()) return segments_[static_cast<std::size_t>(index)]->From();
   return To();

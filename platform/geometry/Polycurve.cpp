@@ -31,9 +31,9 @@ const Segment& Polycurve::SegmentAt(std::int32_t index) const {
       first += part.SegmentCount();
     }
   }
-  Raise(ErrorNumber::SubscriptOutOfRange,
-        "Segment index " + std::to_string(index) + " is out of range: the geometry has " +
-            std::to_string(SegmentCount()) + " segments");
+  Raise(ErrorNumber::SubscriptOutOfRange, "Segment index " + std::to_string(index) +
+                                              " is out of range: the geometry has " +
+                                              std::to_string(SegmentCount()) + " segments");
 }
 
 std::int32_t Polycurve::PointCount() const {
@@ -51,9 +51,9 @@ Coordinate Polycurve::PointAt(std::int32_t index) const {
       first += part.PointCount();
     }
   }
-  Raise(ErrorNumber::SubscriptOutOfRange,
-        "Point index " + std::to_string(index) + " is out of range: the geometry has " +
-            std::to_string(PointCount()) + " points");
+  Raise(ErrorNumber::SubscriptOutOfRange, "Point index " + std::to_string(index) +
+                                              " is out of range: the geometry has " +
+                                              std::to_string(PointCount()) + " points");
 }
 
 double Polycurve::Length() const {
@@ -175,9 +175,9 @@ void Polycurve::TransformCoordinates(const std::function<void(Coordinate&)>& fn)
 
 const Path& Polyline::PartAt(std::int32_t index) const {
   if (index < 0 || index >= PartCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Path index " + std::to_string(index) + " is out of range: the polyline has " +
-              std::to_string(PartCount()) + " paths");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Path index " + std::to_string(index) +
+                                                " is out of range: the polyline has " +
+                                                std::to_string(PartCount()) + " paths");
   }
   return paths_[static_cast<std::size_t>(index)];
 }

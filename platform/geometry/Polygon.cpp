@@ -119,7 +119,8 @@ Roles ComputeRoles(const std::vector<Ring>& rings) {
   roles.holes.resize(exteriorCount);
   if (interiors.empty()) return roles;
   std::vector<RingShape> shapes;
-  for (std::int32_t e : roles.exteriors) shapes.push_back(ShapeOf(rings[static_cast<std::size_t>(e)]));
+  for (std::int32_t e : roles.exteriors)
+    shapes.push_back(ShapeOf(rings[static_cast<std::size_t>(e)]));
   // nested[j][k]: exterior j lies inside exterior k and is smaller.
   std::vector<std::vector<char>> nested(exteriorCount, std::vector<char>(exteriorCount, 0));
   for (std::size_t j = 0; j < exteriorCount; ++j) {
@@ -160,9 +161,9 @@ std::size_t DistinctPointCount(std::vector<Coordinate> points) {
     return a.X < b.X || (a.X == b.X && a.Y < b.Y);
   });
   return static_cast<std::size_t>(
-      std::unique(points.begin(), points.end(), [](const Coordinate& a, const Coordinate& b) {
-        return SameXY(a, b);
-      }) - points.begin());
+      std::unique(points.begin(), points.end(),
+                  [](const Coordinate& a, const Coordinate& b) { return SameXY(a, b); }) -
+      points.begin());
 }
 
 // Shells, each with its holes: the structure a GEOS multipolygon is built from.
@@ -204,7 +205,8 @@ Structure FromNesting(const std::vector<Ring>& rings) {
     if (depth[i] % 2 == 0) continue;
     for (std::size_t j = 0; j < n; ++j) {  // the enclosing shell one level up
       if (inside[i][j] && depth[j] == depth[i] - 1) {
-        structure.holes[static_cast<std::size_t>(shellOf[j])].push_back(static_cast<std::int32_t>(i));
+        structure.holes[static_cast<std::size_t>(shellOf[j])].push_back(
+            static_cast<std::int32_t>(i));
         break;
       }
     }
@@ -220,8 +222,8 @@ geos::GeosGeometry ToGeos(const std::vector<Ring>& rings, const Structure& struc
       holes.push_back(geos::MakeLinearRing(Linearised(rings[static_cast<std::size_t>(h)])));
     }
     const auto shell = static_cast<std::size_t>(structure.shells[k]);
-    polygons.push_back(geos::MakePolygon(geos::MakeLinearRing(Linearised(rings[shell])),
-                                         std::move(holes)));
+    polygons.push_back(
+        geos::MakePolygon(geos::MakeLinearRing(Linearised(rings[shell])), std::move(holes)));
   }
   return geos::MakeMultiPolygon(std::move(polygons));
 }
@@ -230,7 +232,8 @@ void RequireFiniteCoordinates(const std::vector<Ring>& rings) {
   for (const Ring& ring : rings) {
     for (const Coordinate& c : ring.Densified(0)) {
       if (!IsFiniteXY(c)) {
-        Raise(ErrorNumber::InvalidArgument, "Geometry has a coordinate that is not a finite number");
+        Raise(ErrorNumber::InvalidArgument,
+              "Geometry has a coordinate that is not a finite number");
       }
     }
   }
@@ -343,9 +346,9 @@ std::optional<Structure> ValidStructure(const std::vector<Ring>& rings) {
 
 const Ring& Polygon::RingAt(std::int32_t index) const {
   if (index < 0 || index >= RingCount()) {
-    Raise(ErrorNumber::SubscriptOutOfRange,
-          "Ring index " + std::to_string(index) + " is out of range: the polygon has " +
-              std::to_string(RingCount()) + " rings");
+    Raise(ErrorNumber::SubscriptOutOfRange, "Ring index " + std::to_string(index) +
+                                                " is out of range: the polygon has " +
+                                                std::to_string(RingCount()) + " rings");
   }
   return rings_[static_cast<std::size_t>(index)];
 }

@@ -104,9 +104,9 @@ double Integrate(const std::function<double(double)>& f, double a, double b, dou
   double total = 0;
   for (int i = 0; i < pieces; ++i) {
     const double value = values[static_cast<std::size_t>(i)].value;
-    total += scale == 0 ? value
-                        : Refine(f, a + i * width, a + (i + 1) * width, value,
-                                 relTol * scale / pieces, 0);
+    total += scale == 0
+                 ? value
+                 : Refine(f, a + i * width, a + (i + 1) * width, value, relTol * scale / pieces, 0);
   }
   return total;
 }
@@ -126,8 +126,7 @@ double DoubleSweptAreaAbout(const Segment& segment, const Coordinate& o) {
       const auto& arc = static_cast<const EllipticArc&>(segment);
       const Coordinate c = arc.Center();
       const double a = arc.SemiMajor(), b = a * arc.MinorMajorRatio();
-      return Cross(c.X - o.X, c.Y - o.Y, to.X - from.X, to.Y - from.Y) +
-             a * b * arc.CentralAngle();
+      return Cross(c.X - o.X, c.Y - o.Y, to.X - from.X, to.Y - from.Y) + a * b * arc.CentralAngle();
     }
     case GeometryType::BezierCurve: {
       const auto& curve = static_cast<const BezierCurve&>(segment);
@@ -137,8 +136,7 @@ double DoubleSweptAreaAbout(const Segment& segment, const Coordinate& o) {
         y[i] = curve.ControlPoint(i).Y - o.Y;
       }
       auto c = [&](int i, int j) { return Cross(x[i], y[i], x[j], y[j]); };
-      return (6 * c(0, 1) + 3 * c(0, 2) + c(0, 3) + 3 * c(1, 2) + 3 * c(1, 3) + 6 * c(2, 3)) /
-             10;
+      return (6 * c(0, 1) + 3 * c(0, 2) + c(0, 3) + 3 * c(1, 2) + 3 * c(1, 3) + 6 * c(2, 3)) / 10;
     }
     default:
       return Integrate(
@@ -197,7 +195,8 @@ namespace {
 
 // Ratios outside 0..1 are clamped; a NaN ratio is refused.
 double ClampRatio(double ratio) {
-  if (std::isnan(ratio)) Raise(ErrorNumber::InvalidArgument, "The ratio along a segment is not a number");
+  if (std::isnan(ratio))
+    Raise(ErrorNumber::InvalidArgument, "The ratio along a segment is not a number");
   return std::clamp(ratio, 0.0, 1.0);
 }
 
@@ -209,8 +208,10 @@ int ArcLineCount(double angle, double radius, double deviation) {
   double count = std::ceil(8 * angle / kTwoPi);
   if (deviation < radius) {
     const double step = 2 * std::acos(1 - deviation / radius);
-    if (step > 0) count = std::max(count, std::ceil(angle / step));
-    else count = kMaxLinesPerCurve;
+    if (step > 0)
+      count = std::max(count, std::ceil(angle / step));
+    else
+      count = kMaxLinesPerCurve;
   }
   if (!std::isfinite(count) || count < 1) return 1;
   return static_cast<int>(std::min(count, kMaxLinesPerCurve));
@@ -235,8 +236,10 @@ Coordinate PointAtLengthRatio(const Segment& segment, double ratio, int pieces) 
     const int subPieces = std::max(1, static_cast<int>(std::ceil(pieces * t)));
     const double error = Integrate(speed, 0, t, 1e-13, subPieces) - target;
     if (std::abs(error) <= 1e-13 * total) break;
-    if (error < 0) lo = t;
-    else hi = t;
+    if (error < 0)
+      lo = t;
+    else
+      hi = t;
     if (hi - lo <= 1e-16) break;
     const double v = speed(t);
     double next = v > 0 ? t - error / v : kNaN;
@@ -274,9 +277,7 @@ Envelope EndPointsExtent(const Coordinate& a, const Coordinate& b) {
 
 double Segment::DoubleSweptArea() const { return DoubleSweptAreaAbout(*this, Coordinate{0, 0}); }
 
-void Segment::AppendDensified(std::vector<Coordinate>& out, double) const {
-  out.push_back(To());
-}
+void Segment::AppendDensified(std::vector<Coordinate>& out, double) const { out.push_back(To()); }
 
 // ---------------------------------------------------------------------------------------------
 // Line
@@ -361,8 +362,8 @@ CircularArc CircularArc::FromThreePoints(const Coordinate& from, const Coordinat
   arc.radius_ = std::hypot(from.X - center.X, from.Y - center.Y);
   arc.fromAngle_ = std::atan2(from.Y - center.Y, from.X - center.X);
   const double toAngle = std::atan2(to.Y - center.Y, to.X - center.X);
-  arc.centralAngle_ = turn > 0 ? PositiveAngle(toAngle - arc.fromAngle_)
-                               : -PositiveAngle(arc.fromAngle_ - toAngle);
+  arc.centralAngle_ =
+      turn > 0 ? PositiveAngle(toAngle - arc.fromAngle_) : -PositiveAngle(arc.fromAngle_ - toAngle);
   return arc;
 }
 
@@ -412,8 +413,8 @@ void CircularArc::TransformCoordinates(const std::function<void(Coordinate&)>& f
     return;
   }
   const double toAngle = std::atan2(to_.Y - center_.Y, to_.X - center_.X);
-  centralAngle_ = counterClockwise ? PositiveAngle(toAngle - fromAngle_)
-                                   : -PositiveAngle(fromAngle_ - toAngle);
+  centralAngle_ =
+      counterClockwise ? PositiveAngle(toAngle - fromAngle_) : -PositiveAngle(fromAngle_ - toAngle);
 }
 
 Coordinate CircularArc::From() const { return from_; }
@@ -473,7 +474,8 @@ EllipticArc::EllipticArc(const Coordinate& center, double semiMajor, double mino
       rotation_(rotation),
       fromAngle_(fromAngle),
       centralAngle_(centralAngle) {
-  if (semiMajor < 0) Raise(ErrorNumber::InvalidArgument, "The semi-major axis of an ellipse is negative");
+  if (semiMajor < 0)
+    Raise(ErrorNumber::InvalidArgument, "The semi-major axis of an ellipse is negative");
   if (minorMajorRatio <= 0 || minorMajorRatio > 1) {
     Raise(ErrorNumber::InvalidArgument,
           "The ratio of an ellipse's minor axis to its major axis must be above 0 and at most 1");
@@ -486,12 +488,13 @@ EllipticArc::EllipticArc(const Coordinate& center, double semiMajor, double mino
   }
   const double b = semiMajor_ * ratio_;
   from_ = EllipsePoint(center_, semiMajor_, b, rotation_, fromAngle_);
-  to_ = IsFullEllipse() ? from_
-                        : EllipsePoint(center_, semiMajor_, b, rotation_, fromAngle_ + centralAngle_);
+  to_ = IsFullEllipse()
+            ? from_
+            : EllipsePoint(center_, semiMajor_, b, rotation_, fromAngle_ + centralAngle_);
 }
 
-EllipticArc EllipticArc::Ellipse(const Coordinate& center, double semiMajor,
-                                 double minorMajorRatio, double rotation, bool isCounterClockwise) {
+EllipticArc EllipticArc::Ellipse(const Coordinate& center, double semiMajor, double minorMajorRatio,
+                                 double rotation, bool isCounterClockwise) {
   return EllipticArc(center, semiMajor, minorMajorRatio, rotation, 0,
                      isCounterClockwise ? kTwoPi : -kTwoPi);
 }

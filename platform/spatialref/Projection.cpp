@@ -128,9 +128,9 @@ class Projector {
     for (std::size_t k = 0; k < n; ++k) {
       if (!ok[k] || !ok2[k] || !std::isfinite(x[k]) || !std::isfinite(y[k])) {
         const Coordinate& c = points[index[k]];
-        Raise(ErrorNumber::InvalidArgument,
-              "Cannot project the point (" + std::to_string(c.X) + ", " + std::to_string(c.Y) +
-                  ") from " + source_.Name() + " to " + target_.Name());
+        Raise(ErrorNumber::InvalidArgument, "Cannot project the point (" + std::to_string(c.X) +
+                                                ", " + std::to_string(c.Y) + ") from " +
+                                                source_.Name() + " to " + target_.Name());
       }
     }
     for (std::size_t k = 0; k < n; ++k) {
@@ -153,8 +153,8 @@ bool SameBits(double a, double b) {
 // Y repeat the previous one bit for bit (a segment's start is the previous segment's end) is
 // kept once: projecting it again would give the same result, so each vertex is projected once.
 struct Gathered {
-  std::vector<Coordinate> points;   // the coordinates, repeats stored once
-  std::vector<std::size_t> entry;   // for each gathered coordinate, its place in points
+  std::vector<Coordinate> points;  // the coordinates, repeats stored once
+  std::vector<std::size_t> entry;  // for each gathered coordinate, its place in points
 
   void Add(const Coordinate& c) {
     if (points.empty() || !SameBits(points.back().X, c.X) || !SameBits(points.back().Y, c.Y)) {
@@ -326,9 +326,8 @@ void Project(Geometry& geometry, const SpatialReferencePtr& target) {
   const bool sourceUnknown = !source || source->IsUnknown();
   const bool targetUnknown = target->IsUnknown();
   if (sourceUnknown != targetUnknown) {
-    Raise(ErrorNumber::InvalidArgument,
-          "Cannot project between an unknown coordinate system and " +
-              (sourceUnknown ? target->Name() : source->Name()));
+    Raise(ErrorNumber::InvalidArgument, "Cannot project between an unknown coordinate system and " +
+                                            (sourceUnknown ? target->Name() : source->Name()));
   }
   const bool identity = sourceUnknown || source->IsSame(*target) ||
                         (source->IsGeographic() && target->IsGeographic());
@@ -346,8 +345,7 @@ void Project(Geometry& geometry, const SpatialReferencePtr& target) {
         impl->Transform(false, n, x, y, ok);
       };
     }
-    const Projector projector(*source, *target, std::move(toSourceBase),
-                              std::move(fromTargetBase));
+    const Projector projector(*source, *target, std::move(toSourceBase), std::move(fromTargetBase));
     if (NeedsDensify(geometry)) {
       // Densify changes the geometry, so it works on a copy that replaces the caller's geometry
       // only when every coordinate has been projected.

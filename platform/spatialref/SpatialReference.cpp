@@ -60,10 +60,10 @@ void CPL_STDCALL QuietGdalErrors::Handler(CPLErr type, CPLErrorNum, const char* 
 
 namespace {
 
-constexpr double kGeographicResolution = 1e-9;      // degrees
-constexpr double kGeographicOrigin = -400.0;        // degrees
-constexpr double kOtherResolution = 0.0001;         // units of the system
-constexpr double kOtherOrigin = -100000000.0;       // units of the system
+constexpr double kGeographicResolution = 1e-9;  // degrees
+constexpr double kGeographicOrigin = -400.0;    // degrees
+constexpr double kOtherResolution = 0.0001;     // units of the system
+constexpr double kOtherOrigin = -100000000.0;   // units of the system
 constexpr double kToleranceInResolutions = 10.0;
 
 // Shortest text that reads back as the same double, "." as decimal mark.
@@ -184,16 +184,14 @@ struct SpatialReferenceFactory {
     if (impl->kind == SpatialReferenceKind::Projected) {
       SrsPtr base(srs->CloneGeogCS());
       if (!base) {
-        Raise(ErrorNumber::InvalidArgument,
-              WithReason("The projected coordinate system " + what +
-                             " has no geographic coordinate system",
-                         quiet.FirstMessage()));
+        Raise(ErrorNumber::InvalidArgument, WithReason("The projected coordinate system " + what +
+                                                           " has no geographic coordinate system",
+                                                       quiet.FirstMessage()));
       }
       impl->geographicBase = Make(std::move(base), "the geographic base of " + what);
       if (!impl->geographicBase->IsGeographic()) {
         Raise(ErrorNumber::InvalidArgument,
-              "The projected coordinate system " + what +
-                  " has no geographic coordinate system");
+              "The projected coordinate system " + what + " has no geographic coordinate system");
       }
     }
     impl->srs = std::move(srs);
@@ -314,8 +312,8 @@ SpatialReferencePtr SpatialReference::GeographicOnSpheroid(const std::string& na
       semiMinorAxis <= 0 || semiMinorAxis > semiMajorAxis) {
     Raise(ErrorNumber::InvalidArgument,
           "The spheroid's semi-axes must be finite and positive, with the semi-minor axis no "
-          "longer than the semi-major axis (semi-major axis " + NumberText(semiMajorAxis) +
-              ", semi-minor axis " + NumberText(semiMinorAxis) + ")");
+          "longer than the semi-major axis (semi-major axis " +
+              NumberText(semiMajorAxis) + ", semi-minor axis " + NumberText(semiMinorAxis) + ")");
   }
   CustomSpheroid custom;
   custom.name = name.rfind("GCS_", 0) == 0 ? name : "GCS_" + name;
@@ -334,9 +332,8 @@ SpatialReferencePtr SpatialReference::GeographicOnSpheroid(const std::string& na
   std::string reason;
   {
     QuietGdalErrors quiet;
-    if (srs->SetGeogCS(custom.name.c_str(), custom.datumName.c_str(),
-                       custom.spheroidName.c_str(), semiMajorAxis, inverseFlattening,
-                       SRS_PM_GREENWICH, 0.0, SRS_UA_DEGREE,
+    if (srs->SetGeogCS(custom.name.c_str(), custom.datumName.c_str(), custom.spheroidName.c_str(),
+                       semiMajorAxis, inverseFlattening, SRS_PM_GREENWICH, 0.0, SRS_UA_DEGREE,
                        CPLAtof(SRS_UA_DEGREE_CONV)) != OGRERR_NONE) {
       reason = quiet.FirstMessage();
       srs.reset();
@@ -431,8 +428,8 @@ void SpatialReference::Snap(double& x, double& y) const {
 
 const void* SpatialReference::NativeHandle() const { return impl_->srs.get(); }
 
-void SpatialReference::Impl::Transform(bool toGeographic, std::size_t count, double* x,
-                                       double* y, int* ok) const {
+void SpatialReference::Impl::Transform(bool toGeographic, std::size_t count, double* x, double* y,
+                                       int* ok) const {
   if (count == 0) return;
   // This thread's transformations, by system identity and direction. Systems that no longer
   // exist leave their entries behind until the cache is cleared at its size limit. The cache
@@ -454,10 +451,9 @@ void SpatialReference::Impl::Transform(bool toGeographic, std::size_t count, dou
                               : OGRCreateCoordinateTransformation(base, srs.get()));
     }
     if (!made) {
-      Raise(ErrorNumber::InvalidArgument,
-            WithReason("Cannot build the projection between " + name + " and " +
-                           geographicBase->Name(),
-                       quiet.FirstMessage()));
+      Raise(ErrorNumber::InvalidArgument, WithReason("Cannot build the projection between " + name +
+                                                         " and " + geographicBase->Name(),
+                                                     quiet.FirstMessage()));
     }
     if (transformations.size() >= kCacheLimit) transformations.clear();
     found = transformations.emplace(key, std::move(made)).first;

@@ -28,7 +28,7 @@ enum class SpatialReferenceKind : std::int32_t { Unknown = 0, Projected = 1, Geo
 struct Spheroid {
   std::string authority;  // "EPSG" or "ESRI"
   std::int32_t code = 0;
-  std::string name;       // as the database names it ("WGS 84", "Mars_2000_IAU_IAG")
+  std::string name;          // as the database names it ("WGS 84", "Mars_2000_IAU_IAG")
   double semiMajorAxis = 0;  // metres
   double semiMinorAxis = 0;  // metres (equal to the semi-major axis for a sphere)
 };
@@ -44,8 +44,9 @@ class SpatialReference : public std::enable_shared_from_this<SpatialReference> {
   // vertical, geocentric) gives Unknown(); a compound system is taken as its horizontal part.
   // FromWkt of an empty (or blank) text gives Unknown(), the inverse of ToEsriWkt; FromPrjFile
   // of an empty file too, and raises FileNotFound when the file does not exist.
-  static SpatialReferencePtr FromWkt(const std::string& wkt);     // any WKT, ESRI or OGC
-  static SpatialReferencePtr FromUserInput(const std::string& definition);  // "EPSG:4326", PROJ strings, WKT
+  static SpatialReferencePtr FromWkt(const std::string& wkt);  // any WKT, ESRI or OGC
+  static SpatialReferencePtr FromUserInput(
+      const std::string& definition);  // "EPSG:4326", PROJ strings, WKT
   static SpatialReferencePtr FromEpsg(std::int32_t code);
   static SpatialReferencePtr FromPrjFile(const std::string& path);  // a .prj beside a shapefile
   static SpatialReferencePtr Unknown();

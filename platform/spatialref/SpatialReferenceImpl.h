@@ -14,10 +14,10 @@
 #include <cpl_error.h>
 #include <ogr_spatialref.h>
 
-#include <cstddef>
-#include <memory>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 

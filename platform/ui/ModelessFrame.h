@@ -9,8 +9,9 @@
 // The closed callback runs once, at the first of these, whether the user or the code closed
 // the window (Close() on a window never shown counts too), but not when the frame itself is
 // destroyed first: its owner is going away, and the window is closed quietly. A window that
-// refuses to close (its close event ignored) stays open. The frame object outlives its window: a job that holds the frame may ask
-// IsOpen() (false once closed) and call Close() again at any time, safely.
+// refuses to close (its close event ignored) stays open. The frame object outlives its window: a
+// job that holds the frame may ask IsOpen() (false once closed) and call Close() again at any time,
+// safely.
 #pragma once
 
 #include <QPointer>

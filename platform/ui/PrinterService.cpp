@@ -16,8 +16,7 @@ bool RecordingPrinter::PrintToPdf(const QTextDocument& document, const std::stri
   return true;
 }
 
-bool PrintDocument(const UiServices& services, const QTextDocument& document,
-                   double marginInches) {
+bool PrintDocument(const UiServices& services, const QTextDocument& document, double marginInches) {
   if (const auto& service = services.Printer) return service->Print(document, marginInches);
   std::cerr << "Quillon Tools: no printer to print on; nothing printed" << std::endl;
   return false;

@@ -52,8 +52,7 @@ class RecordingPrinter : public PrinterService {
 };
 
 // Prints through the application's printer.
-bool PrintDocument(const UiServices& services, const QTextDocument& document,
-                   double marginInches);
+bool PrintDocument(const UiServices& services, const QTextDocument& document, double marginInches);
 bool PrintDocumentToPdf(const UiServices& services, const QTextDocument& document,
                         const std::string& path, double marginInches);
 

@@ -35,8 +35,7 @@ std::string Lower(std::string text) {
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         Lower(text.substr(text.size() - suffix.size())) == suffix;
+  return text.size() >= suffix.size() && Lower(text.substr(text.size() - suffix.size())) == suffix;
 }
 
 std::string WithoutTrailingSlash(std::string path) {
@@ -79,16 +78,23 @@ std::string ReasonOf(std::exception_ptr failure) {
 
 // The feature dataset names of a geodatabase; raises what the workspace raises.
 std::vector<std::string> FeatureDatasetsOf(const std::string& gdbPath) {
-  return WorkspaceFactory(WorkspaceType::FileGeodatabase).OpenFromFile(gdbPath)->FeatureDatasetNames();
+  return WorkspaceFactory(WorkspaceType::FileGeodatabase)
+      .OpenFromFile(gdbPath)
+      ->FeatureDatasetNames();
 }
 
 const char* KindText(CatalogEntryKind kind) {
   switch (kind) {
-    case CatalogEntryKind::Folder: return CatalogCategory::kFolder;
-    case CatalogEntryKind::FileGeodatabase: return CatalogCategory::kFileGdb;
-    case CatalogEntryKind::FeatureDataset: return CatalogCategory::kFileGdbFeatureDataset;
-    case CatalogEntryKind::Shapefile: return CatalogCategory::kShapefile;
-    case CatalogEntryKind::Unreadable: return "Unreadable";
+    case CatalogEntryKind::Folder:
+      return CatalogCategory::kFolder;
+    case CatalogEntryKind::FileGeodatabase:
+      return CatalogCategory::kFileGdb;
+    case CatalogEntryKind::FeatureDataset:
+      return CatalogCategory::kFileGdbFeatureDataset;
+    case CatalogEntryKind::Shapefile:
+      return CatalogCategory::kShapefile;
+    case CatalogEntryKind::Unreadable:
+      return "Unreadable";
   }
   return "";
 }
@@ -103,8 +109,8 @@ std::optional<CatalogLocation> CatalogLocationOf(const std::string& rawPath) {
   CatalogLocation location;
   location.fullName = path;
   if (fs::is_directory(status)) {
-    location.category = EndsWithNoCase(path, ".gdb") ? CatalogCategory::kFileGdb
-                                                       : CatalogCategory::kFolder;
+    location.category =
+        EndsWithNoCase(path, ".gdb") ? CatalogCategory::kFileGdb : CatalogCategory::kFolder;
     return location;
   }
   if (fs::is_regular_file(status)) {
@@ -171,7 +177,9 @@ std::vector<CatalogEntry> CatalogEntries(const std::string& rawContainer) {
         entries.push_back(CatalogEntry{EndsWithNoCase(name, ".gdb")
                                            ? CatalogEntryKind::FileGeodatabase
                                            : CatalogEntryKind::Folder,
-                                       name, path, {}});
+                                       name,
+                                       path,
+                                       {}});
       } else if (it->is_regular_file(statusError) && EndsWithNoCase(name, ".shp")) {
         entries.push_back(CatalogEntry{CatalogEntryKind::Shapefile, name, path, {}});
       }
@@ -255,11 +263,21 @@ bool QtCatalogSaveDialog::DoModalSave(long long parentWindow) {
       item->setData(0, Qt::UserRole + 1, static_cast<int>(entry.kind));
       QStyle::StandardPixmap icon = QStyle::SP_DirIcon;
       switch (entry.kind) {
-        case CatalogEntryKind::Folder: icon = QStyle::SP_DirIcon; break;
-        case CatalogEntryKind::FileGeodatabase: icon = QStyle::SP_DriveHDIcon; break;
-        case CatalogEntryKind::FeatureDataset: icon = QStyle::SP_FileDialogListView; break;
-        case CatalogEntryKind::Shapefile: icon = QStyle::SP_FileIcon; break;
-        case CatalogEntryKind::Unreadable: icon = QStyle::SP_MessageBoxWarning; break;
+        case CatalogEntryKind::Folder:
+          icon = QStyle::SP_DirIcon;
+          break;
+        case CatalogEntryKind::FileGeodatabase:
+          icon = QStyle::SP_DriveHDIcon;
+          break;
+        case CatalogEntryKind::FeatureDataset:
+          icon = QStyle::SP_FileDialogListView;
+          break;
+        case CatalogEntryKind::Shapefile:
+          icon = QStyle::SP_FileIcon;
+          break;
+        case CatalogEntryKind::Unreadable:
+          icon = QStyle::SP_MessageBoxWarning;
+          break;
       }
       item->setIcon(0, style->standardIcon(icon));
       if (entry.kind == CatalogEntryKind::Unreadable) {
@@ -294,9 +312,10 @@ bool QtCatalogSaveDialog::DoModalSave(long long parentWindow) {
                    [&](const QString& text) { save->setEnabled(!text.trimmed().isEmpty()); });
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   QObject::connect(save, &QPushButton::clicked, [&] {
-    const std::string chosenPath = selectedKind() == CatalogEntryKind::Shapefile
-                                       ? list->currentItem()->data(0, Qt::UserRole).toString().toStdString()
-                                       : current;
+    const std::string chosenPath =
+        selectedKind() == CatalogEntryKind::Shapefile
+            ? list->currentItem()->data(0, Qt::UserRole).toString().toStdString()
+            : current;
     const std::optional<CatalogLocation> chosen = CatalogLocationOf(chosenPath);
     if (!chosen) {
       QMessageBox::warning(&dialog, dialog.windowTitle(),

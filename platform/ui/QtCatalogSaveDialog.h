@@ -38,8 +38,8 @@ enum class CatalogEntryKind { Folder, FileGeodatabase, FeatureDataset, Shapefile
 
 struct CatalogEntry {
   CatalogEntryKind kind = CatalogEntryKind::Folder;
-  std::string name;  // as listed: a folder's or ".gdb" folder's name, "<n>.shp", a dataset name
-  std::string path;  // full path; for Unreadable, the location that could not be read
+  std::string name;    // as listed: a folder's or ".gdb" folder's name, "<n>.shp", a dataset name
+  std::string path;    // full path; for Unreadable, the location that could not be read
   std::string reason;  // Unreadable only: why
 };
 

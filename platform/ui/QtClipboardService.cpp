@@ -9,8 +9,7 @@ namespace {
 
 QClipboard* Clipboard() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-    std::cerr << "Quillon Tools: no clipboard without a window system; nothing copied"
-              << std::endl;
+    std::cerr << "Quillon Tools: no clipboard without a window system; nothing copied" << std::endl;
     return nullptr;
   }
   return QGuiApplication::clipboard();

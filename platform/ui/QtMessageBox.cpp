@@ -10,9 +10,12 @@ namespace {
 
 QMessageBox::StandardButtons StandardButtonsOf(MessageBoxButtons buttons) {
   switch (buttons) {
-    case MessageBoxButtons::Ok: return QMessageBox::Ok;
-    case MessageBoxButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageBoxButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageBoxButtons::Ok:
+      return QMessageBox::Ok;
+    case MessageBoxButtons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageBoxButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
     case MessageBoxButtons::YesNoCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
   }
@@ -21,11 +24,16 @@ QMessageBox::StandardButtons StandardButtonsOf(MessageBoxButtons buttons) {
 
 QMessageBox::Icon IconOf(MessageBoxIcon icon) {
   switch (icon) {
-    case MessageBoxIcon::None: return QMessageBox::NoIcon;
-    case MessageBoxIcon::Information: return QMessageBox::Information;
-    case MessageBoxIcon::Warning: return QMessageBox::Warning;
-    case MessageBoxIcon::Critical: return QMessageBox::Critical;
-    case MessageBoxIcon::Question: return QMessageBox::Question;
+    case MessageBoxIcon::None:
+      return QMessageBox::NoIcon;
+    case MessageBoxIcon::Information:
+      return QMessageBox::Information;
+    case MessageBoxIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageBoxIcon::Critical:
+      return QMessageBox::Critical;
+    case MessageBoxIcon::Question:
+      return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }
@@ -33,10 +41,13 @@ QMessageBox::Icon IconOf(MessageBoxIcon icon) {
 // The answer when the box was closed without pressing a button.
 MessageBoxResult EscapeAnswer(MessageBoxButtons buttons) {
   switch (buttons) {
-    case MessageBoxButtons::Ok: return MessageBoxResult::Ok;
-    case MessageBoxButtons::YesNo: return MessageBoxResult::No;
+    case MessageBoxButtons::Ok:
+      return MessageBoxResult::Ok;
+    case MessageBoxButtons::YesNo:
+      return MessageBoxResult::No;
     case MessageBoxButtons::OkCancel:
-    case MessageBoxButtons::YesNoCancel: return MessageBoxResult::Cancel;
+    case MessageBoxButtons::YesNoCancel:
+      return MessageBoxResult::Cancel;
   }
   return MessageBoxResult::Cancel;
 }
@@ -65,11 +76,16 @@ MessageBoxResult QtMessageBox::Show(const std::string& text, const std::string& 
   box.setTextFormat(Qt::PlainText);
   box.exec();
   switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Ok: return MessageBoxResult::Ok;
-    case QMessageBox::Cancel: return MessageBoxResult::Cancel;
-    case QMessageBox::Yes: return MessageBoxResult::Yes;
-    case QMessageBox::No: return MessageBoxResult::No;
-    default: return EscapeAnswer(buttons);
+    case QMessageBox::Ok:
+      return MessageBoxResult::Ok;
+    case QMessageBox::Cancel:
+      return MessageBoxResult::Cancel;
+    case QMessageBox::Yes:
+      return MessageBoxResult::Yes;
+    case QMessageBox::No:
+      return MessageBoxResult::No;
+    default:
+      return EscapeAnswer(buttons);
   }
 }
 

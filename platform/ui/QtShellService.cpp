@@ -1,8 +1,8 @@
 #include "platform/ui/QtShellService.h"
 
 #include <QDesktopServices>
-#include <QProcess>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 
@@ -14,8 +14,8 @@ QUrl QtShellService::DocumentUrl(const std::string& path, const std::string& wor
   // stands; anything else is a file relative to the working folder.
   static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
   if (scheme.match(file).hasMatch()) return QUrl(file);
-  const QDir folder = workingFolder.empty() ? QDir::current()
-                                            : QDir(QString::fromStdString(workingFolder));
+  const QDir folder =
+      workingFolder.empty() ? QDir::current() : QDir(QString::fromStdString(workingFolder));
   return QUrl::fromLocalFile(QDir::cleanPath(folder.absoluteFilePath(file)));
 }
 

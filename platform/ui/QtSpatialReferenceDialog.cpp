@@ -51,8 +51,8 @@ SpatialReferenceChooser::SpatialReferenceChooser(const std::string& title,
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setColumnCount(3);
-  list_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Authority"),
-                          QStringLiteral("Code")});
+  list_->setHeaderLabels(
+      {QStringLiteral("Name"), QStringLiteral("Authority"), QStringLiteral("Code")});
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   layout->addWidget(list_, 1);
 
@@ -92,9 +92,9 @@ SpatialReferenceChooser::SpatialReferenceChooser(const std::string& title,
     if (held_) accept();
   });
   connect(load, &QPushButton::clicked, [this] {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Load Coordinate System"), QString(),
-        QStringLiteral("Projection files (*.prj);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Load Coordinate System"), QString(),
+                                     QStringLiteral("Projection files (*.prj);;All files (*)"));
     if (!path.isEmpty()) LoadPrjFile(path.toStdString());
   });
   connect(unknown, &QPushButton::clicked, [this] {

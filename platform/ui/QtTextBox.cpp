@@ -20,8 +20,8 @@ void QtTextBox::SetText(const std::string& text) {
 std::int32_t QtTextBox::SelStart() const {
   if (!lineEdit_) return 0;
   const QString text = lineEdit_->text();
-  const qsizetype cursor = lineEdit_->hasSelectedText() ? lineEdit_->selectionStart()
-                                                        : lineEdit_->cursorPosition();
+  const qsizetype cursor =
+      lineEdit_->hasSelectedText() ? lineEdit_->selectionStart() : lineEdit_->cursorPosition();
   return static_cast<std::int32_t>(text.left(cursor).toUtf8().size());
 }
 

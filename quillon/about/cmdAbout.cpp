@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "quillon/extension/clsExtension.h"
 #include "quillon/about/frmAbout.h"
+#include "quillon/extension/clsExtension.h"
 
 namespace quillon {
 

@@ -14,13 +14,13 @@
 
 #include "platform/framework/Application.h"
 #include "platform/ui/Twips.h"
-#include "quillon/util/MyGeneralOperations_Utilities.h"
+#include "quillon/dialogs/DialogParts.h"
+#include "quillon/dialogs/RtfReader.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/errors/Version.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/resources/Resources.h"
-#include "quillon/dialogs/DialogParts.h"
-#include "quillon/dialogs/RtfReader.h"
+#include "quillon/util/MyGeneralOperations_Utilities.h"
 
 namespace quillon {
 namespace {
@@ -45,7 +45,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 QLabel* MakePicture(QWidget* parent, const char* name, AboutPicture which, int w, int h) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
-  label->setPixmap(AboutPicturePixmap(which, platform::TwipsToPixels(w), platform::TwipsToPixels(h)));
+  label->setPixmap(
+      AboutPicturePixmap(which, platform::TwipsToPixels(w), platform::TwipsToPixels(h)));
   label->setScaledContents(true);
   return label;
 }
@@ -126,12 +127,14 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   PlaceInTwips(*lblProductLink_, 675, 4665, 4410, 240);
   lblContactUs_ = MakeLabel(this, "lblContactUs", QStringLiteral("Contact:"), sansBold);
   PlaceInTwips(*lblContactUs_, 375, 4935, 735, 195);
-  lblAuthorLink_ = MakeLabel(this, "lblAuthorLink",
-                             QStringLiteral("%1  <%2>").arg(QString::fromLatin1(kAuthorName),
-                                                            QString::fromLatin1(kAuthorMail)),
-                             trebuchet);
+  lblAuthorLink_ =
+      MakeLabel(this, "lblAuthorLink",
+                QStringLiteral("%1  <%2>")
+                    .arg(QString::fromLatin1(kAuthorName), QString::fromLatin1(kAuthorMail)),
+                trebuchet);
   PlaceInTwips(*lblAuthorLink_, 1440, 4920, 2670, 240);
-  for (QLabel* label : {lblVersion_, lblProductTitle_, lblProductLink_, lblContactUs_, lblAuthorLink_})
+  for (QLabel* label :
+       {lblVersion_, lblProductTitle_, lblProductLink_, lblContactUs_, lblAuthorLink_})
     label->resize(label->sizeHint().width(), label->height());
 
   // The buttons carry the box's 8.25-point font too (MakeButton gives it): in the platform's
@@ -146,7 +149,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   imgCornerBars_ = MakePicture(this, "imgCornerBars", AboutPicture::CornerBars, 225, 225);
   PlaceInTwips(*imgCornerBars_, 6870, 5205, 225, 225);
 
-  for (QWidget* watched : std::initializer_list<QWidget*>{imgBottomInset_, lblProductLink_, lblAuthorLink_}) {
+  for (QWidget* watched :
+       std::initializer_list<QWidget*>{imgBottomInset_, lblProductLink_, lblAuthorLink_}) {
     watched->setMouseTracking(true);
     watched->installEventFilter(this);
   }
@@ -158,9 +162,10 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     RunProcedure({"cmdSysInfo_Click", kModule, Role::Top}, [&] { StartSysInfo(); });
   });
   connect(cmdManual_, &QPushButton::clicked, this, [this] {
-    RunProcedure({"cmdManual_Click", kModule, Role::Top},
-                 [&] { MyGeneralOperations::OpenDoc(platform::ServicesOf(application_), kManualFileName,
-                                             ExtensionLibraryFolder(application_)); });
+    RunProcedure({"cmdManual_Click", kModule, Role::Top}, [&] {
+      MyGeneralOperations::OpenDoc(platform::ServicesOf(application_), kManualFileName,
+                                   ExtensionLibraryFolder(application_));
+    });
   });
 }
 
@@ -242,13 +247,14 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
       RunProcedure({"lblProductLink_Click", kModule, Role::Top},
                    [&] { platform::ServicesOf(application_).OpenDocument(kProductWebPage, ""); });
     } else if (watched == lblAuthorLink_) {
-      RunProcedure({"lblAuthorLink_Click", kModule, Role::Top},
-                   [&] { platform::ServicesOf(application_).OpenDocument(std::string("mailto:") + kAuthorMail, ""); });
+      RunProcedure({"lblAuthorLink_Click", kModule, Role::Top}, [&] {
+        platform::ServicesOf(application_).OpenDocument(std::string("mailto:") + kAuthorMail, "");
+      });
     }
   }
-  if (watchedControl && (event->type() == QEvent::MouseMove ||
-                         event->type() == QEvent::MouseButtonPress ||
-                         event->type() == QEvent::MouseButtonRelease))
+  if (watchedControl &&
+      (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
+       event->type() == QEvent::MouseButtonRelease))
     return true;
   return QDialog::eventFilter(watched, event);
 }
@@ -294,8 +300,9 @@ void frmAbout::StartSysInfo() {
     }
   } catch (...) {
   }
-  platform::ServicesOf(application_).ShowMessage(kSysInfoUnavailable, "", platform::MessageBoxButtons::Ok,
-                        platform::MessageBoxIcon::None);
+  platform::ServicesOf(application_)
+      .ShowMessage(kSysInfoUnavailable, "", platform::MessageBoxButtons::Ok,
+                   platform::MessageBoxIcon::None);
 }
 
 // The store's text stands for the value's raw data: a text whose data ends in a code 0 has it
@@ -306,7 +313,8 @@ bool frmAbout::GetKeyValue(platform::RegistryRoot keyRoot, const std::string& ke
   return RunProcedure({"GetKeyValue", kModule, Role::Top}, false, [&] {
     const platform::Registry& registry = platform::Registry::Instance();
     std::optional<platform::RegistryValue> value;
-    if (registry.KeyExists(keyRoot, keyName)) value = registry.TryGetValue(keyRoot, keyName, subKeyRef);
+    if (registry.KeyExists(keyRoot, keyName))
+      value = registry.TryGetValue(keyRoot, keyName, subKeyRef);
     if (!value) {
       keyVal.clear();
       return false;

@@ -14,12 +14,12 @@
 #include "quillon/calc_geometry/CalcGeometryPolygon.h"
 #include "quillon/calc_geometry/CalcGeometryPolyline.h"
 #include "quillon/calc_geometry/GeometryMeasureTable.h"
-#include "quillon/util/MyGeneralOperations_Numbers.h"
-#include "quillon/util/MyGeneralOperations_Time.h"
-#include "quillon/util/MyGeneralOperations_Utilities.h"
 #include "quillon/output_datasets/MyGeneralOperations_Workspaces.h"
 #include "quillon/progress/ProgressTime.h"
 #include "quillon/report/ReportText.h"
+#include "quillon/util/MyGeneralOperations_Numbers.h"
+#include "quillon/util/MyGeneralOperations_Time.h"
+#include "quillon/util/MyGeneralOperations_Utilities.h"
 
 namespace quillon {
 namespace {
@@ -96,11 +96,20 @@ bool IsSpheroidalRow(GeometryMeasure measure) {
 std::string ShapeWord(platform::GeometryType shapeType, std::int32_t count) {
   const char* word = nullptr;
   switch (shapeType) {
-    case platform::GeometryType::Point: word = "Point"; break;
-    case platform::GeometryType::Multipoint: word = "Multipoint"; break;
-    case platform::GeometryType::Polyline: word = "Polyline"; break;
-    case platform::GeometryType::Polygon: word = "Polygon"; break;
-    default: return {};
+    case platform::GeometryType::Point:
+      word = "Point";
+      break;
+    case platform::GeometryType::Multipoint:
+      word = "Multipoint";
+      break;
+    case platform::GeometryType::Polyline:
+      word = "Polyline";
+      break;
+    case platform::GeometryType::Polygon:
+      word = "Polygon";
+      break;
+    default:
+      return {};
   }
   return count == 1 ? std::string(word) : std::string(word) + "s";
 }
@@ -153,15 +162,16 @@ std::vector<std::string> RequestedFieldNames(const GeometryOptions& options) {
 }
 
 std::string PrepareResultFields(const platform::UiServices& services, GeometryOptions& options,
-                                platform::FeatureClass& featureClass,
-                                const std::string& layerName, ResultFieldIndex& resultFieldIndex) {
+                                platform::FeatureClass& featureClass, const std::string& layerName,
+                                ResultFieldIndex& resultFieldIndex) {
   const std::vector<std::string> names = RequestedFieldNames(options);
 
   // Missing fields: a double field of exactly the requested name, or the run stops here.
   for (const std::string& name : names) {
     if (featureClass.FindField(name) >= 0) continue;
     const std::string reason = TryAddField(featureClass, name);
-    if (featureClass.FindField(name) < 0) return FailedToAddField(services, name, layerName, reason);
+    if (featureClass.FindField(name) < 0)
+      return FailedToAddField(services, name, layerName, reason);
   }
 
   // Fields that cannot be edited: one substitute per distinct name, the counter running on
@@ -184,11 +194,11 @@ std::string PrepareResultFields(const platform::UiServices& services, GeometryOp
         const std::string reason = TryAddField(featureClass, candidate);
         if (featureClass.FindField(candidate) < 0)
           return FailedToAddField(services, candidate, layerName, reason);
-        services.ShowMessage("The field named '" + current +
-                                  "' was not editable!  Substituting the name '" + candidate +
-                                  "'...",
-                              "Problem with Field Name '" + current + "':",
-                              platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Information);
+        services.ShowMessage(
+            "The field named '" + current + "' was not editable!  Substituting the name '" +
+                candidate + "'...",
+            "Problem with Field Name '" + current + "':", platform::MessageBoxButtons::Ok,
+            platform::MessageBoxIcon::Information);
         substitutes.Add(current, candidate);
         substitutions.emplace_back(current, candidate);
         current = candidate;
@@ -223,117 +233,126 @@ bool CanEditWOEditSession(const platform::TablePtr& table) {
 std::string CalcGeometry(GeometryOptions& options,
                          const std::shared_ptr<platform::Application>& application,
                          const ProgressSinkFactory& progress) {
-  return RunProcedure({"CalcGeometry", kCalcGeometryModule, Role::Top}, std::string(),
-                      [&]() -> std::string {
-    const auto& app = platform::RequireObject(application, "the application");
-    // The layer, its class, the class's spatial reference and category.
-    const auto layer = platform::RequireObject(options.Layer, "the feature layer of the geometry options");
-    const auto featureClass = platform::RequireObject(layer->FeatureClass(), "the layer's feature class");
-    const platform::SpatialReferencePtr spatialReference = featureClass->SpatialReference();
-    const std::string category = featureClass->Category();
+  return RunProcedure(
+      {"CalcGeometry", kCalcGeometryModule, Role::Top}, std::string(), [&]() -> std::string {
+        const auto& app = platform::RequireObject(application, "the application");
+        // The layer, its class, the class's spatial reference and category.
+        const auto layer =
+            platform::RequireObject(options.Layer, "the feature layer of the geometry options");
+        const auto featureClass =
+            platform::RequireObject(layer->FeatureClass(), "the layer's feature class");
+        const platform::SpatialReferencePtr spatialReference = featureClass->SpatialReference();
+        const std::string category = featureClass->Category();
 
-    // A compressed file geodatabase.
-    if (platform::FoldCase(category).find("file geodatabase") != std::string::npos &&
-        MyGeneralOperations::CheckIfCompressedFileGDB(featureClass)) {
-      return kCompressedRefusalHead + rt::EscapeRtf(layer->Name()) + kCompressedRefusalTail;
-    }
+        // A compressed file geodatabase.
+        if (platform::FoldCase(category).find("file geodatabase") != std::string::npos &&
+            MyGeneralOperations::CheckIfCompressedFileGDB(featureClass)) {
+          return kCompressedRefusalHead + rt::EscapeRtf(layer->Name()) + kCompressedRefusalTail;
+        }
 
-    // The kind and the shape type.
-    const CoordinateSystemKind kind = ReturnCoordinateSystemKind(spatialReference);
-    const platform::GeometryType shapeType = featureClass->ShapeType();
+        // The kind and the shape type.
+        const CoordinateSystemKind kind = ReturnCoordinateSystemKind(spatialReference);
+        const platform::GeometryType shapeType = featureClass->ShapeType();
 
-    // An edit session.
-    if (app->Editor().EditState() == platform::EditState::Editing) {
-      return kEditSessionRefusal;
-    }
-    // A class that cannot be written outside an edit session.
-    if (!CanEditWOEditSession(featureClass)) {
-      return kCannotEditRefusal;
-    }
+        // An edit session.
+        if (app->Editor().EditState() == platform::EditState::Editing) {
+          return kEditSessionRefusal;
+        }
+        // A class that cannot be written outside an edit session.
+        if (!CanEditWOEditSession(featureClass)) {
+          return kCannotEditRefusal;
+        }
 
-    // The result fields.
-    ResultFieldIndex resultFieldIndex;
-    const std::string refusal =
-        PrepareResultFields(app->Services(), options, *featureClass, layer->Name(), resultFieldIndex);
-    if (!refusal.empty()) {
-      return refusal;
-    }
+        // The result fields.
+        ResultFieldIndex resultFieldIndex;
+        const std::string refusal = PrepareResultFields(app->Services(), options, *featureClass,
+                                                        layer->Name(), resultFieldIndex);
+        if (!refusal.empty()) {
+          return refusal;
+        }
 
-    // The field report, and whether a spheroidal row is requested.
-    std::string fieldReport;
-    std::int32_t line = 0;
-    bool spheroidalRequested = false;
-    for (const MeasureRequest& request : options.Requests) {
-      const std::optional<GeometryMeasureRow> row = LookUpGeometryMeasure(shapeType, kind, request.Box);
-      if (!row) continue;
-      if (IsSpheroidalRow(row->Measure)) spheroidalRequested = true;
-      const std::pair<std::string_view, const std::string*> fields[] = {
-          {row->FirstLabel, &request.FirstField}, {row->SecondLabel, &request.SecondField}};
-      for (const auto& [label, name] : fields) {
-        if (label.empty() || name->empty()) continue;
-        line += 1;
-        fieldReport += rt::NumberedEntry(line, std::string(label) + ": \\i Field Name = [" +
-                                                   rt::EscapeRtf(*name) + "]\\i0") +
-                       kCrLf;
-      }
-    }
+        // The field report, and whether a spheroidal row is requested.
+        std::string fieldReport;
+        std::int32_t line = 0;
+        bool spheroidalRequested = false;
+        for (const MeasureRequest& request : options.Requests) {
+          const std::optional<GeometryMeasureRow> row =
+              LookUpGeometryMeasure(shapeType, kind, request.Box);
+          if (!row) continue;
+          if (IsSpheroidalRow(row->Measure)) spheroidalRequested = true;
+          const std::pair<std::string_view, const std::string*> fields[] = {
+              {row->FirstLabel, &request.FirstField}, {row->SecondLabel, &request.SecondField}};
+          for (const auto& [label, name] : fields) {
+            if (label.empty() || name->empty()) continue;
+            line += 1;
+            fieldReport += rt::NumberedEntry(line, std::string(label) + ": \\i Field Name = [" +
+                                                       rt::EscapeRtf(*name) + "]\\i0") +
+                           kCrLf;
+          }
+        }
 
-    // The begin time, the count and the progress dialog.
-    const ProgressTimePoint beginTime = app->Services().Now();
-    std::int32_t count = 0;
-    if (options.AllRecords) {
-      count = featureClass->FeatureCount();
-    } else {
-      const auto selection = layer->SelectionSet();
-      count = selection ? selection->Count() : 0;
-    }
-    const bool showProgressDialog = count > 1000 || (spheroidalRequested && count > 10);
+        // The begin time, the count and the progress dialog.
+        const ProgressTimePoint beginTime = app->Services().Now();
+        std::int32_t count = 0;
+        if (options.AllRecords) {
+          count = featureClass->FeatureCount();
+        } else {
+          const auto selection = layer->SelectionSet();
+          count = selection ? selection->Count() : 0;
+        }
+        const bool showProgressDialog = count > 1000 || (spheroidalRequested && count > 10);
 
-    // The shape word and the loop.
-    const std::string shapeWord = ShapeWord(shapeType, featureClass->FeatureCount());
-    std::int32_t recordCount = 0;
-    std::string problems;
-    switch (shapeType) {
-      case platform::GeometryType::Point:
-        problems = CalcGeometryPoint(options, progress, resultFieldIndex, recordCount, showProgressDialog);
-        break;
-      case platform::GeometryType::Multipoint:
-        problems = CalcGeometryMultipoint(options, progress, resultFieldIndex, recordCount, showProgressDialog);
-        break;
-      case platform::GeometryType::Polyline:
-        problems = CalcGeometryPolyline(options, progress, resultFieldIndex, recordCount, showProgressDialog);
-        break;
-      case platform::GeometryType::Polygon:
-        problems = CalcGeometryPolygon(options, progress, resultFieldIndex, recordCount, showProgressDialog);
-        break;
-      default:
-        break;
-    }
+        // The shape word and the loop.
+        const std::string shapeWord = ShapeWord(shapeType, featureClass->FeatureCount());
+        std::int32_t recordCount = 0;
+        std::string problems;
+        switch (shapeType) {
+          case platform::GeometryType::Point:
+            problems = CalcGeometryPoint(options, progress, resultFieldIndex, recordCount,
+                                         showProgressDialog);
+            break;
+          case platform::GeometryType::Multipoint:
+            problems = CalcGeometryMultipoint(options, progress, resultFieldIndex, recordCount,
+                                              showProgressDialog);
+            break;
+          case platform::GeometryType::Polyline:
+            problems = CalcGeometryPolyline(options, progress, resultFieldIndex, recordCount,
+                                            showProgressDialog);
+            break;
+          case platform::GeometryType::Polygon:
+            problems = CalcGeometryPolygon(options, progress, resultFieldIndex, recordCount,
+                                           showProgressDialog);
+            break;
+          default:
+            break;
+        }
 
-    // An open attribute table of the layer.
-    if (app->FindTableWindow(featureClass)) app->RefreshTableWindow(featureClass);
+        // An open attribute table of the layer.
+        if (app->FindTableWindow(featureClass)) app->RefreshTableWindow(featureClass);
 
-    // The report.
-    const std::string numRecs = "Contains " + std::to_string(featureClass->FeatureCount()) + " " + shapeWord;
-    const std::string doAll = std::string(options.AllRecords
-                                              ? "Calculated Geometry for All Features (n = "
-                                              : "Calculated Geometry for Selected Features (n = ") +
-                              std::to_string(recordCount) + ")";
-    return rt::FillTemplate(
-        ReportTemplate(),
-        {{rt::kProbReport, problems},
-         {rt::kFieldReport, fieldReport},
-         {rt::kFClass, rt::EscapeRtf(layer->Name())},
-         {rt::kSpRef, rt::SpatialReferenceText(spatialReference->Name())},
-         {rt::kDoAll, doAll},
-         {rt::kNumRecs, numRecs},
-         {kSpheroidName, rt::EscapeRtf(options.SpheroidName)},
-         {kSemiMajor, MyGeneralOperations::TrimZerosAndDecimals(options.SemiMajorAxis, false)},
-         {kSemiMinor, MyGeneralOperations::TrimZerosAndDecimals(options.SemiMinorAxis, false)},
-         {kCoordinateText, options.IsPlanetocentric ? "Data are in Planetocentric Coordinates"
-                                                    : "Data are in Planetographic Coordinates"},
-         {rt::kTimeSpent, MyGeneralOperations::ReturnTimeElapsedRTF(beginTime, app->Services().Now(), 8)}});
-  });
+        // The report.
+        const std::string numRecs =
+            "Contains " + std::to_string(featureClass->FeatureCount()) + " " + shapeWord;
+        const std::string doAll =
+            std::string(options.AllRecords ? "Calculated Geometry for All Features (n = "
+                                           : "Calculated Geometry for Selected Features (n = ") +
+            std::to_string(recordCount) + ")";
+        return rt::FillTemplate(
+            ReportTemplate(),
+            {{rt::kProbReport, problems},
+             {rt::kFieldReport, fieldReport},
+             {rt::kFClass, rt::EscapeRtf(layer->Name())},
+             {rt::kSpRef, rt::SpatialReferenceText(spatialReference->Name())},
+             {rt::kDoAll, doAll},
+             {rt::kNumRecs, numRecs},
+             {kSpheroidName, rt::EscapeRtf(options.SpheroidName)},
+             {kSemiMajor, MyGeneralOperations::TrimZerosAndDecimals(options.SemiMajorAxis, false)},
+             {kSemiMinor, MyGeneralOperations::TrimZerosAndDecimals(options.SemiMinorAxis, false)},
+             {kCoordinateText, options.IsPlanetocentric ? "Data are in Planetocentric Coordinates"
+                                                        : "Data are in Planetographic Coordinates"},
+             {rt::kTimeSpent,
+              MyGeneralOperations::ReturnTimeElapsedRTF(beginTime, app->Services().Now(), 8)}});
+      });
 }
 
 }  // namespace quillon

@@ -35,7 +35,7 @@
 namespace platform {
 class Application;
 struct UiServices;
-}
+}  // namespace platform
 
 namespace quillon {
 

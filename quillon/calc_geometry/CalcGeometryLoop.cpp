@@ -50,11 +50,16 @@ std::int32_t FieldPosition(const ResultFieldIndex& index, const std::string& nam
 
 const char* ShapeNounOf(platform::GeometryType type) {
   switch (type) {
-    case platform::GeometryType::Point: return "point";
-    case platform::GeometryType::Multipoint: return "multipoint";
-    case platform::GeometryType::Polyline: return "polyline";
-    case platform::GeometryType::Polygon: return "polygon";
-    default: return "unknown";
+    case platform::GeometryType::Point:
+      return "point";
+    case platform::GeometryType::Multipoint:
+      return "multipoint";
+    case platform::GeometryType::Polyline:
+      return "polyline";
+    case platform::GeometryType::Polygon:
+      return "polygon";
+    default:
+      return "unknown";
   }
 }
 
@@ -64,7 +69,8 @@ ShapeRun PrepareShapeRun(const GeometryOptions& options, platform::GeometryType 
                          const ResultFieldIndex& resultFieldIndex) {
   ShapeRun run;
   run.Layer = platform::RequireObject(options.Layer, "the feature layer of the geometry options");
-  run.FeatureClass = platform::RequireObject(run.Layer->FeatureClass(), "the layer's feature class");
+  run.FeatureClass =
+      platform::RequireObject(run.Layer->FeatureClass(), "the layer's feature class");
   run.ShapeType = run.FeatureClass->ShapeType();
   if (run.ShapeType != shapeType)
     platform::Raise(platform::ErrorNumber::InvalidArgument,
@@ -119,9 +125,9 @@ void MeasureWriter::Fail(const ResolvedRequest& request, std::string_view reason
 
 void MeasureWriter::NotStored(std::int32_t oid, std::string_view reason) {
   failureLines_ = "  ** OID Value = " + std::to_string(oid) +
-                   ":  Not updated (the shape has NaN or infinite coordinates, which cannot be "
-                   "stored back; the feature keeps its former values: " +
-                   ReportText::EscapeRtf(reason) + ")\\par" + kCrLf;
+                  ":  Not updated (the shape has NaN or infinite coordinates, which cannot be "
+                  "stored back; the feature keeps its former values: " +
+                  ReportText::EscapeRtf(reason) + ")\\par" + kCrLf;
 }
 
 // ---- the measuring frame ---------------------------------------------------------------------
@@ -136,17 +142,20 @@ platform::GeometryPtr SpheroidSetting::ToMeasuringFrame(const platform::Geometry
       static_cast<platform::Polygon&>(*copy).Simplify();
     return copy;
   }
-  if (planetocentric) return MyGeometricOperations::FeaturePlanetOCentricToPlanetOGraphic(shape, a, b, 0.0);
+  if (planetocentric)
+    return MyGeometricOperations::FeaturePlanetOCentricToPlanetOGraphic(shape, a, b, 0.0);
   return shape;
 }
 
-platform::GeometryPtr SpheroidSetting::ToLayerCoordinates(const std::shared_ptr<platform::Point>& point) {
+platform::GeometryPtr SpheroidSetting::ToLayerCoordinates(
+    const std::shared_ptr<platform::Point>& point) {
   if (projected) {
     point->SetSpatialReference(geographic);
     platform::Project(*point, projected);
     return point;
   }
-  if (planetocentric) return MyGeometricOperations::FeaturePlanetOGraphicToPlanetOCentric(point, a, b, 0.0);
+  if (planetocentric)
+    return MyGeometricOperations::FeaturePlanetOGraphicToPlanetOCentric(point, a, b, 0.0);
   return point;
 }
 
@@ -172,7 +181,8 @@ bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
     case platform::GeometryType::Point:
       return !Finite(static_cast<const platform::Point&>(shape).Coords());
     case platform::GeometryType::Multipoint:
-      for (const platform::Coordinate& c : static_cast<const platform::Multipoint&>(shape).Coordinates())
+      for (const platform::Coordinate& c :
+           static_cast<const platform::Multipoint&>(shape).Coordinates())
         if (!Finite(c)) return true;
       return false;
     case platform::GeometryType::Polyline:
@@ -192,8 +202,8 @@ bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
 struct PendingFeature {
   platform::FeaturePtr feature;
   bool empty = false;
-  MeasureWriter writer;         // the feature's values are in its row; its failure lines here
-  std::exception_ptr failure;   // a failure that ends the run when the feature's turn comes
+  MeasureWriter writer;        // the feature's values are in its row; its failure lines here
+  std::exception_ptr failure;  // a failure that ends the run when the feature's turn comes
 };
 
 constexpr std::size_t kBatchSize = 512;
@@ -216,8 +226,7 @@ void MeasureFeature(ShapeMeasures& measures, PendingFeature& pending) {
 }  // namespace
 
 std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
-                         const GeometryOptions& options,
-                         const ProgressSinkFactory& progress,
+                         const GeometryOptions& options, const ProgressSinkFactory& progress,
                          const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                          bool showProgressDialog, const ShapeMeasuresFactory& makeMeasures) {
   // The cursor and the count.
@@ -335,7 +344,8 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
                "\\par" + kCrLf;
   }
   if (emptyFound)
-    problems += ReportText::FillTemplate(kEmptyFeatureNote, {{ReportText::kRunningProblems, oidList}});
+    problems +=
+        ReportText::FillTemplate(kEmptyFeatureNote, {{ReportText::kRunningProblems, oidList}});
   if (failures)
     problems += std::string(kFailedCalculationsHead) + failureLines + kCrLf +
                 ReportText::kClosingRule + kCrLf;
@@ -347,7 +357,8 @@ void WriteNullValues(const std::vector<MeasureRequest>& requests, platform::Geom
                      const ResultFieldIndex& resultFieldIndex) {
   RunProcedure({"WriteNullValues", kCalcGeometryModule, Role::Inner}, [&] {
     for (const MeasureRequest& request : requests) {
-      const std::optional<GeometryMeasureRow> row = LookUpGeometryMeasure(shapeType, kind, request.Box);
+      const std::optional<GeometryMeasureRow> row =
+          LookUpGeometryMeasure(shapeType, kind, request.Box);
       if (!row) continue;
       feature.SetValue(FieldPosition(resultFieldIndex, request.FirstField, request.Box),
                        platform::Variant{NoValue});

@@ -38,9 +38,9 @@
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/calc_geometry/GeometryMeasureTable.h"
+#include "quillon/calc_geometry/GeometryOptions.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/progress/ProgressSink.h"
-#include "quillon/calc_geometry/GeometryOptions.h"
 
 namespace platform {
 class Application;
@@ -170,7 +170,8 @@ class MeasuringFrameShape {
   // Forgets the shape of the feature before.
   void StartFeature() { *this = MeasuringFrameShape(noShapeReason_); }
   // Makes the shape at the feature's first call; the reason it could not be made, or nothing.
-  const std::optional<std::string>& Make(SpheroidSetting& spheroid, const platform::GeometryPtr& shape,
+  const std::optional<std::string>& Make(SpheroidSetting& spheroid,
+                                         const platform::GeometryPtr& shape,
                                          const ErrorHandling::ReportCollector& collector);
   // The shape Make made; only valid after a Make that gave no reason.
   const platform::GeometryPtr& Shape() const { return shape_; }
@@ -209,8 +210,7 @@ using ShapeMeasuresFactory = std::function<std::unique_ptr<ShapeMeasures>()>;
 // follows), the empty-feature note and the failed-calculations note. No text is built for a
 // feature unless it is empty or a measure fails.
 std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
-                         const GeometryOptions& options,
-                         const ProgressSinkFactory& progress,
+                         const GeometryOptions& options, const ProgressSinkFactory& progress,
                          const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                          bool showProgressDialog, const ShapeMeasuresFactory& makeMeasures);
 

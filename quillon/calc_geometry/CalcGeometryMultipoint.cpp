@@ -16,7 +16,8 @@ constexpr const char* kNoCentroid = "no centroid was computed";
 
 class MultipointMeasures : public ShapeMeasures {
  public:
-  MultipointMeasures(const ShapeRun& run, const GeometryOptions& options) : run_(run), spheroid_(run, options) {}
+  MultipointMeasures(const ShapeRun& run, const GeometryOptions& options)
+      : run_(run), spheroid_(run, options) {}
 
   void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
                const ReportCollector& collector) override {
@@ -29,10 +30,13 @@ class MultipointMeasures : public ShapeMeasures {
       switch (request.Row.Measure) {
         case GeometryMeasure::MeanCentroid: {
           std::shared_ptr<platform::Point> centroid;
-          auto failure = Attempt(collector, [&] { centroid = mgo::MultipointCentroid(&multipoint); });
+          auto failure =
+              Attempt(collector, [&] { centroid = mgo::MultipointCentroid(&multipoint); });
           if (!failure && (!centroid || centroid->IsEmpty())) failure = kNoCentroid;
-          if (failure) writer.Fail(request, *failure);
-          else writer.PutPair(request, centroid->X(), centroid->Y());
+          if (failure)
+            writer.Fail(request, *failure);
+          else
+            writer.PutPair(request, centroid->X(), centroid->Y());
           break;
         }
         case GeometryMeasure::SpheroidalCentroid:
@@ -59,7 +63,8 @@ class MultipointMeasures : public ShapeMeasures {
     platform::GeometryPtr centroid;
     auto failure = Attempt(collector, [&] {
       const std::shared_ptr<platform::Point> inFrame = mgo::MultipointCentroidSpheroid(
-          static_cast<const platform::Multipoint*>(frame_.Shape().get()), spheroid_.a, spheroid_.b, 0.0);
+          static_cast<const platform::Multipoint*>(frame_.Shape().get()), spheroid_.a, spheroid_.b,
+          0.0);
       if (inFrame) centroid = spheroid_.ToLayerCoordinates(inFrame);
     });
     if (!failure && !centroid) failure = kNoCentroid;
@@ -78,12 +83,12 @@ class MultipointMeasures : public ShapeMeasures {
 
 }  // namespace
 
-std::string CalcGeometryMultipoint(GeometryOptions& options,
-                                          const ProgressSinkFactory& progress,
-                                          const ResultFieldIndex& resultFieldIndex,
-                                          std::int32_t& recordCount, bool showProgressDialog) {
-  return RunShapeProcedure<MultipointMeasures>("CalcGeometryMultipoint", platform::GeometryType::Multipoint, kMultipointFamily, options,
-                                  progress, resultFieldIndex, recordCount, showProgressDialog);
+std::string CalcGeometryMultipoint(GeometryOptions& options, const ProgressSinkFactory& progress,
+                                   const ResultFieldIndex& resultFieldIndex,
+                                   std::int32_t& recordCount, bool showProgressDialog) {
+  return RunShapeProcedure<MultipointMeasures>(
+      "CalcGeometryMultipoint", platform::GeometryType::Multipoint, kMultipointFamily, options,
+      progress, resultFieldIndex, recordCount, showProgressDialog);
 }
 
 }  // namespace quillon

@@ -32,8 +32,10 @@ class PointMeasures : public ShapeMeasures {
         case GeometryMeasure::PointLongitudeLatitude: {
           platform::Point copy = point;
           const auto failure = Attempt(collector, [&] { platform::Project(copy, geographic_); });
-          if (failure) writer.Fail(request, *failure);
-          else writer.PutPair(request, copy.X(), copy.Y());
+          if (failure)
+            writer.Fail(request, *failure);
+          else
+            writer.PutPair(request, copy.X(), copy.Y());
           break;
         }
         default:
@@ -49,13 +51,12 @@ class PointMeasures : public ShapeMeasures {
 
 }  // namespace
 
-std::string CalcGeometryPoint(GeometryOptions& options,
-                              const ProgressSinkFactory& progress,
+std::string CalcGeometryPoint(GeometryOptions& options, const ProgressSinkFactory& progress,
                               const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                               bool showProgressDialog) {
-  return RunShapeProcedure<PointMeasures>("CalcGeometryPoint", platform::GeometryType::Point, kPointFamily,
-                                          options, progress, resultFieldIndex, recordCount,
-                                          showProgressDialog);
+  return RunShapeProcedure<PointMeasures>("CalcGeometryPoint", platform::GeometryType::Point,
+                                          kPointFamily, options, progress, resultFieldIndex,
+                                          recordCount, showProgressDialog);
 }
 
 }  // namespace quillon

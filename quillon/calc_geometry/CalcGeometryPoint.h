@@ -22,8 +22,7 @@ namespace quillon {
 
 // The loop over the layer's points (see CalcGeometryLoop.h for the arguments and the result).
 // Failures of the run are reported as an inner procedure.
-std::string CalcGeometryPoint(GeometryOptions& options,
-                              const ProgressSinkFactory& progress,
+std::string CalcGeometryPoint(GeometryOptions& options, const ProgressSinkFactory& progress,
                               const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
                               bool showProgressDialog);
 

@@ -17,7 +17,8 @@ constexpr ShapeLoopFamily kPolygonFamily{"Calculating Geometry on Polygons...",
 
 class PolygonMeasures : public ShapeMeasures {
  public:
-  PolygonMeasures(const ShapeRun& run, const GeometryOptions& options) : run_(run), spheroid_(run, options) {}
+  PolygonMeasures(const ShapeRun& run, const GeometryOptions& options)
+      : run_(run), spheroid_(run, options) {}
 
   void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
                const ReportCollector& collector) override {
@@ -36,8 +37,10 @@ class PolygonMeasures : public ShapeMeasures {
         case GeometryMeasure::PlanarCentroid: {
           platform::Point centroid;
           const auto failure = Attempt(collector, [&] { centroid = polygon.Centroid(); });
-          if (failure) writer.Fail(request, *failure);
-          else writer.PutPair(request, centroid.X(), centroid.Y());
+          if (failure)
+            writer.Fail(request, *failure);
+          else
+            writer.PutPair(request, centroid.X(), centroid.Y());
           break;
         }
         case GeometryMeasure::PlanarPerimeter:
@@ -45,8 +48,10 @@ class PolygonMeasures : public ShapeMeasures {
           break;
         case GeometryMeasure::SphericalArea:
           Spherical(collector);
-          if (feature_.sphericalFailure) writer.Fail(request, *feature_.sphericalFailure);
-          else writer.Put(request, feature_.area);
+          if (feature_.sphericalFailure)
+            writer.Fail(request, *feature_.sphericalFailure);
+          else
+            writer.Put(request, feature_.area);
           break;
         case GeometryMeasure::SphericalCentroid:
           SphericalCentroid(request, writer, collector);
@@ -92,7 +97,8 @@ class PolygonMeasures : public ShapeMeasures {
     }
     double area = 0, longitude = NoValue, latitude = NoValue;
     feature_.sphericalFailure = Attempt(collector, [&] {
-      area = mgo::SphericalPolygonArea2(&Working(), true, longitude, latitude, spheroid_.a, spheroid_.b);
+      area = mgo::SphericalPolygonArea2(&Working(), true, longitude, latitude, spheroid_.a,
+                                        spheroid_.b);
     });
     if (feature_.sphericalFailure) return;
     feature_.area = area;
@@ -136,8 +142,10 @@ class PolygonMeasures : public ShapeMeasures {
       length = mgo::SpheroidalPolygonPerimeter2(&Working(), spheroid_.a, spheroid_.b, outlined);
     });
     if (!failure && !outlined) failure = "the rings could not be traced as lines";
-    if (failure) writer.Fail(request, *failure);
-    else writer.Put(request, length);
+    if (failure)
+      writer.Fail(request, *failure);
+    else
+      writer.Put(request, length);
   }
 
   const ShapeRun& run_;
@@ -148,12 +156,12 @@ class PolygonMeasures : public ShapeMeasures {
 
 }  // namespace
 
-std::string CalcGeometryPolygon(GeometryOptions& options,
-                                       const ProgressSinkFactory& progress,
-                                       const ResultFieldIndex& resultFieldIndex,
-                                       std::int32_t& recordCount, bool showProgressDialog) {
-  return RunShapeProcedure<PolygonMeasures>("CalcGeometryPolygon", platform::GeometryType::Polygon, kPolygonFamily, options,
-                                  progress, resultFieldIndex, recordCount, showProgressDialog);
+std::string CalcGeometryPolygon(GeometryOptions& options, const ProgressSinkFactory& progress,
+                                const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
+                                bool showProgressDialog) {
+  return RunShapeProcedure<PolygonMeasures>("CalcGeometryPolygon", platform::GeometryType::Polygon,
+                                            kPolygonFamily, options, progress, resultFieldIndex,
+                                            recordCount, showProgressDialog);
 }
 
 }  // namespace quillon

@@ -44,9 +44,8 @@ namespace quillon {
 
 // The loop over the layer's polygons (see CalcGeometryLoop.h for the arguments and the result).
 // Failures of the run are reported as an inner procedure.
-std::string CalcGeometryPolygon(GeometryOptions& options,
-                                const ProgressSinkFactory& progress,
-                                const ResultFieldIndex& resultFieldIndex,
-                                std::int32_t& recordCount, bool showProgressDialog);
+std::string CalcGeometryPolygon(GeometryOptions& options, const ProgressSinkFactory& progress,
+                                const ResultFieldIndex& resultFieldIndex, std::int32_t& recordCount,
+                                bool showProgressDialog);
 
 }  // namespace quillon

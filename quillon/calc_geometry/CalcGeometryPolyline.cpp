@@ -17,7 +17,8 @@ constexpr ShapeLoopFamily kPolylineFamily{"Calculating Geometry on Polylines..."
 
 class PolylineMeasures : public ShapeMeasures {
  public:
-  PolylineMeasures(const ShapeRun& run, const GeometryOptions& options) : run_(run), spheroid_(run, options) {}
+  PolylineMeasures(const ShapeRun& run, const GeometryOptions& options)
+      : run_(run), spheroid_(run, options) {}
 
   void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
                const ReportCollector& collector) override {
@@ -54,27 +55,36 @@ class PolylineMeasures : public ShapeMeasures {
           const platform::Point to = line.ToPoint();
           double bearing = NoValue;
           const auto failure = Attempt(collector, [&] { bearing = mgo::CalcBearing2(&from, &to); });
-          if (failure) writer.Fail(request, *failure);
-          else writer.Put(request, bearing);
+          if (failure)
+            writer.Fail(request, *failure);
+          else
+            writer.Put(request, bearing);
           break;
         }
         case GeometryMeasure::SpheroidalLength:
           SpheroidalMidpoint(collector);
-          if (feature_.walkFailure) writer.Fail(request, *feature_.walkFailure);
-          else writer.Put(request, feature_.length);
+          if (feature_.walkFailure)
+            writer.Fail(request, *feature_.walkFailure);
+          else
+            writer.Put(request, feature_.length);
           break;
         case GeometryMeasure::SpheroidalMidpoint:
           SpheroidalMidpoint(collector);
-          if (feature_.walkFailure) writer.Fail(request, *feature_.walkFailure);
-          else if (feature_.midpointFailure) writer.Fail(request, *feature_.midpointFailure);
-          else writer.PutPair(request, feature_.midX, feature_.midY);
+          if (feature_.walkFailure)
+            writer.Fail(request, *feature_.walkFailure);
+          else if (feature_.midpointFailure)
+            writer.Fail(request, *feature_.midpointFailure);
+          else
+            writer.PutPair(request, feature_.midX, feature_.midY);
           break;
         case GeometryMeasure::SpheroidalStartAzimuth:
         case GeometryMeasure::SpheroidalEndAzimuth: {
           Azimuths(collector);
           const bool start = request.Row.Measure == GeometryMeasure::SpheroidalStartAzimuth;
-          if (feature_.azimuthFailure) writer.Fail(request, *feature_.azimuthFailure);
-          else writer.Put(request, start ? feature_.startAzimuth : feature_.endAzimuth);
+          if (feature_.azimuthFailure)
+            writer.Fail(request, *feature_.azimuthFailure);
+          else
+            writer.Put(request, start ? feature_.startAzimuth : feature_.endAzimuth);
           break;
         }
         case GeometryMeasure::PartCount:
@@ -124,7 +134,8 @@ class PolylineMeasures : public ShapeMeasures {
     double position = 0.5;
     double length = NoValue;
     feature_.walkFailure = Attempt(collector, [&] {
-      point = mgo::SpheroidalPolylineMidpoint2(&Copy(), position, true, length, spheroid_.a, spheroid_.b);
+      point = mgo::SpheroidalPolylineMidpoint2(&Copy(), position, true, length, spheroid_.a,
+                                               spheroid_.b);
     });
     if (!feature_.walkFailure && !point) feature_.walkFailure = "no midpoint was computed";
     if (feature_.walkFailure) return;
@@ -137,7 +148,8 @@ class PolylineMeasures : public ShapeMeasures {
       return;
     }
     platform::GeometryPtr back;
-    feature_.midpointFailure = Attempt(collector, [&] { back = spheroid_.ToLayerCoordinates(point); });
+    feature_.midpointFailure =
+        Attempt(collector, [&] { back = spheroid_.ToLayerCoordinates(point); });
     if (!feature_.midpointFailure && !back)
       feature_.midpointFailure = "the midpoint could not be taken back to the layer's coordinates";
     if (feature_.midpointFailure) return;
@@ -160,7 +172,8 @@ class PolylineMeasures : public ShapeMeasures {
     if (from.X() == to.X() && from.Y() == to.Y()) return;  // NoValue, no geodesic
     double startAzimuth = NoValue, endAzimuth = NoValue;
     feature_.azimuthFailure = Attempt(collector, [&] {
-      (void)mgo::DistanceVincentyPoints2(&from, &to, startAzimuth, endAzimuth, spheroid_.a, spheroid_.b);
+      (void)mgo::DistanceVincentyPoints2(&from, &to, startAzimuth, endAzimuth, spheroid_.a,
+                                         spheroid_.b);
     });
     if (feature_.azimuthFailure) return;
     feature_.startAzimuth = startAzimuth;
@@ -175,12 +188,12 @@ class PolylineMeasures : public ShapeMeasures {
 
 }  // namespace
 
-std::string CalcGeometryPolyline(GeometryOptions& options,
-                                        const ProgressSinkFactory& progress,
-                                        const ResultFieldIndex& resultFieldIndex,
-                                        std::int32_t& recordCount, bool showProgressDialog) {
-  return RunShapeProcedure<PolylineMeasures>("CalcGeometryPolyline", platform::GeometryType::Polyline, kPolylineFamily, options,
-                                  progress, resultFieldIndex, recordCount, showProgressDialog);
+std::string CalcGeometryPolyline(GeometryOptions& options, const ProgressSinkFactory& progress,
+                                 const ResultFieldIndex& resultFieldIndex,
+                                 std::int32_t& recordCount, bool showProgressDialog) {
+  return RunShapeProcedure<PolylineMeasures>(
+      "CalcGeometryPolyline", platform::GeometryType::Polyline, kPolylineFamily, options, progress,
+      resultFieldIndex, recordCount, showProgressDialog);
 }
 
 }  // namespace quillon

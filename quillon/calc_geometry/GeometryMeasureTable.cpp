@@ -68,10 +68,8 @@ constexpr Row kPolylineGeographic[] = {
      M::StartPoint},
     {3, "Midpoint", "Mid_X", "Mid_Y", "Spheroidal Midpoint Longitude",
      "Spheroidal Midpoint Latitude", M::SpheroidalMidpoint},
-    {4, "Ending Point", "End_X", "End_Y", "End Point Longitude", "End Point Latitude",
-     M::EndPoint},
-    {5, "Start Azimuth", "Start_Az", "", "Spheroidal Start Azimuth", "",
-     M::SpheroidalStartAzimuth},
+    {4, "Ending Point", "End_X", "End_Y", "End Point Longitude", "End Point Latitude", M::EndPoint},
+    {5, "Start Azimuth", "Start_Az", "", "Spheroidal Start Azimuth", "", M::SpheroidalStartAzimuth},
     {6, "End Azimuth", "End_Az", "", "Spheroidal End Azimuth", "", M::SpheroidalEndAzimuth},
     {7, "Number of Parts", "Parts", "", "Count of Sub-Polylines", "", M::PartCount},
     {8, "Number of Vertices", "Vertices", "", "Number of Vertices", "", M::VertexCount},
@@ -123,20 +121,28 @@ constexpr Row kPolygonOther[] = {
 // Word of a shape type in a case title; empty for a shape type without cases.
 std::string_view ShapeWord(platform::GeometryType shapeType) {
   switch (shapeType) {
-    case platform::GeometryType::Point: return "Point";
-    case platform::GeometryType::Multipoint: return "Multipoint";
-    case platform::GeometryType::Polyline: return "Polyline";
-    case platform::GeometryType::Polygon: return "Polygon";
-    default: return {};
+    case platform::GeometryType::Point:
+      return "Point";
+    case platform::GeometryType::Multipoint:
+      return "Multipoint";
+    case platform::GeometryType::Polyline:
+      return "Polyline";
+    case platform::GeometryType::Polygon:
+      return "Polygon";
+    default:
+      return {};
   }
 }
 
 // Word of a kind in a case title; empty for a value outside 0 to 2.
 std::string_view KindWord(CoordinateSystemKind kind) {
   switch (kind) {
-    case CoordinateSystemKind::Projected: return "Projected";
-    case CoordinateSystemKind::Geographic: return "Geographic";
-    case CoordinateSystemKind::Other: return "Unknown";
+    case CoordinateSystemKind::Projected:
+      return "Projected";
+    case CoordinateSystemKind::Geographic:
+      return "Geographic";
+    case CoordinateSystemKind::Other:
+      return "Unknown";
   }
   return {};
 }
@@ -159,7 +165,8 @@ bool MeasureUsesSpheroid(GeometryMeasure measure) {
   }
 }
 
-CoordinateSystemKind ReturnCoordinateSystemKind(const platform::SpatialReferencePtr& spatialReference) {
+CoordinateSystemKind ReturnCoordinateSystemKind(
+    const platform::SpatialReferencePtr& spatialReference) {
   if (!spatialReference) return CoordinateSystemKind::Other;
   if (spatialReference->IsGeographic()) return CoordinateSystemKind::Geographic;
   if (spatialReference->IsProjected()) return CoordinateSystemKind::Projected;

@@ -31,28 +31,28 @@ enum class CoordinateSystemKind : std::int32_t { Other = 0, Projected = 1, Geogr
 // a geographic case, the engine takes it in the layer's geographic coordinate system and, for a
 // projected layer, projects a point result back into the layer's system.
 enum class GeometryMeasure : std::int32_t {
-  PointCoordinates,       // the point's X and Y
-  PointLongitudeLatitude, // the projected point taken into its geographic system: X and Y
-  MeanCentroid,           // mean of the multipoint's X and of its Y
-  SpheroidalCentroid,     // multipoint centroid on the spheroid
-  PointCount,             // number of points of a multipoint
-  PlanarLength,           // planar length of a polyline
-  SpheroidalLength,       // geodesic length of a polyline on the spheroid
-  StartPoint,             // first vertex of the first part
-  PlanarMidpoint,         // halfway along the planar length
-  SpheroidalMidpoint,     // halfway along the geodesic length
-  EndPoint,               // last vertex of the last part
-  PlanarAzimuth,          // planar azimuth from the from-point to the to-point
-  SpheroidalStartAzimuth, // azimuth of the geodesic at the from-point
-  SpheroidalEndAzimuth,   // azimuth of that geodesic at the to-point, direction of travel
-  PartCount,              // paths of a polyline, exterior rings of a polygon
-  VertexCount,            // number of vertices
-  PlanarArea,             // planar area of a polygon
-  SphericalArea,          // area on the sphere derived from the spheroid
-  PlanarCentroid,         // planar centroid of a polygon
-  SphericalCentroid,      // spherical centroid of a polygon
-  PlanarPerimeter,        // planar length of all rings
-  SpheroidalPerimeter,    // geodesic length of all rings on the spheroid
+  PointCoordinates,        // the point's X and Y
+  PointLongitudeLatitude,  // the projected point taken into its geographic system: X and Y
+  MeanCentroid,            // mean of the multipoint's X and of its Y
+  SpheroidalCentroid,      // multipoint centroid on the spheroid
+  PointCount,              // number of points of a multipoint
+  PlanarLength,            // planar length of a polyline
+  SpheroidalLength,        // geodesic length of a polyline on the spheroid
+  StartPoint,              // first vertex of the first part
+  PlanarMidpoint,          // halfway along the planar length
+  SpheroidalMidpoint,      // halfway along the geodesic length
+  EndPoint,                // last vertex of the last part
+  PlanarAzimuth,           // planar azimuth from the from-point to the to-point
+  SpheroidalStartAzimuth,  // azimuth of the geodesic at the from-point
+  SpheroidalEndAzimuth,    // azimuth of that geodesic at the to-point, direction of travel
+  PartCount,               // paths of a polyline, exterior rings of a polygon
+  VertexCount,             // number of vertices
+  PlanarArea,              // planar area of a polygon
+  SphericalArea,           // area on the sphere derived from the spheroid
+  PlanarCentroid,          // planar centroid of a polygon
+  SphericalCentroid,       // spherical centroid of a polygon
+  PlanarPerimeter,         // planar length of all rings
+  SpheroidalPerimeter,     // geodesic length of all rings on the spheroid
 };
 
 // True for the measures taken on the spheroid or on the sphere derived from it (they need the
@@ -61,12 +61,12 @@ bool MeasureUsesSpheroid(GeometryMeasure measure);
 
 // One row of a case: measure box N.
 struct GeometryMeasureRow {
-  std::int16_t Box = 0;              // N, 1 to 11
-  std::string_view Caption;          // caption of check box chkN
-  std::string_view FirstField;       // default name in field box cbxN1
-  std::string_view SecondField;      // default name in cbxN2; empty for a one-field measure
-  std::string_view FirstLabel;       // report label of the first field
-  std::string_view SecondLabel;      // report label of the second field; empty for one field
+  std::int16_t Box = 0;          // N, 1 to 11
+  std::string_view Caption;      // caption of check box chkN
+  std::string_view FirstField;   // default name in field box cbxN1
+  std::string_view SecondField;  // default name in cbxN2; empty for a one-field measure
+  std::string_view FirstLabel;   // report label of the first field
+  std::string_view SecondLabel;  // report label of the second field; empty for one field
   GeometryMeasure Measure = GeometryMeasure::PointCoordinates;
 
   bool HasSecondField() const { return !SecondField.empty(); }
@@ -74,7 +74,8 @@ struct GeometryMeasureRow {
 
 // Kind of a spatial reference: geographic tested first, then projected; no spatial reference or
 // any other system gives Other.
-CoordinateSystemKind ReturnCoordinateSystemKind(const platform::SpatialReferencePtr& spatialReference);
+CoordinateSystemKind ReturnCoordinateSystemKind(
+    const platform::SpatialReferencePtr& spatialReference);
 
 // The rows of a case, box 1 first; empty when the case does not exist.
 std::span<const GeometryMeasureRow> GeometryMeasureRows(platform::GeometryType shapeType,

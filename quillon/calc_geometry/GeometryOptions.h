@@ -37,19 +37,19 @@ inline constexpr std::size_t kFieldBoxCount = 17;
 // One ticked measure box. Fields in the order of the stored record: box number N, first field
 // name, second field name.
 struct MeasureRequest {
-  std::int16_t Box = 0;        // measure box N, 1 to 11
-  std::string FirstField;      // field of the measure, or of its first coordinate
-  std::string SecondField;     // second coordinate's field; empty for a one-field measure
+  std::int16_t Box = 0;     // measure box N, 1 to 11
+  std::string FirstField;   // field of the measure, or of its first coordinate
+  std::string SecondField;  // second coordinate's field; empty for a one-field measure
 };
 
 struct GeometryOptions {
-  std::shared_ptr<platform::FeatureLayer> Layer;   // the layer chosen in lbxLayers
-  bool AllRecords = false;                         // optAll True, optSel False
-  std::vector<MeasureRequest> Requests;            // ascending box numbers
+  std::shared_ptr<platform::FeatureLayer> Layer;     // the layer chosen in lbxLayers
+  bool AllRecords = false;                           // optAll True, optSel False
+  std::vector<MeasureRequest> Requests;              // ascending box numbers
   std::array<bool, kFieldBoxCount> FieldBoxInUse{};  // cbx11 ... cbx111
   std::string SpheroidName;
-  double SemiMajorAxis = 0.0;                      // metres
-  double SemiMinorAxis = 0.0;                      // metres
+  double SemiMajorAxis = 0.0;  // metres
+  double SemiMinorAxis = 0.0;  // metres
   bool IsPlanetocentric = false;
   // How many threads measure the run's shapes (not part of the dialog's record): 0 every
   // worker of the pool, 1 the loop thread alone, n at most n. Results are the same either way.

@@ -6,14 +6,15 @@
 #include "platform/core/Error.h"
 #include "quillon/calc_geometry/CalcGeometry.h"
 #include "quillon/calc_geometry_ui/frmGeometry.h"
+#include "quillon/dialogs/frmReport_modal.h"
 #include "quillon/extension/Commands.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/progress_ui/Progress.h"
-#include "quillon/dialogs/frmReport_modal.h"
 
 namespace quillon {
 
-clsConvertGeometry::clsConvertGeometry() : QuillonCommand(CommandTable::clsConvertGeometry, false) {}
+clsConvertGeometry::clsConvertGeometry()
+    : QuillonCommand(CommandTable::clsConvertGeometry, false) {}
 
 void clsConvertGeometry::Click() {
   {
@@ -28,7 +29,8 @@ void clsConvertGeometry::Click() {
 
   const std::shared_ptr<GeometryOptions> options = extension->GeometryOptions();
   platform::RequireObject(options, "the Calculate Geometry request");
-  const std::string report = CalcGeometry(*options, Application(), ProgressJob::Factory(Application()));
+  const std::string report =
+      CalcGeometry(*options, Application(), ProgressJob::Factory(Application()));
   ShowReport(Application()->Services(), report);
 
   extension->SetGeometryOptions(nullptr);

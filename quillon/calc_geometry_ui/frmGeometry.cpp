@@ -28,15 +28,15 @@
 #include "platform/ui/Twips.h"
 #include "quillon/calc_geometry/GeometryMeasureTable.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptionsExt.h"
-#include "quillon/util/MyGeneralOperations_Numbers.h"
-#include "quillon/util/MyGeneralOperations_Utilities.h"
-#include "quillon/util/aml_func_mod.h"
-#include "quillon/errors/ErrorHandling.h"
-#include "quillon/extension/clsExtension.h"
-#include "quillon/resources/Resources.h"
 #include "quillon/dialogs/DialogParts.h"
 #include "quillon/dialogs/RtfReader.h"
 #include "quillon/dialogs/frmMessageBox.h"
+#include "quillon/errors/ErrorHandling.h"
+#include "quillon/extension/clsExtension.h"
+#include "quillon/resources/Resources.h"
+#include "quillon/util/MyGeneralOperations_Numbers.h"
+#include "quillon/util/MyGeneralOperations_Utilities.h"
+#include "quillon/util/aml_func_mod.h"
 
 namespace quillon {
 namespace {
@@ -57,7 +57,8 @@ const QColor kMeasurePanelBack(242, 240, 234);
 const QColor kExistingField(255, 255, 195);
 const QColor kNewField(255, 255, 255);
 
-constexpr const char* kGeographicOnlyTip = "Advanced functions available only for Geographic Datasets:";
+constexpr const char* kGeographicOnlyTip =
+    "Advanced functions available only for Geographic Datasets:";
 constexpr const char* kPointTip = "Advanced functions irrelevant for Point feature classes:";
 constexpr const char* kRuleLine = "---------------------------------------------------------";
 
@@ -141,8 +142,10 @@ std::string GeometryIntroductionRtf() {
              R"({\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl{\f0\fswiss\fcharset0 Arial;}})") +
          kCrLf +
          R"({\*\generator Msftedit 5.41.15.1507;}\viewkind4\uc1\pard\f0\fs16 This function will calculate a )"
-         "number of geometric attributes of points, multipoints, polygons and polylines and add them to your "
-         "feature attribute table.  You may add the attributes to existing fields or create new fields.  "
+         "number of geometric attributes of points, multipoints, polygons and polylines and add "
+         "them to your "
+         "feature attribute table.  You may add the attributes to existing fields or create new "
+         "fields.  "
          "Please refer to the manual for descriptions of the geometric measures. "
          R"(\b Important:\b0   This function will modify your feature class!  If you are concerned about this, )"
          R"(please make a backup copy of your data before running this function.\fs20\par)" +
@@ -150,9 +153,9 @@ std::string GeometryIntroductionRtf() {
 }
 
 std::string SpheroidLabelText(const std::string& name, double semiMajorAxis, double semiMinorAxis) {
-  return "Spheroid: " + name + ",  Maj.Rad. = " +
-         MyGeneralOperations::TrimZerosAndDecimals(semiMajorAxis, false) + "m,  Min.Rad. = " +
-         MyGeneralOperations::TrimZerosAndDecimals(semiMinorAxis, false) + "m";
+  return "Spheroid: " + name +
+         ",  Maj.Rad. = " + MyGeneralOperations::TrimZerosAndDecimals(semiMajorAxis, false) +
+         "m,  Min.Rad. = " + MyGeneralOperations::TrimZerosAndDecimals(semiMinorAxis, false) + "m";
 }
 
 frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
@@ -222,8 +225,7 @@ frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
   PlaceSizedToText(*lblSpheroidOptions_, 3195, 1335);
   lblSelGeometry_ = MakeLabel(this, "lblSelGeometry", "Select Geometry:");
   PlaceSizedToText(*lblSelGeometry_, 3180, 1770);
-  lblFields_ =
-      MakeLabel(this, "lblFields", "Enter name for new field, or select existing field:");
+  lblFields_ = MakeLabel(this, "lblFields", "Enter name for new field, or select existing field:");
   PlaceSizedToText(*lblFields_, 5325, 1770);
 
   line1_ = new QFrame(this);
@@ -357,7 +359,8 @@ std::shared_ptr<platform::FeatureLayer> frmGeometry::ChosenLayer() const {
     platform::Raise(platform::ErrorNumber::SubscriptOutOfRange,
                     "No feature layer is chosen in the layer list.");
   std::shared_ptr<platform::FeatureLayer> layer;
-  if (const auto* item = std::get_if<platform::LayerPtr>(&layerList_[static_cast<std::size_t>(row)]))
+  if (const auto* item =
+          std::get_if<platform::LayerPtr>(&layerList_[static_cast<std::size_t>(row)]))
     layer = std::dynamic_pointer_cast<platform::FeatureLayer>(*item);
   return platform::RequireObject(layer, "the chosen line of the layer list is no feature layer");
 }
@@ -365,9 +368,9 @@ std::shared_ptr<platform::FeatureLayer> frmGeometry::ChosenLayer() const {
 QComboBox& frmGeometry::FieldBox(int box, int field) const {
   const int index = FieldBoxIndex(box, field);
   if (index < 0)
-    platform::Raise(platform::ErrorNumber::SubscriptOutOfRange,
-                    "Measure box " + std::to_string(box) + " has no field box " +
-                        std::to_string(field) + ".");
+    platform::Raise(
+        platform::ErrorNumber::SubscriptOutOfRange,
+        "Measure box " + std::to_string(box) + " has no field box " + std::to_string(field) + ".");
   return *fieldBoxes_[static_cast<std::size_t>(index)];
 }
 
@@ -485,7 +488,8 @@ void frmGeometry::LayOutWithoutLayers() {
       keep = keep || name.compare(QString::fromLatin1(kept), Qt::CaseInsensitive) == 0;
     if (!keep) control->setEnabled(false);
   }
-  for (QCheckBox* check : measureBoxes_) check->setText(QString::fromLatin1(kNoFeatureLayersCaption));
+  for (QCheckBox* check : measureBoxes_)
+    check->setText(QString::fromLatin1(kNoFeatureLayersCaption));
   fieldBoxInUse_.fill(false);
 }
 
@@ -599,7 +603,8 @@ void frmGeometry::cmdAdvanced_Click() {
     semiMajorAxis_ = extension.CurrentSpheroidMajorAxis();
     semiMinorAxis_ = extension.CurrentSpheroidMinorAxis();
     isPlanetocentric_ = extension.CurrentSpheroidGeocentric();
-    lblSpheroidOptions_->setText(Q(SpheroidLabelText(spheroidName_, semiMajorAxis_, semiMinorAxis_)));
+    lblSpheroidOptions_->setText(
+        Q(SpheroidLabelText(spheroidName_, semiMajorAxis_, semiMinorAxis_)));
     lblSpheroidOptions_->adjustSize();
   });
 }
@@ -615,9 +620,10 @@ void frmGeometry::cmdCancel_Click() {
 }
 
 void frmGeometry::cmdManual_Click() {
-  RunProcedure({"cmdManual_Click", kModule, Role::Top},
-               [&] { MyGeneralOperations::OpenDoc(platform::ServicesOf(application_), kManualFileName,
-                                             ExtensionLibraryFolder(application_)); });
+  RunProcedure({"cmdManual_Click", kModule, Role::Top}, [&] {
+    MyGeneralOperations::OpenDoc(platform::ServicesOf(application_), kManualFileName,
+                                 ExtensionLibraryFolder(application_));
+  });
 }
 
 // ---- Confirmation -----------------------------------------------------------------------------
@@ -636,15 +642,17 @@ void frmGeometry::cmdOK_Click() {
     const int limit = NameLengthLimit(layer->DataSourceType());
 
     const std::string problemHead =
-        std::string("The following field names might not be valid, either because they are too "
-                    "long or they contain ") +
+        std::string(
+            "The following field names might not be valid, either because they are too "
+            "long or they contain ") +
         "invalid characters.  If they are invalid, they may corrupt your data.  Please click "
         "'YES' to continue " +
         "and use these field names, or 'NO' if you wish to exit and define new names:" + kCrLf +
         kRuleLine + kCrLf;
     const std::string overwriteHead =
-        std::string("The following field names already exist in your dataset, and therefore the "
-                    "existing data will be overwritten. ") +
+        std::string(
+            "The following field names already exist in your dataset, and therefore the "
+            "existing data will be overwritten. ") +
         "Please click 'YES' to continue " +
         "and use these field names, or 'NO' if you wish to exit and define new names:" + kCrLf +
         kRuleLine + kCrLf;
@@ -675,8 +683,7 @@ void frmGeometry::cmdOK_Click() {
     std::string problems;
     for (std::size_t i = 0; i < names.size(); ++i)
       problems += NameProblems(captions[i], names[i], limit);
-    if (!problems.empty() &&
-        !AskYesNo(application_, problemHead + problems, kProblemsCaption))
+    if (!problems.empty() && !AskYesNo(application_, problemHead + problems, kProblemsCaption))
       return;
 
     std::string overwrites;

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "quillon/util/MyGeneralOperations_Layers.h"
 #include "quillon/calc_geometry/GeometryOptions.h"
+#include "quillon/util/MyGeneralOperations_Layers.h"
 
 class QCheckBox;
 class QComboBox;
@@ -81,8 +81,8 @@ class frmGeometry : public QDialog {
   // ShouldContinue False and closes; Manual opens "Quillon_Manual.pdf" in the library folder.
   void lbxLayers_Click();
   void imgLayers_Click();
-  void chk_Click(int box);              // chk1_Click .. chk11_Click
-  void cbx_Change(int fieldBoxIndex);   // cbx11_Change .. cbx111_Change, FieldBoxIndex order
+  void chk_Click(int box);             // chk1_Click .. chk11_Click
+  void cbx_Change(int fieldBoxIndex);  // cbx11_Change .. cbx111_Change, FieldBoxIndex order
   void cbx_LostFocus(int fieldBoxIndex);
   void cmdAdvanced_Click();
   void cmdCancel_Click();

@@ -20,12 +20,12 @@
 #include "platform/framework/Application.h"
 #include "platform/ui/QtTextBox.h"
 #include "platform/ui/Twips.h"
+#include "quillon/dialogs/DialogParts.h"
+#include "quillon/errors/ErrorHandling.h"
+#include "quillon/extension/clsExtension.h"
 #include "quillon/util/MyGeneralOperations_Utilities.h"
 #include "quillon/util/NumberText.h"
 #include "quillon/util/aml_func_mod.h"
-#include "quillon/errors/ErrorHandling.h"
-#include "quillon/extension/clsExtension.h"
-#include "quillon/dialogs/DialogParts.h"
 
 namespace quillon {
 namespace {
@@ -121,12 +121,12 @@ frmSpheroidOptions::frmSpheroidOptions(QWidget* parent, bool withCentricArea)
     lblCentricVsGraphic_ = MakeLabel(this, "lblCentricVsGraphic",
                                      "Planetocentric vs. Planetographic", Qt::AlignCenter, true);
     PlaceInTwips(*lblCentricVsGraphic_, 180, 120, 5055, 255);
-    optGraphic_ = new QRadioButton(
-        QStringLiteral("Data are in Planeto [Geo] Graphic Coordinates"), this);
+    optGraphic_ =
+        new QRadioButton(QStringLiteral("Data are in Planeto [Geo] Graphic Coordinates"), this);
     optGraphic_->setObjectName(QStringLiteral("optGraphic"));
     PlaceInTwips(*optGraphic_, 300, 420, 4800, 255);
-    optCentric_ = new QRadioButton(
-        QStringLiteral("Data are in Planeto [Geo] Centric Coordinates"), this);
+    optCentric_ =
+        new QRadioButton(QStringLiteral("Data are in Planeto [Geo] Centric Coordinates"), this);
     optCentric_->setObjectName(QStringLiteral("optCentric"));
     PlaceInTwips(*optCentric_, 300, 720, 4800, 255);
     optGraphic_->setChecked(true);
@@ -140,15 +140,15 @@ frmSpheroidOptions::frmSpheroidOptions(QWidget* parent, bool withCentricArea)
   PlaceInTwips(*imgBackCurrent_, 60, 60 + d, 5775, 1200);
   lblCurrent_ = MakeLabel(this, "lblCurrent", kCurrentPrefix, Qt::AlignCenter, true);
   PlaceInTwips(*lblCurrent_, 180, 150 + d, 5535, 255);
-  lblMajor_ = MakeLabel(this, "lblMajor", "Semi-Major (Equatorial) Radius =",
-                        Qt::AlignRight | Qt::AlignVCenter);
+  lblMajor_ = MakeLabel(this, "lblMajor",
+                        "Semi-Major (Equatorial) Radius =", Qt::AlignRight | Qt::AlignVCenter);
   PlaceInTwips(*lblMajor_, 120, 525 + d, 2790, 255);
   txtMajor_ = MakeTextBox(this, "txtMajor");
   PlaceInTwips(*txtMajor_, 2970, 495 + d, 1995, 315);
   lblM1_ = MakeLabel(this, "lblM1", "Meters");
   PlaceInTwips(*lblM1_, 5040, 525 + d, 675, 255);
-  lblMinor_ = MakeLabel(this, "lblMinor", "Semi-Minor (Polar) Radius =",
-                        Qt::AlignRight | Qt::AlignVCenter);
+  lblMinor_ =
+      MakeLabel(this, "lblMinor", "Semi-Minor (Polar) Radius =", Qt::AlignRight | Qt::AlignVCenter);
   PlaceInTwips(*lblMinor_, 120, 885 + d, 2790, 255);
   txtMinor_ = MakeTextBox(this, "txtMinor");
   PlaceInTwips(*txtMinor_, 2970, 855 + d, 1995, 315);
@@ -344,8 +344,7 @@ void frmSpheroidOptions::cmdLoadESRIPlanetary_Click() {
 }
 
 void frmSpheroidOptions::cmdLoadESRIEarth_Click() {
-  LoadFromList("cmdLoadESRIEarth_Click", cbxESRIEarth_,
-               catalogue_ ? &catalogue_->earth : nullptr);
+  LoadFromList("cmdLoadESRIEarth_Click", cbxESRIEarth_, catalogue_ ? &catalogue_->earth : nullptr);
 }
 
 void frmSpheroidOptions::cmdLoadOrvik_Click() {
@@ -375,8 +374,12 @@ void frmSpheroidOptions::AxisChanged(const char* procedure, QLineEdit* box, doub
   });
 }
 
-void frmSpheroidOptions::txtMajor_Change() { AxisChanged("txtMajor_Change", txtMajor_, workingMajor_); }
-void frmSpheroidOptions::txtMinor_Change() { AxisChanged("txtMinor_Change", txtMinor_, workingMinor_); }
+void frmSpheroidOptions::txtMajor_Change() {
+  AxisChanged("txtMajor_Change", txtMajor_, workingMajor_);
+}
+void frmSpheroidOptions::txtMinor_Change() {
+  AxisChanged("txtMinor_Change", txtMinor_, workingMinor_);
+}
 
 void frmSpheroidOptions::AxisKeyPress(const char* procedure, QLineEdit* box,
                                       std::int16_t& keyAscii) {
@@ -415,8 +418,7 @@ bool frmSpheroidOptions::eventFilter(QObject* watched, QEvent* event) {
 
 void frmSpheroidOptions::cmdOK_Click() {
   RunProcedure({"cmdOK_Click", module_, Role::Top}, [&] {
-    clsExtension& extension =
-        *platform::RequireObject(extension_, "the Quillon Tools extension");
+    clsExtension& extension = *platform::RequireObject(extension_, "the Quillon Tools extension");
     extension.SetCurrentSpheroidCanceled(false);
     extension.SetCurrentSpheroidName(workingName_);
     extension.SetCurrentSpheroidMajorAxis(workingMajor_);
@@ -435,9 +437,10 @@ void frmSpheroidOptions::cmdCancel_Click() {
 }
 
 void frmSpheroidOptions::cmdManual_Click() {
-  RunProcedure({"cmdManual_Click", module_, Role::Top},
-               [&] { MyGeneralOperations::OpenDoc(platform::ServicesOf(application_), kManualFileName,
-                                             ExtensionLibraryFolder(application_)); });
+  RunProcedure({"cmdManual_Click", module_, Role::Top}, [&] {
+    MyGeneralOperations::OpenDoc(platform::ServicesOf(application_), kManualFileName,
+                                 ExtensionLibraryFolder(application_));
+  });
 }
 
 }  // namespace quillon

@@ -27,8 +27,8 @@
 #include <memory>
 #include <string>
 
-#include "quillon/geodesy/Orvik_Functions.h"
 #include "quillon/dialogs/Anchor.h"
+#include "quillon/geodesy/Orvik_Functions.h"
 
 class QComboBox;
 class QFrame;

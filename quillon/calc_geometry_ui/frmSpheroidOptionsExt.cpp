@@ -4,8 +4,8 @@
 
 #include "platform/framework/Application.h"
 
-#include "quillon/errors/ErrorHandling.h"
 #include "quillon/dialogs/frmReport_modal.h"
+#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon {
 
@@ -39,11 +39,9 @@ frmSpheroidOptionsExt::frmSpheroidOptionsExt(QWidget* parent) : frmSpheroidOptio
 }
 
 void frmSpheroidOptionsExt::cmdHelp_Click() {
-  ErrorHandling::RunProcedure({"cmdHelp_Click", Module(), ErrorHandling::Role::Top},
-                              [&] {
-                                ShowReport(platform::ServicesOf(Application()),
-                                           SpheroidCentricHelpRtf(), kCentricHelpCaption);
-                              });
+  ErrorHandling::RunProcedure({"cmdHelp_Click", Module(), ErrorHandling::Role::Top}, [&] {
+    ShowReport(platform::ServicesOf(Application()), SpheroidCentricHelpRtf(), kCentricHelpCaption);
+  });
 }
 
 }  // namespace quillon

@@ -67,8 +67,8 @@ int ToPixels(float value) {
 }
 
 // The new start and size along one axis; false when the kind is not one of the seven.
-bool Apply(const Anchor& first, const Anchor& second, const Anchor& size, const Axis& a,
-           int& start, int& extent) {
+bool Apply(const Anchor& first, const Anchor& second, const Anchor& size, const Axis& a, int& start,
+           int& extent) {
   const float c = a.container;
   float newStart = a.start;
   float newSize = a.size;
@@ -144,7 +144,8 @@ void AnchorObjectList::SetForm(QWidget* form) {
 }
 
 AnchorObject& AnchorObjectList::Item(QWidget* control) {
-  if (const std::int32_t index = IndexOf(control); index != 0) return *entries_[static_cast<std::size_t>(index - 1)];
+  if (const std::int32_t index = IndexOf(control); index != 0)
+    return *entries_[static_cast<std::size_t>(index - 1)];
   auto entry = std::make_unique<AnchorObject>();
   entry->SetControl(control);
   entries_.push_back(std::move(entry));

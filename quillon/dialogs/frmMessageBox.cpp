@@ -13,9 +13,9 @@
 #include "platform/core/Error.h"
 #include "platform/framework/Application.h"
 #include "platform/ui/Twips.h"
+#include "quillon/dialogs/DialogParts.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/extension/clsExtension.h"
-#include "quillon/dialogs/DialogParts.h"
 
 namespace quillon {
 namespace {
@@ -91,8 +91,8 @@ void frmMessageBox::SetArcApplication(std::shared_ptr<platform::Application> the
     application_ = std::move(theApplication);
     document_ = application_ ? application_->Document() : nullptr;
     if (!extension_ && application_) {
-      extension_ = std::dynamic_pointer_cast<clsExtension>(
-          application_->FindExtension(kExtensionUid));
+      extension_ =
+          std::dynamic_pointer_cast<clsExtension>(application_->FindExtension(kExtensionUid));
       if (extension_) extension_->SetShouldContinue(false);
     }
   });
@@ -142,8 +142,8 @@ void frmMessageBox::Unload() {
   });
 }
 
-bool AskYesNo(const std::shared_ptr<platform::Application>& application,
-              const std::string& message, const std::string& caption) {
+bool AskYesNo(const std::shared_ptr<platform::Application>& application, const std::string& message,
+              const std::string& caption) {
   std::shared_ptr<clsExtension> extension;
   RunProcedure({"AskYesNo", kModule, Role::Top}, [&] {
     if (application)

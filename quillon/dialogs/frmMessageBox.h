@@ -89,7 +89,7 @@ class frmMessageBox : public QDialog {
 };
 
 // Asks message with the caption; true for Yes (see the head of this file).
-bool AskYesNo(const std::shared_ptr<platform::Application>& application,
-              const std::string& message, const std::string& caption);
+bool AskYesNo(const std::shared_ptr<platform::Application>& application, const std::string& message,
+              const std::string& caption);
 
 }  // namespace quillon

@@ -13,9 +13,9 @@
 #include "platform/framework/UiServices.h"
 #include "platform/ui/PrinterService.h"
 #include "platform/ui/Twips.h"
-#include "quillon/errors/ErrorHandling.h"
 #include "quillon/dialogs/DialogParts.h"
 #include "quillon/dialogs/RtfReader.h"
+#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon {
 namespace {

@@ -72,7 +72,6 @@ void ReportError(bool isTopProcedure, const std::string& location, const platfor
 // The text the error dialog receives for a top report at `location` with `description`.
 std::string ErrorDialogText(const std::string& location, const std::string& description);
 
-
 // Reports the failure in flight; call it only inside a catch block. The location is the
 // procedure's; a top procedure's report is shown (or collected) and the call returns, an inner
 // one's is raised on. Every form of RunProcedure hands its failures here, so the reporting
@@ -94,10 +93,9 @@ void RunProcedure(const Procedure& procedure, const std::function<void()>& body,
 // `neutral` instead; an inner procedure raises the failure on and returns nothing. The body is
 // called directly (no std::function), so a run without failure costs what the bare body costs.
 template <class Body, class T = std::invoke_result_t<Body>>
-  requires(!std::is_void_v<T>)
-[[nodiscard]] T RunProcedure(const Procedure& procedure, std::type_identity_t<T> neutral,
-                             Body&& body,
-                             std::source_location where = std::source_location::current()) {
+requires(!std::is_void_v<T>) [[nodiscard]] T
+    RunProcedure(const Procedure& procedure, std::type_identity_t<T> neutral, Body&& body,
+                 std::source_location where = std::source_location::current()) {
   try {
     return std::forward<Body>(body)();
   } catch (...) {
@@ -109,9 +107,9 @@ template <class Body, class T = std::invoke_result_t<Body>>
 // Runs body and returns its value, for an inner procedure: a failure is raised on, since there is
 // no neutral value to return after it (see RaiseCurrentFailure).
 template <class Body, class T = std::invoke_result_t<Body>>
-  requires(!std::is_void_v<T>)
-[[nodiscard]] T RunProcedure(const Procedure& procedure, Body&& body,
-                             std::source_location where = std::source_location::current()) {
+requires(!std::is_void_v<T>) [[nodiscard]] T
+    RunProcedure(const Procedure& procedure, Body&& body,
+                 std::source_location where = std::source_location::current()) {
   try {
     return std::forward<Body>(body)();
   } catch (...) {

@@ -41,14 +41,17 @@ constexpr BarItem kGeodesicItems[] = {
     {"Quillon.clsWrapBoundary", true},
 };
 
-const BarTable kToolBar{"clsToolBar", "IToolBarDef", "Quillon_ToolBar", "Quillon", kToolBarItems, false};
+const BarTable kToolBar{"clsToolBar", "IToolBarDef", "Quillon_ToolBar",
+                        "Quillon",    kToolBarItems, false};
 const BarTable kMenu{"clsMenu", "IMenuDef", "Quillon", "&Quillon", kMenuItems, true};
-const BarTable kShapeSubMenu{"clsShapeSubMenu", "IMenuDef", "ToolsForShapes",
-                             "Tools for Features and Shapes", kShapeItems, true};
-const BarTable kGraphicsSubMenu{"clsGraphicsTools", "IMenuDef", "ToolsForGraphics",
+const BarTable kShapeSubMenu{"clsShapeSubMenu", "IMenuDef",
+                             "ToolsForShapes",  "Tools for Features and Shapes",
+                             kShapeItems,       true};
+const BarTable kGraphicsSubMenu{"clsGraphicsTools",   "IMenuDef",     "ToolsForGraphics",
                                 "Tools for Graphics", kGraphicsItems, true};
-const BarTable kGeodesicSubMenu{"clsGeodesicSubMenu", "IMenuDef", "GeodesicTools",
-                                "OCentric/OGraphic Geodesic Tools", kGeodesicItems, true};
+const BarTable kGeodesicSubMenu{"clsGeodesicSubMenu", "IMenuDef",
+                                "GeodesicTools",      "OCentric/OGraphic Geodesic Tools",
+                                kGeodesicItems,       true};
 
 std::string Location(const BarTable& table, const char* member) {
   return std::string(table.prefix) + "_" + member;

@@ -22,14 +22,15 @@ extern const CommandTexts clsConvertGeometry, clsConvertLabelpoint, clsConvertCe
 }  // namespace CommandTable
 
 // The older-host texts of the build-polygons command.
-inline constexpr const char* kBuildPolygonDisabledCaption = "Buil&d Polygons (Disabled: Pre-ArcGIS 9.2)";
+inline constexpr const char* kBuildPolygonDisabledCaption =
+    "Buil&d Polygons (Disabled: Pre-ArcGIS 9.2)";
 inline constexpr const char* kBuildPolygonDisabledTooltip =
     "Disabled:  This function requires ArcGIS 9.2 or newer...";
 
-#define QUILLON_COMMAND_CLASS(Class, HoldsExtension)                              \
-  class Class : public QuillonCommand {                                           \
-   public:                                                                        \
-    Class() : QuillonCommand(CommandTable::Class, HoldsExtension) {}              \
+#define QUILLON_COMMAND_CLASS(Class, HoldsExtension)                 \
+  class Class : public QuillonCommand {                              \
+   public:                                                           \
+    Class() : QuillonCommand(CommandTable::Class, HoldsExtension) {} \
   };
 
 QUILLON_COMMAND_CLASS(clsConvertLabelpoint, false)

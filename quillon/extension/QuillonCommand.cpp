@@ -21,7 +21,8 @@ std::string CaptionWithoutAccelerator(const std::string& caption) {
 }
 
 std::string NotYetAvailableText(const std::string& caption) {
-  return CaptionWithoutAccelerator(caption) + " is not yet available in this version of Quillon Tools.";
+  return CaptionWithoutAccelerator(caption) +
+         " is not yet available in this version of Quillon Tools.";
 }
 
 QuillonCommand::QuillonCommand(const CommandTexts& texts, bool holdsExtension)
@@ -44,16 +45,20 @@ bool QuillonCommand::Checked() {
   return Answer(texts_, "ICommand_Checked", false, [] { return false; });
 }
 std::string QuillonCommand::Name() {
-  return Answer(texts_, "ICommand_Name", std::string(texts_.name), [&] { return std::string(texts_.name); });
+  return Answer(texts_, "ICommand_Name", std::string(texts_.name),
+                [&] { return std::string(texts_.name); });
 }
 std::string QuillonCommand::Caption() {
-  return Answer(texts_, "ICommand_Caption", std::string(), [&] { return std::string(CaptionValue()); });
+  return Answer(texts_, "ICommand_Caption", std::string(),
+                [&] { return std::string(CaptionValue()); });
 }
 std::string QuillonCommand::Tooltip() {
-  return Answer(texts_, "ICommand_Tooltip", std::string(), [&] { return std::string(TooltipValue()); });
+  return Answer(texts_, "ICommand_Tooltip", std::string(),
+                [&] { return std::string(TooltipValue()); });
 }
 std::string QuillonCommand::Message() {
-  return Answer(texts_, "ICommand_Message", std::string(), [&] { return std::string(MessageValue()); });
+  return Answer(texts_, "ICommand_Message", std::string(),
+                [&] { return std::string(MessageValue()); });
 }
 std::string QuillonCommand::HelpFile() {
   return Answer(texts_, "ICommand_HelpFile", std::string(), [] { return std::string(); });

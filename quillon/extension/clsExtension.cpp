@@ -9,10 +9,10 @@
 #include "platform/core/Error.h"
 #include "platform/core/NumberText.h"
 #include "platform/framework/Application.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/LibraryFolder.h"
 #include "quillon/util/NumberText.h"
 #include "quillon/util/aml_func_mod.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon {
 
@@ -35,7 +35,9 @@ std::int32_t ToLong(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
-[[noreturn]] void TypeMismatch() { platform::Raise(platform::ErrorNumber::TypeMismatch, "Type mismatch"); }
+[[noreturn]] void TypeMismatch() {
+  platform::Raise(platform::ErrorNumber::TypeMismatch, "Type mismatch");
+}
 
 // The host's standard conversions of a stored value to a member's type.
 double VariantToDouble(const platform::Variant& value) {
@@ -176,44 +178,102 @@ void clsExtension::Load(platform::VariantStream& stream) {
 // ---- Properties that report their own failures ----
 
 std::string clsExtension::ReportOfAnalysis() { return Get("ReportOfAnalysis", reportOfAnalysis_); }
-void clsExtension::SetReportOfAnalysis(const std::string& value) { Set("ReportOfAnalysis", reportOfAnalysis_, value); }
+void clsExtension::SetReportOfAnalysis(const std::string& value) {
+  Set("ReportOfAnalysis", reportOfAnalysis_, value);
+}
 FeatureLayerRef clsExtension::SelectedLayer() { return Get("SelectedLayer", selectedLayer_); }
-void clsExtension::SetSelectedLayer(FeatureLayerRef value) { Set("SelectedLayer", selectedLayer_, std::move(value)); }
+void clsExtension::SetSelectedLayer(FeatureLayerRef value) {
+  Set("SelectedLayer", selectedLayer_, std::move(value));
+}
 std::string clsExtension::DirectoryPath() { return Get("DirectoryPath", directoryPath_); }
-void clsExtension::SetDirectoryPath(const std::string& value) { Set("DirectoryPath", directoryPath_, value); }
+void clsExtension::SetDirectoryPath(const std::string& value) {
+  Set("DirectoryPath", directoryPath_, value);
+}
 std::string clsExtension::FieldName() { return Get("FieldName", fieldName_); }
 void clsExtension::SetFieldName(const std::string& value) { Set("FieldName", fieldName_, value); }
-std::string clsExtension::AttributeFieldName() { return Get("AttributeFieldName", attributeFieldName_); }
-void clsExtension::SetAttributeFieldName(const std::string& value) { Set("AttributeFieldName", attributeFieldName_, value); }
+std::string clsExtension::AttributeFieldName() {
+  return Get("AttributeFieldName", attributeFieldName_);
+}
+void clsExtension::SetAttributeFieldName(const std::string& value) {
+  Set("AttributeFieldName", attributeFieldName_, value);
+}
 bool clsExtension::ShouldContinue() { return Get("ShouldContinue", shouldContinue_); }
 void clsExtension::SetShouldContinue(bool value) { Set("ShouldContinue", shouldContinue_, value); }
 bool clsExtension::DoAllRecords() { return Get("DoAllRecords", doAllRecords_); }
 void clsExtension::SetDoAllRecords(bool value) { Set("DoAllRecords", doAllRecords_, value); }
-std::shared_ptr<quillon::SelectedFields> clsExtension::SelectedFields() { return Get("SelectedFields", selectedFields_); }
-void clsExtension::SetSelectedFields(std::shared_ptr<quillon::SelectedFields> value) { Set("SelectedFields", selectedFields_, std::move(value)); }
-platform::FeatureClassPtr clsExtension::SelectedFeatureClass() { return Get("SelectedFeatureClass", selectedFeatureClass_); }
-void clsExtension::SetSelectedFeatureClass(platform::FeatureClassPtr value) { Set("SelectedFeatureClass", selectedFeatureClass_, std::move(value)); }
-std::string clsExtension::NewShapefileLocation() { return Get("NewShapefileLocation", newShapefileLocation_); }
-void clsExtension::SetNewShapefileLocation(const std::string& value) { Set("NewShapefileLocation", newShapefileLocation_, value); }
-std::shared_ptr<quillon::GeometryOptions> clsExtension::GeometryOptions() { return Get("GeometryOptions", geometryOptions_); }
-void clsExtension::SetGeometryOptions(std::shared_ptr<quillon::GeometryOptions> value) { Set("GeometryOptions", geometryOptions_, std::move(value)); }
-bool clsExtension::ProgressDialogAutoClose() { return Get("ProgressDialogAutoClose", progressDialogAutoClose_); }
-void clsExtension::SetProgressDialogAutoClose(bool value) { Set("ProgressDialogAutoClose", progressDialogAutoClose_, value); }
-bool clsExtension::ProgressDialogSetExpanded() { return Get("ProgressDialogSetExpanded", progressDialogSetExpanded_); }
-void clsExtension::SetProgressDialogSetExpanded(bool value) { Set("ProgressDialogSetExpanded", progressDialogSetExpanded_, value); }
-std::int32_t clsExtension::AnalysisRecordCount() { return Get("AnalysisRecordCount", analysisRecordCount_); }
-void clsExtension::SetAnalysisRecordCount(std::int32_t value) { Set("AnalysisRecordCount", analysisRecordCount_, value); }
+std::shared_ptr<quillon::SelectedFields> clsExtension::SelectedFields() {
+  return Get("SelectedFields", selectedFields_);
+}
+void clsExtension::SetSelectedFields(std::shared_ptr<quillon::SelectedFields> value) {
+  Set("SelectedFields", selectedFields_, std::move(value));
+}
+platform::FeatureClassPtr clsExtension::SelectedFeatureClass() {
+  return Get("SelectedFeatureClass", selectedFeatureClass_);
+}
+void clsExtension::SetSelectedFeatureClass(platform::FeatureClassPtr value) {
+  Set("SelectedFeatureClass", selectedFeatureClass_, std::move(value));
+}
+std::string clsExtension::NewShapefileLocation() {
+  return Get("NewShapefileLocation", newShapefileLocation_);
+}
+void clsExtension::SetNewShapefileLocation(const std::string& value) {
+  Set("NewShapefileLocation", newShapefileLocation_, value);
+}
+std::shared_ptr<quillon::GeometryOptions> clsExtension::GeometryOptions() {
+  return Get("GeometryOptions", geometryOptions_);
+}
+void clsExtension::SetGeometryOptions(std::shared_ptr<quillon::GeometryOptions> value) {
+  Set("GeometryOptions", geometryOptions_, std::move(value));
+}
+bool clsExtension::ProgressDialogAutoClose() {
+  return Get("ProgressDialogAutoClose", progressDialogAutoClose_);
+}
+void clsExtension::SetProgressDialogAutoClose(bool value) {
+  Set("ProgressDialogAutoClose", progressDialogAutoClose_, value);
+}
+bool clsExtension::ProgressDialogSetExpanded() {
+  return Get("ProgressDialogSetExpanded", progressDialogSetExpanded_);
+}
+void clsExtension::SetProgressDialogSetExpanded(bool value) {
+  Set("ProgressDialogSetExpanded", progressDialogSetExpanded_, value);
+}
+std::int32_t clsExtension::AnalysisRecordCount() {
+  return Get("AnalysisRecordCount", analysisRecordCount_);
+}
+void clsExtension::SetAnalysisRecordCount(std::int32_t value) {
+  Set("AnalysisRecordCount", analysisRecordCount_, value);
+}
 bool clsExtension::IsVersion92() { return Get("IsVersion92", isVersion92_); }
-double clsExtension::BuildClusterTolerance() { return Get("BuildClusterTolerance", buildClusterTolerance_); }
-void clsExtension::SetBuildClusterTolerance(double value) { Set("BuildClusterTolerance", buildClusterTolerance_, value); }
-bool clsExtension::BuildShouldTransferLabels() { return Get("BuildShouldTransferLabels", buildShouldTransferLabels_); }
-void clsExtension::SetBuildShouldTransferLabels(bool value) { Set("BuildShouldTransferLabels", buildShouldTransferLabels_, value); }
-bool clsExtension::BuildUseAllLabelPoints() { return Get("BuildUseAllLabelPoints", buildUseAllLabelPoints_); }
-void clsExtension::SetBuildUseAllLabelPoints(bool value) { Set("BuildUseAllLabelPoints", buildUseAllLabelPoints_, value); }
-bool clsExtension::BuildUseFirstLabelPoint() { return Get("BuildUseFirstLabelPoint", buildUseFirstLabelPoint_); }
-void clsExtension::SetBuildUseFirstLabelPoint(bool value) { Set("BuildUseFirstLabelPoint", buildUseFirstLabelPoint_, value); }
-FeatureLayerRef clsExtension::SelectedPointLayer() { return Get("SelectedPointLayer", selectedPointLayer_); }
-void clsExtension::SetSelectedPointLayer(FeatureLayerRef value) { Set("SelectedPointLayer", selectedPointLayer_, std::move(value)); }
+double clsExtension::BuildClusterTolerance() {
+  return Get("BuildClusterTolerance", buildClusterTolerance_);
+}
+void clsExtension::SetBuildClusterTolerance(double value) {
+  Set("BuildClusterTolerance", buildClusterTolerance_, value);
+}
+bool clsExtension::BuildShouldTransferLabels() {
+  return Get("BuildShouldTransferLabels", buildShouldTransferLabels_);
+}
+void clsExtension::SetBuildShouldTransferLabels(bool value) {
+  Set("BuildShouldTransferLabels", buildShouldTransferLabels_, value);
+}
+bool clsExtension::BuildUseAllLabelPoints() {
+  return Get("BuildUseAllLabelPoints", buildUseAllLabelPoints_);
+}
+void clsExtension::SetBuildUseAllLabelPoints(bool value) {
+  Set("BuildUseAllLabelPoints", buildUseAllLabelPoints_, value);
+}
+bool clsExtension::BuildUseFirstLabelPoint() {
+  return Get("BuildUseFirstLabelPoint", buildUseFirstLabelPoint_);
+}
+void clsExtension::SetBuildUseFirstLabelPoint(bool value) {
+  Set("BuildUseFirstLabelPoint", buildUseFirstLabelPoint_, value);
+}
+FeatureLayerRef clsExtension::SelectedPointLayer() {
+  return Get("SelectedPointLayer", selectedPointLayer_);
+}
+void clsExtension::SetSelectedPointLayer(FeatureLayerRef value) {
+  Set("SelectedPointLayer", selectedPointLayer_, std::move(value));
+}
 std::int32_t clsExtension::GetNumTimesSaved() { return Get("GetNumTimesSaved", numTimesSaved_); }
 
 std::shared_ptr<clsExtension> FindQuillonExtension(const platform::Application& application) {
@@ -226,7 +286,8 @@ std::string clsExtension::LibraryFolder() const {
 
 std::string ExtensionLibraryFolder(const std::shared_ptr<platform::Application>& application) {
   if (application) {
-    if (const auto extension = FindQuillonExtension(*application)) return extension->LibraryFolder();
+    if (const auto extension = FindQuillonExtension(*application))
+      return extension->LibraryFolder();
   }
   return quillon::LibraryFolder();
 }

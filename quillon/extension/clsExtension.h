@@ -115,8 +115,12 @@ class clsExtension : public platform::Extension, public platform::PersistVariant
   void SetSelectedPointLayer(FeatureLayerRef value);
   std::int32_t GetNumTimesSaved();  // read-only
 
-  std::shared_ptr<quillon::frmBoundaryWrapReturn> frmBoundaryWrapReturn() const { return boundaryWrapReturn_; }
-  void SetfrmBoundaryWrapReturn(std::shared_ptr<quillon::frmBoundaryWrapReturn> value) { boundaryWrapReturn_ = std::move(value); }
+  std::shared_ptr<quillon::frmBoundaryWrapReturn> frmBoundaryWrapReturn() const {
+    return boundaryWrapReturn_;
+  }
+  void SetfrmBoundaryWrapReturn(std::shared_ptr<quillon::frmBoundaryWrapReturn> value) {
+    boundaryWrapReturn_ = std::move(value);
+  }
   double CustomBoundaryWest() const { return customBoundaryWest_; }
   void SetCustomBoundaryWest(double value) { customBoundaryWest_ = value; }
   double CustomBoundaryNorth() const { return customBoundaryNorth_; }
@@ -145,10 +149,18 @@ class clsExtension : public platform::Extension, public platform::PersistVariant
   void SetIsFeatureDataset(bool value) { isFeatureDataset_ = value; }
   const std::string& DirectoryType() const { return directoryType_; }
   void SetDirectoryType(const std::string& value) { directoryType_ = value; }
-  std::shared_ptr<quillon::frmGeoCentricReturn> frmGeoCentricReturn() const { return geoCentricReturn_; }
-  void SetfrmGeoCentricReturn(std::shared_ptr<quillon::frmGeoCentricReturn> value) { geoCentricReturn_ = std::move(value); }
-  std::shared_ptr<quillon::frmLayerFieldsReturn> frmLayerFieldsReturn() const { return layerFieldsReturn_; }
-  void SetfrmLayerFieldsReturn(std::shared_ptr<quillon::frmLayerFieldsReturn> value) { layerFieldsReturn_ = std::move(value); }
+  std::shared_ptr<quillon::frmGeoCentricReturn> frmGeoCentricReturn() const {
+    return geoCentricReturn_;
+  }
+  void SetfrmGeoCentricReturn(std::shared_ptr<quillon::frmGeoCentricReturn> value) {
+    geoCentricReturn_ = std::move(value);
+  }
+  std::shared_ptr<quillon::frmLayerFieldsReturn> frmLayerFieldsReturn() const {
+    return layerFieldsReturn_;
+  }
+  void SetfrmLayerFieldsReturn(std::shared_ptr<quillon::frmLayerFieldsReturn> value) {
+    layerFieldsReturn_ = std::move(value);
+  }
 
   // The format version the last load read (value 1 of the stored state); 0 before any load.
   double StoredFormatVersion() const { return formatVersion_; }

@@ -44,7 +44,8 @@ std::vector<std::shared_ptr<platform::GPName>> clsFunctionFactory::GetFunctionNa
 
 std::shared_ptr<platform::Object> clsFunctionFactory::GetFunctionEnvironments() { return nullptr; }
 
-std::shared_ptr<platform::GPName> GetFunctionName(const std::shared_ptr<platform::GPFunction>& /*function*/) {
+std::shared_ptr<platform::GPName> GetFunctionName(
+    const std::shared_ptr<platform::GPFunction>& /*function*/) {
   // The host's geoprocessing framework (which gives a function its name object) is not part
   // of this stand-in, and the factory lists no function.
   return nullptr;

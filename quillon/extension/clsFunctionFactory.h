@@ -27,6 +27,7 @@ class clsFunctionFactory : public platform::FunctionFactory {
 };
 
 // Functions.GetFunctionName: the function's name object; nullptr for no function.
-std::shared_ptr<platform::GPName> GetFunctionName(const std::shared_ptr<platform::GPFunction>& function);
+std::shared_ptr<platform::GPName> GetFunctionName(
+    const std::shared_ptr<platform::GPFunction>& function);
 
 }  // namespace quillon

@@ -14,9 +14,9 @@
 #include <cmath>
 
 #include "platform/core/Error.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/AngleKernels.h"
 #include "quillon/geodesy/InputChecks.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -48,13 +48,9 @@ double Conversion(const char* name, double input, Expression expression) {
 
 }  // namespace
 
-double RadToDeg(double radians) {
-  return Conversion("RadToDeg", radians, kernels::RadToDegValue);
-}
+double RadToDeg(double radians) { return Conversion("RadToDeg", radians, kernels::RadToDegValue); }
 
-double DegToRad(double degrees) {
-  return Conversion("DegToRad", degrees, kernels::DegToRadValue);
-}
+double DegToRad(double degrees) { return Conversion("DegToRad", degrees, kernels::DegToRadValue); }
 
 double AsRadians(double degrees) {
   return Conversion("AsRadians", degrees, kernels::AsRadiansValue);

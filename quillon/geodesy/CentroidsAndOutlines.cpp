@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/core/Error.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/Coordinates.h"
 #include "quillon/geodesy/InputChecks.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -38,8 +38,7 @@ void RequireFiniteCoordinates(const platform::Multipoint& multipoint) {
 }
 
 [[noreturn]] void RaiseEmptyMultipoint() {
-  platform::Raise(DivisionByZero,
-                  "The multipoint has no points: its mean is 0 divided by 0");
+  platform::Raise(DivisionByZero, "The multipoint has no points: its mean is 0 divided by 0");
 }
 
 // A new path holding copies of the ring's segments, in order.

@@ -17,9 +17,9 @@
 #include <cmath>
 
 #include "platform/core/Error.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/InputChecks.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -30,8 +30,8 @@ using platform::RequireFinite;
 
 }  // namespace
 
-void TriangleCentroid3D(double x1, double y1, double z1, double x2, double y2, double z2,
-                        double x3, double y3, double z3, double& x, double& y, double& z) {
+void TriangleCentroid3D(double x1, double y1, double z1, double x2, double y2, double z2, double x3,
+                        double y3, double z3, double& x, double& y, double& z) {
   RunProcedure({"TriangleCentroid3D", kModule, Role::Top}, [&] {
     checks::RequireFiniteCoordinate(x1, "x1");
     checks::RequireFiniteCoordinate(y1, "y1");
@@ -109,10 +109,9 @@ void SpheroidalCartToLatLong(double& longitude, double& latitude, double x, doub
     // On the polar axis (p = 0) the distance-from-axis term is 0: cos(theta) of the library's
     // Pi / 2 is 1.6e-15, not 0, and would turn the south pole into latitude 270 and the centre
     // into latitude 180. Off the axis the term is as Bowring's formula has it.
-    const double axisTerm =
-        p == 0 ? 0.0
-               : RequireFinite(p - std::pow(std::cos(theta), 3) * (e2 * a),
-                               "the distance-from-axis term");
+    const double axisTerm = p == 0 ? 0.0
+                                   : RequireFinite(p - std::pow(std::cos(theta), 3) * (e2 * a),
+                                                   "the distance-from-axis term");
     const double polarTerm =
         RequireFinite(std::pow(std::sin(theta), 3) * (ep2 * b) + z, "the polar term");
     const double c = atan2(axisTerm, polarTerm);

@@ -10,8 +10,8 @@
 
 namespace quillon::MyGeometricOperations {
 
-void TriangleCentroid3D(double x1, double y1, double z1, double x2, double y2, double z2,
-                        double x3, double y3, double z3, double& x, double& y, double& z);
+void TriangleCentroid3D(double x1, double y1, double z1, double x2, double y2, double z2, double x3,
+                        double y3, double z3, double& x, double& y, double& z);
 
 void SphericalLatLongToCart(double longitude, double latitude, double& x, double& y, double& z,
                             double radius);

@@ -54,8 +54,9 @@ bool DensifyPart(const platform::Path& source, platform::Path& out, double total
                       "Division by zero: the geometry has a true curve but its total length is "
                       "0, so the curve's share of the point count is 0 divided by 0");
     const double lines = std::floor(share * static_cast<double>(requested));
-    const std::int64_t n =
-        lines < static_cast<double>(kMinimumLines) ? kMinimumLines : static_cast<std::int64_t>(lines);
+    const std::int64_t n = lines < static_cast<double>(kMinimumLines)
+                               ? kMinimumLines
+                               : static_cast<std::int64_t>(lines);
     const double step = 1.0 / static_cast<double>(n);
     platform::Coordinate previous = segment.From();
     for (std::int64_t k = 1; k <= n; ++k) {

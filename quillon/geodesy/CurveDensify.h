@@ -24,8 +24,7 @@ namespace quillon::MyGeometricOperations {
 // when their ends differ). A new, simplified polygon is returned when the input is a polyline
 // or a curve was replaced; a polygon without true curves is returned itself (the same object,
 // neither copied nor simplified).
-platform::GeometryPtr CurveToPolygon(const platform::GeometryPtr& geometry,
-                                     std::int32_t requested);
+platform::GeometryPtr CurveToPolygon(const platform::GeometryPtr& geometry, std::int32_t requested);
 
 // A polyline without true curves. A polygon's rings become paths as they are (already closed).
 // A new, simplified polyline is returned when the input is a polygon or a curve was replaced; a

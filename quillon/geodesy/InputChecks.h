@@ -44,8 +44,8 @@ inline void RequirePositiveLength(double value, const char* what,
                                   std::source_location where = std::source_location::current()) {
   if (!(std::isfinite(value) && value > 0))
     platform::Raise(platform::ErrorNumber::InvalidArgument,
-                    std::string("The ") + what + " must be a finite number greater than 0: " +
-                        NumberText(value),
+                    std::string("The ") + what +
+                        " must be a finite number greater than 0: " + NumberText(value),
                     where);
 }
 

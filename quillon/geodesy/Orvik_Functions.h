@@ -45,11 +45,11 @@ inline constexpr const char* kCustomSpheroidFileName = "spheroids.dat";
 // One entry of the catalogue. Fields in the order of the stored entry: key, semi-major axis,
 // semi-minor axis, text, host spheroid.
 struct SpheroidRecord {
-  std::string key;            // the entry's key in its list
-  double semiMajorAxis = 0;   // metres (custom: as written in the file)
+  std::string key;           // the entry's key in its list
+  double semiMajorAxis = 0;  // metres (custom: as written in the file)
   double semiMinorAxis = 0;
-  std::string text;           // custom: the line's fourth field; host: the identifier
-                              // (the first word of its list line, "esriSRSpheroid_WGS1984")
+  std::string text;  // custom: the line's fourth field; host: the identifier
+                     // (the first word of its list line, "esriSRSpheroid_WGS1984")
   std::optional<platform::Spheroid> hostSpheroid;  // host entries: the factory's spheroid
 };
 

@@ -18,11 +18,11 @@
 
 #include "platform/core/Error.h"
 #include "platform/spatialref/SpatialReference.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/InputChecks.h"
 #include "quillon/geodesy/Vincenty.h"
 #include "quillon/geodesy/VincentyKernels.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -92,13 +92,13 @@ double SpheroidalPolylineLength2(const platform::Polyline* polyline, double a, d
     platform::RequireObject(polyline, "polyline");
     checks::RequireSpheroidAxes(a, b);  // Vincenty's formulae need 0 < b <= a
     checks::RequireFiniteVertices(*polyline, "polyline");
-    return SumOfSegmentLengths(
-        *polyline, a, b, (a - b) / a,
-        [a, b](double longitude1, double latitude1, double longitude2, double latitude2,
-               double& startAzimuth, double& endAzimuth) {
-          return DistanceVincentyNumbers2(longitude1, latitude1, longitude2, latitude2,
-                                          startAzimuth, endAzimuth, a, b);
-        });
+    return SumOfSegmentLengths(*polyline, a, b, (a - b) / a,
+                               [a, b](double longitude1, double latitude1, double longitude2,
+                                      double latitude2, double& startAzimuth, double& endAzimuth) {
+                                 return DistanceVincentyNumbers2(longitude1, latitude1, longitude2,
+                                                                 latitude2, startAzimuth,
+                                                                 endAzimuth, a, b);
+                               });
   });
 }
 
@@ -117,16 +117,16 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
     records.reserve(static_cast<std::size_t>(count));
     kernels::InverseChain chain(a, b, (a - b) / a);
     double runningTotal = 0;
-    ForEachSegment(*polyline, [&](const platform::Coordinate& from,
-                                  const platform::Coordinate& to) {
-      kernels::InverseResult solved;
-      if (!chain.Inverse(from.X, from.Y, to.X, to.Y, solved)) {
-        solved.distance = DistanceVincentyNumbers2(from.X, from.Y, to.X, to.Y,
-                                                   solved.startAzimuth, solved.endAzimuth, a, b);
-      }
-      runningTotal = runningTotal + solved.distance;
-      records.push_back({solved.distance, runningTotal, solved.startAzimuth, from.X, from.Y});
-    });
+    ForEachSegment(
+        *polyline, [&](const platform::Coordinate& from, const platform::Coordinate& to) {
+          kernels::InverseResult solved;
+          if (!chain.Inverse(from.X, from.Y, to.X, to.Y, solved)) {
+            solved.distance = DistanceVincentyNumbers2(
+                from.X, from.Y, to.X, to.Y, solved.startAzimuth, solved.endAzimuth, a, b);
+          }
+          runningTotal = runningTotal + solved.distance;
+          records.push_back({solved.distance, runningTotal, solved.startAzimuth, from.X, from.Y});
+        });
 
     // The total length, written before the search.
     totalLength = runningTotal;
@@ -139,8 +139,7 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
       target = position * runningTotal;
     } else {
       if (!std::isfinite(position))
-        platform::Raise(InvalidArgument,
-                        "The distance along the polyline is not a finite number");
+        platform::Raise(InvalidArgument, "The distance along the polyline is not a finite number");
       target = position;
     }
 
@@ -176,8 +175,8 @@ std::shared_ptr<platform::Point> SpheroidalPolylineMidpoint2(const platform::Pol
     // has no geographic system.
     auto point = std::make_shared<platform::Point>();
     double endAzimuth = 0;
-    PointLineVincentyPerPoint2(start.get(), along, chosen->startAzimuth, point.get(), endAzimuth,
-                               a, b);
+    PointLineVincentyPerPoint2(start.get(), along, chosen->startAzimuth, point.get(), endAzimuth, a,
+                               b);
     const platform::SpatialReferencePtr& own = polyline->SpatialReference();
     platform::SpatialReferencePtr geographic = own ? own->GeographicCoordinateSystem() : nullptr;
     point->SetSpatialReference(geographic ? geographic : own);

@@ -32,11 +32,11 @@
 #include <vector>
 
 #include "platform/core/Error.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/AngleKernels.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/Coordinates.h"
 #include "quillon/geodesy/InputChecks.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -140,8 +140,9 @@ double TriangleArea(const Corner& c1, const Corner& c2, const Corner& c3, double
   const double lambda23 = Rad(c2.x - c3.x);
   const double lambda31 = Rad(c3.x - c1.x);  // P3 to P1; also lambda3 - lambda1 of the bearing
   if (!std::isfinite(c1.phi + c2.phi + c3.phi + lambda12 + lambda23 + lambda31))
-    platform::Raise(Overflow, "Overflow: a coordinate of the triangle is too large to convert "
-                              "to radians");
+    platform::Raise(Overflow,
+                    "Overflow: a coordinate of the triangle is too large to convert "
+                    "to radians");
   const double s12 = Side(c1, c2, lambda12);
   const double s23 = Side(c2, c3, lambda23);
   const double s31 = given.known ? given.value : Side(c3, c1, lambda31);
@@ -442,17 +443,16 @@ double SphericalPolygonArea2(platform::Polygon* polygon, bool wantCentroid,
                              double& centroidLongitude, double& centroidLatitude, double a,
                              double b) {
   return RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, 0.0, [&] {
-    return PolygonArea(polygon, polygon, "SphericalTriangleArea2", wantCentroid,
-                       centroidLongitude, centroidLatitude, a, b);
+    return PolygonArea(polygon, polygon, "SphericalTriangleArea2", wantCentroid, centroidLongitude,
+                       centroidLatitude, a, b);
   });
 }
 
 double SphericalPolygonArea(const platform::Polygon* polygon, bool wantCentroid,
                             double& centroidLongitude, double& centroidLatitude) {
   return RunProcedure({"SphericalPolygonArea", kModule, Role::Top}, 0.0, [&] {
-    return PolygonArea(polygon, nullptr, "SphericalTriangleArea", wantCentroid,
-                       centroidLongitude, centroidLatitude, Wgs84SemiMajorAxis,
-                       Wgs84SemiMinorAxis);
+    return PolygonArea(polygon, nullptr, "SphericalTriangleArea", wantCentroid, centroidLongitude,
+                       centroidLatitude, Wgs84SemiMajorAxis, Wgs84SemiMinorAxis);
   });
 }
 

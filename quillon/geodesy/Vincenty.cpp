@@ -37,11 +37,11 @@
 
 #include "platform/core/Error.h"
 #include "platform/spatialref/SpatialReference.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/AngleKernels.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/InputChecks.h"
 #include "quillon/geodesy/VincentyKernels.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -68,8 +68,7 @@ double FoldAzimuth(double azimuth) {
 // latitude raises here.
 template <bool Checked>
 inline bool VincentyInverse(double longitude1, double latitude1, double longitude2,
-                            double latitude2, double a, double b, double f,
-                            InverseResult& result) {
+                            double latitude2, double a, double b, double f, InverseResult& result) {
   double difference = longitude2 - longitude1;
   if constexpr (Checked) {
     RequireFinite(difference, "the longitude difference");
@@ -98,13 +97,13 @@ InverseResult GeodesicInverseFallback(double longitude1, double latitude1, doubl
   geod_inverse(&geodesic, latitude1, longitude1, latitude2, longitude2, &s12, &azi1, &azi2);
   if (!std::isfinite(s12) || !std::isfinite(azi1) || !std::isfinite(azi2)) {
     if (!(std::fabs(latitude1) <= 90))
-      platform::Raise(platform::ErrorNumber::InvalidArgument,
-                      "Latitude 1 lies outside -90 to 90 degrees: " +
-                          checks::NumberText(latitude1));
+      platform::Raise(
+          platform::ErrorNumber::InvalidArgument,
+          "Latitude 1 lies outside -90 to 90 degrees: " + checks::NumberText(latitude1));
     if (!(std::fabs(latitude2) <= 90))
-      platform::Raise(platform::ErrorNumber::InvalidArgument,
-                      "Latitude 2 lies outside -90 to 90 degrees: " +
-                          checks::NumberText(latitude2));
+      platform::Raise(
+          platform::ErrorNumber::InvalidArgument,
+          "Latitude 2 lies outside -90 to 90 degrees: " + checks::NumberText(latitude2));
     platform::Raise(platform::ErrorNumber::Overflow,
                     "The geodesic inverse gave no finite result for this pair of positions");
   }
@@ -171,8 +170,8 @@ double DistanceVincentyNumbers(double longitude1, double latitude1, double longi
     checks::RequireFiniteCoordinate(latitude1, "latitude 1");
     checks::RequireFiniteCoordinate(longitude2, "longitude 2");
     checks::RequireFiniteCoordinate(latitude2, "latitude 2");
-    return InverseReported(longitude1, latitude1, longitude2, latitude2, startAzimuth,
-                           endAzimuth, Wgs84SemiMajorAxis, Wgs84SemiMinorAxis, kWgs84Flattening);
+    return InverseReported(longitude1, latitude1, longitude2, latitude2, startAzimuth, endAzimuth,
+                           Wgs84SemiMajorAxis, Wgs84SemiMinorAxis, kWgs84Flattening);
   });
 }
 
@@ -193,16 +192,16 @@ double DistanceVincentyNumbers2(double longitude1, double latitude1, double long
     checks::RequireFiniteCoordinate(latitude2, "latitude 2");
     checks::RequireSpheroidAxes(semiMajorAxis, semiMinorAxis);
     const double f = (semiMajorAxis - semiMinorAxis) / semiMajorAxis;
-    return InverseReported(longitude1, latitude1, longitude2, latitude2, startAzimuth,
-                           endAzimuth, semiMajorAxis, semiMinorAxis, f);
+    return InverseReported(longitude1, latitude1, longitude2, latitude2, startAzimuth, endAzimuth,
+                           semiMajorAxis, semiMinorAxis, f);
   });
 }
 
 double DistanceVincentyPoints(const platform::Point* first, const platform::Point* second,
                               double& startAzimuth, double& endAzimuth) {
   if (first != nullptr && second != nullptr)
-    return DistanceVincentyNumbers(first->X(), first->Y(), second->X(), second->Y(),
-                                   startAzimuth, endAzimuth);
+    return DistanceVincentyNumbers(first->X(), first->Y(), second->X(), second->Y(), startAzimuth,
+                                   endAzimuth);
   RunProcedure({"DistanceVincentyPoints", kModule, Role::Top}, [&] {
     platform::RequireObject(first, "the first point");
     platform::RequireObject(second, "the second point");
@@ -214,8 +213,8 @@ double DistanceVincentyPoints2(const platform::Point* first, const platform::Poi
                                double& startAzimuth, double& endAzimuth, double semiMajorAxis,
                                double semiMinorAxis) {
   if (first != nullptr && second != nullptr)
-    return DistanceVincentyNumbers2(first->X(), first->Y(), second->X(), second->Y(),
-                                    startAzimuth, endAzimuth, semiMajorAxis, semiMinorAxis);
+    return DistanceVincentyNumbers2(first->X(), first->Y(), second->X(), second->Y(), startAzimuth,
+                                    endAzimuth, semiMajorAxis, semiMinorAxis);
   RunProcedure({"DistanceVincentyPoints2", kModule, Role::Top}, [&] {
     platform::RequireObject(first, "the first point");
     platform::RequireObject(second, "the second point");
@@ -247,8 +246,8 @@ void PointLineVincentyPerPoint2(const platform::Point* start, double distance, d
     }
 
     const double f = (a - b) / a;
-    const double tanU1 =
-        RequireFinite((1 - f) * std::tan(DegToRad(latitude1)), "the tangent of the reduced latitude");
+    const double tanU1 = RequireFinite((1 - f) * std::tan(DegToRad(latitude1)),
+                                       "the tangent of the reduced latitude");
     const double U1 = std::atan(tanU1);
     const double cosU1 = std::cos(U1);
     const double sinU1 = std::sin(U1);
@@ -273,11 +272,10 @@ void PointLineVincentyPerPoint2(const platform::Point* start, double distance, d
       cosSigma = std::cos(sigma);
       const double deltaSigma =
           B * sinSigma *
-          (cos2SigmaM +
-           B / 4 *
-               (cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM)) -
-                B / 6 * cos2SigmaM * (-3 + 4 * (sinSigma * sinSigma)) *
-                    (-3 + 4 * (cos2SigmaM * cos2SigmaM))));
+          (cos2SigmaM + B / 4 *
+                            (cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM)) -
+                             B / 6 * cos2SigmaM * (-3 + 4 * (sinSigma * sinSigma)) *
+                                 (-3 + 4 * (cos2SigmaM * cos2SigmaM))));
       sigmaPrevious = sigma;
       sigma = distance / (b * A) + deltaSigma;
       --iterationsLeft;
@@ -290,12 +288,14 @@ void PointLineVincentyPerPoint2(const platform::Point* start, double distance, d
     const double tmp = sinU1 * sinSigma - cosU1 * cosSigma * cosAlpha1;
     const double phi2 = atan2(sinU1 * cosSigma + cosU1 * sinSigma * cosAlpha1,
                               (1 - f) * std::sqrt(sinAlpha * sinAlpha + tmp * tmp));
-    const double lambda = atan2(sinSigma * sinAlpha1, cosU1 * cosSigma - sinU1 * sinSigma * cosAlpha1);
+    const double lambda =
+        atan2(sinSigma * sinAlpha1, cosU1 * cosSigma - sinU1 * sinSigma * cosAlpha1);
     const double C = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
     const double L =
-        lambda - (1 - C) * f * sinAlpha *
-                     (sigma + C * sinSigma *
-                                  (cos2SigmaM + C * cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM))));
+        lambda -
+        (1 - C) * f * sinAlpha *
+            (sigma +
+             C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM))));
 
     end->SetX(RequireFinite(RadToDeg(L) + longitude1, "the end longitude"));
     end->SetY(RequireFinite(RadToDeg(phi2), "the end latitude"));
@@ -329,7 +329,8 @@ void PointLineVincenty2(const platform::Point* start, double distance, double az
     if (!geographic)
       platform::Raise(platform::ErrorNumber::InvalidArgument,
                       "The spatial reference of the start point is neither geographic nor "
-                      "projected: " + reference->Name());
+                      "projected: " +
+                          reference->Name());
     const double a = geographic->SemiMajorAxis();
     const double b = geographic->SemiMinorAxis();
 

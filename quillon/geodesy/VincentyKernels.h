@@ -101,9 +101,7 @@ inline double ReducedLatitudeAngle(double latitude, double f) {
   return std::atan((1 - f) * std::tan(ToRadians<Checked>(latitude)));
 }
 
-inline ReducedLatitude WithSineAndCosine(double U) {
-  return {U, std::sin(U), std::cos(U)};
-}
+inline ReducedLatitude WithSineAndCosine(double U) { return {U, std::sin(U), std::cos(U)}; }
 
 // The iteration from the wrapped longitude difference L (radians) and the two reduced
 // latitudes. Returns true when it converged with a finite distance and finite azimuths
@@ -141,9 +139,10 @@ inline bool VincentyIteration(double L, const ReducedLatitude& r1, const Reduced
     }
     const double C = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
     lambdaPrevious = lambda;
-    lambda = L + (1 - C) * f * sinAlpha *
-                     (sigma + C * sinSigma *
-                                  (cos2SigmaM + C * cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM))));
+    lambda =
+        L + (1 - C) * f * sinAlpha *
+                (sigma +
+                 C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM))));
     --iterationsLeft;
     // sin(sigma) = 0 (or nearly) divides by zero above; stop before the value goes round again.
     if (!std::isfinite(lambda)) return false;
@@ -155,11 +154,10 @@ inline bool VincentyIteration(double L, const ReducedLatitude& r1, const Reduced
   const double B = u2 / 1024 * (256 + u2 * (-128 + u2 * (74 - 47 * u2)));
   const double deltaSigma =
       B * sinSigma *
-      (cos2SigmaM +
-       B / 4 *
-           (cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM)) -
-            B / 6 * cos2SigmaM * (-3 + 4 * (sinSigma * sinSigma)) *
-                (-3 + 4 * (cos2SigmaM * cos2SigmaM))));
+      (cos2SigmaM + B / 4 *
+                        (cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM)) -
+                         B / 6 * cos2SigmaM * (-3 + 4 * (sinSigma * sinSigma)) *
+                             (-3 + 4 * (cos2SigmaM * cos2SigmaM))));
   const double distance = b * A * (sigma - deltaSigma);
 
   const double startY = cosU2 * sinLambda;
@@ -238,9 +236,7 @@ class InverseChain {
     return VincentyIteration<false, WantAzimuths>(L, r1, r2, a_, b_, f_, result);
   }
 
-  static bool SameBits(double u, double v) {
-    return u == v && std::signbit(u) == std::signbit(v);
-  }
+  static bool SameBits(double u, double v) { return u == v && std::signbit(u) == std::signbit(v); }
 
   double a_, b_, f_;
   bool haveLast_ = false;

@@ -10,9 +10,9 @@
 #include "platform/core/Containers.h"
 #include "platform/core/Error.h"
 #include "platform/framework/UiServices.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/output_datasets/MyGeneralOperations_Workspaces.h"
 #include "quillon/util/aml_func_mod.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeneralOperations {
 namespace {
@@ -49,10 +49,13 @@ platform::GeometryType GeometryForFeatureType(std::int32_t featureType,
       if (lineBecomesPolyline && geometryType == platform::GeometryType::Line)
         return platform::GeometryType::Polyline;
       return geometryType;
-    case 7: return platform::GeometryType::Point;
+    case 7:
+      return platform::GeometryType::Point;
     case 8:
-    case 10: return platform::GeometryType::Polyline;
-    default: return geometryType;
+    case 10:
+      return platform::GeometryType::Polyline;
+    default:
+      return geometryType;
   }
 }
 
@@ -60,7 +63,8 @@ platform::GeometryType GeometryForFeatureType(std::int32_t featureType,
 std::string ShapeFieldName(const platform::Fields& fields) {
   std::string name;
   for (std::int32_t index = 0; index < fields.FieldCount(); ++index)
-    if (fields.Field(index).Type() == platform::FieldType::Geometry) name = fields.Field(index).Name();
+    if (fields.Field(index).Type() == platform::FieldType::Geometry)
+      name = fields.Field(index).Name();
   return name;
 }
 
@@ -117,9 +121,9 @@ platform::FeatureClassPtr CreateWithoutLeftovers(
   try {
     platform::FeatureClassPtr created = create();
     if (!created)
-      platform::Raise(platform::ErrorNumber::Automation,
-                      "The feature class '" + name + "' could not be created in " +
-                          workspace->PathName());
+      platform::Raise(
+          platform::ErrorNumber::Automation,
+          "The feature class '" + name + "' could not be created in " + workspace->PathName());
     return created;
   } catch (...) {
     if (!existedBefore && CheckIfFeatureClassExists(workspace, name)) {
@@ -158,9 +162,12 @@ std::optional<OutputKind> KindOfCategory(const std::string& category) {
 
 platform::WorkspaceType WorkspaceTypeOf(OutputKind kind) {
   switch (kind) {
-    case OutputKind::Shapefile: return platform::WorkspaceType::Shapefile;
-    case OutputKind::FileGeodatabase: return platform::WorkspaceType::FileGeodatabase;
-    case OutputKind::PersonalGeodatabase: return platform::WorkspaceType::PersonalGeodatabase;
+    case OutputKind::Shapefile:
+      return platform::WorkspaceType::Shapefile;
+    case OutputKind::FileGeodatabase:
+      return platform::WorkspaceType::FileGeodatabase;
+    case OutputKind::PersonalGeodatabase:
+      return platform::WorkspaceType::PersonalGeodatabase;
   }
   return platform::WorkspaceType::Shapefile;
 }
@@ -178,11 +185,13 @@ struct OutputLocation {
 
 // ---- ProtectedInputs ----
 
-ProtectedInputs::ProtectedInputs(std::initializer_list<std::shared_ptr<const platform::Dataset>> inputs) {
+ProtectedInputs::ProtectedInputs(
+    std::initializer_list<std::shared_ptr<const platform::Dataset>> inputs) {
   for (const auto& input : inputs) Add(input);
 }
 
-ProtectedInputs::ProtectedInputs(const std::vector<std::shared_ptr<const platform::Dataset>>& inputs) {
+ProtectedInputs::ProtectedInputs(
+    const std::vector<std::shared_ptr<const platform::Dataset>>& inputs) {
   for (const auto& input : inputs) Add(input);
 }
 
@@ -227,13 +236,20 @@ std::string UniqueSystemFieldName(const std::string& baseName, std::int32_t widt
 
 std::optional<std::string> ClassIdentityForFeatureType(std::int32_t lngFeatureType) {
   switch (lngFeatureType) {
-    case 1: return std::string("esriGeoDatabase.Feature");
-    case 7: return std::string("esriGeoDatabase.SimpleJunctionFeature");
-    case 8: return std::string("esriGeoDatabase.SimpleEdgeFeature");
-    case 9: return std::string("esriGeoDatabase.ComplexJunctionFeature");
-    case 10: return std::string("esriGeoDatabase.ComplexEdgeFeature");
-    case 11: return std::nullopt;
-    default: return std::string();
+    case 1:
+      return std::string("esriGeoDatabase.Feature");
+    case 7:
+      return std::string("esriGeoDatabase.SimpleJunctionFeature");
+    case 8:
+      return std::string("esriGeoDatabase.SimpleEdgeFeature");
+    case 9:
+      return std::string("esriGeoDatabase.ComplexJunctionFeature");
+    case 10:
+      return std::string("esriGeoDatabase.ComplexEdgeFeature");
+    case 11:
+      return std::nullopt;
+    default:
+      return std::string();
   }
 }
 
@@ -243,34 +259,34 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
     const platform::WorkspacePtr& pFeatureWorkspace, const std::string& strName,
     std::int32_t lngFeatureType, const platform::SpatialReferencePtr& pSpatialReference,
     platform::GeometryType& lngGeometryType, const std::vector<platform::Field>* pFields,
-    const std::string* pCLSID, const platform::Envelope* pExtent,
-    std::int32_t lngFeatureCount) {
-  return RunProcedure({"CreateGDBFeatureClass", kModule, Role::Top}, nullptr,
-                      [&]() -> platform::FeatureClassPtr {
-    if (!pFeatureWorkspace || strName.empty()) return nullptr;
-    // The class identity (and the geometry type it implies) when the caller gave none. The
-    // workspace takes no identity; it makes simple features only.
-    if (pCLSID == nullptr) {
-      if (!ClassIdentityForFeatureType(lngFeatureType)) return nullptr;
-      lngGeometryType = GeometryForFeatureType(lngFeatureType, lngGeometryType, true);
-    }
+    const std::string* pCLSID, const platform::Envelope* pExtent, std::int32_t lngFeatureCount) {
+  return RunProcedure(
+      {"CreateGDBFeatureClass", kModule, Role::Top}, nullptr, [&]() -> platform::FeatureClassPtr {
+        if (!pFeatureWorkspace || strName.empty()) return nullptr;
+        // The class identity (and the geometry type it implies) when the caller gave none. The
+        // workspace takes no identity; it makes simple features only.
+        if (pCLSID == nullptr) {
+          if (!ClassIdentityForFeatureType(lngFeatureType)) return nullptr;
+          lngGeometryType = GeometryForFeatureType(lngFeatureType, lngGeometryType, true);
+        }
 
-    platform::GeometryDef geometryDef;
-    geometryDef.geometryType = lngGeometryType;
-    geometryDef.gridCount = 1;
-    geometryDef.gridSize = GDBGridSize(pExtent, lngFeatureCount);
-    geometryDef.hasM = false;
-    geometryDef.hasZ = false;
-    geometryDef.spatialReference = pSpatialReference;
+        platform::GeometryDef geometryDef;
+        geometryDef.geometryType = lngGeometryType;
+        geometryDef.gridCount = 1;
+        geometryDef.gridSize = GDBGridSize(pExtent, lngFeatureCount);
+        geometryDef.hasM = false;
+        geometryDef.hasZ = false;
+        geometryDef.spatialReference = pSpatialReference;
 
-    const platform::Fields fields = GeodatabaseClassFields(
-        geometryDef, UniqueSystemFieldName("Object_ID", 11, pFields), pFields);
+        const platform::Fields fields = GeodatabaseClassFields(
+            geometryDef, UniqueSystemFieldName("Object_ID", 11, pFields), pFields);
 
-    const std::string shapeFieldName = ShapeFieldName(fields);
-    return CreateWithoutLeftovers(pFeatureWorkspace, strName, [&] {
-      return pFeatureWorkspace->CreateFeatureClass(strName, fields, lngFeatureType, shapeFieldName);
-    });
-  });
+        const std::string shapeFieldName = ShapeFieldName(fields);
+        return CreateWithoutLeftovers(pFeatureWorkspace, strName, [&] {
+          return pFeatureWorkspace->CreateFeatureClass(strName, fields, lngFeatureType,
+                                                       shapeFieldName);
+        });
+      });
 }
 
 platform::FeatureClassPtr CreateShapefileFeatureClass(
@@ -279,69 +295,74 @@ platform::FeatureClassPtr CreateShapefileFeatureClass(
     const std::vector<platform::Field>* pFields, bool booAddUniqueID) {
   return RunProcedure({"CreateShapefileFeatureClass", kModule, Role::Top}, nullptr,
                       [&]() -> platform::FeatureClassPtr {
-    if (EndsWith(strFolder, ".shp")) strFolder = aml_func_mod::ReturnDir(strFolder);
-    if (EndsWith(strName, ".shp")) strName.resize(strName.size() - 4);
+                        if (EndsWith(strFolder, ".shp"))
+                          strFolder = aml_func_mod::ReturnDir(strFolder);
+                        if (EndsWith(strName, ".shp")) strName.resize(strName.size() - 4);
 
-    platform::GeometryDef geometryDef;
-    geometryDef.geometryType = lngGeometryType;
-    geometryDef.spatialReference = pSpatialReference;
+                        platform::GeometryDef geometryDef;
+                        geometryDef.geometryType = lngGeometryType;
+                        geometryDef.spatialReference = pSpatialReference;
 
-    if (!aml_func_mod::ExistFileDir(strFolder)) {
-      services.ShowMessage(std::string("Unable to create Feature Class:") + kCrLf + strFolder +
-                                " is not a valid workspace...",
-                            kFailedToCreateTitle, platform::MessageBoxButtons::Ok);
-      return nullptr;
-    }
-    const platform::WorkspacePtr workspace =
-        platform::WorkspaceFactory::ForType(platform::WorkspaceType::Shapefile)->OpenFromFile(strFolder);
+                        if (!aml_func_mod::ExistFileDir(strFolder)) {
+                          services.ShowMessage(
+                              std::string("Unable to create Feature Class:") + kCrLf + strFolder +
+                                  " is not a valid workspace...",
+                              kFailedToCreateTitle, platform::MessageBoxButtons::Ok);
+                          return nullptr;
+                        }
+                        const platform::WorkspacePtr workspace =
+                            platform::WorkspaceFactory::ForType(platform::WorkspaceType::Shapefile)
+                                ->OpenFromFile(strFolder);
 
-    platform::Fields fields;
-    platform::Field shape("Shape", platform::FieldType::Geometry);
-    shape.SetGeometryDefinition(geometryDef);
-    fields.AddField(shape);
-    if (booAddUniqueID) {
-      platform::Field uniqueId(UniqueSystemFieldName("Unique_ID", 10, pFields),
-                               platform::FieldType::Integer);
-      uniqueId.SetPrecision(8);
-      fields.AddField(uniqueId);
-    }
-    AddCallerFields(fields, pFields);
+                        platform::Fields fields;
+                        platform::Field shape("Shape", platform::FieldType::Geometry);
+                        shape.SetGeometryDefinition(geometryDef);
+                        fields.AddField(shape);
+                        if (booAddUniqueID) {
+                          platform::Field uniqueId(UniqueSystemFieldName("Unique_ID", 10, pFields),
+                                                   platform::FieldType::Integer);
+                          uniqueId.SetPrecision(8);
+                          fields.AddField(uniqueId);
+                        }
+                        AddCallerFields(fields, pFields);
 
-    return CreateWithoutLeftovers(workspace, strName, [&] {
-      return workspace->CreateFeatureClass(strName, fields, 1, "Shape");
-    });
-  });
+                        return CreateWithoutLeftovers(workspace, strName, [&] {
+                          return workspace->CreateFeatureClass(strName, fields, 1, "Shape");
+                        });
+                      });
 }
 
 platform::FeatureClassPtr CreateDatasetFeatureClass(
     const platform::FeatureDatasetPtr& pFeatureDataset, const std::string& strName,
     std::int32_t lngFeatureType, platform::GeometryType& lngGeometryType,
     const std::vector<platform::Field>* pFields, const std::string* pCLSID) {
-  return RunProcedure({"CreateDatasetFeatureClass", kModule, Role::Top}, nullptr,
-                      [&]() -> platform::FeatureClassPtr {
-    if (!pFeatureDataset || strName.empty()) return nullptr;
-    if (pCLSID == nullptr) {
-      if (!ClassIdentityForFeatureType(lngFeatureType)) return nullptr;
-      lngGeometryType = GeometryForFeatureType(lngFeatureType, lngGeometryType, false);
-    }
+  return RunProcedure(
+      {"CreateDatasetFeatureClass", kModule, Role::Top}, nullptr,
+      [&]() -> platform::FeatureClassPtr {
+        if (!pFeatureDataset || strName.empty()) return nullptr;
+        if (pCLSID == nullptr) {
+          if (!ClassIdentityForFeatureType(lngFeatureType)) return nullptr;
+          lngGeometryType = GeometryForFeatureType(lngFeatureType, lngGeometryType, false);
+        }
 
-    platform::GeometryDef geometryDef;
-    geometryDef.geometryType = lngGeometryType;
-    geometryDef.gridCount = 1;
-    geometryDef.gridSize = 10.0;
-    geometryDef.avgNumPoints = 2;
-    geometryDef.hasM = false;
-    geometryDef.hasZ = false;
+        platform::GeometryDef geometryDef;
+        geometryDef.geometryType = lngGeometryType;
+        geometryDef.gridCount = 1;
+        geometryDef.gridSize = 10.0;
+        geometryDef.avgNumPoints = 2;
+        geometryDef.hasM = false;
+        geometryDef.hasZ = false;
 
-    const platform::Fields fields = GeodatabaseClassFields(geometryDef, "Object_ID", pFields);
+        const platform::Fields fields = GeodatabaseClassFields(geometryDef, "Object_ID", pFields);
 
-    const std::string shapeFieldName = ShapeFieldName(fields);
-    const platform::WorkspacePtr workspace =
-        platform::RequireObject(pFeatureDataset->Workspace(), "feature dataset workspace");
-    return CreateWithoutLeftovers(workspace, strName, [&] {
-      return pFeatureDataset->CreateFeatureClass(strName, fields, lngFeatureType, shapeFieldName);
-    });
-  });
+        const std::string shapeFieldName = ShapeFieldName(fields);
+        const platform::WorkspacePtr workspace =
+            platform::RequireObject(pFeatureDataset->Workspace(), "feature dataset workspace");
+        return CreateWithoutLeftovers(workspace, strName, [&] {
+          return pFeatureDataset->CreateFeatureClass(strName, fields, lngFeatureType,
+                                                     shapeFieldName);
+        });
+      });
 }
 
 // ---- The general operation ----
@@ -351,132 +372,139 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
     platform::GeometryType& lngGeometryType, const platform::SpatialReferencePtr& pSpatialReference,
     std::string& strPath, std::string& strName, std::int32_t lngOutputType,
     const std::vector<platform::Field>* pFields, const std::string& strDialogTitle,
-    bool booInFeatureDataset, const std::string& strFeatureDatasetName,
-    bool booAddUniqueID, const platform::Envelope* pExtent,
-    std::int32_t lngFeatureCount) {
-  return RunProcedure({"CreateGeneralFeatureClass", kModule, Role::Top}, nullptr,
-                      [&]() -> platform::FeatureClassPtr {
-    OutputLocation location;
-    location.inFeatureDataset = booInFeatureDataset;
-    location.featureDatasetName = strFeatureDatasetName;
-    OutputKind kind = OutputKind::Shapefile;
-    platform::WorkspacePtr workspace;
-    platform::FeatureDatasetPtr featureDataset;
-
-    for (;;) {
-      // Settle the location.
-      if (!strPath.empty() && !strName.empty()) {
-        switch (lngOutputType) {
-          case 1:
-            strName = aml_func_mod::SetExtension(strName, "shp");
-            if (strPath.back() != '/') strPath += '/';
-            location.category = platform::CatalogCategory::kShapefile;
-            break;
-          case 2: location.category = platform::CatalogCategory::kFileGdbFeatureClass; break;
-          case 4: location.category = platform::CatalogCategory::kPersonalGdbFeatureClass; break;
-          default:
-            services.ShowMessage(
-                std::string("PROBLEM:  This function can only create shapefiles, file geodatabase "
-                            "feature classes, or ") +
-                    kCrLf + "personal geodatabase feature classes.  Bailing out...",
-                kInvalidOutputTypeTitle, platform::MessageBoxButtons::Ok);
-            return nullptr;
-        }
-        location.workspacePath = strPath;
-        location.outputName = strName;
+    bool booInFeatureDataset, const std::string& strFeatureDatasetName, bool booAddUniqueID,
+    const platform::Envelope* pExtent, std::int32_t lngFeatureCount) {
+  return RunProcedure(
+      {"CreateGeneralFeatureClass", kModule, Role::Top}, nullptr,
+      [&]() -> platform::FeatureClassPtr {
+        OutputLocation location;
         location.inFeatureDataset = booInFeatureDataset;
         location.featureDatasetName = strFeatureDatasetName;
-      } else {
-        const std::shared_ptr<platform::CatalogSaveDialog> dialog = services.NewCatalogSaveDialog();
-        dialog->AddFilter(platform::kFeatureClassSaveFilterId, true);
-        dialog->SetTitle(strDialogTitle);
-        dialog->SetAllowMultiSelect(false);
-        dialog->SetButtonCaption(kSaveDialogButtonCaption);
-        if (!dialog->DoModalSave(0)) return nullptr;
-        const platform::CatalogLocation chosen = dialog->FinalLocation();
-        location.workspacePath = chosen.fullName;
-        location.outputName = dialog->Name();
-        if (chosen.isDataset) {
-          location.workspacePath = chosen.datasetWorkspacePath;
-          location.inFeatureDataset = chosen.isFeatureDataset;
-          location.featureDatasetName = chosen.isFeatureDataset ? chosen.datasetName : std::string();
-        } else {
-          // Not inside a feature dataset: the class goes into the chosen workspace itself, whatever
-          // the caller or an earlier pass said.
-          location.inFeatureDataset = false;
-          location.featureDatasetName.clear();
+        OutputKind kind = OutputKind::Shapefile;
+        platform::WorkspacePtr workspace;
+        platform::FeatureDatasetPtr featureDataset;
+
+        for (;;) {
+          // Settle the location.
+          if (!strPath.empty() && !strName.empty()) {
+            switch (lngOutputType) {
+              case 1:
+                strName = aml_func_mod::SetExtension(strName, "shp");
+                if (strPath.back() != '/') strPath += '/';
+                location.category = platform::CatalogCategory::kShapefile;
+                break;
+              case 2:
+                location.category = platform::CatalogCategory::kFileGdbFeatureClass;
+                break;
+              case 4:
+                location.category = platform::CatalogCategory::kPersonalGdbFeatureClass;
+                break;
+              default:
+                services.ShowMessage(
+                    std::string(
+                        "PROBLEM:  This function can only create shapefiles, file geodatabase "
+                        "feature classes, or ") +
+                        kCrLf + "personal geodatabase feature classes.  Bailing out...",
+                    kInvalidOutputTypeTitle, platform::MessageBoxButtons::Ok);
+                return nullptr;
+            }
+            location.workspacePath = strPath;
+            location.outputName = strName;
+            location.inFeatureDataset = booInFeatureDataset;
+            location.featureDatasetName = strFeatureDatasetName;
+          } else {
+            const std::shared_ptr<platform::CatalogSaveDialog> dialog =
+                services.NewCatalogSaveDialog();
+            dialog->AddFilter(platform::kFeatureClassSaveFilterId, true);
+            dialog->SetTitle(strDialogTitle);
+            dialog->SetAllowMultiSelect(false);
+            dialog->SetButtonCaption(kSaveDialogButtonCaption);
+            if (!dialog->DoModalSave(0)) return nullptr;
+            const platform::CatalogLocation chosen = dialog->FinalLocation();
+            location.workspacePath = chosen.fullName;
+            location.outputName = dialog->Name();
+            if (chosen.isDataset) {
+              location.workspacePath = chosen.datasetWorkspacePath;
+              location.inFeatureDataset = chosen.isFeatureDataset;
+              location.featureDatasetName =
+                  chosen.isFeatureDataset ? chosen.datasetName : std::string();
+            } else {
+              // Not inside a feature dataset: the class goes into the chosen workspace itself,
+              // whatever the caller or an earlier pass said.
+              location.inFeatureDataset = false;
+              location.featureDatasetName.clear();
+            }
+            location.category = chosen.category;
+          }
+
+          // The kind, by the category.
+          const std::optional<OutputKind> categoryKind = KindOfCategory(location.category);
+          if (!categoryKind) {
+            services.ShowMessage("Unexpected Feature Class Type (" + location.category +
+                                     ")!  Need to write new code for this...",
+                                 "", platform::MessageBoxButtons::Ok);
+            return nullptr;
+          }
+          kind = *categoryKind;
+          const std::string displayName =
+              kind != OutputKind::Shapefile && location.inFeatureDataset
+                  ? location.featureDatasetName + ":" + location.outputName
+                  : location.outputName;
+
+          // One trailing separator off.
+          if (!location.workspacePath.empty() &&
+              (location.workspacePath.back() == '/' || location.workspacePath.back() == '\\'))
+            location.workspacePath.pop_back();
+
+          // Open the workspace (and the feature dataset). A shapefile folder that does not exist
+          // has no classes; the shapefile creator tells the user.
+          workspace.reset();
+          featureDataset.reset();
+          if (kind != OutputKind::Shapefile || location.inFeatureDataset ||
+              aml_func_mod::ExistFileDir(location.workspacePath)) {
+            workspace = platform::WorkspaceFactory::ForType(WorkspaceTypeOf(kind))
+                            ->OpenFromFile(location.workspacePath);
+            if (location.inFeatureDataset)
+              featureDataset = workspace->OpenFeatureDataset(location.featureDatasetName);
+          }
+
+          // Is there a class of that name already?
+          if (!CheckIfFeatureClassExists(workspace, location.outputName)) break;
+
+          // Never the run's own input; otherwise ask.
+          if (protectedInputs.IsProtected(workspace->PathName(), location.outputName)) {
+            services.ShowMessage("The Feature Class '" + displayName +
+                                     "' is the input of this tool and cannot be overwritten.  "
+                                     "Please choose another name...",
+                                 kOverwriteTitle, platform::MessageBoxButtons::Ok);
+            strName.clear();
+            continue;
+          }
+          const platform::MessageBoxResult answer =
+              services.ShowMessage("The Feature Class '" + displayName +
+                                       "' already exists!  Do you wish to overwrite it?",
+                                   kOverwriteTitle, platform::MessageBoxButtons::YesNo);
+          if (answer == platform::MessageBoxResult::Yes) {
+            workspace->OpenTable(location.outputName)->Delete();
+            if (!CheckIfFeatureClassExists(workspace, location.outputName)) break;
+          } else {
+            strName.clear();
+          }
         }
-        location.category = chosen.category;
-      }
 
-      // The kind, by the category.
-      const std::optional<OutputKind> categoryKind = KindOfCategory(location.category);
-      if (!categoryKind) {
-        services.ShowMessage("Unexpected Feature Class Type (" + location.category +
-                                  ")!  Need to write new code for this...",
-                              "", platform::MessageBoxButtons::Ok);
-        return nullptr;
-      }
-      kind = *categoryKind;
-      const std::string displayName =
-          kind != OutputKind::Shapefile && location.inFeatureDataset
-              ? location.featureDatasetName + ":" + location.outputName
-              : location.outputName;
-
-      // One trailing separator off.
-      if (!location.workspacePath.empty() &&
-          (location.workspacePath.back() == '/' || location.workspacePath.back() == '\\'))
-        location.workspacePath.pop_back();
-
-      // Open the workspace (and the feature dataset). A shapefile folder that does not exist has
-      // no classes; the shapefile creator tells the user.
-      workspace.reset();
-      featureDataset.reset();
-      if (kind != OutputKind::Shapefile || location.inFeatureDataset ||
-          aml_func_mod::ExistFileDir(location.workspacePath)) {
-        workspace = platform::WorkspaceFactory::ForType(WorkspaceTypeOf(kind))
-                        ->OpenFromFile(location.workspacePath);
-        if (location.inFeatureDataset)
-          featureDataset = workspace->OpenFeatureDataset(location.featureDatasetName);
-      }
-
-      // Is there a class of that name already?
-      if (!CheckIfFeatureClassExists(workspace, location.outputName)) break;
-
-      // Never the run's own input; otherwise ask.
-      if (protectedInputs.IsProtected(workspace->PathName(), location.outputName)) {
-        services.ShowMessage("The Feature Class '" + displayName +
-                                  "' is the input of this tool and cannot be overwritten.  "
-                                  "Please choose another name...",
-                              kOverwriteTitle, platform::MessageBoxButtons::Ok);
-        strName.clear();
-        continue;
-      }
-      const platform::MessageBoxResult answer = services.ShowMessage(
-          "The Feature Class '" + displayName + "' already exists!  Do you wish to overwrite it?",
-          kOverwriteTitle, platform::MessageBoxButtons::YesNo);
-      if (answer == platform::MessageBoxResult::Yes) {
-        workspace->OpenTable(location.outputName)->Delete();
-        if (!CheckIfFeatureClassExists(workspace, location.outputName)) break;
-      } else {
-        strName.clear();
-      }
-    }
-
-    // Create.
-    if (location.inFeatureDataset) {
-      return CreateDatasetFeatureClass(featureDataset, location.outputName, 1, lngGeometryType,
-                                       pFields, nullptr);
-    } else if (kind == OutputKind::Shapefile) {
-      return CreateShapefileFeatureClass(services, location.workspacePath, location.outputName,
-                                         pSpatialReference, lngGeometryType, pFields,
-                                         booAddUniqueID);
-    } else {
-      return CreateGDBFeatureClass(workspace, location.outputName, 1, pSpatialReference,
-                                   lngGeometryType, pFields, nullptr, pExtent,
-                                   lngFeatureCount);
-    }
-  });
+        // Create.
+        if (location.inFeatureDataset) {
+          return CreateDatasetFeatureClass(featureDataset, location.outputName, 1, lngGeometryType,
+                                           pFields, nullptr);
+        } else if (kind == OutputKind::Shapefile) {
+          return CreateShapefileFeatureClass(services, location.workspacePath, location.outputName,
+                                             pSpatialReference, lngGeometryType, pFields,
+                                             booAddUniqueID);
+        } else {
+          return CreateGDBFeatureClass(workspace, location.outputName, 1, pSpatialReference,
+                                       lngGeometryType, pFields, nullptr, pExtent, lngFeatureCount);
+        }
+      });
 }
 
 }  // namespace quillon::MyGeneralOperations

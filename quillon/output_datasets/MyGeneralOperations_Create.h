@@ -173,7 +173,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
     platform::GeometryType& lngGeometryType, const platform::SpatialReferencePtr& pSpatialReference,
     std::string& strPath, std::string& strName, std::int32_t lngOutputType,
     const std::vector<platform::Field>* pFields, const std::string& strDialogTitle,
-    bool booInFeatureDataset, const std::string& strFeatureDatasetName,
-    bool booAddUniqueID, const platform::Envelope* pExtent, std::int32_t lngFeatureCount);
+    bool booInFeatureDataset, const std::string& strFeatureDatasetName, bool booAddUniqueID,
+    const platform::Envelope* pExtent, std::int32_t lngFeatureCount);
 
 }  // namespace quillon::MyGeneralOperations

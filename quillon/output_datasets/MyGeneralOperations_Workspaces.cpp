@@ -44,16 +44,19 @@ bool CheckIfFeatureClassExists(const platform::WorkspacePtr& pFeatureWorkspace,
                                const std::string& strName) {
   try {
     if (!pFeatureWorkspace) return false;
-    return pFeatureWorkspace->FeatureClassExists(strName) || pFeatureWorkspace->TableExists(strName);
+    return pFeatureWorkspace->FeatureClassExists(strName) ||
+           pFeatureWorkspace->TableExists(strName);
   } catch (...) {
     return false;
   }
 }
 
-bool CheckIfTableExists(const platform::WorkspacePtr& pFeatureWorkspace, const std::string& strName) {
+bool CheckIfTableExists(const platform::WorkspacePtr& pFeatureWorkspace,
+                        const std::string& strName) {
   try {
     if (!pFeatureWorkspace) return false;
-    return pFeatureWorkspace->TableExists(strName) || pFeatureWorkspace->FeatureClassExists(strName);
+    return pFeatureWorkspace->TableExists(strName) ||
+           pFeatureWorkspace->FeatureClassExists(strName);
   } catch (...) {
     return false;
   }

@@ -38,7 +38,8 @@ std::string MakeUniqueGDBTableName(const platform::WorkspacePtr& pWorkspace, std
 // order (table first); the answers are the same.
 bool CheckIfFeatureClassExists(const platform::WorkspacePtr& pFeatureWorkspace,
                                const std::string& strName);
-bool CheckIfTableExists(const platform::WorkspacePtr& pFeatureWorkspace, const std::string& strName);
+bool CheckIfTableExists(const platform::WorkspacePtr& pFeatureWorkspace,
+                        const std::string& strName);
 
 // One entry of the field copy map: a field of the input class, its index there (FindField:
 // -1 when absent), the field of the output class it is copied to and its index there (-1 when

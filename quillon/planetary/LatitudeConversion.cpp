@@ -12,9 +12,9 @@
 
 #include "platform/core/Error.h"
 #include "platform/spatialref/SpatialReference.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/InputChecks.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeometricOperations {
 namespace {
@@ -46,8 +46,8 @@ void ConvertPair(Direction direction, double x, double y, double a, double b, do
   if (!std::isfinite(y))
     platform::Raise(InvalidArgument,
                     "The latitude is not a finite number: " + checks::NumberText(y));
-  const std::string axesText = "(semi-major axis " + checks::NumberText(a) +
-                               ", semi-minor axis " + checks::NumberText(b) + ")";
+  const std::string axesText = "(semi-major axis " + checks::NumberText(a) + ", semi-minor axis " +
+                               checks::NumberText(b) + ")";
   if (b == 0)
     platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText);
   const double ratio = a / b;
@@ -57,13 +57,12 @@ void ConvertPair(Direction direction, double x, double y, double a, double b, do
                     "The semi-axes must be finite numbers other than 0 " + axesText);
 
   const double t = std::tan(AsRadians(y));
-  const double converted = direction == Direction::GraphicToCentric
-                               ? AsDegrees(std::atan(t / r))
-                               : AsDegrees(std::atan(r * t));
+  const double converted = direction == Direction::GraphicToCentric ? AsDegrees(std::atan(t / r))
+                                                                    : AsDegrees(std::atan(r * t));
   if (!std::isfinite(converted))
-    platform::Raise(platform::ErrorNumber::Overflow,
-                    "Overflow: the converted latitude of " + checks::NumberText(y) +
-                        " is not a finite number " + axesText);
+    platform::Raise(platform::ErrorNumber::Overflow, "Overflow: the converted latitude of " +
+                                                         checks::NumberText(y) +
+                                                         " is not a finite number " + axesText);
   outY = converted;
 }
 
@@ -145,33 +144,29 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
 
 void XYOGraphicToOCentric(const double& x, const double& y, const double& a, const double& b,
                           const double& shift, double& outX, double& outY) {
-  PairRoutine("XYOGraphicToOCentric", Direction::GraphicToCentric, x, y, a, b, shift, outX,
-              outY);
+  PairRoutine("XYOGraphicToOCentric", Direction::GraphicToCentric, x, y, a, b, shift, outX, outY);
 }
 
 void XYOCentricToOGraphic(const double& x, const double& y, const double& a, const double& b,
                           const double& shift, double& outX, double& outY) {
-  PairRoutine("XYOCentricToOGraphic", Direction::CentricToGraphic, x, y, a, b, shift, outX,
-              outY);
+  PairRoutine("XYOCentricToOGraphic", Direction::CentricToGraphic, x, y, a, b, shift, outX, outY);
 }
 
 platform::GeometryPtr FeaturePlanetOGraphicToPlanetOCentric(const platform::GeometryPtr& geometry,
                                                             double& a, double& b,
                                                             const double& shift) {
-  static constexpr GeometryRoutine routine{"FeaturePlanetOGraphicToPlanetOCentric",
-                                           "FeaturePlanetOgraphicToPlanetOcentric",
-                                           "PlanetOGraphicToPlanetOCentric",
-                                           Direction::GraphicToCentric};
+  static constexpr GeometryRoutine routine{
+      "FeaturePlanetOGraphicToPlanetOCentric", "FeaturePlanetOgraphicToPlanetOcentric",
+      "PlanetOGraphicToPlanetOCentric", Direction::GraphicToCentric};
   return ConvertGeometry(routine, geometry, a, b, shift);
 }
 
 platform::GeometryPtr FeaturePlanetOCentricToPlanetOGraphic(const platform::GeometryPtr& geometry,
                                                             double& a, double& b,
                                                             const double& shift) {
-  static constexpr GeometryRoutine routine{"FeaturePlanetOCentricToPlanetOGraphic",
-                                           "FeaturePlanetOCentricToPlanetOGraphic",
-                                           "PlanetOCentricToPlanetOGraphic",
-                                           Direction::CentricToGraphic};
+  static constexpr GeometryRoutine routine{
+      "FeaturePlanetOCentricToPlanetOGraphic", "FeaturePlanetOCentricToPlanetOGraphic",
+      "PlanetOCentricToPlanetOGraphic", Direction::CentricToGraphic};
   return ConvertGeometry(routine, geometry, a, b, shift);
 }
 

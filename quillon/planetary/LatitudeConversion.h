@@ -26,8 +26,9 @@
 //   reference is not examined at all, so a projected geometry is converted with its Y taken as
 //   a latitude. Kinds other than point, polyline, polygon and multipoint are reported as
 //   "Unexpected Geometry Type: ...". Every other failure (no geometry, no spatial reference to
-//   read axes from, a NaN or infinite vertex, bad axes) is reported the same way. After any failure the result is nullptr; a copy converted only in
-//   part is dropped. The input geometry is never changed.
+//   read axes from, a NaN or infinite vertex, bad axes) is reported the same way. After any failure
+//   the result is nullptr; a copy converted only in part is dropped. The input geometry is never
+//   changed.
 // - A point result is a new point with the input's X and Y converted and its spatial reference;
 //   Z, M and ID values are not carried over. An empty point gives an empty point.
 // - Polyline, polygon and multipoint results are deep copies (parts, rings, Z, M and the

@@ -54,6 +54,7 @@ class ProgressSink {
 // Makes the sink of one job: its texts, its record count, whether the job asks for the progress
 // dialog (a sink without windows ignores it) and which dialog.
 using ProgressSinkFactory = std::function<std::unique_ptr<ProgressSink>(
-    const ProgressTexts& texts, std::int32_t recordCount, bool showDialog, ProgressDialogKind kind)>;
+    const ProgressTexts& texts, std::int32_t recordCount, bool showDialog,
+    ProgressDialogKind kind)>;
 
 }  // namespace quillon

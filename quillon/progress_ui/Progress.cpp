@@ -11,11 +11,11 @@
 
 #include "platform/core/Error.h"
 #include "platform/framework/Application.h"
-#include "quillon/util/MyGeneralOperations_Time.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/progress_ui/frmVelProgressMeter.h"
 #include "quillon/progress_ui/frmVelProgressPercent.h"
+#include "quillon/util/MyGeneralOperations_Time.h"
 
 namespace quillon {
 namespace {
@@ -44,7 +44,8 @@ ProgressDialog* AsOpenProgressDialog(QObject* object) {
 
 }  // namespace
 
-std::shared_ptr<clsExtension> GetExtension(const std::shared_ptr<platform::Application>& application) {
+std::shared_ptr<clsExtension> GetExtension(
+    const std::shared_ptr<platform::Application>& application) {
   return RunProcedure({"GetExtension", kProgressModule, Role::Inner}, [&] {
     const auto& app = platform::RequireObject(application, "the application");
     return std::dynamic_pointer_cast<clsExtension>(app->FindExtension(kExtensionUid));
@@ -179,7 +180,8 @@ void ProgressJob::Finished(bool renameStopToClose) {
         TimeStampText(now) + "]" + kCrLf + kCrLf +
         MyGeneralOperations::ReturnTimeElapsed(BeginTime(), now));
   }
-  if (renameStopToClose && Dialog() != nullptr) Dialog()->cmdStop()->setText(QStringLiteral("Close"));
+  if (renameStopToClose && Dialog() != nullptr)
+    Dialog()->cmdStop()->setText(QStringLiteral("Close"));
 }
 
 }  // namespace quillon

@@ -31,7 +31,8 @@ class clsExtension;
 
 // The application's clsExtension ("Quillon.clsExtension"); no extension gives nullptr without
 // a failure.
-std::shared_ptr<clsExtension> GetExtension(const std::shared_ptr<platform::Application>& application);
+std::shared_ptr<clsExtension> GetExtension(
+    const std::shared_ptr<platform::Application>& application);
 
 // Polls a progress dialog: copies "Close When Finished..." and the dialog's SetExpanded into
 // the extension's ProgressDialogAutoClose and ProgressDialogSetExpanded, and returns True when

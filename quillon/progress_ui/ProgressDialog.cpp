@@ -16,10 +16,10 @@
 #include <utility>
 
 #include "platform/ui/Twips.h"
-#include "quillon/util/aml_func_mod.h"
-#include "quillon/errors/ErrorHandling.h"
 #include "quillon/dialogs/DialogParts.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/resources/Resources.h"
+#include "quillon/util/aml_func_mod.h"
 
 namespace quillon {
 namespace {
@@ -341,20 +341,62 @@ void ProgressDialog::SetLabelText(QLabel* label, const std::string& text) {
   if (label != nullptr) SetLabel(label, text, label->property("autoSize").toBool());
 }
 
-QLabel* ProgressDialog::lblCurrentTime() { EnsureLoaded(); return lblCurrentTime_; }
-QLabel* ProgressDialog::lblBeginTime() { EnsureLoaded(); return lblBeginTime_; }
-QLabel* ProgressDialog::lblTimeLeft() { EnsureLoaded(); return lblTimeLeft_; }
-QLabel* ProgressDialog::lblIndex() { EnsureLoaded(); return lblIndex_; }
-QLabel* ProgressDialog::lblRecordNumber() { EnsureLoaded(); return lblRecordNumber_; }
-QLabel* ProgressDialog::lblEstCompletionTime() { EnsureLoaded(); return lblEstCompletionTime_; }
-QLabel* ProgressDialog::lblPercentDone() { EnsureLoaded(); return lblPercentDone_; }
-QTextEdit* ProgressDialog::txtDetails() { EnsureLoaded(); return txtDetails_; }
-QFrame* ProgressDialog::pct_barBorder() { EnsureLoaded(); return pct_barBorder_; }
-QWidget* ProgressDialog::icnProgressLine() { EnsureLoaded(); return icnProgressLine_; }
-QPushButton* ProgressDialog::cmdDetails() { EnsureLoaded(); return cmdDetails_; }
-QPushButton* ProgressDialog::cmdStop() { EnsureLoaded(); return cmdStop_; }
-QCheckBox* ProgressDialog::chkClose() { EnsureLoaded(); return chkClose_; }
-QTimer* ProgressDialog::Timer1() { EnsureLoaded(); return timer1_; }
+QLabel* ProgressDialog::lblCurrentTime() {
+  EnsureLoaded();
+  return lblCurrentTime_;
+}
+QLabel* ProgressDialog::lblBeginTime() {
+  EnsureLoaded();
+  return lblBeginTime_;
+}
+QLabel* ProgressDialog::lblTimeLeft() {
+  EnsureLoaded();
+  return lblTimeLeft_;
+}
+QLabel* ProgressDialog::lblIndex() {
+  EnsureLoaded();
+  return lblIndex_;
+}
+QLabel* ProgressDialog::lblRecordNumber() {
+  EnsureLoaded();
+  return lblRecordNumber_;
+}
+QLabel* ProgressDialog::lblEstCompletionTime() {
+  EnsureLoaded();
+  return lblEstCompletionTime_;
+}
+QLabel* ProgressDialog::lblPercentDone() {
+  EnsureLoaded();
+  return lblPercentDone_;
+}
+QTextEdit* ProgressDialog::txtDetails() {
+  EnsureLoaded();
+  return txtDetails_;
+}
+QFrame* ProgressDialog::pct_barBorder() {
+  EnsureLoaded();
+  return pct_barBorder_;
+}
+QWidget* ProgressDialog::icnProgressLine() {
+  EnsureLoaded();
+  return icnProgressLine_;
+}
+QPushButton* ProgressDialog::cmdDetails() {
+  EnsureLoaded();
+  return cmdDetails_;
+}
+QPushButton* ProgressDialog::cmdStop() {
+  EnsureLoaded();
+  return cmdStop_;
+}
+QCheckBox* ProgressDialog::chkClose() {
+  EnsureLoaded();
+  return chkClose_;
+}
+QTimer* ProgressDialog::Timer1() {
+  EnsureLoaded();
+  return timer1_;
+}
 
 std::string ProgressDialog::txtDetailsText() {
   EnsureLoaded();

@@ -10,10 +10,10 @@ namespace {
 const ProgressDialogLayout kMeterLayout{
     "frmVelProgressMeter",
     /*cmdDetailsLeft*/ 2655, /*picture1Left*/ 3825, /*picture1Width*/ 1305, /*picture1Height*/ 345,
-    /*clockLeft*/ 120, /*clockTop*/ 30,
-    /*timeLeftTop*/ 975, /*indexTop*/ 720, /*percentLeft*/ 4425, /*percentWidth*/ 0,
+    /*clockLeft*/ 120,       /*clockTop*/ 30,
+    /*timeLeftTop*/ 975,     /*indexTop*/ 720,      /*percentLeft*/ 4425,   /*percentWidth*/ 0,
     /*percentHeight*/ 0,
-    /*beginTop*/ 90, /*beginWidth*/ 0, /*beginHeight*/ 0,
+    /*beginTop*/ 90,         /*beginWidth*/ 0,      /*beginHeight*/ 0,
     /*dialogFonts*/ true};
 
 }  // namespace

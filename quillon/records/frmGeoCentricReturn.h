@@ -18,7 +18,7 @@ struct frmGeoCentricReturn {
   std::string SpheroidName;
   double SemiMajorAxis = 0.0;
   double SemiMinorAxis = 0.0;
-  double LongitudeShift = 0.0;                    // degrees
+  double LongitudeShift = 0.0;  // degrees
   std::int32_t WrapOption = 0;
   OutputParameterBlock OutputParameters;
 };

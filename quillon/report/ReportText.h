@@ -42,9 +42,12 @@ inline constexpr const char* kHeader =
     R"({\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl{\f0\fswiss\fcharset0 Arial;}})";
 inline constexpr const char* kTitleOpener =
     R"({\*\generator Msftedit 5.41.15.1507;}\viewkind4\uc1\pard\qc\b\f0\fs16 )";
-inline constexpr const char* kOpeningRule = R"(\pard ---------------------------------------------\par)";
-inline constexpr const char* kSectionRule = R"(\b ---------------------------------------------\par)";
-inline constexpr const char* kClosingRule = R"(\b ---------------------------------------------\b0\par)";
+inline constexpr const char* kOpeningRule =
+    R"(\pard ---------------------------------------------\par)";
+inline constexpr const char* kSectionRule =
+    R"(\b ---------------------------------------------\par)";
+inline constexpr const char* kClosingRule =
+    R"(\b ---------------------------------------------\b0\par)";
 inline constexpr const char* kEmptyFieldList = R"(       <-- No Fields Selected -->\par)";
 inline constexpr const char* kTimeLine = R"(\pard\qc TimeSpentString\par)";
 inline constexpr const char* kEnd = "}";

@@ -48,8 +48,8 @@ void Globe(QPainter& p, const QColor& sea) {
   p.drawLine(QPointF(2.8, 11.5), QPointF(13.2, 11.5));
 }
 
-void Letter(QPainter& p, const QString& text, const QRectF& box, const QColor& color,
-            int pixelSize, bool bold = true) {
+void Letter(QPainter& p, const QString& text, const QRectF& box, const QColor& color, int pixelSize,
+            bool bold = true) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(pixelSize);
   font.setBold(bold);

@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "quillon/about/cmdAbout.h"
 #include "quillon/calc_geometry_ui/clsConvertGeometry.h"
 #include "quillon/extension/CommandBars.h"
 #include "quillon/extension/Commands.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/extension/clsFunctionFactory.h"
-#include "quillon/about/cmdAbout.h"
 
 namespace quillon {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "quillon/util/MyGeneralOperations_Numbers.h"
 #include "quillon/errors/ErrorHandling.h"
+#include "quillon/util/MyGeneralOperations_Numbers.h"
 
 namespace quillon::MyGeneralOperations {
 namespace {
@@ -50,11 +50,16 @@ bool Selected(const platform::Layer& layer, const LayerFlags& flags) {
         platform::RequireObject(featureLayer->FeatureClass(), "FeatureClass")->ShapeType();
     if (flags.allFeatures) return true;
     switch (shapeType) {
-      case platform::GeometryType::Polygon: return flags.polygons;
-      case platform::GeometryType::Polyline: return flags.polylines;
-      case platform::GeometryType::Point: return flags.points;
-      case platform::GeometryType::Multipoint: return flags.multipoints;
-      default: return false;
+      case platform::GeometryType::Polygon:
+        return flags.polygons;
+      case platform::GeometryType::Polyline:
+        return flags.polylines;
+      case platform::GeometryType::Point:
+        return flags.points;
+      case platform::GeometryType::Multipoint:
+        return flags.multipoints;
+      default:
+        return false;
     }
   }
   if (dynamic_cast<const platform::RasterLayer*>(&layer) != nullptr)

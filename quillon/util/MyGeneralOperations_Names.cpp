@@ -6,11 +6,11 @@
 
 #include "platform/core/Error.h"
 #include "platform/geodatabase/Field.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/util/NumberText.h"
 #include "quillon/util/NumberedPath.h"
 #include "quillon/util/TextCharacters.h"
 #include "quillon/util/aml_func_mod.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::MyGeneralOperations {
 namespace {
@@ -124,11 +124,13 @@ std::string ReturnDBASEFieldName(std::string& strName) {
   return DBASEFieldName(strName, nullptr, nullptr, nullptr);
 }
 
-std::string ReturnDBASEFieldName(std::string& strName, const std::vector<std::string>& pExistingNames) {
+std::string ReturnDBASEFieldName(std::string& strName,
+                                 const std::vector<std::string>& pExistingNames) {
   return DBASEFieldName(strName, &pExistingNames, nullptr, nullptr);
 }
 
-std::string ReturnDBASEFieldName(std::string& strName, const platform::VariantArray& pExistingNames) {
+std::string ReturnDBASEFieldName(std::string& strName,
+                                 const platform::VariantArray& pExistingNames) {
   return DBASEFieldName(strName, nullptr, &pExistingNames, nullptr);
 }
 

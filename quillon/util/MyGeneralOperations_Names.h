@@ -40,8 +40,10 @@ std::string MakeUniquedBASEName(const std::string& strPath);
 // decimal text, empty as empty text; any other kind is a failure); none for the overload
 // without names.
 std::string ReturnDBASEFieldName(std::string& strName);
-std::string ReturnDBASEFieldName(std::string& strName, const std::vector<std::string>& pExistingNames);
-std::string ReturnDBASEFieldName(std::string& strName, const platform::VariantArray& pExistingNames);
+std::string ReturnDBASEFieldName(std::string& strName,
+                                 const std::vector<std::string>& pExistingNames);
+std::string ReturnDBASEFieldName(std::string& strName,
+                                 const platform::VariantArray& pExistingNames);
 std::string ReturnDBASEFieldName(std::string& strName, const platform::Fields& pExistingNames);
 
 // strText with every character outside the kept set replaced by "_" (the length in characters

@@ -4,8 +4,8 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/NumberText.h"
-#include "quillon/util/NumberText.h"
 #include "quillon/errors/ErrorHandling.h"
+#include "quillon/util/NumberText.h"
 
 namespace quillon::MyGeneralOperations {
 namespace {
@@ -44,7 +44,8 @@ std::string ConvertLongBinary(std::int32_t number, std::int32_t width) {
     if (number < 1)
       platform::Raise(platform::ErrorNumber::InvalidArgument,
                       "Invalid procedure call or argument: ConvertLongBinary takes a number of 1 "
-                      "or more, not " + std::to_string(number));
+                      "or more, not " +
+                          std::to_string(number));
     std::string digits;
     for (std::int32_t n = number; n != 1; n = static_cast<std::int32_t>(std::floor(n / 2.0)))
       digits.insert(digits.begin(), n % 2 == 0 ? '0' : '1');

@@ -30,10 +30,9 @@ std::string Unit(long long count, const char* singular, const char* plural) {
 std::string ElapsedPhrase(const TimePoint& beginTime, const TimePoint& endTime) {
   using std::chrono::floor;
   using std::chrono::seconds;
-  const long long span =
-      (floor<seconds>(endTime) - floor<seconds>(beginTime)).count();
-  const unsigned long long magnitude =
-      span < 0 ? 0ULL - static_cast<unsigned long long>(span) : static_cast<unsigned long long>(span);
+  const long long span = (floor<seconds>(endTime) - floor<seconds>(beginTime)).count();
+  const unsigned long long magnitude = span < 0 ? 0ULL - static_cast<unsigned long long>(span)
+                                                : static_cast<unsigned long long>(span);
   const auto days = static_cast<long long>(magnitude / 86400);
   const auto hours = static_cast<long long>(magnitude % 86400 / 3600);
   const auto minutes = static_cast<long long>(magnitude % 3600 / 60);
@@ -78,7 +77,8 @@ std::string RtfEscape(const std::string& text) {
       units = {code};
     }
     for (unsigned long unit16 : units) {
-      const long value = unit16 > 0x7FFF ? static_cast<long>(unit16) - 0x10000 : static_cast<long>(unit16);
+      const long value =
+          unit16 > 0x7FFF ? static_cast<long>(unit16) - 0x10000 : static_cast<long>(unit16);
       escaped += "\\u" + std::to_string(value) + "?";
     }
   }
@@ -115,8 +115,8 @@ std::locale SystemLocale() {
 }
 
 std::string LocalTimeText(const TimePoint& t, const char* format) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(
-      std::chrono::floor<std::chrono::seconds>(t));
+  const std::time_t seconds =
+      std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
   std::tm local{};
   if (localtime_r(&seconds, &local) == nullptr)
     platform::Raise(platform::ErrorNumber::InvalidArgument,

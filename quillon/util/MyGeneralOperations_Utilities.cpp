@@ -2,10 +2,10 @@
 
 #include "platform/core/Error.h"
 #include "platform/framework/Application.h"
-#include "platform/framework/UiServices.h"
 #include "platform/framework/TextBox.h"
-#include "quillon/util/aml_func_mod.h"
+#include "platform/framework/UiServices.h"
 #include "quillon/errors/ErrorHandling.h"
+#include "quillon/util/aml_func_mod.h"
 
 namespace quillon::MyGeneralOperations {
 namespace {
@@ -88,10 +88,9 @@ void OpenDoc(const platform::UiServices& services, const std::string& fileName,
     if (aml_func_mod::FileExists(path)) {
       services.OpenDocument(fileName, folder);
     } else {
-      services.ShowMessage("Unable to find the following file:\r\n\r\n" + path +
-                               "\r\n\r\nBailing out...",
-                           "Missing File:", platform::MessageBoxButtons::Ok,
-                           platform::MessageBoxIcon::None);
+      services.ShowMessage(
+          "Unable to find the following file:\r\n\r\n" + path + "\r\n\r\nBailing out...",
+          "Missing File:", platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::None);
     }
   });
 }

@@ -41,8 +41,9 @@ void CheckNumericRealPositive(std::int16_t& keyCode, platform::TextBox& textBox)
 
 // Opens folder/fileName with its default program (the application's shell service, with the
 // bare file name and the working folder `folder`) when a regular, visible file is there;
-// otherwise shows the message box "Missing File:" (OK, no icon) "Unable to find the following file:" CRLF CRLF
-// path CRLF CRLF "Bailing out...". The path is folder + fileName when folder ends in "/" or
+// otherwise shows the message box "Missing File:" (OK, no icon) "Unable to find the following
+// file:" CRLF CRLF path CRLF CRLF "Bailing out...". The path is folder + fileName when folder ends
+// in "/" or
 // "\", else folder + "/" + fileName.
 void OpenDoc(const platform::UiServices& services, const std::string& fileName,
              const std::string& folder);

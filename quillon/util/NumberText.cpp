@@ -29,7 +29,9 @@ SignificantDigits FifteenDigits(double value) {
   return result;
 }
 
-bool AllZero(std::string_view digits) { return digits.find_first_not_of('0') == std::string_view::npos; }
+bool AllZero(std::string_view digits) {
+  return digits.find_first_not_of('0') == std::string_view::npos;
+}
 
 }  // namespace
 

@@ -30,7 +30,8 @@ inline NumberedPath SplitForNumbering(const std::string& path) {
   std::size_t lastFiveStart = path.size();
   for (std::size_t i = 0; i < 5 && i < characters.size(); ++i)
     lastFiveStart -= characters[characters.size() - 1 - i].size();
-  if (dot != std::string::npos && dot >= lastFiveStart && (slash == std::string::npos || dot > slash))
+  if (dot != std::string::npos && dot >= lastFiveStart &&
+      (slash == std::string::npos || dot > slash))
     return {path.substr(0, dot), path.substr(dot)};
   return {path, {}};
 }

@@ -34,7 +34,9 @@ inline bool IsAsciiLetter(std::string_view character) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Whether the character occurs among the characters of set, ASCII letters matched in either case.
 inline bool InSetIgnoreCase(std::string_view character, std::string_view set) {

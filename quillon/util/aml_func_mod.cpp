@@ -46,8 +46,7 @@ std::string ReturnArcGISVersion() {
   });
 }
 
-std::string SubKey(const std::string& first, const std::string& second,
-                   const std::string& third) {
+std::string SubKey(const std::string& first, const std::string& second, const std::string& third) {
   return RunProcedure({"SubKey", kModule, Role::Inner}, [&] {
     std::string key = "Software\\" + first + "\\" + second;
     if (!third.empty()) key += "\\" + third;

@@ -5,11 +5,11 @@
 
 #include "platform/core/Error.h"
 #include "platform/geodatabase/Field.h"
+#include "quillon/errors/ErrorHandling.h"
 #include "quillon/util/NumberText.h"
 #include "quillon/util/NumberedPath.h"
 #include "quillon/util/TextCharacters.h"
 #include "quillon/util/aml_func_mod.h"
-#include "quillon/errors/ErrorHandling.h"
 
 namespace quillon::aml_func_mod {
 namespace {
@@ -134,7 +134,8 @@ std::string Subst(const std::string& text, const std::string& find,
     if (!replacement) {
       // Delete: at each hit remove the first occurrence in the whole text, then search again
       // from the hit's position.
-      for (std::size_t hit; (hit = FindCharacters(characters, target, position)) != std::string::npos;) {
+      for (std::size_t hit;
+           (hit = FindCharacters(characters, target, position)) != std::string::npos;) {
         const std::size_t first = FindCharacters(characters, target, 0);
         characters.erase(characters.begin() + static_cast<std::ptrdiff_t>(first),
                          characters.begin() + static_cast<std::ptrdiff_t>(first + target.size()));
@@ -143,7 +144,8 @@ std::string Subst(const std::string& text, const std::string& find,
     } else {
       // Overwrite: the length never changes; the next search starts behind the replacement.
       const Characters with = CharactersOf(*replacement);
-      for (std::size_t hit; (hit = FindCharacters(characters, target, position)) != std::string::npos;) {
+      for (std::size_t hit;
+           (hit = FindCharacters(characters, target, position)) != std::string::npos;) {
         for (std::size_t k = 0; k < with.size() && hit + k < characters.size(); ++k)
           characters[hit + k] = with[k];
         position = hit + with.size();
@@ -200,8 +202,7 @@ std::string InsertCommas(double value) {
 
 std::string ClipExtension(const std::string& path) {
   return RunProcedure({"ClipExtension", kModule, Role::Top}, std::string(), [&] {
-    const std::vector<std::string> parts =
-        SplitTokens(path, '.', false, LastComponentStart(path));
+    const std::vector<std::string> parts = SplitTokens(path, '.', false, LastComponentStart(path));
     if (parts.empty()) RaiseNoPart(path);
     return parts.size() == 1 ? parts[0] : Join(parts, parts.size() - 1, '.');
   });

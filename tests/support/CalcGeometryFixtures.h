@@ -32,9 +32,9 @@
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/calc_geometry/CalcGeometry.h"
 #include "quillon/calc_geometry/GeometryMeasureTable.h"
-#include "quillon/progress_ui/frmVelProgressMeter.h"
 #include "quillon/progress_ui/Progress.h"
 #include "quillon/progress_ui/ProgressTestSupport.h"
+#include "quillon/progress_ui/frmVelProgressMeter.h"
 #include "support/MeasureOracles.h"
 #include "support/OgrFixtures.h"
 #include "support/TempFolder.h"
@@ -61,8 +61,13 @@ struct LayerPlan {
             OGRwkbGeometryType type_ = wkbPolygon, std::vector<std::string> wkts_ = {},
             std::string srs_ = {}, std::vector<std::string> numbers_ = {},
             std::string fidName_ = {}, std::string geometryName_ = {})
-      : store(store_), name(std::move(name_)), type(type_), wkts(std::move(wkts_)),
-        srs(std::move(srs_)), numbers(std::move(numbers_)), fidName(std::move(fidName_)),
+      : store(store_),
+        name(std::move(name_)),
+        type(type_),
+        wkts(std::move(wkts_)),
+        srs(std::move(srs_)),
+        numbers(std::move(numbers_)),
+        fidName(std::move(fidName_)),
         geometryName(std::move(geometryName_)) {}
 
   Store store = Store::Shapefile;
@@ -83,8 +88,7 @@ inline std::string WorkspacePath(const std::string& folder, const LayerPlan& pla
 
 // The dataset path plain OGR opens for a plan.
 inline std::string DatasetPath(const std::string& folder, const LayerPlan& plan) {
-  return plan.store == Store::Shapefile ? folder + "/" + plan.name + ".shp"
-                                        : folder + "/data.gdb";
+  return plan.store == Store::Shapefile ? folder + "/" + plan.name + ".shp" : folder + "/data.gdb";
 }
 
 // Writes the layer with plain OGR (WriteOgrFixture): a text field "NAME" of width 20 holding
@@ -125,7 +129,8 @@ inline void PatchVertex(const std::string& folder, const LayerPlan& plan, int re
   unsigned char big[4];
   readAt(index, 100 + 8L * record, big, 4);
   std::fclose(index);
-  const long start = 2L * ((long{big[0]} << 24) | (long{big[1]} << 16) | (long{big[2]} << 8) | big[3]);
+  const long start =
+      2L * ((long{big[0]} << 24) | (long{big[1]} << 16) | (long{big[2]} << 8) | big[3]);
   std::FILE* shapes = std::fopen((base + ".shp").c_str(), "r+b");
   if (shapes == nullptr) throw std::runtime_error("no .shp for " + base);
   std::int32_t type = 0;
@@ -177,8 +182,8 @@ inline OpenedPlan OpenWithOgr(const std::string& folder, const LayerPlan& plan) 
   GDALAllRegister();
   const std::string path = DatasetPath(folder, plan);
   OpenedPlan opened;
-  opened.dataset.reset(GDALDataset::FromHandle(
-      GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+  opened.dataset.reset(
+      GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
   if (opened.dataset == nullptr) throw std::runtime_error("cannot open " + path);
   opened.layer = plan.store == Store::Shapefile ? opened.dataset->GetLayer(0)
                                                 : opened.dataset->GetLayerByName(plan.name.c_str());
@@ -201,8 +206,9 @@ inline std::vector<ReadFeature> ReadLayer(const std::string& folder, const Layer
         continue;
       }
       if (defn->GetType() != OFTReal && defn->GetType() != OFTInteger) continue;
-      read.numbers[defn->GetNameRef()] =
-          raw->IsFieldSetAndNotNull(i) ? std::optional<double>(raw->GetFieldAsDouble(i)) : std::nullopt;
+      read.numbers[defn->GetNameRef()] = raw->IsFieldSetAndNotNull(i)
+                                             ? std::optional<double>(raw->GetFieldAsDouble(i))
+                                             : std::nullopt;
     }
     features.push_back(std::move(read));
     OGRFeature::DestroyFeature(raw);
@@ -216,7 +222,8 @@ inline std::vector<std::string> ReadFieldNames(const std::string& folder, const 
   const OpenedPlan opened = OpenWithOgr(folder, plan);
   if (opened.layer != nullptr) {
     const OGRFeatureDefn* defn = opened.layer->GetLayerDefn();
-    for (int i = 0; i < defn->GetFieldCount(); ++i) names.push_back(defn->GetFieldDefn(i)->GetNameRef());
+    for (int i = 0; i < defn->GetFieldCount(); ++i)
+      names.push_back(defn->GetFieldDefn(i)->GetNameRef());
   }
   return names;
 }
@@ -253,22 +260,25 @@ class CalcGeometryTest : public ProgressTest {
     return OpenLayer(plan);
   }
   // A platform layer over a plan written into folder (the test's folder when empty).
-  std::shared_ptr<platform::FeatureLayer> OpenLayer(const LayerPlan& plan, const std::string& folder = {}) {
+  std::shared_ptr<platform::FeatureLayer> OpenLayer(const LayerPlan& plan,
+                                                    const std::string& folder = {}) {
     platform::DataSource source;
     source.workspacePath = WorkspacePath(folder.empty() ? folder_.Path() : folder, plan);
-    source.workspaceType = plan.store == Store::Shapefile ? platform::WorkspaceType::Shapefile
-                                                          : platform::WorkspaceType::FileGeodatabase;
+    source.workspaceType = plan.store == Store::Shapefile
+                               ? platform::WorkspaceType::Shapefile
+                               : platform::WorkspaceType::FileGeodatabase;
     source.className = plan.name;
     auto layer = std::make_shared<platform::FeatureLayer>(source);
-    if (!layer->Valid()) throw std::runtime_error("cannot open " + plan.name + ": " + layer->DataSourceError());
+    if (!layer->Valid())
+      throw std::runtime_error("cannot open " + plan.name + ": " + layer->DataSourceError());
     return layer;
   }
 
   // Options for the boxes with the default names, the field boxes in use of the layer's case
   // and the spheroid given.
   static GeometryOptions Options(const std::shared_ptr<platform::FeatureLayer>& layer,
-                                 const std::vector<int>& boxes, double a = kWgsA,
-                                 double b = kWgsB, bool planetocentric = false,
+                                 const std::vector<int>& boxes, double a = kWgsA, double b = kWgsB,
+                                 bool planetocentric = false,
                                  std::string spheroidName = "WGS 1984") {
     GeometryOptions options;
     options.Layer = layer;

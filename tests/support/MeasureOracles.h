@@ -8,11 +8,11 @@
 // semi-axes of the spheroid in metres.
 #pragma once
 
+#include <geos_c.h>
+#include <proj.h>
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/PolygonArea.hpp>
-#include <geos_c.h>
-#include <proj.h>
 
 #include <array>
 #include <cmath>
@@ -27,8 +27,8 @@ namespace quillon::test {
 using LonLat = std::array<double, 2>;
 
 // (x, y) from one coordinate system to another with PROJ (longitude first for geographic ones).
-inline std::array<double, 2> ProjTransform(const std::string& from, const std::string& to,
-                                           double x, double y) {
+inline std::array<double, 2> ProjTransform(const std::string& from, const std::string& to, double x,
+                                           double y) {
   PJ_CONTEXT* context = proj_context_create();
   PJ* raw = proj_create_crs_to_crs(context, from.c_str(), to.c_str(), nullptr);
   PJ* operation = raw ? proj_normalize_for_visualization(context, raw) : nullptr;
@@ -167,10 +167,12 @@ inline double SphericalRingArea(const std::vector<LonLat>& ring, double a, doubl
 
 // Planetocentric latitude to planetographic and back on (a, b), degrees.
 inline double ToGraphic(double latitude, double a, double b) {
-  return std::atan((a / b) * (a / b) * std::tan(latitude * std::numbers::pi / 180)) * 180 / std::numbers::pi;
+  return std::atan((a / b) * (a / b) * std::tan(latitude * std::numbers::pi / 180)) * 180 /
+         std::numbers::pi;
 }
 inline double ToCentric(double latitude, double a, double b) {
-  return std::atan(std::tan(latitude * std::numbers::pi / 180) / ((a / b) * (a / b))) * 180 / std::numbers::pi;
+  return std::atan(std::tan(latitude * std::numbers::pi / 180) / ((a / b) * (a / b))) * 180 /
+         std::numbers::pi;
 }
 
 // The geocentric mean of the points on (a, b) at height h, taken back to longitude, latitude

@@ -5,10 +5,10 @@
 // While it lives it looks at the active modal window every few milliseconds of event processing
 // (a modal window's own event loop included):
 // - the active modal window, unless its step is still at work, goes to the next step when that
-//   step expects it (any window, or one of a given class: For<W>). The step runs from the event loop, not
-//   inside the look, since it may open further modal windows and wait for them; those go to the
-//   steps after it. A step must close its window before it returns; an exception it throws is a
-//   test failure (and its window is closed), never thrown through Qt's event loop.
+//   step expects it (any window, or one of a given class: For<W>). The step runs from the event
+//   loop, not inside the look, since it may open further modal windows and wait for them; those go
+//   to the steps after it. A step must close its window before it returns; an exception it throws
+//   is a test failure (and its window is closed), never thrown through Qt's event loop.
 // - a window that no step expects (the next step wants another kind, or no step is left), and
 //   a window its step left open, is a test failure that names the window; the window is then
 //   closed: a QDialog rejected (if it refuses, ended, then hidden), another widget closed (or
@@ -134,7 +134,8 @@ class ModalScript {
       }
       std::erase_if(answering_, [&](const QPointer<QWidget>& busy) { return busy == target; });
       if (target && target->isVisible() && target->isModal()) {
-        Fail(*target, failure.empty() ? "modal window " + window + " left open by its step" : failure);
+        Fail(*target,
+             failure.empty() ? "modal window " + window + " left open by its step" : failure);
       } else if (!failure.empty()) {
         unexpected_.push_back(failure);
         ADD_FAILURE() << failure;

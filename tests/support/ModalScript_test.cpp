@@ -71,7 +71,8 @@ TEST(ModalScript, AnswersTheExpectedWindowsInOrderNestedOnesToo) {
   WithSafetyNet([&] {
     QDialog outer;
     EXPECT_EQ(ExecDialog(outer, "Outer"), QDialog::Accepted);
-    QMessageBox box(QMessageBox::Question, "Question", "Go on?", QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::Question, "Question", "Go on?",
+                    QMessageBox::Yes | QMessageBox::No);
     box.exec();
   });
   EXPECT_EQ(answered, (std::vector<std::string>{"Outer", "Nested", "Question"}));
@@ -143,7 +144,8 @@ TEST(ModalScript, AnUnexpectedWindowFailsTheTestAndIsClosed) {
          window.show();
          QElapsedTimer waited;
          waited.start();
-         while (window.isVisible() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+         while (window.isVisible() && waited.elapsed() < 5000)
+           QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
          EXPECT_FALSE(window.isVisible());
        },
        "unexpected modal window QWidget \"Plain\" (no step left)",

@@ -93,7 +93,8 @@ inline void WriteOgrFixture(const OgrFixture& fixture) {
     }
   }
   std::vector<char*> options;
-  for (const std::string& option : fixture.options) options.push_back(const_cast<char*>(option.c_str()));
+  for (const std::string& option : fixture.options)
+    options.push_back(const_cast<char*>(option.c_str()));
   options.push_back(nullptr);
   OGRLayerH layer = GDALDatasetCreateLayer(dataset.get(), fixture.layer.c_str(), srs, fixture.type,
                                            options.data());
@@ -107,7 +108,8 @@ inline void WriteOgrFixture(const OgrFixture& fixture) {
     if (wanted.precision > 0) OGR_Fld_SetPrecision(field, wanted.precision);
     const OGRErr made = OGR_L_CreateField(layer, field, TRUE);
     OGR_Fld_Destroy(field);
-    if (made != OGRERR_NONE) throw std::runtime_error("cannot add the field " + wanted.name + " to " + where);
+    if (made != OGRERR_NONE)
+      throw std::runtime_error("cannot add the field " + wanted.name + " to " + where);
   }
 
   for (const OgrFeature& wanted : fixture.features) {
@@ -127,7 +129,8 @@ inline void WriteOgrFixture(const OgrFixture& fixture) {
     if (!wanted.wkt.empty()) {
       OGRGeometryH geometry = nullptr;
       char* text = const_cast<char*>(wanted.wkt.c_str());
-      if (OGR_G_CreateFromWkt(&text, nullptr, &geometry) != OGRERR_NONE) fail("bad WKT " + wanted.wkt);
+      if (OGR_G_CreateFromWkt(&text, nullptr, &geometry) != OGRERR_NONE)
+        fail("bad WKT " + wanted.wkt);
       OGR_F_SetGeometryDirectly(feature, geometry);
     }
     const OGRErr written = OGR_L_CreateFeature(layer, feature);

@@ -57,7 +57,8 @@ class RecordingReportsTest : public ::testing::Test {
     if (shown.size() != 1) return 0;
     const std::string& report = shown[0];
     if (number) {
-      EXPECT_THAT(report, ::testing::HasSubstr("Error Number \r\n\t" + std::to_string(*number) + "\r\n"));
+      EXPECT_THAT(report,
+                  ::testing::HasSubstr("Error Number \r\n\t" + std::to_string(*number) + "\r\n"));
     }
     const std::string marker = "\r\nDescription\r\n\t";
     const std::size_t text = report.rfind(marker);

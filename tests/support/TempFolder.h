@@ -23,8 +23,7 @@ namespace quillon::test {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillon-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillon-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
       throw std::runtime_error("cannot make a temporary folder " + pattern);
     path_ = std::move(pattern);
@@ -56,8 +55,8 @@ class TempFolder {
 class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(std::string path) : path_(std::move(path)) {
-    std::filesystem::permissions(path_,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (geteuid() == 0) immutable_ = SetImmutable(true);
     ok_ = access(path_.c_str(), W_OK) != 0;
   }

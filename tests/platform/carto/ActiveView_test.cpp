@@ -35,7 +35,8 @@ class ActiveViewTest : public ::testing::Test {
     WriteShapefile(folder_ / "data", "tracks", wkbLineString, {"LINESTRING (0 0, 4 3)"});
   }
   LayerPtr Layer(const std::string& name) const {
-    return std::make_shared<FeatureLayer>(DataSource{folder_ / "data", WorkspaceType::Shapefile, name});
+    return std::make_shared<FeatureLayer>(
+        DataSource{folder_ / "data", WorkspaceType::Shapefile, name});
   }
   TempFolder folder_;
 };
@@ -93,8 +94,9 @@ TEST(ActiveView, RefreshesAreRecordedAndReported) {
   view.Refresh();
   const Envelope area(0, 0, 5, 5);
   const int marker = 0;
-  view.PartialRefresh(ViewDrawPhase::Geography + ViewDrawPhase::Graphics + ViewDrawPhase::GraphicSelection,
-                      nullptr, &area);
+  view.PartialRefresh(
+      ViewDrawPhase::Geography + ViewDrawPhase::Graphics + ViewDrawPhase::GraphicSelection, nullptr,
+      &area);
   view.PartialRefresh(ViewDrawPhase::GeoSelection, &marker, nullptr);
   EXPECT_EQ(view.RefreshCount(), 1);
   ASSERT_EQ(view.PartialRefreshes().size(), 2u);

@@ -80,12 +80,18 @@ TEST(GraphicElement, RectangleAndPolygonAreFillShapesAndOthersAreNot) {
     bool fillShape;
   };
   const Case cases[] = {
-      {ElementKind::Marker, false},    {ElementKind::Text, false},
-      {ElementKind::Line, false},      {ElementKind::Picture, false},
-      {ElementKind::Circle, true},     {ElementKind::Ellipse, true},
-      {ElementKind::Rectangle, true},  {ElementKind::Polygon, true},
-      {ElementKind::DataGraph, false}, {ElementKind::Group, false},
-      {ElementKind::Frame, false},     {ElementKind::None, false},
+      {ElementKind::Marker, false},
+      {ElementKind::Text, false},
+      {ElementKind::Line, false},
+      {ElementKind::Picture, false},
+      {ElementKind::Circle, true},
+      {ElementKind::Ellipse, true},
+      {ElementKind::Rectangle, true},
+      {ElementKind::Polygon, true},
+      {ElementKind::DataGraph, false},
+      {ElementKind::Group, false},
+      {ElementKind::Frame, false},
+      {ElementKind::None, false},
       {ElementKind::DataGraph | ElementKind::Frame, false},
   };
   for (const auto& c : cases) {
@@ -130,8 +136,8 @@ TEST(GraphicElement, GroupHoldsChildrenAndBoundsThemAll) {
 
   EXPECT_THROW(inner->AddElement(group), Error);  // a cycle
   EXPECT_THROW(group->AddElement(group), Error);
-  EXPECT_THROW(group->AddElement(a), Error);      // already a child
-  EXPECT_THROW(a->AddElement(b), Error);          // a marker holds nothing
+  EXPECT_THROW(group->AddElement(a), Error);  // already a child
+  EXPECT_THROW(a->AddElement(b), Error);      // a marker holds nothing
   EXPECT_THROW(group->AddElement(nullptr), Error);
   EXPECT_THROW(group->Element(2), Error);
 }

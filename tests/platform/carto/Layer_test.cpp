@@ -23,7 +23,9 @@ class FeatureLayerTest : public ::testing::Test {
     WriteShapefile(folder_ / "data", "towns", wkbPoint,
                    {"POINT (2 1)", "POINT (10 5)", "POINT (-3 4)"}, 4326);
   }
-  DataSource Towns() const { return DataSource{folder_ / "data", WorkspaceType::Shapefile, "towns"}; }
+  DataSource Towns() const {
+    return DataSource{folder_ / "data", WorkspaceType::Shapefile, "towns"};
+  }
   TempFolder folder_;
 };
 
@@ -161,7 +163,7 @@ TEST(GroupLayer, KeepsMembersInOrderAndRefusesCyclesAndRepeats) {
 
   EXPECT_THROW(inner->Add(outer), Error);  // would hold itself
   EXPECT_THROW(outer->Add(outer), Error);
-  EXPECT_THROW(outer->Add(a), Error);      // already a member
+  EXPECT_THROW(outer->Add(a), Error);  // already a member
   EXPECT_THROW(outer->Add(nullptr), Error);
   EXPECT_THROW(outer->AddAt(std::make_shared<TinLayer>("T", "", true), 4), Error);
   EXPECT_THROW(outer->Layer(3), Error);

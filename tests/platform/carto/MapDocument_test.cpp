@@ -95,7 +95,8 @@ TEST(MapDocument, ExtensionValuesAreKeptPerIdInOrder) {
   replaced.Add(1.5);
   document.SetExtensionValues("QUILLON.clsExtension", replaced);
   EXPECT_EQ(document.ExtensionValues("Quillon.clsExtension").Count(), 1);
-  EXPECT_EQ(document.ExtensionIds(), (std::vector<std::string>{"Quillon.clsExtension", "Other.Extension"}));
+  EXPECT_EQ(document.ExtensionIds(),
+            (std::vector<std::string>{"Quillon.clsExtension", "Other.Extension"}));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(MapTree, ALayerIsInTheMapOnlyOnce) {
   EXPECT_THROW(map_.AddLayer(all[0]), Error);  // top level
   EXPECT_THROW(map_.AddLayer(all[6]), Error);  // "D", three groups down
   auto holder = std::make_shared<GroupLayer>("Holder");
-  holder->Add(all[4]);                         // a group holding "C"
+  holder->Add(all[4]);  // a group holding "C"
   EXPECT_THROW(map_.AddLayer(holder), Error);
   EXPECT_EQ(map_.Layers(true).size(), 9u);
 }
@@ -100,8 +100,10 @@ TEST_F(MapTree, MovingAndDeletingLayers) {
 TEST(Map, StandaloneTablesKeepTheirOrderWhateverTheirState) {
   Map map;
   EXPECT_EQ(map.StandaloneTableCount(), 0);
-  auto first = std::make_shared<StandaloneTable>(DataSource{"/nowhere", WorkspaceType::Shapefile, "a"});
-  auto second = std::make_shared<StandaloneTable>(DataSource{"/nowhere.gdb", WorkspaceType::FileGeodatabase, "b"});
+  auto first =
+      std::make_shared<StandaloneTable>(DataSource{"/nowhere", WorkspaceType::Shapefile, "a"});
+  auto second = std::make_shared<StandaloneTable>(
+      DataSource{"/nowhere.gdb", WorkspaceType::FileGeodatabase, "b"});
   map.AddStandaloneTable(first);
   map.AddStandaloneTable(second);
   ASSERT_EQ(map.StandaloneTableCount(), 2);

@@ -28,7 +28,8 @@ TEST(ClassRegistry, CreatesByProgIdWithoutRegardToCase) {
       << "an object without the interface gives nothing";
   EXPECT_EQ(registry.Create("Quillon.Missing"), nullptr);
   EXPECT_TRUE(registry.IsRegistered("quillon.other"));
-  EXPECT_EQ(registry.ProgIds(), (std::vector<std::string>{"Quillon.clsConvertLabelpoint", "Quillon.Other"}));
+  EXPECT_EQ(registry.ProgIds(),
+            (std::vector<std::string>{"Quillon.clsConvertLabelpoint", "Quillon.Other"}));
 }
 
 TEST(ClassRegistry, RegisteringAgainReplacesTheFactory) {

@@ -48,6 +48,7 @@ TEST(VariantArray, HoldsTypedValuesInOrder) {
 
 TEST(FoldCase, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(platform::FoldCase("AbZ_9\xC3\x89"), "abz_9\xC3\x89");
-  EXPECT_TRUE(platform::EqualsIgnoreCase("Quillon.clsConvertLabelPoint", "quillon.clsconvertlabelpoint"));
+  EXPECT_TRUE(
+      platform::EqualsIgnoreCase("Quillon.clsConvertLabelPoint", "quillon.clsconvertlabelpoint"));
   EXPECT_FALSE(platform::EqualsIgnoreCase("abc", "abcd"));
 }

@@ -38,15 +38,27 @@ const DecodeCase kDecodeCases[] = {
     {"first four-byte", "\xF0\x90\x80\x80", 0x10000, 4, true},
     {"emoji", "\xF0\x9F\x98\x80", 0x1F600, 4, true},
     {"last code point", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4, true},
-    {"only the first sequence is read", "\xC3\xA9" "abc", 0xE9, 2, true},
+    {"only the first sequence is read",
+     "\xC3\xA9"
+     "abc",
+     0xE9, 2, true},
     // Cut short by the end of the text.
     {"truncated two-byte", "\xC3", kReplacementCharacter, 1, false},
     {"truncated three-byte", "\xE2\x82", kReplacementCharacter, 1, false},
     {"truncated four-byte", "\xF0\x9F\x98", kReplacementCharacter, 1, false},
     // Broken by a byte that is no continuation byte.
-    {"two-byte broken by ascii", "\xC3" "A", kReplacementCharacter, 1, false},
-    {"three-byte broken at its end", "\xE2\x82" "A", kReplacementCharacter, 1, false},
-    {"three-byte broken in its middle", "\xE2" "A\xAC", kReplacementCharacter, 1, false},
+    {"two-byte broken by ascii",
+     "\xC3"
+     "A",
+     kReplacementCharacter, 1, false},
+    {"three-byte broken at its end",
+     "\xE2\x82"
+     "A",
+     kReplacementCharacter, 1, false},
+    {"three-byte broken in its middle",
+     "\xE2"
+     "A\xAC",
+     kReplacementCharacter, 1, false},
     {"four-byte broken by a lead byte", "\xF0\x9F\x98\xC3", kReplacementCharacter, 1, false},
     // Overlong forms.
     {"overlong nul", "\xC0\x80", kReplacementCharacter, 1, false},
@@ -64,7 +76,10 @@ const DecodeCase kDecodeCases[] = {
     {"byte FF", "\xFF", kReplacementCharacter, 1, false},
     // Stray continuation bytes.
     {"first continuation byte", "\x80", kReplacementCharacter, 1, false},
-    {"last continuation byte", "\xBF" "A", kReplacementCharacter, 1, false},
+    {"last continuation byte",
+     "\xBF"
+     "A",
+     kReplacementCharacter, 1, false},
 };
 
 TEST(Utf8Decode, ReadsWellFormedSequencesAndTakesEveryOtherByteAlone) {
@@ -77,7 +92,9 @@ TEST(Utf8Decode, ReadsWellFormedSequencesAndTakesEveryOtherByteAlone) {
 }
 
 TEST(Utf8Decode, ASequenceCutByTheEndOfTheTextIsInvalidWhereverItStarts) {
-  const std::string text = "ab\xE2\x82\xAC" "c\xE2\x82";
+  const std::string text =
+      "ab\xE2\x82\xAC"
+      "c\xE2\x82";
   EXPECT_EQ(DecodeUtf8(text, 2).length, 3u);
   EXPECT_TRUE(DecodeUtf8(text, 2).valid);
   EXPECT_FALSE(DecodeUtf8(text, 6).valid);

@@ -30,9 +30,12 @@ struct DesktopData {
 
   DesktopData() {
     WriteShapefile(folder.Path(), "squares", wkbPolygon,
-                   {SquareWkt(0, 0, 10), SquareWkt(20, 0, 10), SquareWkt(40, 0, 10)}, 4326, {"A", "B", "C"});
-    WriteShapefile(folder.Path(), "spots", wkbPoint, {"POINT (5 25)", "POINT (25 25)"}, 4326, {"P", "Q"});
-    WriteShapefile(folder.Path(), "blocks", wkbPolygon, {SquareWkt(480000, 0, 40000)}, 32633, {"U"});
+                   {SquareWkt(0, 0, 10), SquareWkt(20, 0, 10), SquareWkt(40, 0, 10)}, 4326,
+                   {"A", "B", "C"});
+    WriteShapefile(folder.Path(), "spots", wkbPoint, {"POINT (5 25)", "POINT (25 25)"}, 4326,
+                   {"P", "Q"});
+    WriteShapefile(folder.Path(), "blocks", wkbPolygon, {SquareWkt(480000, 0, 40000)}, 32633,
+                   {"U"});
     squares = Layer("squares", "Squares");
     spots = Layer("spots", "Spots");
     blocks = Layer("blocks", "Blocks");

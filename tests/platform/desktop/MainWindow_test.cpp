@@ -18,10 +18,10 @@
 #include <fstream>
 
 #include "platform/core/ClassRegistry.h"
-#include "platform/framework/MessageBoxService.h"
 #include "platform/desktop/DesktopTestSupport.h"
 #include "platform/document/MapDocumentFile.h"
 #include "platform/framework/Interfaces.h"
+#include "platform/framework/MessageBoxService.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ class MainWindowTest : public ::testing::Test, quillon::test::QtReady {
   }
 
   std::shared_ptr<platform::ScriptedMessageBox> messages_;
-  std::shared_ptr<platform::RecordingErrorDialog> errors_ = std::make_shared<platform::RecordingErrorDialog>();
+  std::shared_ptr<platform::RecordingErrorDialog> errors_ =
+      std::make_shared<platform::RecordingErrorDialog>();
   std::shared_ptr<platform::Application> application_;
   quillon::test::TempFolder folder_;
 };
@@ -68,7 +69,8 @@ TEST_F(MainWindowTest, ADocumentThatCannotBeOpenedGivesAMessageAndKeepsTheOpenOn
     application_->Services().MessageBox = messages_;
     EXPECT_FALSE(window->OpenDocumentFile(path));
     ASSERT_EQ(messages_->Messages().size(), 1u);
-    EXPECT_NE(messages_->Messages()[0].text.find(path), std::string::npos) << messages_->Messages()[0].text;
+    EXPECT_NE(messages_->Messages()[0].text.find(path), std::string::npos)
+        << messages_->Messages()[0].text;
     EXPECT_EQ(messages_->Messages()[0].icon, platform::MessageBoxIcon::Critical);
     EXPECT_EQ(application_->Document(), document);
     EXPECT_EQ(window->View()->Document(), document);
@@ -116,7 +118,8 @@ TEST_F(MainWindowTest, ADatasetPathThatNoLongerExistsShowsTheLayerAsInvalid) {
     EXPECT_TRUE(messages_->Messages().empty());
 
     // Adding data that is not there is refused with a message.
-    EXPECT_FALSE(window->AddData({data.folder.Path(), platform::WorkspaceType::Shapefile, "squares"}));
+    EXPECT_FALSE(
+        window->AddData({data.folder.Path(), platform::WorkspaceType::Shapefile, "squares"}));
     EXPECT_EQ(messages_->Messages().size(), 1u);
     EXPECT_TRUE(window->AddData({data.folder.Path(), platform::WorkspaceType::Shapefile, "spots"}));
     EXPECT_EQ(application_->Document()->FocusMap()->LayerCount(), 4);
@@ -182,7 +185,9 @@ class FailingCommand : public GoodCommand {
  public:
   std::string Caption() override { return "Failing Command"; }
   bool Enabled() override { throw platform::Error(platform::ErrorNumber::Automation, "no state"); }
-  void OnClick() override { platform::Raise(platform::ErrorNumber::InvalidArgument, "The input was refused"); }
+  void OnClick() override {
+    platform::Raise(platform::ErrorNumber::InvalidArgument, "The input was refused");
+  }
 };
 
 class TestBar : public platform::MenuDef, public platform::RootLevelMenu {
@@ -190,7 +195,9 @@ class TestBar : public platform::MenuDef, public platform::RootLevelMenu {
   explicit TestBar(std::vector<platform::ItemDef> items, std::string caption)
       : items_(std::move(items)), caption_(std::move(caption)) {}
   std::int32_t ItemCount() override { return static_cast<std::int32_t>(items_.size()); }
-  void GetItemInfo(std::int32_t pos, platform::ItemDef& item) override { item = items_.at(static_cast<std::size_t>(pos)); }
+  void GetItemInfo(std::int32_t pos, platform::ItemDef& item) override {
+    item = items_.at(static_cast<std::size_t>(pos));
+  }
   std::string Name() override { return caption_; }
   std::string Caption() override { return caption_; }
 
@@ -202,7 +209,9 @@ class TestBar : public platform::MenuDef, public platform::RootLevelMenu {
 class TestSubMenu : public platform::MenuDef {
  public:
   std::int32_t ItemCount() override { return 1; }
-  void GetItemInfo(std::int32_t, platform::ItemDef& item) override { item = {"DesktopTest.Failing", false, 0}; }
+  void GetItemInfo(std::int32_t, platform::ItemDef& item) override {
+    item = {"DesktopTest.Failing", false, 0};
+  }
   std::string Name() override { return "More"; }
   std::string Caption() override { return "More"; }
 };
@@ -210,7 +219,9 @@ class TestSubMenu : public platform::MenuDef {
 class TestToolBar : public platform::ToolBarDef {
  public:
   std::int32_t ItemCount() override { return 1; }
-  void GetItemInfo(std::int32_t, platform::ItemDef& item) override { item = {"DesktopTest.Good", false, 0}; }
+  void GetItemInfo(std::int32_t, platform::ItemDef& item) override {
+    item = {"DesktopTest.Good", false, 0};
+  }
   std::string Name() override { return "Test Tools"; }
   std::string Caption() override { return "Test Tools"; }
 };
@@ -230,10 +241,11 @@ TEST_F(MainWindowTest, BuildsTheExtensionBarsAndRunsTheirCommands) {
   registry.Register("DesktopTest.SubMenu", [] { return std::make_shared<TestSubMenu>(); });
   registry.Register("DesktopTest.ToolBar", [] { return std::make_shared<TestToolBar>(); });
   registry.Register("DesktopTest.Menu", [] {
-    return std::make_shared<TestBar>(std::vector<platform::ItemDef>{{"DesktopTest.Good", false, 0},
-                                                                    {"DesktopTest.SubMenu", true, 0},
-                                                                    {"DesktopTest.Unregistered", false, 0}},
-                                     "Test Menu");
+    return std::make_shared<TestBar>(
+        std::vector<platform::ItemDef>{{"DesktopTest.Good", false, 0},
+                                       {"DesktopTest.SubMenu", true, 0},
+                                       {"DesktopTest.Unregistered", false, 0}},
+        "Test Menu");
   });
   application_->Startup({"DesktopTest.Extension"}, {"DesktopTest.ToolBar", "DesktopTest.Menu"});
   auto window = NewWindow();
@@ -297,7 +309,8 @@ TEST_F(MainWindowTest, ScreenshotOfTheDemoDocument) {
   auto window = NewWindow();
   window->resize(1200, 800);
   window->show();
-  ASSERT_TRUE(window->OpenDocumentFile(QUILLON_DEMO_DOCUMENT)) << messages_->Messages().front().text;
+  ASSERT_TRUE(window->OpenDocumentFile(QUILLON_DEMO_DOCUMENT))
+      << messages_->Messages().front().text;
   window->View()->ZoomToFullExtent();
 
   QTreeWidgetItem* earth = window->Toc()->topLevelItem(0);
@@ -320,7 +333,8 @@ TEST_F(MainWindowTest, ScreenshotOfTheDemoDocument) {
 
   window->SetLayoutView(true);
   window->View()->ZoomToFullExtent();
-  EXPECT_TRUE(window->grab().toImage().save(QString(QUILLON_SCREENSHOT_DIR) + "/main_window_layout.png"));
+  EXPECT_TRUE(
+      window->grab().toImage().save(QString(QUILLON_SCREENSHOT_DIR) + "/main_window_layout.png"));
 }
 #endif
 

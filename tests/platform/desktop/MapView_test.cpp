@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 
-
 #include "platform/core/Error.h"
 #include "platform/desktop/DesktopTestSupport.h"
 #include "support/QtTestApplication.h"
@@ -36,8 +35,10 @@ class MapViewTest : public ::testing::Test, quillon::test::QtReady {
     return layer->SelectionSet()->IDs();
   }
 
-  void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {}) {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button,
+             Qt::KeyboardModifiers modifiers = {}) {
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, at, view_.mapToGlobal(at), button, buttons, modifiers);
     QCoreApplication::sendEvent(&view_, &event);
   }
@@ -67,7 +68,8 @@ TEST_F(MapViewTest, NavigationIsKeptInTheActiveView) {
   EXPECT_NEAR(active.Extent().Width(), full.Width() / 2, 1e-9 * full.Width());
   const double centreX = (active.Extent().XMin() + active.Extent().XMax()) / 2;
   view_.PanBy(QPointF(-60, 0));  // the content moves left: the view looks further east
-  EXPECT_NEAR((active.Extent().XMin() + active.Extent().XMax()) / 2 - centreX, 60 / view_.Transform().Scale(), 1e-9);
+  EXPECT_NEAR((active.Extent().XMin() + active.Extent().XMax()) / 2 - centreX,
+              60 / view_.Transform().Scale(), 1e-9);
 
   // An extent set by someone else is fitted when the view next draws.
   active.SetExtent(Envelope(0, 0, 30, 20));
@@ -137,12 +139,24 @@ TEST_F(MapViewTest, DrawingAddsTheRightElement) {
   };
   const Case cases[] = {
       {"point", [&] { return view_.AddMarker(1, 2); }, ElementKind::Marker, GeometryType::Point},
-      {"line", [&] { return view_.AddLine({{0, 0}, {5, 5}, {10, 0}}); }, ElementKind::Line, GeometryType::Polyline},
-      {"polygon", [&] { return view_.AddPolygon({{0, 0}, {10, 0}, {5, 8}}); }, ElementKind::Polygon, GeometryType::Polygon},
-      {"rectangle", [&] { return view_.AddRectangle(Envelope(1, 1, 4, 3)); }, ElementKind::Rectangle, GeometryType::Polygon},
-      {"circle", [&] { return view_.AddCircle(5, 5, 2); }, ElementKind::Circle, GeometryType::Polygon},
-      {"ellipse", [&] { return view_.AddEllipse(Envelope(0, 0, 8, 2)); }, ElementKind::Ellipse, GeometryType::Polygon},
-      {"text", [&] { return view_.AddText(3, 4, "Label"); }, ElementKind::Text, GeometryType::Point},
+      {"line",
+       [&] {
+         return view_.AddLine({{0, 0}, {5, 5}, {10, 0}});
+       },
+       ElementKind::Line, GeometryType::Polyline},
+      {"polygon",
+       [&] {
+         return view_.AddPolygon({{0, 0}, {10, 0}, {5, 8}});
+       },
+       ElementKind::Polygon, GeometryType::Polygon},
+      {"rectangle", [&] { return view_.AddRectangle(Envelope(1, 1, 4, 3)); },
+       ElementKind::Rectangle, GeometryType::Polygon},
+      {"circle", [&] { return view_.AddCircle(5, 5, 2); }, ElementKind::Circle,
+       GeometryType::Polygon},
+      {"ellipse", [&] { return view_.AddEllipse(Envelope(0, 0, 8, 2)); }, ElementKind::Ellipse,
+       GeometryType::Polygon},
+      {"text", [&] { return view_.AddText(3, 4, "Label"); }, ElementKind::Text,
+       GeometryType::Point},
   };
   auto& container = data_.document->FocusMap()->GraphicsContainer();
   for (const Case& c : cases) {
@@ -154,23 +168,28 @@ TEST_F(MapViewTest, DrawingAddsTheRightElement) {
     EXPECT_EQ(element->Kinds(), c.kind);
     ASSERT_TRUE(element->Geometry());
     EXPECT_EQ(element->Geometry()->Type(), c.geometry);
-    EXPECT_EQ(element->Geometry()->SpatialReference(), data_.document->FocusMap()->SpatialReference());
+    EXPECT_EQ(element->Geometry()->SpatialReference(),
+              data_.document->FocusMap()->SpatialReference());
   }
   EXPECT_TRUE(data_.document->IsChanged());
 
   // The polygon sketch was drawn counter-clockwise: stored clockwise (an exterior ring).
-  const auto polygon = std::dynamic_pointer_cast<platform::Polygon>(container.Element(2)->Geometry());
+  const auto polygon =
+      std::dynamic_pointer_cast<platform::Polygon>(container.Element(2)->Geometry());
   EXPECT_GT(polygon->Area(), 0);
   // Circles and ellipses keep one true curve.
-  const auto circle = std::dynamic_pointer_cast<platform::Polygon>(container.Element(4)->Geometry());
+  const auto circle =
+      std::dynamic_pointer_cast<platform::Polygon>(container.Element(4)->Geometry());
   ASSERT_EQ(circle->RingCount(), 1);
   ASSERT_EQ(circle->RingAt(0).SegmentCount(), 1);
   const auto* arc = dynamic_cast<const platform::CircularArc*>(&circle->RingAt(0).SegmentAt(0));
   ASSERT_NE(arc, nullptr);
   EXPECT_TRUE(arc->IsFullCircle());
   EXPECT_DOUBLE_EQ(arc->Radius(), 2);
-  const auto ellipse = std::dynamic_pointer_cast<platform::Polygon>(container.Element(5)->Geometry());
-  const auto* elliptic = dynamic_cast<const platform::EllipticArc*>(&ellipse->RingAt(0).SegmentAt(0));
+  const auto ellipse =
+      std::dynamic_pointer_cast<platform::Polygon>(container.Element(5)->Geometry());
+  const auto* elliptic =
+      dynamic_cast<const platform::EllipticArc*>(&ellipse->RingAt(0).SegmentAt(0));
   ASSERT_NE(elliptic, nullptr);
   EXPECT_DOUBLE_EQ(elliptic->SemiMajor(), 4);
   EXPECT_DOUBLE_EQ(elliptic->MinorMajorRatio(), 0.25);
@@ -194,7 +213,8 @@ TEST_F(MapViewTest, DrawingToolsFollowTheMouse) {
   view_.SetTool(MapTool::DrawCircle);
   Drag(Screen(10, 10), Screen(13, 14));  // radius 5
   ASSERT_EQ(container.ElementCount(), 1);
-  const auto circle = std::dynamic_pointer_cast<platform::Polygon>(container.Element(0)->Geometry());
+  const auto circle =
+      std::dynamic_pointer_cast<platform::Polygon>(container.Element(0)->Geometry());
   const auto* arc = dynamic_cast<const platform::CircularArc*>(&circle->RingAt(0).SegmentAt(0));
   ASSERT_NE(arc, nullptr);
   EXPECT_NEAR(arc->Radius(), 5, 1e-9);
@@ -248,7 +268,8 @@ TEST_F(MapViewTest, ALayerWhoseDataHasGoneDrawsNothingAndSelectsNothing) {
 
   // The squares' folder as a document saved before the data moved away would name it.
   auto gone = std::make_shared<platform::FeatureLayer>(
-      platform::DataSource{data_.folder / "moved", platform::WorkspaceType::Shapefile, "squares"}, "Gone");
+      platform::DataSource{data_.folder / "moved", platform::WorkspaceType::Shapefile, "squares"},
+      "Gone");
   data_.document->FocusMap()->AddLayer(gone);
   data_.document->FocusMap()->DeleteLayer(data_.squares);
   view_.Reload();
@@ -298,7 +319,8 @@ TEST_F(MapViewTest, TheLayoutViewDrawsThePageAndItsGraphics) {
   EXPECT_EQ(data_.document->FocusMap()->GraphicsContainer().ElementCount(), 0);
   // The page is white on a grey desk.
   const QImage image = view_.grab().toImage();
-  const QPointF centre = view_.Transform().ToScreen(platform::kPageWidth / 2, platform::kPageHeight / 2);
+  const QPointF centre =
+      view_.Transform().ToScreen(platform::kPageWidth / 2, platform::kPageHeight / 2);
   EXPECT_EQ(image.pixelColor(centre.toPoint()), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(2, 2), QColor(200, 200, 200));
   EXPECT_TRUE(element->HasKind(ElementKind::Rectangle));

@@ -15,7 +15,8 @@ class TocWidgetTest : public ::testing::Test, quillon::test::QtReady {
  protected:
   void SetUp() override {
     missing_ = std::make_shared<platform::FeatureLayer>(
-        platform::DataSource{data_.folder / "nowhere", platform::WorkspaceType::Shapefile, "roads"}, "Roads");
+        platform::DataSource{data_.folder / "nowhere", platform::WorkspaceType::Shapefile, "roads"},
+        "Roads");
     data_.group->Add(missing_);
     data_.document->AddMap(std::make_shared<platform::Map>("Inset"));
     toc_.SetDocument(data_.document);
@@ -91,7 +92,9 @@ TEST_F(TocWidgetTest, TheCurrentItemIsTheDocumentsSelectedItem) {
 
 TEST_F(TocWidgetTest, OpensTheAttributeTableOfValidFeatureLayersOnly) {
   std::vector<std::pair<platform::TablePtr, platform::FeatureLayerPtr>> opened;
-  toc_.SetOpenTableHandler([&](platform::TablePtr table, platform::FeatureLayerPtr layer) { opened.emplace_back(table, layer); });
+  toc_.SetOpenTableHandler([&](platform::TablePtr table, platform::FeatureLayerPtr layer) {
+    opened.emplace_back(table, layer);
+  });
   toc_.OpenAttributeTable(toc_.ItemFor(data_.squares.get()));
   toc_.OpenAttributeTable(toc_.ItemFor(missing_.get()));
   toc_.OpenAttributeTable(toc_.ItemFor(data_.group.get()));

@@ -33,7 +33,8 @@ TEST(ViewTransform, FitShowsTheWholeExtentCentredAtTheLargestScale) {
   for (const Case& c : cases) {
     const ViewTransform t = Fitted(c.width, c.height, c.extent);
     EXPECT_DOUBLE_EQ(t.Scale(), c.scale);
-    const QPointF centre = t.ToScreen((c.extent.XMin() + c.extent.XMax()) / 2, (c.extent.YMin() + c.extent.YMax()) / 2);
+    const QPointF centre = t.ToScreen((c.extent.XMin() + c.extent.XMax()) / 2,
+                                      (c.extent.YMin() + c.extent.YMax()) / 2);
     EXPECT_NEAR(centre.x(), c.width / 2.0, 1e-9);
     EXPECT_NEAR(centre.y(), c.height / 2.0, 1e-9);
     const Envelope visible = t.VisibleBounds();
@@ -94,7 +95,8 @@ TEST(ViewTransform, BadInputsLeaveTheTransformAsItWas) {
   const double scale = t.Scale();
   EXPECT_FALSE(t.Fit(Envelope()));
   EXPECT_FALSE(t.Fit(Envelope(0, 0, inf, 10)));
-  for (double factor : {0.0, -2.0, nan, inf, 1e30}) EXPECT_FALSE(t.ZoomAt(factor, QPointF(5, 5))) << factor;
+  for (double factor : {0.0, -2.0, nan, inf, 1e30})
+    EXPECT_FALSE(t.ZoomAt(factor, QPointF(5, 5))) << factor;
   t.PanBy(QPointF(nan, 3));
   EXPECT_DOUBLE_EQ(t.Scale(), scale);
   EXPECT_DOUBLE_EQ(t.CenterX(), 10);

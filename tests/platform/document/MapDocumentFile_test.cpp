@@ -48,8 +48,8 @@ bool Same(double a, double b, double tolerance) {
 void ExpectSameCoordinate(const Coordinate& a, const Coordinate& b, double tolerance) {
   EXPECT_TRUE(Same(a.X, b.X, tolerance) && Same(a.Y, b.Y, tolerance) && Same(a.Z, b.Z, tolerance) &&
               Same(a.M, b.M, tolerance))
-      << "(" << a.X << ", " << a.Y << ", " << a.Z << ", " << a.M << ") vs (" << b.X << ", "
-      << b.Y << ", " << b.Z << ", " << b.M << ")";
+      << "(" << a.X << ", " << a.Y << ", " << a.Z << ", " << a.M << ") vs (" << b.X << ", " << b.Y
+      << ", " << b.Z << ", " << b.M << ")";
 }
 
 void ExpectSameSegment(const Segment& a, const Segment& b) {
@@ -92,7 +92,8 @@ void ExpectSameSegment(const Segment& a, const Segment& b) {
 
 void ExpectSamePath(const Path& a, const Path& b) {
   ASSERT_EQ(a.SegmentCount(), b.SegmentCount());
-  for (std::int32_t i = 0; i < a.SegmentCount(); ++i) ExpectSameSegment(a.SegmentAt(i), b.SegmentAt(i));
+  for (std::int32_t i = 0; i < a.SegmentCount(); ++i)
+    ExpectSameSegment(a.SegmentAt(i), b.SegmentAt(i));
 }
 
 void ExpectSameGeometry(const GeometryPtr& a, const GeometryPtr& b) {
@@ -105,7 +106,8 @@ void ExpectSameGeometry(const GeometryPtr& a, const GeometryPtr& b) {
   }
   switch (a->Type()) {
     case GeometryType::Point:
-      ExpectSameCoordinate(static_cast<const Point&>(*a).Coords(), static_cast<const Point&>(*b).Coords(), 0);
+      ExpectSameCoordinate(static_cast<const Point&>(*a).Coords(),
+                           static_cast<const Point&>(*b).Coords(), 0);
       break;
     case GeometryType::Multipoint: {
       const auto& x = static_cast<const Multipoint&>(*a).Coordinates();
@@ -137,7 +139,8 @@ void ExpectSameGeometry(const GeometryPtr& a, const GeometryPtr& b) {
       const auto& x = static_cast<const GeometryBag&>(*a);
       const auto& y = static_cast<const GeometryBag&>(*b);
       ASSERT_EQ(x.GeometryCount(), y.GeometryCount());
-      for (std::int32_t i = 0; i < x.GeometryCount(); ++i) ExpectSameGeometry(x.GeometryAt(i), y.GeometryAt(i));
+      for (std::int32_t i = 0; i < x.GeometryCount(); ++i)
+        ExpectSameGeometry(x.GeometryAt(i), y.GeometryAt(i));
       break;
     }
     default:
@@ -152,13 +155,15 @@ void ExpectSameElement(const GraphicElement& a, const GraphicElement& b) {
   EXPECT_EQ(a.Text(), b.Text());
   EXPECT_EQ(a.Symbol(), b.Symbol());
   ASSERT_EQ(a.ElementCount(), b.ElementCount());
-  for (std::int32_t i = 0; i < a.ElementCount(); ++i) ExpectSameElement(*a.Element(i), *b.Element(i));
+  for (std::int32_t i = 0; i < a.ElementCount(); ++i)
+    ExpectSameElement(*a.Element(i), *b.Element(i));
   if (!a.HasKind(ElementKind::Group)) ExpectSameGeometry(a.Geometry(), b.Geometry());
 }
 
 void ExpectSameGraphics(const GraphicsContainer& a, const GraphicsContainer& b) {
   ASSERT_EQ(a.ElementCount(), b.ElementCount());
-  for (std::int32_t i = 0; i < a.ElementCount(); ++i) ExpectSameElement(*a.Element(i), *b.Element(i));
+  for (std::int32_t i = 0; i < a.ElementCount(); ++i)
+    ExpectSameElement(*a.Element(i), *b.Element(i));
   // The selection, as positions in the container, in selection order.
   auto positions = [](const GraphicsContainer& c) {
     std::vector<long> out;
@@ -179,7 +184,8 @@ void ExpectSameLayer(const Layer& a, const Layer& b) {
   EXPECT_EQ(a.Visible(), b.Visible());
   EXPECT_EQ(a.Valid(), b.Valid());
   if (auto x = dynamic_cast<const ExtendedFeatureLayer*>(&a)) {
-    EXPECT_EQ(Normal(x->DataPath()), Normal(static_cast<const ExtendedFeatureLayer&>(b).DataPath()));
+    EXPECT_EQ(Normal(x->DataPath()),
+              Normal(static_cast<const ExtendedFeatureLayer&>(b).DataPath()));
   } else if (auto f = dynamic_cast<const FeatureLayer*>(&a)) {
     const auto& g = static_cast<const FeatureLayer&>(b);
     EXPECT_EQ(Normal(f->DataSource().workspacePath), Normal(g.DataSource().workspacePath));
@@ -190,7 +196,8 @@ void ExpectSameLayer(const Layer& a, const Layer& b) {
   } else if (auto group = dynamic_cast<const GroupLayer*>(&a)) {
     const auto& other = static_cast<const GroupLayer&>(b);
     ASSERT_EQ(group->LayerCount(), other.LayerCount());
-    for (std::int32_t i = 0; i < group->LayerCount(); ++i) ExpectSameLayer(*group->Layer(i), *other.Layer(i));
+    for (std::int32_t i = 0; i < group->LayerCount(); ++i)
+      ExpectSameLayer(*group->Layer(i), *other.Layer(i));
   } else if (auto plain = dynamic_cast<const PlainLayer*>(&a)) {
     EXPECT_EQ(Normal(plain->DataPath()), Normal(static_cast<const PlainLayer&>(b).DataPath()));
   }
@@ -244,7 +251,8 @@ void ExpectSameDocument(const MapDocument& a, const MapDocument& b) {
   }
 }
 
-void SetReferenceOnElements(const GraphicsContainer& container, const SpatialReferencePtr& reference) {
+void SetReferenceOnElements(const GraphicsContainer& container,
+                            const SpatialReferencePtr& reference) {
   std::function<void(const GraphicElement&)> set = [&](const GraphicElement& element) {
     if (element.HasKind(ElementKind::Group)) {
       for (const auto& child : element.Elements()) set(*child);
@@ -272,7 +280,8 @@ std::vector<std::string> TemporaryFilesIn(const fs::path& folder) {
 class MapDocumentFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteShapefile(home_ / "data", "towns", wkbPoint, {"POINT (2 1)", "POINT (10 5)", "POINT (3 4)"}, 4326);
+    WriteShapefile(home_ / "data", "towns", wkbPoint,
+                   {"POINT (2 1)", "POINT (10 5)", "POINT (3 4)"}, 4326);
     WriteShapefile(outside_.Path().string(), "roads", wkbLineString, {"LINESTRING (0 0, 4 3)"});
     WriteText(home_ / "dem.tif", "raster stand-in");
     fs::create_directories(home_.Path() / "tin");
@@ -287,7 +296,8 @@ class MapDocumentFileTest : public ::testing::Test {
     main->SetSpatialReference(SpatialReference::FromEpsg(4326));
 
     // Layers, top to bottom: Towns, Networks { Roads group { roads }, Network }, Relief, Surface.
-    auto towns = std::make_shared<FeatureLayer>(DataSource{home_ / "data", WorkspaceType::Shapefile, "towns"}, "Towns");
+    auto towns = std::make_shared<FeatureLayer>(
+        DataSource{home_ / "data", WorkspaceType::Shapefile, "towns"}, "Towns");
     towns->SetVisible(false);
     towns->SetSelectedOIDs({2, 0});
     towns->SetFieldAlias("NAME", "Town name");
@@ -323,7 +333,8 @@ class MapDocumentFileTest : public ::testing::Test {
     text->SetSymbol(font);
     auto polyline = std::make_shared<Polyline>();
     Path first = Path::FromPoints({{0, 0}, {1, 1}});
-    first.AddSegment(std::make_unique<BezierCurve>(Coordinate{1, 1}, Coordinate{2, 3}, Coordinate{3, -1}, Coordinate{4, 1}));
+    first.AddSegment(std::make_unique<BezierCurve>(Coordinate{1, 1}, Coordinate{2, 3},
+                                                   Coordinate{3, -1}, Coordinate{4, 1}));
     polyline->AddPath(std::move(first));
     polyline->AddPath(Path::FromPoints({{10, 10, 5, 1}, {11, 12, 6, 2}}));  // with z and m
     auto line = GraphicElement::NewLine(polyline);
@@ -338,12 +349,14 @@ class MapDocumentFileTest : public ::testing::Test {
     ellipse->SetName("Ellipse");
     auto arcPolygon = std::make_shared<Polygon>();
     Ring ring;
-    ring.AddSegment(std::make_unique<CircularArc>(CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
+    ring.AddSegment(
+        std::make_unique<CircularArc>(CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
     ring.AddSegment(std::make_unique<Line>(Coordinate{2, 0}, Coordinate{0, 0}));
     arcPolygon->AddRing(std::move(ring));
     auto polygon = GraphicElement::NewPolygon(arcPolygon);
-    auto group = GraphicElement::NewGroup({GraphicElement::NewMarker(5, 5), GraphicElement::NewCircle(6, 6, 0.5),
-                                           GraphicElement::NewGroup({GraphicElement::NewMarker(7, 7)})});
+    auto group = GraphicElement::NewGroup(
+        {GraphicElement::NewMarker(5, 5), GraphicElement::NewCircle(6, 6, 0.5),
+         GraphicElement::NewGroup({GraphicElement::NewMarker(7, 7)})});
     group->SetName("Group");
     for (const auto& element : {marker, text, line, rectangle, circle, ellipse, polygon, group}) {
       graphics.AddElement(element);
@@ -361,15 +374,18 @@ class MapDocumentFileTest : public ::testing::Test {
     auto bag = std::make_shared<GeometryBag>();
     bag->AddGeometry(std::make_shared<Point>(1, 1));
     bag->AddGeometry(std::make_shared<Envelope>(0, 0, 2, 2));
-    inset->GraphicsContainer().AddElement(std::make_shared<GraphicElement>(ElementKind::Picture, points));
+    inset->GraphicsContainer().AddElement(
+        std::make_shared<GraphicElement>(ElementKind::Picture, points));
     inset->GraphicsContainer().AddElement(std::make_shared<GraphicElement>(ElementKind::None, bag));
-    inset->GraphicsContainer().AddElement(std::make_shared<GraphicElement>(ElementKind::Marker, std::make_shared<Point>()));
+    inset->GraphicsContainer().AddElement(
+        std::make_shared<GraphicElement>(ElementKind::Marker, std::make_shared<Point>()));
     document->AddMap(inset);
 
     // The layout: a data frame that is also a graph, and a title.
     GraphicsContainer& layout = document->PageLayout().GraphicsContainer();
-    layout.AddElement(std::make_shared<GraphicElement>(ElementKind::Frame | ElementKind::DataGraph,
-                                                       std::make_shared<Envelope>(0.5, 0.5, 8, 10.5)));
+    layout.AddElement(
+        std::make_shared<GraphicElement>(ElementKind::Frame | ElementKind::DataGraph,
+                                         std::make_shared<Envelope>(0.5, 0.5, 8, 10.5)));
     auto title = GraphicElement::NewText(4.25, 10.75, "Title");
     layout.AddElement(title);
     layout.SelectElement(title);
@@ -486,7 +502,8 @@ TEST_F(MapDocumentFileTest, MalformedDocumentsAreRefusedNamingTheFileAndTheMembe
   SaveMapDocument(*document_, path_);
   const Json good = SavedJson();
   Json deep = Json{{"kind", "group"}, {"name", "g"}, {"layers", Json::array()}};
-  for (int i = 0; i < 70; ++i) deep = Json{{"kind", "group"}, {"name", "g"}, {"layers", Json::array({deep})}};
+  for (int i = 0; i < 70; ++i)
+    deep = Json{{"kind", "group"}, {"name", "g"}, {"layers", Json::array({deep})}};
 
   struct Case {
     const char* what;
@@ -505,64 +522,88 @@ TEST_F(MapDocumentFileTest, MalformedDocumentsAreRefusedNamingTheFileAndTheMembe
       {"not JSON", raw("{ \"format\": "), "not a JSON text"},
       {"empty file", raw(""), "not a JSON text"},
       {"an array", raw("[1, 2]"), "expected an object, found an array"},
-      {"another format", edit([](Json& j) { j["format"] = "GeoJSON"; }), "format: not a map document"},
+      {"another format", edit([](Json& j) { j["format"] = "GeoJSON"; }),
+       "format: not a map document"},
       {"no format", edit([](Json& j) { j.erase("format"); }), "format: missing member"},
       {"newer version", edit([](Json& j) { j["version"] = 2; }), "version: version 2 is newer"},
-      {"version as text", edit([](Json& j) { j["version"] = "1"; }), "version: expected a whole number, found a text"},
-      {"no maps", edit([](Json& j) { j["maps"] = Json::array(); }), "maps: a map document holds at least one map"},
-      {"workspace of the wrong type",
-       edit([](Json& j) {
+      {"version as text", edit([](Json& j) { j["version"] = "1"; }),
+       "version: expected a whole number, found a text"},
+      {"no maps", edit([](Json& j) { j["maps"] = Json::array(); }),
+       "maps: a map document holds at least one map"},
+      {"workspace of the wrong type", edit([](Json& j) {
          j["maps"][0]["layers"][2] = j["maps"][0]["layers"][0];
          j["maps"][0]["layers"][2]["workspace"] = 4;
        }),
        "maps[0].layers[2].workspace: expected a text, found a number"},
       {"unknown workspace", edit([](Json& j) { j["maps"][0]["layers"][0]["workspace"] = "ftp"; }),
        "maps[0].layers[0].workspace: unknown workspace kind \"ftp\""},
-      {"unknown layer kind", edit([](Json& j) { j["maps"][0]["layers"][1]["kind"] = "annotation"; }),
+      {"unknown layer kind",
+       edit([](Json& j) { j["maps"][0]["layers"][1]["kind"] = "annotation"; }),
        "maps[0].layers[1].kind: unknown layer kind \"annotation\""},
-      {"deep member of the wrong type",
-       edit([](Json& j) { j["maps"][0]["layers"][1]["layers"][0]["layers"][0]["selection"] = Json::array({1, "two"}); }),
+      {"deep member of the wrong type", edit([](Json& j) {
+         j["maps"][0]["layers"][1]["layers"][0]["layers"][0]["selection"] = Json::array({1, "two"});
+       }),
        "maps[0].layers[1].layers[0].layers[0].selection[1]: expected a whole number, found a text"},
-      {"OID out of range", edit([](Json& j) { j["maps"][0]["layers"][0]["selection"][0] = 1LL << 40; }),
+      {"OID out of range",
+       edit([](Json& j) { j["maps"][0]["layers"][0]["selection"][0] = 1LL << 40; }),
        "maps[0].layers[0].selection[0]: the number 1099511627776 is out of range"},
       {"visibility as text", edit([](Json& j) { j["maps"][0]["layers"][0]["visible"] = "yes"; }),
        "maps[0].layers[0].visible: expected a Boolean, found a text"},
-      {"missing class name", edit([](Json& j) { j["maps"][0]["standaloneTables"][0].erase("className"); }),
+      {"missing class name",
+       edit([](Json& j) { j["maps"][0]["standaloneTables"][0].erase("className"); }),
        "maps[0].standaloneTables[0].className: missing member"},
-      {"unknown geometry type", edit([](Json& j) { j["maps"][0]["graphics"]["elements"][0]["geometry"]["type"] = "spiral"; }),
+      {"unknown geometry type", edit([](Json& j) {
+         j["maps"][0]["graphics"]["elements"][0]["geometry"]["type"] = "spiral";
+       }),
        "maps[0].graphics.elements[0].geometry.type: unknown geometry type \"spiral\""},
-      {"unknown segment type",
-       edit([](Json& j) { j["maps"][0]["graphics"]["elements"][4]["geometry"]["rings"][0][0]["type"] = "clothoid"; }),
+      {"unknown segment type", edit([](Json& j) {
+         j["maps"][0]["graphics"]["elements"][4]["geometry"]["rings"][0][0]["type"] = "clothoid";
+       }),
        "maps[0].graphics.elements[4].geometry.rings[0][0].type: unknown segment type \"clothoid\""},
-      {"ellipse with no minor axis",
-       edit([](Json& j) { j["maps"][0]["graphics"]["elements"][5]["geometry"]["rings"][0][0]["minorMajorRatio"] = 0; }),
+      {"ellipse with no minor axis", edit([](Json& j) {
+         j["maps"][0]["graphics"]["elements"][5]["geometry"]["rings"][0][0]["minorMajorRatio"] = 0;
+       }),
        "maps[0].graphics.elements[5].geometry.rings[0][0]: The ratio"},
-      {"coordinate of one value", edit([](Json& j) { j["maps"][0]["graphics"]["elements"][0]["geometry"]["coords"] = Json::array({1}); }),
+      {"coordinate of one value", edit([](Json& j) {
+         j["maps"][0]["graphics"]["elements"][0]["geometry"]["coords"] = Json::array({1});
+       }),
        "maps[0].graphics.elements[0].geometry.coords: a coordinate has 2 to 4 values"},
-      {"coordinate as text",
-       edit([](Json& j) { j["maps"][0]["graphics"]["elements"][2]["geometry"]["paths"][0][1]["points"][2][1] = "x"; }),
-       "maps[0].graphics.elements[2].geometry.paths[0][1].points[2][1]: expected a number or null, found a text"},
-      {"unknown element kind", edit([](Json& j) { j["maps"][0]["graphics"]["elements"][0]["kinds"][0] = "sprite"; }),
+      {"coordinate as text", edit([](Json& j) {
+         j["maps"][0]["graphics"]["elements"][2]["geometry"]["paths"][0][1]["points"][2][1] = "x";
+       }),
+       "maps[0].graphics.elements[2].geometry.paths[0][1].points[2][1]: expected a number or null, "
+       "found a text"},
+      {"unknown element kind",
+       edit([](Json& j) { j["maps"][0]["graphics"]["elements"][0]["kinds"][0] = "sprite"; }),
        "maps[0].graphics.elements[0].kinds[0]: unknown element kind \"sprite\""},
-      {"child of a group", edit([](Json& j) { j["maps"][0]["graphics"]["elements"][7]["elements"][2]["elements"][0]["name"] = 5; }),
-       "maps[0].graphics.elements[7].elements[2].elements[0].name: expected a text, found a number"},
-      {"selection out of range", edit([](Json& j) { j["maps"][0]["graphics"]["selection"][1] = 99; }),
+      {"child of a group", edit([](Json& j) {
+         j["maps"][0]["graphics"]["elements"][7]["elements"][2]["elements"][0]["name"] = 5;
+       }),
+       "maps[0].graphics.elements[7].elements[2].elements[0].name: expected a text, found a "
+       "number"},
+      {"selection out of range",
+       edit([](Json& j) { j["maps"][0]["graphics"]["selection"][1] = 99; }),
        "maps[0].graphics.selection[1]: the number 99 is out of range (0 to 7)"},
       {"selected twice", edit([](Json& j) { j["maps"][0]["graphics"]["selection"][1] = 4; }),
        "maps[0].graphics.selection[1]: element 4 is selected twice"},
-      {"colour channel", edit([](Json& j) { j["maps"][0]["graphics"]["elements"][0]["symbol"]["color"][0] = 300; }),
+      {"colour channel",
+       edit([](Json& j) { j["maps"][0]["graphics"]["elements"][0]["symbol"]["color"][0] = 300; }),
        "maps[0].graphics.elements[0].symbol.color[0]: the number 300 is out of range (0 to 255)"},
-      {"layout graphics", edit([](Json& j) { j["pageLayout"]["graphics"]["elements"] = Json::object(); }),
+      {"layout graphics",
+       edit([](Json& j) { j["pageLayout"]["graphics"]["elements"] = Json::object(); }),
        "pageLayout.graphics.elements: expected an array, found an object"},
-      {"long out of range", edit([](Json& j) { j["extensions"][0]["values"][1]["value"] = 3000000000LL; }),
+      {"long out of range",
+       edit([](Json& j) { j["extensions"][0]["values"][1]["value"] = 3000000000LL; }),
        "extensions[0].values[1].value: the number 3000000000 is out of range"},
       {"long with decimals", edit([](Json& j) { j["extensions"][0]["values"][1]["value"] = 1.5; }),
        "extensions[0].values[1].value: expected a whole number, found a number"},
-      {"unknown value type", edit([](Json& j) { j["extensions"][0]["values"][3]["type"] = "currency"; }),
+      {"unknown value type",
+       edit([](Json& j) { j["extensions"][0]["values"][3]["type"] = "currency"; }),
        "extensions[0].values[3].type: unknown value type \"currency\""},
       {"ID listed twice", edit([](Json& j) { j["extensions"][1]["id"] = "QUILLON.CLSEXTENSION"; }),
        "extensions[1].id: the ID \"QUILLON.CLSEXTENSION\" is listed twice"},
-      {"spatial reference", edit([](Json& j) { j["maps"][0]["spatialReference"] = "GEOGCS[nonsense"; }),
+      {"spatial reference",
+       edit([](Json& j) { j["maps"][0]["spatialReference"] = "GEOGCS[nonsense"; }),
        "maps[0].spatialReference: "},
       {"layout flag", edit([](Json& j) { j["layoutViewActive"] = 1; }),
        "layoutViewActive: expected a Boolean, found a number"},
@@ -579,7 +620,8 @@ TEST_F(MapDocumentFileTest, MalformedDocumentsAreRefusedNamingTheFileAndTheMembe
       ADD_FAILURE() << "read without complaint";
     } catch (const Error& e) {
       EXPECT_EQ(e.Number(), ErrorNumber::InvalidArgument);
-      EXPECT_NE(e.Description().find("The map document '" + bad + "' cannot be read: "), std::string::npos)
+      EXPECT_NE(e.Description().find("The map document '" + bad + "' cannot be read: "),
+                std::string::npos)
           << e.Description();
       EXPECT_NE(e.Description().find(c.expected), std::string::npos) << e.Description();
     }
@@ -625,7 +667,8 @@ TEST_F(MapDocumentFileTest, AFailedSaveLeavesTheOldFileIntact) {
   };
   const std::string old = "the old document\n";
   const std::vector<Case> cases = {
-      {"folder does not exist", [&] { return home_ / "missing/doc.qmap"; }, "does not exist", false},
+      {"folder does not exist", [&] { return home_ / "missing/doc.qmap"; }, "does not exist",
+       false},
       {"a folder in the way",
        [&] {
          fs::create_directories(home_.Path() / "folder.qmap");
@@ -657,7 +700,8 @@ TEST_F(MapDocumentFileTest, AFailedSaveLeavesTheOldFileIntact) {
       SaveMapDocument(*document_, target);
       ADD_FAILURE() << "saved";
     } catch (const Error& e) {
-      EXPECT_NE(e.Description().find("Unable to save the map document '" + target + "'"), std::string::npos)
+      EXPECT_NE(e.Description().find("Unable to save the map document '" + target + "'"),
+                std::string::npos)
           << e.Description();
       EXPECT_NE(e.Description().find(c.expected), std::string::npos) << e.Description();
     }
@@ -676,7 +720,8 @@ TEST_F(MapDocumentFileTest, AWriteFailureHalfwayLeavesTheOldFileIntact) {
   const std::string old = "the old document\n";
   WriteText(path_, old);
   MapDocument plain;  // no spatial reference: the child runs no PROJ code
-  for (int i = 0; i < 200; ++i) plain.FocusMap()->GraphicsContainer().AddElement(GraphicElement::NewCircle(i, i, 1));
+  for (int i = 0; i < 200; ++i)
+    plain.FocusMap()->GraphicsContainer().AddElement(GraphicElement::NewCircle(i, i, 1));
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -697,7 +742,8 @@ TEST_F(MapDocumentFileTest, AWriteFailureHalfwayLeavesTheOldFileIntact) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved despite the limit, 2: unclear message, 3: other failure";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: saved despite the limit, 2: unclear message, 3: other failure";
   EXPECT_EQ(ReadText(path_), old);
   EXPECT_TRUE(TemporaryFilesIn(home_.Path()).empty());
 }

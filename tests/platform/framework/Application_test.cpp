@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/Error.h"
-#include "platform/framework/Registry.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Error.h"
 #include "platform/framework/Interfaces.h"
+#include "platform/framework/Registry.h"
 
 namespace {
 
@@ -121,7 +121,9 @@ class FakeExtension : public platform::Extension, public platform::PersistVarian
   void Startup(std::shared_ptr<platform::Application> app) override { started = app != nullptr; }
   void Shutdown() override { shutDown = true; }
   std::string ID() override { return "Test.FakeExtension.Persist"; }
-  void Load(platform::VariantStream& stream) override { value = std::get<std::int32_t>(stream.Read()); }
+  void Load(platform::VariantStream& stream) override {
+    value = std::get<std::int32_t>(stream.Read());
+  }
   void Save(platform::VariantStream& stream) override { stream.Write(value); }
   bool started = false, shutDown = false;
   std::int32_t value = 0;
@@ -169,7 +171,8 @@ TEST(Application, StartupBuildsBarsAndFindsExtensionsAndCommands) {
   FakeCommand::created = 0;
   auto application = std::make_shared<platform::Application>();
   application->Startup({"Test.FakeExtension"}, {"test.fakemenu"});
-  auto extension = std::dynamic_pointer_cast<FakeExtension>(application->FindExtension("TEST.FAKEEXTENSION"));
+  auto extension =
+      std::dynamic_pointer_cast<FakeExtension>(application->FindExtension("TEST.FAKEEXTENSION"));
   ASSERT_NE(extension, nullptr);
   EXPECT_TRUE(extension->started);
   EXPECT_EQ(application->FindExtension("test.fakeextension.persist"), extension);

@@ -17,11 +17,13 @@ class RegistryTest : public ::testing::Test {
 TEST_F(RegistryTest, FindsKeysAndValueNamesWithoutRegardToCase) {
   registry_.SetValue(RegistryRoot::LocalMachine, "Software\\ESRI\\ArcGIS", "RealVersion",
                      std::string("10.0"));
-  EXPECT_EQ(registry_.TryGetText(RegistryRoot::LocalMachine, "SOFTWARE\\esri\\arcgis", "realversion"),
-            "10.0");
+  EXPECT_EQ(
+      registry_.TryGetText(RegistryRoot::LocalMachine, "SOFTWARE\\esri\\arcgis", "realversion"),
+      "10.0");
   EXPECT_TRUE(registry_.KeyExists(RegistryRoot::LocalMachine, "software\\ESRI\\ARCGIS"));
   // Roots are separate stores, and keys are not split at "\": a parent key is not a key.
-  EXPECT_FALSE(registry_.TryGetText(RegistryRoot::CurrentUser, "Software\\ESRI\\ArcGIS", "RealVersion"));
+  EXPECT_FALSE(
+      registry_.TryGetText(RegistryRoot::CurrentUser, "Software\\ESRI\\ArcGIS", "RealVersion"));
   EXPECT_FALSE(registry_.KeyExists(RegistryRoot::LocalMachine, "Software\\ESRI"));
 }
 

@@ -63,8 +63,8 @@ TEST(SpatialReferenceDialog, FindsByNameSubstringWithoutCase) {
     EXPECT_NE(Lower(entry.name).find("utm zone 33n"), std::string::npos) << entry.name;
     EXPECT_EQ(entry.kind, SpatialReferenceKind::Projected);
   }
-  const auto utm = *std::find_if(found.begin(), found.end(),
-                                 [](const auto& e) { return e.code == "32633"; });
+  const auto utm =
+      *std::find_if(found.begin(), found.end(), [](const auto& e) { return e.code == "32633"; });
   EXPECT_EQ(platform::SpatialReferenceOf(utm)->Name(), "WGS_1984_UTM_Zone_33N");
 }
 
@@ -79,12 +79,10 @@ TEST(SpatialReferenceDialog, MatchingRules) {
     std::vector<std::string> codes;
   };
   const Case cases[] = {
-      {"4326", {"4326", "43260"}},   // the code, and the name holding the digits
-      {"432", {"43260"}},            // codes are matched whole: only the name holds "432"
-      {"esri:104905", {"104905"}},
-      {"EPSG:104905", {}},
-      {"mars", {"104905"}},
-      {"   ", {"4326", "43260", "104905"}},
+      {"4326", {"4326", "43260"}},  // the code, and the name holding the digits
+      {"432", {"43260"}},           // codes are matched whole: only the name holds "432"
+      {"esri:104905", {"104905"}}, {"EPSG:104905", {}},
+      {"mars", {"104905"}},        {"   ", {"4326", "43260", "104905"}},
       {"zzz no such system", {}},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,8 @@ class FixedClock : public platform::Clock {
 TEST(UiServices, WithoutFacesEveryRequestIsAnsweredAsCancelledAndSaidOnStandardError) {
   const platform::UiServices none;
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(none.ShowMessage("Overwrite?", "Title", MessageBoxButtons::YesNo), MessageBoxResult::Yes);
+  EXPECT_EQ(none.ShowMessage("Overwrite?", "Title", MessageBoxButtons::YesNo),
+            MessageBoxResult::Yes);
   EXPECT_EQ(none.ShowMessage("Done."), MessageBoxResult::Ok);
   none.ShowError("Line one\r\nLine two");
   EXPECT_FALSE(none.NewCatalogSaveDialog()->DoModalSave(0));
@@ -33,8 +34,8 @@ TEST(UiServices, WithoutFacesEveryRequestIsAnsweredAsCancelledAndSaidOnStandardE
   none.OpenDocument("manual.pdf", "/opt");
   EXPECT_FALSE(none.StartProgram("/usr/bin/true"));
   const std::string said = ::testing::internal::GetCapturedStderr();
-  for (const char* expected : {"Overwrite?", "Done.", "Line one\nLine two", "Output", "manual.pdf",
-                               "/usr/bin/true"})
+  for (const char* expected :
+       {"Overwrite?", "Done.", "Line one\nLine two", "Output", "manual.pdf", "/usr/bin/true"})
     EXPECT_NE(said.find(expected), std::string::npos) << expected << " in\n" << said;
   EXPECT_EQ(said.find('\r'), std::string::npos);
 
@@ -54,8 +55,9 @@ TEST(UiServices, EachRequestGoesToTheApplicationsOwnFace) {
   first->Services().Shell = shell;
   first->Services().Clock = std::make_shared<FixedClock>();
 
-  EXPECT_EQ(first->Services().ShowMessage("Q", "T", MessageBoxButtons::YesNo, MessageBoxIcon::Question),
-            MessageBoxResult::No);
+  EXPECT_EQ(
+      first->Services().ShowMessage("Q", "T", MessageBoxButtons::YesNo, MessageBoxIcon::Question),
+      MessageBoxResult::No);
   first->Services().ShowError("failed");
   first->Services().OpenDocument("a.pdf", "/docs");
   EXPECT_EQ(first->Services().Now(), platform::Clock::TimePoint{std::chrono::seconds(42)});

@@ -26,10 +26,12 @@ struct Output {
   std::string ogrLayer;  // "" for shapefiles
 };
 
-Output CreateClass(const TempFolder& folder, Target target, const std::string& name, GeometryType type,
-                   bool hasZ = false, std::vector<platform::Field> attributes = {}) {
+Output CreateClass(const TempFolder& folder, Target target, const std::string& name,
+                   GeometryType type, bool hasZ = false,
+                   std::vector<platform::Field> attributes = {}) {
   auto reference = platform::SpatialReference::FromEpsg(32633);
-  auto fields = MakeClassFields(type, reference, attributes, target == Target::Shapefile ? "" : "OBJECTID", hasZ);
+  auto fields = MakeClassFields(type, reference, attributes,
+                                target == Target::Shapefile ? "" : "OBJECTID", hasZ);
   Output out;
   if (target == Target::Shapefile) {
     auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder.Path());
@@ -43,7 +45,8 @@ Output CreateClass(const TempFolder& folder, Target target, const std::string& n
       out.featureClass = ws->CreateFeatureClass(name, fields, 1, "Shape");
     } else {
       auto names = ws->FeatureDatasetNames();
-      auto dataset = names.empty() ? ws->CreateFeatureDataset("Survey", reference) : ws->OpenFeatureDataset("Survey");
+      auto dataset = names.empty() ? ws->CreateFeatureDataset("Survey", reference)
+                                   : ws->OpenFeatureDataset("Survey");
       out.featureClass = dataset->CreateFeatureClass(name, fields, 1, "Shape");
     }
     out.ogrPath = folder / "data.gdb";
@@ -70,7 +73,8 @@ platform::GeometryPtr ArcPath() {
   platform::Path path;
   path.AddPoint({-1, 0});
   path.AddPoint({0, 0});
-  path.AddSegment(std::make_unique<platform::CircularArc>(platform::CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
+  path.AddSegment(std::make_unique<platform::CircularArc>(
+      platform::CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
   path.AddPoint({3, 0});
   polyline->AddPath(std::move(path));
   return polyline;
@@ -79,7 +83,8 @@ platform::GeometryPtr ArcPath() {
 platform::GeometryPtr Circle() {
   auto polygon = std::make_shared<platform::Polygon>();
   platform::Path path;
-  path.AddSegment(std::make_unique<platform::CircularArc>(platform::CircularArc::Circle({5, 5}, 2, false)));
+  path.AddSegment(
+      std::make_unique<platform::CircularArc>(platform::CircularArc::Circle({5, 5}, 2, false)));
   polygon->AddRing(platform::Ring(std::move(path)));
   return polygon;
 }
@@ -102,17 +107,25 @@ struct RoundTrip {
 
 std::vector<RoundTrip> RoundTrips() {
   return {
-      {"point", GeometryType::Point, [] { return std::make_shared<platform::Point>(1, 2); }, false, "POINT (1 2)", "POINT (1 2)"},
-      {"multipoint", GeometryType::Multipoint, [] { return std::make_shared<platform::Multipoint>(quillon::test::MakeMultipoint({{1, 2}, {3, 4}})); },
+      {"point", GeometryType::Point, [] { return std::make_shared<platform::Point>(1, 2); }, false,
+       "POINT (1 2)", "POINT (1 2)"},
+      {"multipoint", GeometryType::Multipoint,
+       [] {
+         return std::make_shared<platform::Multipoint>(
+             quillon::test::MakeMultipoint({{1, 2}, {3, 4}}));
+       },
        false, "MULTIPOINT ((1 2),(3 4))", "MULTIPOINT ((1 2),(3 4))"},
-      {"polyline", GeometryType::Polyline, TwoPaths, false, "MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 2))",
-       "MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 2))"},
+      {"polyline", GeometryType::Polyline, TwoPaths, false,
+       "MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 2))", "MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 2))"},
       // Stored as components: A, its hole, B; each ring keeps its orientation.
       {"polygon", GeometryType::Polygon, TwoPartsAndAHole, false,
-       "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((2 2,4 2,4 4,2 4,2 2)),((20 20,20 30,30 20,20 20)))",
-       "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((2 2,4 2,4 4,2 4,2 2)),((20 20,20 30,30 20,20 20)))"},
-            // Shapefile Z types always carry M; GDAL reads the zeros it wrote back.
-      {"polyline z", GeometryType::Polyline, ZLine, true, "LINESTRING ZM (0 0 10 0,1 2 20 0)", "MULTILINESTRING Z ((0 0 10,1 2 20))"},
+       "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((2 2,4 2,4 4,2 4,2 2)),((20 20,20 30,30 20,20 "
+       "20)))",
+       "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((2 2,4 2,4 4,2 4,2 2)),((20 20,20 30,30 20,20 "
+       "20)))"},
+      // Shapefile Z types always carry M; GDAL reads the zeros it wrote back.
+      {"polyline z", GeometryType::Polyline, ZLine, true, "LINESTRING ZM (0 0 10 0,1 2 20 0)",
+       "MULTILINESTRING Z ((0 0 10,1 2 20))"},
       {"arc", GeometryType::Polyline, ArcPath, false, "", ""},
       {"circle", GeometryType::Polygon, Circle, false, "", ""},
   };
@@ -136,7 +149,8 @@ TEST_P(CursorRoundTrip, EveryGeometryKindComesBackAsWritten) {
     }
     const auto rows = quillon::test::ReadWithOgr(out.ogrPath, out.ogrLayer);
     ASSERT_EQ(rows.size(), 2u) << c.name;
-    const std::string& expected = GetParam() == Target::Shapefile ? c.shapefileWkt : c.geodatabaseWkt;
+    const std::string& expected =
+        GetParam() == Target::Shapefile ? c.shapefileWkt : c.geodatabaseWkt;
     if (!expected.empty()) {
       EXPECT_EQ(rows[0].wkt, expected) << c.name;
     }
@@ -157,11 +171,16 @@ TEST_P(CursorRoundTrip, EveryGeometryKindComesBackAsWritten) {
     if (auto* curve = dynamic_cast<platform::Polycurve*>(shape.get())) {
       const auto& before = static_cast<const platform::Polycurve&>(*original);
       EXPECT_EQ(curve->PartCount(), before.PartCount()) << c.name;
-      EXPECT_NEAR(curve->Length(), before.Length(), before.Length() * (GetParam() == Target::Shapefile ? 1e-3 : 1e-9)) << c.name;
-      EXPECT_EQ(curve->HasTrueCurves(), before.HasTrueCurves() && GetParam() != Target::Shapefile) << c.name;
+      EXPECT_NEAR(curve->Length(), before.Length(),
+                  before.Length() * (GetParam() == Target::Shapefile ? 1e-3 : 1e-9))
+          << c.name;
+      EXPECT_EQ(curve->HasTrueCurves(), before.HasTrueCurves() && GetParam() != Target::Shapefile)
+          << c.name;
       if (c.type == GeometryType::Polygon) {
         const double area = static_cast<const platform::Polygon&>(before).Area();
-        EXPECT_NEAR(static_cast<platform::Polygon&>(*curve).Area(), area, std::abs(area) * (GetParam() == Target::Shapefile ? 5e-3 : 1e-9)) << c.name;
+        EXPECT_NEAR(static_cast<platform::Polygon&>(*curve).Area(), area,
+                    std::abs(area) * (GetParam() == Target::Shapefile ? 5e-3 : 1e-9))
+            << c.name;
       }
     }
     if (c.hasZ) {
@@ -176,7 +195,8 @@ TEST_P(CursorRoundTrip, EveryGeometryKindComesBackAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CursorRoundTrip,
-                         ::testing::Values(Target::Shapefile, Target::Geodatabase, Target::FeatureDataset));
+                         ::testing::Values(Target::Shapefile, Target::Geodatabase,
+                                           Target::FeatureDataset));
 
 // ---- a class of ten squares ------------------------------------------------------------------
 
@@ -184,7 +204,8 @@ class CursorOnSquares : public GeodatabaseTest, public ::testing::WithParamInter
  protected:
   void SetUp() override {
     out_ = CreateClass(folder_, GetParam(), "squares", GeometryType::Polygon, false,
-                       {MakeField("Value", FieldType::Double, 16, 8), MakeField("Label", FieldType::String, 0, 0, 10)});
+                       {MakeField("Value", FieldType::Double, 16, 8),
+                        MakeField("Label", FieldType::String, 0, 0, 10)});
     auto cursor = out_.featureClass->Insert(true);
     auto buffer = out_.featureClass->CreateFeatureBuffer();
     const int value = buffer->Fields().FindField("Value");
@@ -213,12 +234,15 @@ TEST_P(CursorOnSquares, SearchHonoursWhereClausesAndSpatialFilters) {
   platform::QueryFilter where;
   where.whereClause = "Value >= 7";
   auto cursor = fc.Search(&where, false);
-  EXPECT_EQ(Oids(*cursor), (std::vector<std::int32_t>{FirstOid() + 7, FirstOid() + 8, FirstOid() + 9}));
+  EXPECT_EQ(Oids(*cursor),
+            (std::vector<std::int32_t>{FirstOid() + 7, FirstOid() + 8, FirstOid() + 9}));
 
   platform::SpatialFilter spatial;
-  spatial.geometry = std::make_shared<platform::Envelope>(12, 1, 31, 2);  // touches squares 1, 2 and 3
+  spatial.geometry =
+      std::make_shared<platform::Envelope>(12, 1, 31, 2);  // touches squares 1, 2 and 3
   spatial.whereClause = "Label <> 'sq2'";
-  EXPECT_EQ(Oids(*fc.Search(&spatial, false)), (std::vector<std::int32_t>{FirstOid() + 1, FirstOid() + 3}));
+  EXPECT_EQ(Oids(*fc.Search(&spatial, false)),
+            (std::vector<std::int32_t>{FirstOid() + 1, FirstOid() + 3}));
   EXPECT_EQ(fc.FeatureCount(&spatial), 2);
   // A diagonal line that passes the boxes of squares 0 and 1 but crosses only square 0.
   auto diagonal = std::make_shared<platform::Polyline>();
@@ -258,7 +282,8 @@ TEST_P(CursorOnSquares, UpdateWritesInPlaceAndDeleteRemoves) {
   const auto rows = quillon::test::ReadWithOgr(out_.ogrPath, out_.ogrLayer);
   ASSERT_EQ(rows.size(), 9u);
   EXPECT_EQ(std::stod(rows[0].values.at("Value")), 0.125);
-  EXPECT_EQ(rows[0].wkt, shapefile ? "POLYGON ((0 0,0 1,1 1,1 0,0 0))" : "MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)))");
+  EXPECT_EQ(rows[0].wkt, shapefile ? "POLYGON ((0 0,0 1,1 1,1 0,0 0))"
+                                   : "MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)))");
   EXPECT_EQ(std::stod(rows[4].values.at("Value")), 10.125);
   EXPECT_EQ(rows[4].values.at("Label"), "sq5");
   EXPECT_EQ(fc.FeatureCount(), 9);
@@ -286,7 +311,8 @@ TEST_P(CursorOnSquares, InterleavedCursorsAndCountsKeepTheirOwnPlace) {
     fc.Extent();
   }
   const std::int32_t f = FirstOid();
-  EXPECT_EQ(a, (std::vector<std::int32_t>{f, f + 1, f + 2, f + 3, f + 4, f + 5, f + 6, f + 7, f + 8, f + 9}));
+  EXPECT_EQ(a, (std::vector<std::int32_t>{f, f + 1, f + 2, f + 3, f + 4, f + 5, f + 6, f + 7, f + 8,
+                                          f + 9}));
   EXPECT_EQ(b, (std::vector<std::int32_t>{f + 1, f + 3, f + 5, f + 7, f + 9}));
 }
 
@@ -356,11 +382,15 @@ TEST_P(CursorOnSquares, CursorsRefuseTheWrongOperations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CursorOnSquares,
-                         ::testing::Values(Target::Shapefile, Target::Geodatabase, Target::FeatureDataset));
+                         ::testing::Values(Target::Shapefile, Target::Geodatabase,
+                                           Target::FeatureDataset));
 
 TEST_F(Cursor, TablesWithoutShapesHaveRowsButNoFeatures) {
-  quillon::test::WriteWithOgr(folder_ / "lookup.dbf", "ESRI Shapefile", "lookup", wkbNone, {"", ""});
-  auto table = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path())->OpenTable("lookup");
+  quillon::test::WriteWithOgr(folder_ / "lookup.dbf", "ESRI Shapefile", "lookup", wkbNone,
+                              {"", ""});
+  auto table = WorkspaceFactory::ForType(WorkspaceType::Shapefile)
+                   ->OpenFromFile(folder_.Path())
+                   ->OpenTable("lookup");
   EXPECT_EQ(table->Fields().Field(0).Name(), "OID");
   auto cursor = table->Search(nullptr, false);
   auto row = cursor->NextRow();
@@ -380,15 +410,18 @@ TEST_F(Cursor, FileGeodatabaseRowsThatGrowAreStoredWhole) {
                                "(500000 5527512.342), (464315.417 5560987.628))",
                                "MULTIPOINT ((369669.685 5484597.786))"},
                               "EPSG:32633");
-  auto featureClass =
-      WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(gdb)->OpenFeatureClass("points");
+  auto featureClass = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)
+                          ->OpenFromFile(gdb)
+                          ->OpenFeatureClass("points");
   const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
-  for (const std::string& name : names) featureClass->AddField(MakeField(name, FieldType::Double, 16, 12));
+  for (const std::string& name : names)
+    featureClass->AddField(MakeField(name, FieldType::Double, 16, 12));
   {
     auto cursor = featureClass->Update(nullptr, false);
     while (auto feature = cursor->NextFeature()) {
       for (std::size_t k = 0; k < names.size(); ++k)
-        feature->SetValue(featureClass->FindField(names[k]), platform::Variant{100.0 * feature->OID() + static_cast<double>(k)});
+        feature->SetValue(featureClass->FindField(names[k]),
+                          platform::Variant{100.0 * feature->OID() + static_cast<double>(k)});
       cursor->UpdateFeature(*feature);
     }
   }
@@ -396,7 +429,8 @@ TEST_F(Cursor, FileGeodatabaseRowsThatGrowAreStoredWhole) {
   ASSERT_EQ(rows.size(), 2u);
   for (const auto& row : rows) {
     for (std::size_t k = 0; k < names.size(); ++k)
-      EXPECT_EQ(std::stod(row.values.at(names[k])), 100.0 * static_cast<double>(row.fid) + static_cast<double>(k))
+      EXPECT_EQ(std::stod(row.values.at(names[k])),
+                100.0 * static_cast<double>(row.fid) + static_cast<double>(k))
           << "row " << row.fid << " field " << names[k];
   }
 }

@@ -51,14 +51,21 @@ void ExpectFields(const platform::Table& table, const std::vector<ExpectedField>
 std::vector<platform::Field> SampleAttributes() {
   auto name = MakeField("Name", FieldType::String, 0, 0, 20);
   name.SetAliasName("Place name");
-  return {name, MakeField("Count", FieldType::Integer), MakeField("Small", FieldType::SmallInteger),
-          MakeField("Area", FieldType::Double, 16, 8), MakeField("Lat", FieldType::Double, 16, 12),
+  return {name,
+          MakeField("Count", FieldType::Integer),
+          MakeField("Small", FieldType::SmallInteger),
+          MakeField("Area", FieldType::Double, 16, 8),
+          MakeField("Lat", FieldType::Double, 16, 12),
           MakeField("Ratio", FieldType::Single)};
 }
 
 TEST_F(Dataset, ShapefileFieldView) {
   auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
-  auto fc = ws->CreateFeatureClass("places", MakeClassFields(GeometryType::Point, platform::SpatialReference::FromEpsg(4326), SampleAttributes()), 1, "Shape");
+  auto fc = ws->CreateFeatureClass(
+      "places",
+      MakeClassFields(GeometryType::Point, platform::SpatialReference::FromEpsg(4326),
+                      SampleAttributes()),
+      1, "Shape");
   ExpectFields(*fc, {{"FID", FieldType::OID, false, ""},
                      {"Shape", FieldType::Geometry, false, ""},
                      {"Name", FieldType::String, true, "", 20},
@@ -84,8 +91,13 @@ TEST_F(Dataset, ShapefileFieldView) {
 }
 
 TEST_F(Dataset, FileGeodatabaseFieldView) {
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
-  auto fc = gdb->CreateFeatureClass("Places", MakeClassFields(GeometryType::Polygon, platform::SpatialReference::FromEpsg(32633), SampleAttributes(), "Object_ID"), 1, "Shape");
+  auto gdb =
+      WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
+  auto fc = gdb->CreateFeatureClass(
+      "Places",
+      MakeClassFields(GeometryType::Polygon, platform::SpatialReference::FromEpsg(32633),
+                      SampleAttributes(), "Object_ID"),
+      1, "Shape");
   ExpectFields(*fc, {{"Object_ID", FieldType::OID, false, ""},
                      {"Shape", FieldType::Geometry, false, ""},
                      {"Shape_Area", FieldType::Double, false, ""},
@@ -108,10 +120,14 @@ TEST_F(Dataset, FileGeodatabaseFieldView) {
   EXPECT_EQ(fc->FeatureDatasetName(), "");
 
   // The default OID name, and a class written by other software with its own names.
-  auto plain = gdb->CreateFeatureClass("Plain", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "");
+  auto plain =
+      gdb->CreateFeatureClass("Plain", MakeClassFields(GeometryType::Point, nullptr, {}), 1, "");
   EXPECT_EQ(plain->OIDFieldName(), "OBJECTID");
-  quillon::test::WriteWithOgr(folder_ / "other.gdb", "OpenFileGDB", "Other", wkbPoint, {"POINT (1 1)"});
-  auto other = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(folder_ / "other.gdb")->OpenFeatureClass("other");
+  quillon::test::WriteWithOgr(folder_ / "other.gdb", "OpenFileGDB", "Other", wkbPoint,
+                              {"POINT (1 1)"});
+  auto other = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)
+                   ->OpenFromFile(folder_ / "other.gdb")
+                   ->OpenFeatureClass("other");
   EXPECT_EQ(other->Name(), "Other");
   EXPECT_EQ(other->OIDFieldName(), "OBJECTID");
   EXPECT_EQ(other->ShapeFieldName(), "SHAPE");
@@ -121,7 +137,9 @@ TEST_F(Dataset, FileGeodatabaseFieldView) {
 TEST_F(Dataset, CountsExtentsAndTolerances) {
   quillon::test::WriteWithOgr(folder_ / "pts.shp", "ESRI Shapefile", "pts", wkbPoint,
                               {"POINT (1 2)", "POINT (3 -4)", "", "POINT (-5 6)"});
-  auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path())->OpenFeatureClass("pts");
+  auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)
+                ->OpenFromFile(folder_.Path())
+                ->OpenFeatureClass("pts");
   EXPECT_EQ(fc->FeatureCount(), 4);
   platform::QueryFilter filter;
   filter.whereClause = "Value > 1";  // values 0, 1.5, 3, 4.5
@@ -135,8 +153,12 @@ TEST_F(Dataset, CountsExtentsAndTolerances) {
   EXPECT_EQ(fc->XYResolution(), fc->SpatialReference()->XYResolution());
   EXPECT_EQ(fc->XYTolerance(), fc->SpatialReference()->XYTolerance());
 
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
-  auto geographic = gdb->CreateFeatureClass("Empty", MakeClassFields(GeometryType::Polyline, platform::SpatialReference::FromEpsg(4326), {}), 1, "");
+  auto gdb =
+      WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
+  auto geographic = gdb->CreateFeatureClass(
+      "Empty",
+      MakeClassFields(GeometryType::Polyline, platform::SpatialReference::FromEpsg(4326), {}), 1,
+      "");
   EXPECT_TRUE(geographic->Extent().IsEmpty());
   EXPECT_EQ(geographic->FeatureCount(), 0);
   EXPECT_DOUBLE_EQ(geographic->XYResolution(), 1e-9);
@@ -144,7 +166,8 @@ TEST_F(Dataset, CountsExtentsAndTolerances) {
 }
 
 TEST_F(Dataset, AddFieldChecksTheNameAndIsSeenThroughEveryOpening) {
-  quillon::test::WriteWithOgr(folder_ / "pts.shp", "ESRI Shapefile", "pts", wkbPoint, {"POINT (1 2)"});
+  quillon::test::WriteWithOgr(folder_ / "pts.shp", "ESRI Shapefile", "pts", wkbPoint,
+                              {"POINT (1 2)"});
   auto ws = WorkspaceFactory::ForType(WorkspaceType::Shapefile)->OpenFromFile(folder_.Path());
   auto first = ws->OpenFeatureClass("pts");
   auto second = ws->OpenFeatureClass("PTS");
@@ -164,8 +187,10 @@ TEST_F(Dataset, AddFieldChecksTheNameAndIsSeenThroughEveryOpening) {
 // leaves no field behind, in the class's view and in the file as plain OGR reads it, and the
 // failure says why.
 TEST_F(Dataset, AddFieldLeavesNothingBehindWhenTheNameIsRefused) {
-  quillon::test::WriteWithOgr(folder_ / "pts.shp", "ESRI Shapefile", "pts", wkbPoint, {"POINT (1 2)"});
-  quillon::test::WriteWithOgr(folder_ / "data.gdb", "OpenFileGDB", "pts", wkbPoint, {"POINT (1 2)"});
+  quillon::test::WriteWithOgr(folder_ / "pts.shp", "ESRI Shapefile", "pts", wkbPoint,
+                              {"POINT (1 2)"});
+  quillon::test::WriteWithOgr(folder_ / "data.gdb", "OpenFileGDB", "pts", wkbPoint,
+                              {"POINT (1 2)"});
   struct Case {
     const char* name;
     WorkspaceType type;
@@ -187,20 +212,25 @@ TEST_F(Dataset, AddFieldLeavesNothingBehindWhenTheNameIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string good = "Good" + std::to_string(n++);
-    const std::string workspacePath = c.type == WorkspaceType::Shapefile ? folder_.Path() : folder_ / "data.gdb";
-    auto fc = WorkspaceFactory::ForType(c.type)->OpenFromFile(workspacePath)->OpenFeatureClass("pts");
+    const std::string workspacePath =
+        c.type == WorkspaceType::Shapefile ? folder_.Path() : folder_ / "data.gdb";
+    auto fc =
+        WorkspaceFactory::ForType(c.type)->OpenFromFile(workspacePath)->OpenFeatureClass("pts");
     const int before = fc->Fields().FieldCount();
     try {
       fc->AddField(MakeField(c.field, FieldType::Double, 16, 12));
       FAIL() << "the field was added";
     } catch (const platform::Error& error) {
-      EXPECT_NE(error.Description().find("'" + c.field + "'"), std::string::npos) << error.Description();
+      EXPECT_NE(error.Description().find("'" + c.field + "'"), std::string::npos)
+          << error.Description();
       EXPECT_NE(error.Description().find(c.reason), std::string::npos) << error.Description();
     }
     EXPECT_EQ(fc->Fields().FieldCount(), before);
-    const auto rows = quillon::test::ReadWithOgr(folder_ / c.path, c.type == WorkspaceType::Shapefile ? "" : "pts");
+    const auto rows = quillon::test::ReadWithOgr(folder_ / c.path,
+                                                 c.type == WorkspaceType::Shapefile ? "" : "pts");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].values.size(), static_cast<std::size_t>(before - 2)) << "a stray field was left";
+    EXPECT_EQ(rows[0].values.size(), static_cast<std::size_t>(before - 2))
+        << "a stray field was left";
     // The class still takes a good field afterwards.
     fc->AddField(MakeField(good, FieldType::Double, 16, 12));
     EXPECT_EQ(fc->Fields().FieldCount(), before + 1);
@@ -209,8 +239,10 @@ TEST_F(Dataset, AddFieldLeavesNothingBehindWhenTheNameIsRefused) {
 }
 
 TEST_F(Dataset, DeleteRemovesEveryFileOfAShapefileAndNothingElse) {
-  quillon::test::WriteWithOgr(folder_ / "roads.shp", "ESRI Shapefile", "roads", wkbLineString, {"LINESTRING (0 0,1 1)"});
-  quillon::test::WriteWithOgr(folder_ / "roads2.shp", "ESRI Shapefile", "roads2", wkbLineString, {"LINESTRING (0 0,1 1)"});
+  quillon::test::WriteWithOgr(folder_ / "roads.shp", "ESRI Shapefile", "roads", wkbLineString,
+                              {"LINESTRING (0 0,1 1)"});
+  quillon::test::WriteWithOgr(folder_ / "roads2.shp", "ESRI Shapefile", "roads2", wkbLineString,
+                              {"LINESTRING (0 0,1 1)"});
   std::ofstream(folder_ / "roads.prj") << platform::SpatialReference::FromEpsg(4326)->ToEsriWkt();
   for (const char* sidecar : {"roads.cpg", "roads.sbn", "roads.sbx", "roads.qix", "roads.shp.xml",
                               "roads.Value.atx", "roads.txt", "roads.backup.shp"})
@@ -229,22 +261,27 @@ TEST_F(Dataset, DeleteRemovesEveryFileOfAShapefileAndNothingElse) {
   }
   fc->Delete();
   std::set<std::string> left;
-  for (const auto& item : fs::directory_iterator(folder_.Path())) left.insert(item.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{"roads.txt", "roads.backup.shp", "roads2.shp", "roads2.shx", "roads2.dbf"}));
+  for (const auto& item : fs::directory_iterator(folder_.Path()))
+    left.insert(item.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"roads.txt", "roads.backup.shp", "roads2.shp",
+                                         "roads2.shx", "roads2.dbf"}));
   EXPECT_FALSE(ws->FeatureClassExists("roads"));
   EXPECT_THROW(fc->FeatureCount(), platform::Error);
 }
 
 TEST_F(Dataset, DeleteRemovesAGeodatabaseClassSoTheNameCanBeUsedAgain) {
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
+  auto gdb =
+      WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
   auto dataset = gdb->CreateFeatureDataset("Roads", platform::SpatialReference::FromEpsg(4326));
-  auto fields = MakeClassFields(GeometryType::Polyline, nullptr, {MakeField("Kind", FieldType::Integer)}, "Object_ID");
+  auto fields = MakeClassFields(GeometryType::Polyline, nullptr,
+                                {MakeField("Kind", FieldType::Integer)}, "Object_ID");
   auto fc = dataset->CreateFeatureClass("Streets", fields, 1, "Shape");
   fc->Delete();
   EXPECT_FALSE(gdb->FeatureClassExists("Streets"));
   auto again = dataset->CreateFeatureClass("Streets", fields, 1, "Shape");
   EXPECT_EQ(again->FeatureDatasetName(), "Roads");
-  GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx((folder_ / "data.gdb").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+  GDALDataset* ds = GDALDataset::FromHandle(
+      GDALOpenEx((folder_ / "data.gdb").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
   ASSERT_NE(ds, nullptr);
   EXPECT_EQ(ds->GetLayerCount(), 1);
   GDALClose(ds);

@@ -31,8 +31,8 @@ class GeodatabaseTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-inline platform::Field MakeField(const std::string& name, platform::FieldType type, int precision = 0,
-                                 int scale = 0, int length = 0) {
+inline platform::Field MakeField(const std::string& name, platform::FieldType type,
+                                 int precision = 0, int scale = 0, int length = 0) {
   platform::Field field(name, type);
   field.SetPrecision(precision);
   field.SetScale(scale);
@@ -40,8 +40,9 @@ inline platform::Field MakeField(const std::string& name, platform::FieldType ty
   return field;
 }
 
-inline platform::Field ShapeField(platform::GeometryType type, platform::SpatialReferencePtr reference,
-                                  bool hasZ = false, bool hasM = false, const std::string& name = "Shape") {
+inline platform::Field ShapeField(platform::GeometryType type,
+                                  platform::SpatialReferencePtr reference, bool hasZ = false,
+                                  bool hasM = false, const std::string& name = "Shape") {
   platform::Field field(name, platform::FieldType::Geometry);
   platform::GeometryDef def;
   def.geometryType = type;
@@ -55,9 +56,11 @@ inline platform::Field ShapeField(platform::GeometryType type, platform::Spatial
 }
 
 // Shape first, then (geodatabases) an OID field named oidName, then the attributes.
-inline platform::Fields MakeClassFields(platform::GeometryType type, platform::SpatialReferencePtr reference,
+inline platform::Fields MakeClassFields(platform::GeometryType type,
+                                        platform::SpatialReferencePtr reference,
                                         const std::vector<platform::Field>& attributes,
-                                        const std::string& oidName = "", bool hasZ = false, bool hasM = false) {
+                                        const std::string& oidName = "", bool hasZ = false,
+                                        bool hasM = false) {
   platform::Fields fields;
   fields.AddField(ShapeField(type, std::move(reference), hasZ, hasM));
   if (!oidName.empty()) fields.AddField(platform::Field(oidName, platform::FieldType::OID));
@@ -67,7 +70,7 @@ inline platform::Fields MakeClassFields(platform::GeometryType type, platform::S
 
 struct OgrRow {
   long long fid = -1;
-  std::string wkt;  // ISO WKT of the geometry, "" when null
+  std::string wkt;                            // ISO WKT of the geometry, "" when null
   std::map<std::string, std::string> values;  // field name -> text ("<null>" for null)
 };
 
@@ -78,7 +81,8 @@ inline std::vector<OgrRow> ReadWithOgr(const std::string& path, const std::strin
   CPLSetThreadLocalConfigOption("OGR_ORGANIZE_POLYGONS", "SKIP");
   CPLPushErrorHandler(CPLQuietErrorHandler);
   std::vector<OgrRow> rows;
-  GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+  GDALDataset* ds =
+      GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
   EXPECT_NE(ds, nullptr) << path;
   if (ds == nullptr) {
     CPLPopErrorHandler();
@@ -97,7 +101,8 @@ inline std::vector<OgrRow> ReadWithOgr(const std::string& path, const std::strin
         CPLFree(wkt);
       }
       for (int i = 0; i < f->GetFieldCount(); ++i)
-        row.values[f->GetFieldDefnRef(i)->GetNameRef()] = f->IsFieldSetAndNotNull(i) ? f->GetFieldAsString(i) : "<null>";
+        row.values[f->GetFieldDefnRef(i)->GetNameRef()] =
+            f->IsFieldSetAndNotNull(i) ? f->GetFieldAsString(i) : "<null>";
       rows.push_back(std::move(row));
       OGRFeature::DestroyFeature(f);
     }
@@ -111,9 +116,9 @@ inline std::vector<OgrRow> ReadWithOgr(const std::string& path, const std::strin
 // Writes geometries given as WKT ("" for none) into a new layer with plain OGR calls
 // (WriteOgrFixture), with a real field "Value" holding 0, 1.5, 3, ...: fixtures of what other
 // software stores. srs is any text OSRSetFromUserInput reads, "" for none.
-inline void WriteWithOgr(const std::string& path, const std::string& driver, const std::string& layerName,
-                         OGRwkbGeometryType type, const std::vector<std::string>& wkts,
-                         const std::string& srs = "") {
+inline void WriteWithOgr(const std::string& path, const std::string& driver,
+                         const std::string& layerName, OGRwkbGeometryType type,
+                         const std::vector<std::string>& wkts, const std::string& srs = "") {
   OgrFixture fixture{.driver = driver,
                      .path = path,
                      .layer = layerName,

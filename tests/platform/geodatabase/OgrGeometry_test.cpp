@@ -39,10 +39,10 @@ platform::GeometryPtr Read(const std::string& wkt, GeometryType type) {
 struct ReadCase {
   const char* wkt;
   GeometryType classType;
-  int parts;        // paths, rings or points
-  int segments;     // over all parts (lines and curves)
+  int parts;     // paths, rings or points
+  int segments;  // over all parts (lines and curves)
   int circularArcs;
-  double area;      // polygons: signed area (clockwise exterior positive); NaN to skip
+  double area;  // polygons: signed area (clockwise exterior positive); NaN to skip
 };
 
 class OgrGeometryRead : public ::testing::TestWithParam<ReadCase> {};
@@ -78,28 +78,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"MULTIPOINT ((1 2),(3 4),(5 6))", GeometryType::Multipoint, 3, 0, 0, kSkip},
         ReadCase{"POINT (1 2)", GeometryType::Multipoint, 1, 0, 0, kSkip},
-        ReadCase{"MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 4))", GeometryType::Polyline, 2, 3, 0, kSkip},
+        ReadCase{"MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 4))", GeometryType::Polyline, 2, 3, 0,
+                 kSkip},
         ReadCase{"LINESTRING (0 0,1 1,1 1,2 2)", GeometryType::Polyline, 1, 2, 0, kSkip},
         // An arc then a line in one path: the joint is not repeated.
-        ReadCase{"COMPOUNDCURVE (CIRCULARSTRING (0 0,1 1,2 0),(2 0,3 0))", GeometryType::Polyline, 1, 2, 1, kSkip},
-        ReadCase{"MULTICURVE (COMPOUNDCURVE (CIRCULARSTRING (0 0,1 1,2 0)),(5 5,6 6))", GeometryType::Polyline, 2, 2, 1, kSkip},
+        ReadCase{"COMPOUNDCURVE (CIRCULARSTRING (0 0,1 1,2 0),(2 0,3 0))", GeometryType::Polyline,
+                 1, 2, 1, kSkip},
+        ReadCase{"MULTICURVE (COMPOUNDCURVE (CIRCULARSTRING (0 0,1 1,2 0)),(5 5,6 6))",
+                 GeometryType::Polyline, 2, 2, 1, kSkip},
         // Collinear arc points are lines.
         ReadCase{"CIRCULARSTRING (0 0,1 0,2 0)", GeometryType::Polyline, 1, 2, 0, kSkip},
-        // Rings in stored order and orientation: exterior (clockwise) 100, hole (counter-clockwise) -4,
-        // second exterior 50.
-        ReadCase{"MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((2 2,4 2,4 4,2 4,2 2)),((20 20,20 30,30 20,20 20)))",
+        // Rings in stored order and orientation: exterior (clockwise) 100, hole (counter-clockwise)
+        // -4, second exterior 50.
+        ReadCase{"MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((2 2,4 2,4 4,2 4,2 2)),((20 20,20 "
+                 "30,30 20,20 20)))",
                  GeometryType::Polygon, 3, 11, 0, 100 - 4 + 50},
-        ReadCase{"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))", GeometryType::Polygon, 2, 8, 0, 96},
+        ReadCase{"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))", GeometryType::Polygon,
+                 2, 8, 0, 96},
         // A circle of radius 1 as two half arcs, clockwise: area Pi.
-        ReadCase{"CURVEPOLYGON (CIRCULARSTRING (0 0,1 1,2 0,1 -1,0 0))", GeometryType::Polygon, 1, 2, 2, std::numbers::pi},
+        ReadCase{"CURVEPOLYGON (CIRCULARSTRING (0 0,1 1,2 0,1 -1,0 0))", GeometryType::Polygon, 1,
+                 2, 2, std::numbers::pi},
         // A full circle written with three points (ends equal): one clockwise circle.
-        ReadCase{"CURVEPOLYGON (CIRCULARSTRING (0 0,2 0,0 0))", GeometryType::Polygon, 1, 1, 1, std::numbers::pi},
-        ReadCase{"MULTISURFACE (CURVEPOLYGON (COMPOUNDCURVE (CIRCULARSTRING (0 0,1 1,2 0),(2 0,0 0))),((10 10,10 11,11 11,10 10)))",
+        ReadCase{"CURVEPOLYGON (CIRCULARSTRING (0 0,2 0,0 0))", GeometryType::Polygon, 1, 1, 1,
+                 std::numbers::pi},
+        ReadCase{"MULTISURFACE (CURVEPOLYGON (COMPOUNDCURVE (CIRCULARSTRING (0 0,1 1,2 0),(2 0,0 "
+                 "0))),((10 10,10 11,11 11,10 10)))",
                  GeometryType::Polygon, 2, 5, 1, std::numbers::pi / 2 + 0.5}));
 
 TEST(OgrGeometry, NullAndEmptyShapesReadAsEmptyGeometriesOfTheClassType) {
   const auto reference = platform::SpatialReference::FromEpsg(4326);
-  for (GeometryType type : {GeometryType::Point, GeometryType::Multipoint, GeometryType::Polyline, GeometryType::Polygon}) {
+  for (GeometryType type : {GeometryType::Point, GeometryType::Multipoint, GeometryType::Polyline,
+                            GeometryType::Polygon}) {
     platform::GeometryPtr fromNull = GeometryFromOgr(nullptr, type, reference);
     ASSERT_TRUE(fromNull);
     EXPECT_EQ(fromNull->Type(), type);
@@ -133,11 +142,12 @@ TEST(OgrGeometry, RefusesAGeometryOfAnotherKind) {
 TEST(OgrGeometry, WritesPolygonsAsConnectedComponentsInStoredOrder) {
   // Exterior A, exterior B, then the hole of A: the hole goes with A.
   auto polygon = quillon::test::MakePolygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}},
-                                              {{20, 20}, {20, 30}, {30, 20}},
-                                              {{2, 2}, {4, 2}, {4, 4}, {2, 4}}});
+                                             {{20, 20}, {20, 30}, {30, 20}},
+                                             {{2, 2}, {4, 2}, {4, 4}, {2, 4}}});
   auto g = GeometryToOgr(*polygon, GeometryType::Polygon, false, false, true);
   EXPECT_EQ(ToWkt(g.get()),
-            "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2)),((20 20,20 30,30 20,20 20)))");
+            "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2)),((20 20,20 30,30 "
+            "20,20 20)))");
 }
 
 TEST(OgrGeometry, KeepsAnInteriorRingWithoutExteriorAsAPolygonOfItsOwn) {
@@ -149,7 +159,8 @@ TEST(OgrGeometry, KeepsAnInteriorRingWithoutExteriorAsAPolygonOfItsOwn) {
 TEST(OgrGeometry, CircularArcsRoundTripWhereCurvesAreStoredAndDensifyElsewhere) {
   platform::Polygon circle;
   platform::Path path;
-  path.AddSegment(std::make_unique<platform::CircularArc>(platform::CircularArc::Circle({5, 5}, 2, false)));
+  path.AddSegment(
+      std::make_unique<platform::CircularArc>(platform::CircularArc::Circle({5, 5}, 2, false)));
   circle.AddRing(platform::Ring(std::move(path)));
   const double area = circle.Area();
   ASSERT_NEAR(area, 4 * std::numbers::pi, 1e-9);
@@ -176,11 +187,13 @@ TEST(OgrGeometry, CircularArcsRoundTripWhereCurvesAreStoredAndDensifyElsewhere) 
 TEST(OgrGeometry, EllipticArcsAndBezierCurvesAreDensifiedEvenWhereCurvesAreStored) {
   platform::Polyline polyline;
   platform::Path ellipse;
-  ellipse.AddSegment(std::make_unique<platform::EllipticArc>(platform::Coordinate{0, 0}, 4, 0.5, 0, 0, std::numbers::pi / 2));
+  ellipse.AddSegment(std::make_unique<platform::EllipticArc>(platform::Coordinate{0, 0}, 4, 0.5, 0,
+                                                             0, std::numbers::pi / 2));
   polyline.AddPath(std::move(ellipse));
   platform::Path bezier;
-  bezier.AddSegment(std::make_unique<platform::BezierCurve>(platform::Coordinate{10, 0}, platform::Coordinate{11, 3},
-                                                            platform::Coordinate{13, 3}, platform::Coordinate{14, 0}));
+  bezier.AddSegment(std::make_unique<platform::BezierCurve>(
+      platform::Coordinate{10, 0}, platform::Coordinate{11, 3}, platform::Coordinate{13, 3},
+      platform::Coordinate{14, 0}));
   polyline.AddPath(std::move(bezier));
   auto g = GeometryToOgr(polyline, GeometryType::Polyline, false, false, true);
   ASSERT_EQ(wkbFlatten(g->getGeometryType()), wkbMultiLineString) << ToWkt(g.get());
@@ -199,11 +212,13 @@ TEST(OgrGeometry, MixedPathsWriteCompoundCurves) {
   platform::Path path;
   path.AddPoint({-1, 0});
   path.AddPoint({0, 0});
-  path.AddSegment(std::make_unique<platform::CircularArc>(platform::CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
+  path.AddSegment(std::make_unique<platform::CircularArc>(
+      platform::CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
   path.AddPoint({3, 0});
   polyline.AddPath(std::move(path));
   auto g = GeometryToOgr(polyline, GeometryType::Polyline, false, false, true);
-  EXPECT_EQ(ToWkt(g.get()), "MULTICURVE (COMPOUNDCURVE ((-1 0,0 0),CIRCULARSTRING (0 0,1 1,2 0),(2 0,3 0)))");
+  EXPECT_EQ(ToWkt(g.get()),
+            "MULTICURVE (COMPOUNDCURVE ((-1 0,0 0),CIRCULARSTRING (0 0,1 1,2 0),(2 0,3 0)))");
   auto back = GeometryFromOgr(g.get(), GeometryType::Polyline, nullptr);
   EXPECT_EQ(static_cast<platform::Polyline&>(*back).SegmentCount(), 3);
 }
@@ -218,14 +233,17 @@ TEST(OgrGeometry, WritesZAndMAsTheClassDeclares) {
             "MULTILINESTRING ((0 0,1 1))");
   platform::Point point(1, 2);
   point.SetZ(3);
-  EXPECT_EQ(ToWkt(GeometryToOgr(point, GeometryType::Point, true, false, false).get()), "POINT Z (1 2 3)");
-  EXPECT_EQ(ToWkt(GeometryToOgr(point, GeometryType::Multipoint, false, false, false).get()), "MULTIPOINT ((1 2))");
+  EXPECT_EQ(ToWkt(GeometryToOgr(point, GeometryType::Point, true, false, false).get()),
+            "POINT Z (1 2 3)");
+  EXPECT_EQ(ToWkt(GeometryToOgr(point, GeometryType::Multipoint, false, false, false).get()),
+            "MULTIPOINT ((1 2))");
 }
 
 TEST(OgrGeometry, EmptyGeometriesWriteNullShapes) {
   EXPECT_EQ(GeometryToOgr(platform::Polygon(), GeometryType::Polygon, false, false, true), nullptr);
   EXPECT_EQ(GeometryToOgr(platform::Point(), GeometryType::Point, false, false, true), nullptr);
-  EXPECT_EQ(GeometryToOgr(platform::Multipoint(), GeometryType::Multipoint, false, false, true), nullptr);
+  EXPECT_EQ(GeometryToOgr(platform::Multipoint(), GeometryType::Multipoint, false, false, true),
+            nullptr);
 }
 
 TEST(OgrGeometry, RefusesMismatchedTypesAndNonFiniteCoordinates) {

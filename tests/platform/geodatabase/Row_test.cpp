@@ -16,16 +16,22 @@ using platform::Variant;
 using Row = GeodatabaseTest;
 
 std::vector<platform::Field> Attributes() {
-  return {MakeField("Area", FieldType::Double, 16, 8), MakeField("Lat", FieldType::Double, 16, 12),
-          MakeField("Count", FieldType::Integer), MakeField("Small", FieldType::SmallInteger),
-          MakeField("Name", FieldType::String, 0, 0, 5), MakeField("Day", FieldType::Date)};
+  return {
+      MakeField("Area", FieldType::Double, 16, 8),   MakeField("Lat", FieldType::Double, 16, 12),
+      MakeField("Count", FieldType::Integer),        MakeField("Small", FieldType::SmallInteger),
+      MakeField("Name", FieldType::String, 0, 0, 5), MakeField("Day", FieldType::Date)};
 }
 
 std::shared_ptr<platform::FeatureClass> MakeClass(const TempFolder& folder, WorkspaceType type) {
-  auto fields = MakeClassFields(GeometryType::Point, nullptr, Attributes(), type == WorkspaceType::Shapefile ? "" : "OBJECTID");
+  auto fields = MakeClassFields(GeometryType::Point, nullptr, Attributes(),
+                                type == WorkspaceType::Shapefile ? "" : "OBJECTID");
   if (type == WorkspaceType::Shapefile)
-    return WorkspaceFactory::ForType(type)->OpenFromFile(folder.Path())->CreateFeatureClass("pts", fields, 1, "Shape");
-  return WorkspaceFactory::ForType(type)->Create(folder.Path(), "data")->CreateFeatureClass("pts", fields, 1, "Shape");
+    return WorkspaceFactory::ForType(type)
+        ->OpenFromFile(folder.Path())
+        ->CreateFeatureClass("pts", fields, 1, "Shape");
+  return WorkspaceFactory::ForType(type)
+      ->Create(folder.Path(), "data")
+      ->CreateFeatureClass("pts", fields, 1, "Shape");
 }
 
 struct Refusal {
@@ -58,10 +64,12 @@ TEST_F(Row, ValuesTheFieldCannotHoldAreRefusedBeforeAnythingIsWritten) {
       if (c.shapefileOnly && type != WorkspaceType::Shapefile) continue;
       try {
         buffer->SetValue(fc->FindField(c.field), c.value);
-        ADD_FAILURE() << c.field << " accepted a value it cannot hold (workspace " << static_cast<int>(type) << ")";
+        ADD_FAILURE() << c.field << " accepted a value it cannot hold (workspace "
+                      << static_cast<int>(type) << ")";
       } catch (const platform::Error& e) {
         EXPECT_NE(e.Description().find(c.expected), std::string::npos) << e.Description();
-        EXPECT_NE(e.Description().find(std::string("'") + c.field + "'"), std::string::npos) << e.Description();
+        EXPECT_NE(e.Description().find(std::string("'") + c.field + "'"), std::string::npos)
+            << e.Description();
       }
     }
     EXPECT_EQ(fc->FeatureCount(), 0);
@@ -82,14 +90,17 @@ TEST_F(Row, EveryValueThatFitsIsStoredAsWritten) {
         {"Area", Variant{-99999999999999.25}, Variant{-99999999999999.25}},
         {"Area", Variant{0.12345678}, Variant{0.12345678}},
         {"Lat", Variant{-179.123456789012}, Variant{-179.123456789012}},
-        {"Count", Variant{std::numeric_limits<std::int32_t>::min()}, Variant{std::numeric_limits<std::int32_t>::min()}},
-        {"Count", Variant{2.5}, Variant{2}},      // half to even
-        {"Count", Variant{true}, Variant{-1}},     // True is -1
+        {"Count", Variant{std::numeric_limits<std::int32_t>::min()},
+         Variant{std::numeric_limits<std::int32_t>::min()}},
+        {"Count", Variant{2.5}, Variant{2}},    // half to even
+        {"Count", Variant{true}, Variant{-1}},  // True is -1
         {"Count", Variant{std::string(" 42 ")}, Variant{42}},
         {"Small", Variant{-32768}, Variant{-32768}},
         {"Name", Variant{12.5}, Variant{std::string("12.5")}},
-        {"Name", Variant{std::string("\xC3\xA9t\xC3\xA9")}, Variant{std::string("\xC3\xA9t\xC3\xA9")}},
-        {"Day", Variant{platform::DateTime{2024, 2, 29, 0, 0, 0}}, Variant{platform::DateTime{2024, 2, 29, 0, 0, 0}}},
+        {"Name", Variant{std::string("\xC3\xA9t\xC3\xA9")},
+         Variant{std::string("\xC3\xA9t\xC3\xA9")}},
+        {"Day", Variant{platform::DateTime{2024, 2, 29, 0, 0, 0}},
+         Variant{platform::DateTime{2024, 2, 29, 0, 0, 0}}},
         {"Area", Variant{}, Variant{}},
     };
     {
@@ -106,7 +117,8 @@ TEST_F(Row, EveryValueThatFitsIsStoredAsWritten) {
     for (const auto& v : values) {
       auto row = cursor->NextRow();
       ASSERT_TRUE(row);
-      EXPECT_EQ(row->Value(fc->FindField(v.field)), v.read) << v.field << " in workspace " << static_cast<int>(type);
+      EXPECT_EQ(row->Value(fc->FindField(v.field)), v.read)
+          << v.field << " in workspace " << static_cast<int>(type);
       EXPECT_EQ(std::get<std::int32_t>(row->Value(0)), row->OID());
       EXPECT_TRUE(std::holds_alternative<std::monostate>(row->Value(1)));  // the shape field
     }
@@ -114,8 +126,10 @@ TEST_F(Row, EveryValueThatFitsIsStoredAsWritten) {
 }
 
 TEST_F(Row, FieldsThatAreNotEditableRefuseValues) {
-  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
-  auto fc = gdb->CreateFeatureClass("Parcels", MakeClassFields(GeometryType::Polygon, nullptr, {}), 1, "Shape");
+  auto gdb =
+      WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->Create(folder_.Path(), "data");
+  auto fc = gdb->CreateFeatureClass("Parcels", MakeClassFields(GeometryType::Polygon, nullptr, {}),
+                                    1, "Shape");
   auto buffer = fc->CreateFeatureBuffer();
   for (const char* name : {"OBJECTID", "Shape", "Shape_Area", "Shape_Length"}) {
     try {

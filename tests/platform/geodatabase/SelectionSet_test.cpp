@@ -10,17 +10,22 @@ namespace {
 
 using namespace quillon::test;
 
-class SelectionSetOnPoints : public GeodatabaseTest, public ::testing::WithParamInterface<WorkspaceType> {
+class SelectionSetOnPoints : public GeodatabaseTest,
+                             public ::testing::WithParamInterface<WorkspaceType> {
  protected:
   void SetUp() override {
     std::vector<std::string> points;
     for (int i = 0; i < 8; ++i) points.push_back("POINT (" + std::to_string(i) + " 0)");
     if (GetParam() == WorkspaceType::Shapefile) {
       quillon::test::WriteWithOgr(folder_ / "pts.shp", "ESRI Shapefile", "pts", wkbPoint, points);
-      fc_ = WorkspaceFactory::ForType(GetParam())->OpenFromFile(folder_.Path())->OpenFeatureClass("pts");
+      fc_ = WorkspaceFactory::ForType(GetParam())
+                ->OpenFromFile(folder_.Path())
+                ->OpenFeatureClass("pts");
     } else {
       quillon::test::WriteWithOgr(folder_ / "data.gdb", "OpenFileGDB", "pts", wkbPoint, points);
-      fc_ = WorkspaceFactory::ForType(GetParam())->OpenFromFile(folder_ / "data.gdb")->OpenFeatureClass("pts");
+      fc_ = WorkspaceFactory::ForType(GetParam())
+                ->OpenFromFile(folder_ / "data.gdb")
+                ->OpenFeatureClass("pts");
     }
   }
   static std::vector<std::int32_t> Oids(platform::Cursor& cursor) {
@@ -74,8 +79,10 @@ TEST_P(SelectionSetOnPoints, UpdatesOnlyTheSelectedRows) {
       cursor->UpdateRow(*row);
     }
   }
-  const std::string path = GetParam() == WorkspaceType::Shapefile ? folder_ / "pts.shp" : folder_ / "data.gdb";
-  const auto rows = quillon::test::ReadWithOgr(path, GetParam() == WorkspaceType::Shapefile ? "" : "pts");
+  const std::string path =
+      GetParam() == WorkspaceType::Shapefile ? folder_ / "pts.shp" : folder_ / "data.gdb";
+  const auto rows =
+      quillon::test::ReadWithOgr(path, GetParam() == WorkspaceType::Shapefile ? "" : "pts");
   int changed = 0;
   for (const auto& row : rows)
     if (std::stod(row.values.at("Value")) == -1) {
@@ -86,7 +93,8 @@ TEST_P(SelectionSetOnPoints, UpdatesOnlyTheSelectedRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SelectionSetOnPoints,
-                         ::testing::Values(WorkspaceType::Shapefile, WorkspaceType::FileGeodatabase));
+                         ::testing::Values(WorkspaceType::Shapefile,
+                                           WorkspaceType::FileGeodatabase));
 
 TEST(SelectionSet, NeedsATable) { EXPECT_THROW(platform::SelectionSet(nullptr), platform::Error); }
 

@@ -89,7 +89,11 @@ TEST(ExactRingChecksSegments, MeetOnlyWhenTheyShareAPoint) {
       {"parallel", {0, 0}, {2, 0}, {0, 1}, {2, 1}, false},
       {"lines cross beyond the segments", {0, 0}, {1, 1}, {3, 0}, {2, 1}, false},
       {"end on a skew line", {0, 0}, {3, 1}, {1.5, 0.5}, {1.5, 4}, true},
-      {"end one ulp off a skew line", {0, 0}, {3, 1}, {1.5, std::nextafter(0.5, 1.0)}, {1.5, 4},
+      {"end one ulp off a skew line",
+       {0, 0},
+       {3, 1},
+       {1.5, std::nextafter(0.5, 1.0)},
+       {1.5, 4},
        false},
   };
   for (const MeetCase& c : cases) {
@@ -100,11 +104,11 @@ TEST(ExactRingChecksSegments, MeetOnlyWhenTheyShareAPoint) {
 }
 
 TEST(ExactRingChecksSegments, FoldBackOnlyWhenTheTurnIsStraightBack) {
-  EXPECT_TRUE(FoldsBack({0, 0}, {2, 0}, {1, 0}));   // back, shorter
-  EXPECT_TRUE(FoldsBack({0, 0}, {2, 0}, {-1, 0}));  // back, past the start
-  EXPECT_TRUE(FoldsBack({0, 0}, {0, 2}, {0, 1}));   // vertical, back
-  EXPECT_FALSE(FoldsBack({0, 0}, {2, 0}, {3, 0}));  // straight on
-  EXPECT_FALSE(FoldsBack({0, 0}, {0, 2}, {0, 3}));  // vertical, straight on
+  EXPECT_TRUE(FoldsBack({0, 0}, {2, 0}, {1, 0}));       // back, shorter
+  EXPECT_TRUE(FoldsBack({0, 0}, {2, 0}, {-1, 0}));      // back, past the start
+  EXPECT_TRUE(FoldsBack({0, 0}, {0, 2}, {0, 1}));       // vertical, back
+  EXPECT_FALSE(FoldsBack({0, 0}, {2, 0}, {3, 0}));      // straight on
+  EXPECT_FALSE(FoldsBack({0, 0}, {0, 2}, {0, 3}));      // vertical, straight on
   EXPECT_FALSE(FoldsBack({0, 0}, {2, 0}, {1, 1e-90}));  // a sharp but real turn
 }
 
@@ -153,10 +157,9 @@ TEST(ExactRingChecksVertices, GathersClosedChainsAndRefusesTheRest) {
   refused.push_back({"huge", Ring::FromPoints({{0, 0}, {0, 1e101}, {1, 1}, {1, 0}})});
   refused.push_back({"tiny", Ring::FromPoints({{0, 0}, {0, 1e-101}, {1, 1}, {1, 0}})});
   refused.push_back({"huge first point", Ring::FromPoints({{1e101, 0}, {0, 1}, {1, 1}, {1, 0}})});
-  refused.push_back({"disconnected", RingOfLines({{{0, 0}, {0, 1}},
-                                                  {{0, 1}, {1, 1}},
-                                                  {{1, 0.5}, {1, 0}},
-                                                  {{1, 0}, {0, 0}}})});
+  refused.push_back(
+      {"disconnected",
+       RingOfLines({{{0, 0}, {0, 1}}, {{0, 1}, {1, 1}}, {{1, 0.5}, {1, 0}}, {{1, 0}, {0, 0}}})});
   refused.push_back({"open", RingOfLines({{{0, 0}, {0, 1}}, {{0, 1}, {1, 1}}, {{1, 1}, {1, 0}}})});
   {
     Ring curved = RingOfLines({{{0, 0}, {0, 1}}, {{0, 1}, {1, 1}}});
@@ -175,15 +178,11 @@ TEST(ExactRingChecksVertices, GathersClosedChainsAndRefusesTheRest) {
 
 TEST(ExactRingChecksVertices, SignedZerosMeetByValueButNotByBits) {
   // Consecutive lines whose shared vertex differs only in the sign of a zero.
-  const Ring inner = RingOfLines({{{0, 0}, {-0.0, 1}},
-                                  {{0.0, 1}, {1, 1}},
-                                  {{1, 1}, {1, 0}},
-                                  {{1, 0}, {0, 0}}});
+  const Ring inner =
+      RingOfLines({{{0, 0}, {-0.0, 1}}, {{0.0, 1}, {1, 1}}, {{1, 1}, {1, 0}}, {{1, 0}, {0, 0}}});
   // Closed only by value: the last line ends at -0.
-  const Ring closing = RingOfLines({{{0, 0}, {0, 1}},
-                                    {{0, 1}, {1, 1}},
-                                    {{1, 1}, {1, 0}},
-                                    {{1, 0}, {-0.0, 0}}});
+  const Ring closing =
+      RingOfLines({{{0, 0}, {0, 1}}, {{0, 1}, {1, 1}}, {{1, 1}, {1, 0}}, {{1, 0}, {-0.0, 0}}});
   for (const Ring* ring : {&inner, &closing}) {
     std::vector<PlanePoint> byValue, byBits;
     EXPECT_TRUE(AppendCheckableVertices(*ring, SharedVertices::EqualValues, byValue));

@@ -113,8 +113,8 @@ TEST(GeometrySnap, RoundsEveryDefiningCoordinateAndKeepsRingsClosed) {
   const double resolution = reference->XYResolution();
   const double ox = reference->FalseOriginX(), oy = reference->FalseOriginY();
   Ring ring;
-  ring.AddSegment(std::make_unique<CircularArc>(
-      CircularArc::FromThreePoints({0.123456789, 0.000012345}, {5.55555555, 5.00004444}, {10.98765432, 0.00001111})));
+  ring.AddSegment(std::make_unique<CircularArc>(CircularArc::FromThreePoints(
+      {0.123456789, 0.000012345}, {5.55555555, 5.00004444}, {10.98765432, 0.00001111})));
   ring.AddPoint({5.123412341234, -7.77777777});
   ring.Close();
   Polygon polygon;

@@ -45,8 +45,8 @@ TEST(GeometryGeosAdapter, RepairOfABowTieGivesTwoPolygons) {
   const auto repaired = geos::PolygonRings(geos::MakeValidPolygonal(bowTie));
   ASSERT_EQ(repaired.size(), 2u);
   for (const auto& rings : repaired) {
-    ASSERT_EQ(rings.size(), 1u);        // a shell, no holes
-    EXPECT_EQ(rings[0].size(), 4u);     // a closed triangle
+    ASSERT_EQ(rings.size(), 1u);     // a shell, no holes
+    EXPECT_EQ(rings[0].size(), 4u);  // a closed triangle
   }
   const Coordinate inside = geos::PointOnSurface(bowTie);
   EXPECT_TRUE(std::isfinite(inside.X));

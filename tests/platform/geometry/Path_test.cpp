@@ -58,7 +58,8 @@ TEST(Path, OutOfRangeIndexesRaise) {
 
 TEST(Path, CopiesAreDeep) {
   Path original;
-  original.AddSegment(std::make_unique<CircularArc>(CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
+  original.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
   original.AddPoint({5, 0});
   Path copy = original;
   copy.SegmentAt(0).Reverse();
@@ -119,14 +120,16 @@ TEST_P(RingArea, MatchesGeosWithClockwisePositive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Straight, RingArea,
-    ::testing::Values(
-        StraightRingCase{"SquareClockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}},
-        StraightRingCase{"SquareCounterClockwise", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-        StraightRingCase{"Concave", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 5}}},
-        StraightRingCase{"FarFromOrigin",
-                         {{500000.25, 4000000.5}, {500000.25, 4000100.5}, {500300.75, 4000090.5},
-                          {500250.5, 3999990.25}}},
-        StraightRingCase{"Degrees", {{-179.5, 60}, {-179.5, 61}, {-178, 61.5}, {-178.2, 60.1}}}),
+    ::testing::Values(StraightRingCase{"SquareClockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}},
+                      StraightRingCase{"SquareCounterClockwise", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+                      StraightRingCase{"Concave", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 5}}},
+                      StraightRingCase{"FarFromOrigin",
+                                       {{500000.25, 4000000.5},
+                                        {500000.25, 4000100.5},
+                                        {500300.75, 4000090.5},
+                                        {500250.5, 3999990.25}}},
+                      StraightRingCase{"Degrees",
+                                       {{-179.5, 60}, {-179.5, 61}, {-178, 61.5}, {-178.2, 60.1}}}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST(Ring, TrueCurveAreasAreExact) {
@@ -147,14 +150,15 @@ TEST(Ring, TrueCurveAreasAreExact) {
   }
   {
     Ring halfDisc;  // diameter along the x axis, arc over the top, clockwise
-    halfDisc.AddSegment(std::make_unique<CircularArc>(
-        CircularArc::FromCenter({0, 0}, {-r, 0}, {r, 0}, false)));
+    halfDisc.AddSegment(
+        std::make_unique<CircularArc>(CircularArc::FromCenter({0, 0}, {-r, 0}, {r, 0}, false)));
     halfDisc.AddPoint({-r, 0});
     cases.push_back({"HalfDisc", halfDisc, kPi * r * r / 2});
   }
   {
     Ring ellipse;
-    ellipse.AddSegment(std::make_unique<EllipticArc>(EllipticArc::Ellipse({100, 50}, a, b / a, 0.6, false)));
+    ellipse.AddSegment(
+        std::make_unique<EllipticArc>(EllipticArc::Ellipse({100, 50}, a, b / a, 0.6, false)));
     cases.push_back({"Ellipse", ellipse, kPi * a * b});
   }
   {

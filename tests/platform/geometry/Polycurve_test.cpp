@@ -77,7 +77,8 @@ TEST(Polyline, PointAtRatioFollowsArcsAndCarriesTheSpatialReference) {
   // A half circle of radius 1 (length Pi) followed by a line of length Pi.
   Polyline line;
   Path path;
-  path.AddSegment(std::make_unique<CircularArc>(CircularArc::FromCenter({1, 0}, {0, 0}, {2, 0}, false)));
+  path.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromCenter({1, 0}, {0, 0}, {2, 0}, false)));
   path.AddPoint({2 + kPi, 0});
   line.AddPath(std::move(path));
   line.SetSpatialReference(platform::SpatialReference::Unknown());
@@ -104,7 +105,8 @@ TEST(Polyline, SimplifyDropsRepeatedPointsAndEmptyPartsKeepingCurves) {
   line.AddPath(Path::FromPoints({{0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 0}, {2, 1}}));
   line.AddPath(Path::FromPoints({{5, 5}, {5, 5}}));  // nothing but a repeated point
   Path curved;
-  curved.AddSegment(std::make_unique<CircularArc>(CircularArc::FromThreePoints({3, 0}, {4, 1}, {5, 0})));
+  curved.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromThreePoints({3, 0}, {4, 1}, {5, 0})));
   curved.AddPoint({5, 0});
   line.AddPath(std::move(curved));
   line.AddPath(Path());
@@ -120,7 +122,8 @@ TEST(Polyline, SimplifyKeepsACleanPolylineWholeAndTreatsSignedZerosAsRepeats) {
   clean.AddPath(Path::FromPoints({{0, 0}, {1, 0}, {1, 1}, {0, 0}}));
   Path curved;
   curved.AddPoint({2, 0});
-  curved.AddSegment(std::make_unique<CircularArc>(CircularArc::FromThreePoints({2, 0}, {3, 1}, {4, 0})));
+  curved.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromThreePoints({2, 0}, {3, 1}, {4, 0})));
   clean.AddPath(std::move(curved));
   Polyline simplified = clean;
   simplified.Simplify();
@@ -145,7 +148,8 @@ TEST(Polyline, DensifyReplacesCurvesWithinTheDeviation) {
   Path path;
   path.AddPoint({-5, 0});
   path.AddPoint({0, 0});
-  path.AddSegment(std::make_unique<CircularArc>(CircularArc::FromCenter({0, 10}, {0, 0}, {10, 10}, true)));
+  path.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromCenter({0, 10}, {0, 0}, {10, 10}, true)));
   line.AddPath(std::move(path));
   const double exact = line.Length();
   Polyline coarse = line, fine = line;
@@ -163,7 +167,8 @@ TEST(Polyline, DensifyReplacesCurvesWithinTheDeviation) {
 TEST(Polyline, ExtentHoldsTheArcsBulge) {
   Polyline line;
   Path path;
-  path.AddSegment(std::make_unique<CircularArc>(CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
+  path.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
   line.AddPath(std::move(path));
   line.AddPath(Path::FromPoints({{5, -1}, {6, -2}}));
   const platform::Envelope e = line.Extent();
@@ -177,7 +182,8 @@ TEST(Polyline, NaNCoordinatesCarryThroughWithoutFailing) {
   Polyline line;
   line.AddPath(Path::FromPoints({{0, 0}, {std::nan(""), 1}, {2, 2}}));
   Path curved;
-  curved.AddSegment(std::make_unique<CircularArc>(CircularArc::FromCenter({std::nan(""), 0}, {5, 0}, {5, 1}, true)));
+  curved.AddSegment(std::make_unique<CircularArc>(
+      CircularArc::FromCenter({std::nan(""), 0}, {5, 0}, {5, 1}, true)));
   line.AddPath(std::move(curved));
   EXPECT_TRUE(std::isnan(line.Length()));
   EXPECT_TRUE(line.PointAtRatio(0.5).IsEmpty());

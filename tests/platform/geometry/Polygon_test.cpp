@@ -105,8 +105,8 @@ TEST(PolygonMeasures, CurvedRingsMatchClosedForms) {
   {
     // Half disc over the diameter from (-r, 5) to (r, 5): centroid 4r/(3 Pi) above it.
     Ring ring;
-    ring.AddSegment(std::make_unique<CircularArc>(
-        CircularArc::FromCenter({0, 5}, {-r, 5}, {r, 5}, false)));
+    ring.AddSegment(
+        std::make_unique<CircularArc>(CircularArc::FromCenter({0, 5}, {-r, 5}, {r, 5}, false)));
     ring.Close();
     Polygon half;
     half.AddRing(ring);
@@ -118,7 +118,8 @@ TEST(PolygonMeasures, CurvedRingsMatchClosedForms) {
   {
     Polygon ellipse;
     Ring ring;
-    ring.AddSegment(std::make_unique<EllipticArc>(EllipticArc::Ellipse({-3, 4}, a, b / a, 1.1, false)));
+    ring.AddSegment(
+        std::make_unique<EllipticArc>(EllipticArc::Ellipse({-3, 4}, a, b / a, 1.1, false)));
     ellipse.AddRing(ring);
     EXPECT_NEAR(ellipse.Area(), kPi * a * b, 1e-12 * a * b);
     EXPECT_NEAR(ellipse.Centroid().X(), -3, 1e-11);
@@ -158,11 +159,11 @@ TEST(PolygonMeasures, OutOfRangeRingsRaise) {
 
 class PolygonComponents : public ::testing::Test {
  protected:
-  Polygon nested = FromRings({Square(30, 30, 70, 70, false),    // 0 D
-                              Square(0, 0, 100, 100, true),     // 1 A
-                              Square(200, 0, 210, 10, true),    // 2 E
-                              Square(10, 10, 90, 90, false),    // 3 B
-                              Square(20, 20, 80, 80, true),     // 4 C
+  Polygon nested = FromRings({Square(30, 30, 70, 70, false),        // 0 D
+                              Square(0, 0, 100, 100, true),         // 1 A
+                              Square(200, 0, 210, 10, true),        // 2 E
+                              Square(10, 10, 90, 90, false),        // 3 B
+                              Square(20, 20, 80, 80, true),         // 4 C
                               Square(500, 500, 501, 501, false)});  // 5 F
 };
 
@@ -198,7 +199,8 @@ TEST(PolygonComponentsTouching, HoleWithVerticesOnTheExteriorStillBelongs) {
   Polygon circles;
   circles.AddRing(CircleRing({0, 0}, 2, true));
   Ring hole;
-  hole.AddSegment(std::make_unique<CircularArc>(CircularArc::FromCenter({1, 0}, {2, 0}, {2, 0}, true)));
+  hole.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromCenter({1, 0}, {2, 0}, {2, 0}, true)));
   circles.AddRing(hole);
   EXPECT_EQ(circles.InteriorRingIndices(0), (std::vector<std::int32_t>{1}));
 }
@@ -251,17 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
         SimplifyCase{"BowTie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, {1, 1}},
         SimplifyCase{"LopsidedBowTie", {{{0, 0}, {4, 4}, {4, 0}, {0, 2}}}, {16.0 / 3, 4.0 / 3}},
         SimplifyCase{"CounterClockwiseExterior", {Square(0, 0, 3, 3, false)}, {9}},
-        SimplifyCase{"HoleStoredFirst", {Square(1, 1, 2, 2, false), Square(0, 0, 3, 3, true)}, {9, -1}},
+        SimplifyCase{
+            "HoleStoredFirst", {Square(1, 1, 2, 2, false), Square(0, 0, 3, 3, true)}, {9, -1}},
         SimplifyCase{"RepeatedPoints",
                      {{{0, 0}, {0, 0}, {0, 2}, {0, 2}, {0, 2}, {2, 2}, {2, 0}, {2, 0}}},
                      {4}},
-        SimplifyCase{"DegenerateRingsDropped",
-                     {Square(0, 0, 2, 2, true), {{5, 5}, {6, 6}, {7, 7}}, {{9, 9}, {9, 9}, {9, 10}}},
-                     {4}},
-        SimplifyCase{"AllRingsReversed", {Square(0, 0, 3, 3, false), Square(1, 1, 2, 2, true)}, {9, -1}},
-        SimplifyCase{"OverlappingExteriorsMerge",
-                     {Square(0, 0, 2, 2, true), Square(1, 0, 3, 2, true)},
-                     {6}},
+        SimplifyCase{
+            "DegenerateRingsDropped",
+            {Square(0, 0, 2, 2, true), {{5, 5}, {6, 6}, {7, 7}}, {{9, 9}, {9, 9}, {9, 10}}},
+            {4}},
+        SimplifyCase{
+            "AllRingsReversed", {Square(0, 0, 3, 3, false), Square(1, 1, 2, 2, true)}, {9, -1}},
+        SimplifyCase{
+            "OverlappingExteriorsMerge", {Square(0, 0, 2, 2, true), Square(1, 0, 3, 2, true)}, {6}},
         SimplifyCase{"Empty", {}, {}}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
@@ -281,9 +285,11 @@ TEST(PolygonSimplify, ValidCirclePolygonKeepsItsArcs) {
 TEST(PolygonSimplify, SelfCrossingCurvedRingIsRepairedAsLines) {
   // A figure of eight made of two half circles joined by crossing lines.
   Ring ring;
-  ring.AddSegment(std::make_unique<CircularArc>(CircularArc::FromCenter({0, 1}, {0, 0}, {0, 2}, false)));
+  ring.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromCenter({0, 1}, {0, 0}, {0, 2}, false)));
   ring.AddPoint({4, 0});
-  ring.AddSegment(std::make_unique<CircularArc>(CircularArc::FromCenter({4, 1}, {4, 0}, {4, 2}, false)));
+  ring.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromCenter({4, 1}, {4, 0}, {4, 2}, false)));
   ring.Close();
   Polygon polygon;
   polygon.AddRing(ring);
@@ -371,7 +377,9 @@ TEST(PolygonSimplify, CleanPolygonsComeOutAsTheRepairLeavesThem) {
       {"OverlappingShells", {Square(0, 0, 2, 2, true), Square(1, 0, 3, 2, true)}, 1},
       {"HoleCrossingTheShell", {Square(0, 0, 4, 4, true), Square(3, 1, 5, 2, false)}, 1},
       {"ShellsSharingAnEdge", {Square(0, 0, 2, 2, true), Square(2, 0, 4, 2, true)}, 1},
-      {"RepeatedPointsInAHole", {Square(0, 0, 6, 6, true), {{1, 1}, {2, 1}, {2, 1}, {2, 2}, {1, 2}}}, 2},
+      {"RepeatedPointsInAHole",
+       {Square(0, 0, 6, 6, true), {{1, 1}, {2, 1}, {2, 1}, {2, 2}, {1, 2}}},
+       2},
       {"DegenerateRingBesideASquare", {Square(0, 0, 2, 2, true), {{5, 5}, {6, 6}, {7, 7}}}, 1},
       {"Triangle", {{{0, 0}, {0, 1}, {1, 0}}}, 1},
       // Plain floating point puts the hole's first vertex on the wrong side of the shell's
@@ -410,14 +418,16 @@ TEST(PolygonSimplify, RandomPolygonsComeOutAsTheRepairLeavesThem) {
     if (trial % 2 == 0) {
       for (int r = ringCount(random); r > 0; --r) {
         RingPoints ring;
-        for (int v = vertexCount(random); v > 0; --v) ring.push_back({1.0 * grid(random), 1.0 * grid(random)});
+        for (int v = vertexCount(random); v > 0; --v)
+          ring.push_back({1.0 * grid(random), 1.0 * grid(random)});
         rings.push_back(ring);
       }
     } else {
       const double cx = 300000 + 1000 * unit(random), cy = 5e6 + 1000 * unit(random);
       for (int r = ringCount(random); r > 0; --r) {
         const double radius = r == 1 ? 50 : 10 + 5 * unit(random);
-        const double ox = r == 1 ? 0 : 60 * (unit(random) - 0.5), oy = r == 1 ? 0 : 60 * (unit(random) - 0.5);
+        const double ox = r == 1 ? 0 : 60 * (unit(random) - 0.5),
+                     oy = r == 1 ? 0 : 60 * (unit(random) - 0.5);
         const int n = r == 1 ? 50 : 8;
         RingPoints ring;
         for (int v = 0; v < n; ++v) {
@@ -474,8 +484,9 @@ TEST(PolygonNaN, MeasuresComeOutNaNAndGeosOperationsRefuse) {
   polygon.Extent();
   polygon.ExteriorRingIndices();
   polygon.PointAtRatio(0.5);
-  for (const auto& operation : std::vector<std::function<void()>>{
-           [&] { polygon.Simplify(); }, [&] { polygon.IsSimple(); }, [&] { polygon.LabelPoint(); }}) {
+  for (const auto& operation :
+       std::vector<std::function<void()>>{[&] { polygon.Simplify(); }, [&] { polygon.IsSimple(); },
+                                          [&] { polygon.LabelPoint(); }}) {
     try {
       operation();
       ADD_FAILURE() << "accepted a NaN coordinate";

@@ -49,8 +49,9 @@ std::function<Coordinate(double)> BezierDefinition(Coordinate p0, Coordinate p1,
                                                    Coordinate p3) {
   return [=](double t) {
     const double s = 1 - t;
-    return Coordinate{s * s * s * p0.X + 3 * s * s * t * p1.X + 3 * s * t * t * p2.X + t * t * t * p3.X,
-                      s * s * s * p0.Y + 3 * s * s * t * p1.Y + 3 * s * t * t * p2.Y + t * t * t * p3.Y};
+    return Coordinate{
+        s * s * s * p0.X + 3 * s * s * t * p1.X + 3 * s * t * t * p2.X + t * t * t * p3.X,
+        s * s * s * p0.Y + 3 * s * s * t * p1.Y + 3 * s * t * t * p2.Y + t * t * t * p3.Y};
   };
 }
 
@@ -154,7 +155,8 @@ TEST_P(CircularArcSegment, DensifiedChainStaysWithinTheDeviation) {
     const double mx = 0.5 * (chain[i].X + chain[i - 1].X), my = 0.5 * (chain[i].Y + chain[i - 1].Y);
     EXPECT_LE(GetParam().radius - std::hypot(mx - center.X, my - center.Y), deviation * (1 + 1e-9));
   }
-  EXPECT_GE(chain.size() - 1, static_cast<std::size_t>(std::ceil(8 * std::abs(GetParam().sweepDeg) / 360)));
+  EXPECT_GE(chain.size() - 1,
+            static_cast<std::size_t>(std::ceil(8 * std::abs(GetParam().sweepDeg) / 360)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,20 +332,23 @@ TEST_P(BezierSegment, DensifiedChainStaysWithinTheDeviation) {
     for (std::size_t i = 1; i < chain.size(); ++i) {
       const double ex = chain[i].X - chain[i - 1].X, ey = chain[i].Y - chain[i - 1].Y;
       const double l2 = ex * ex + ey * ey;
-      const double t = l2 > 0 ? std::clamp(((p.X - chain[i - 1].X) * ex + (p.Y - chain[i - 1].Y) * ey) / l2, 0.0, 1.0) : 0;
-      nearest = std::min(nearest, std::hypot(chain[i - 1].X + t * ex - p.X, chain[i - 1].Y + t * ey - p.Y));
+      const double t =
+          l2 > 0 ? std::clamp(((p.X - chain[i - 1].X) * ex + (p.Y - chain[i - 1].Y) * ey) / l2, 0.0,
+                              1.0)
+                 : 0;
+      nearest = std::min(nearest,
+                         std::hypot(chain[i - 1].X + t * ex - p.X, chain[i - 1].Y + t * ey - p.Y));
     }
     EXPECT_LE(nearest, deviation);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Curves, BezierSegment,
-    ::testing::Values(BezierCase{"Arch", {0, 0}, {1, 3}, {4, 3}, {5, 0}},
-                      BezierCase{"SCurve", {0, 0}, {3, 4}, {-1, 4}, {2, 0}},
-                      BezierCase{"Cusp", {0, 0}, {4, 4}, {0, 4}, {4, 0}},
-                      BezierCase{"Loop", {0, 0}, {6, 4}, {-2, 4}, {4, 0.5}}),
-    [](const auto& testInfo) { return testInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Curves, BezierSegment,
+                         ::testing::Values(BezierCase{"Arch", {0, 0}, {1, 3}, {4, 3}, {5, 0}},
+                                           BezierCase{"SCurve", {0, 0}, {3, 4}, {-1, 4}, {2, 0}},
+                                           BezierCase{"Cusp", {0, 0}, {4, 4}, {0, 4}, {4, 0}},
+                                           BezierCase{"Loop", {0, 0}, {6, 4}, {-2, 4}, {4, 0.5}}),
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 // ---------------------------------------------------------------------------------------------
 
@@ -361,7 +366,8 @@ TEST(SegmentReverse, NegatesSweptAreaAndRunsBackwards) {
     const auto reversed = segment->CloneSegment();
     reversed->Reverse();
     SCOPED_TRACE(static_cast<int>(segment->Type()));
-    EXPECT_NEAR(reversed->DoubleSweptArea(), -segment->DoubleSweptArea(), 1e-12 * (1 + std::abs(segment->DoubleSweptArea())));
+    EXPECT_NEAR(reversed->DoubleSweptArea(), -segment->DoubleSweptArea(),
+                1e-12 * (1 + std::abs(segment->DoubleSweptArea())));
     EXPECT_NEAR(reversed->Length(), segment->Length(), 1e-12 * segment->Length());
     for (double ratio : {0.0, 0.3, 0.75}) {
       const Coordinate a = reversed->PointAtRatio(ratio), b = segment->PointAtRatio(1 - ratio);

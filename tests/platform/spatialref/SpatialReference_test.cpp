@@ -22,8 +22,8 @@
 namespace platform {
 namespace {
 
-constexpr double kMetres = 1e-6;    // tolerance on projected coordinates
-constexpr double kDegrees = 1e-9;   // tolerance on geographic coordinates
+constexpr double kMetres = 1e-6;   // tolerance on projected coordinates
+constexpr double kDegrees = 1e-9;  // tolerance on geographic coordinates
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 double SemiMinorFromFlattening(double a, double inverseFlattening) {
@@ -114,14 +114,13 @@ TEST(SpatialReference, NamesKindsAndAxesFollowTheEsriForm) {
       {"EPSG:3857", SpatialReferenceKind::Projected, "WGS_1984_Web_Mercator_Auxiliary_Sphere",
        "D_WGS_1984", "WGS_1984", 6378137.0, wgs84b},
       {"EPSG:4019", SpatialReferenceKind::Geographic, "GCS_GRS_1980", "D_GRS_1980", "GRS_1980",
-       6378137.0,
-       SemiMinorFromFlattening(6378137.0, 298.257222101)},
+       6378137.0, SemiMinorFromFlattening(6378137.0, 298.257222101)},
       // A planetary system from the ESRI authority: Mars 2000 on a sphere.
-      {"ESRI:104971", SpatialReferenceKind::Geographic, "Mars_2000_(Sphere)",
-       "Mars_2000_(Sphere)", "Mars_2000_(Sphere)", 3396190.0, 3396190.0},
+      {"ESRI:104971", SpatialReferenceKind::Geographic, "Mars_2000_(Sphere)", "Mars_2000_(Sphere)",
+       "Mars_2000_(Sphere)", 3396190.0, 3396190.0},
       // A compound system counts as its horizontal part.
-      {"EPSG:4326+5773", SpatialReferenceKind::Geographic, "GCS_WGS_1984", "D_WGS_1984",
-       "WGS_1984", 6378137.0, wgs84b},
+      {"EPSG:4326+5773", SpatialReferenceKind::Geographic, "GCS_WGS_1984", "D_WGS_1984", "WGS_1984",
+       6378137.0, wgs84b},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.definition);
@@ -141,7 +140,7 @@ TEST(SpatialReference, NamesKindsAndAxesFollowTheEsriForm) {
     // the WKT2 form.
     const std::string esri = sr->ToEsriWkt();
     EXPECT_EQ(esri.rfind(std::string(c.kind == SpatialReferenceKind::Projected ? "PROJCS[\""
-                                                                             : "GEOGCS[\"") +
+                                                                               : "GEOGCS[\"") +
                              c.name + "\"",
                          0),
               0u)
@@ -201,7 +200,7 @@ TEST(SpatialReference, GeographicBase) {
   EXPECT_TRUE(base->IsGeographic());
   EXPECT_EQ(base->Name(), "GCS_WGS_1984");
   EXPECT_TRUE(base->IsSame(*SpatialReference::FromEpsg(4326)));
-  EXPECT_EQ(utm->GeographicCoordinateSystem(), base);  // the same object every time
+  EXPECT_EQ(utm->GeographicCoordinateSystem(), base);   // the same object every time
   EXPECT_EQ(base->GeographicCoordinateSystem(), base);  // a geographic system is its own base
 
   const auto nad27Utm = SpatialReference::FromEpsg(26715)->GeographicCoordinateSystem();
@@ -252,7 +251,8 @@ TEST(SpatialReference, GeographicOnSpheroidKeepsNameAndAxes) {
        3376189.8},
       // Axes whose trip through an inverse flattening does not come back bit for bit.
       {"Odd", "GCS_Odd", "D_Odd", "Odd", 6378137.0, 6356752.314245179},
-      {"Thirds", "GCS_Thirds", "D_Thirds", "Thirds", 10000000.0 / 3.0, 10000000.0 / 3.0 - 1.0 / 7.0},
+      {"Thirds", "GCS_Thirds", "D_Thirds", "Thirds", 10000000.0 / 3.0,
+       10000000.0 / 3.0 - 1.0 / 7.0},
       {"Tiny", "GCS_Tiny", "D_Tiny", "Tiny", 0.1, 0.07},
   };
   for (const auto& c : cases) {
@@ -276,9 +276,15 @@ TEST(SpatialReference, GeographicOnSpheroidKeepsNameAndAxes) {
 
 TEST(SpatialReference, GeographicOnSpheroidRejectsBadInput) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double axes[][2] = {{0, 0},        {-6378137, -6356752}, {6378137, 0},
-                            {6378137, -1}, {6356752, 6378137},   {nan, 1},
-                            {1, nan},      {kInf, 1},            {kInf, kInf},
+  const double axes[][2] = {{0, 0},
+                            {-6378137, -6356752},
+                            {6378137, 0},
+                            {6378137, -1},
+                            {6356752, 6378137},
+                            {nan, 1},
+                            {1, nan},
+                            {kInf, 1},
+                            {kInf, kInf},
                             {-kInf, -kInf}};
   for (const auto& ab : axes) {
     SCOPED_TRACE(std::to_string(ab[0]) + " " + std::to_string(ab[1]));
@@ -300,10 +306,9 @@ TEST(SpatialReference, BadDefinitionsRaiseClearErrorsSilently) {
               ErrorNumber::InvalidArgument, "PROJCS[\"Broken\"");
   ExpectError([] { SpatialReference::FromWkt("this is no coordinate system"); },
               ErrorNumber::InvalidArgument, "this is no coordinate system");
-  ExpectError([] { SpatialReference::FromUserInput("EPSG:999999"); },
-              ErrorNumber::InvalidArgument, "EPSG:999999");
-  ExpectError([] { SpatialReference::FromEpsg(999999); }, ErrorNumber::InvalidArgument,
-              "999999");
+  ExpectError([] { SpatialReference::FromUserInput("EPSG:999999"); }, ErrorNumber::InvalidArgument,
+              "EPSG:999999");
+  ExpectError([] { SpatialReference::FromEpsg(999999); }, ErrorNumber::InvalidArgument, "999999");
   ExpectError([] { SpatialReference::FromEpsg(-4326); }, ErrorNumber::InvalidArgument, "-4326");
   // No access to files from a definition.
   const std::string prj = TempPath("definition_is_a_file.prj");
@@ -342,18 +347,16 @@ TEST(SpatialReference, FromPrjFile) {
   testing::internal::CaptureStderr();
   const std::string missing = TempPath("no_such_file.prj");
   std::filesystem::remove(missing);
-  ExpectError([&] { SpatialReference::FromPrjFile(missing); }, ErrorNumber::FileNotFound,
-              missing);
+  ExpectError([&] { SpatialReference::FromPrjFile(missing); }, ErrorNumber::FileNotFound, missing);
   const std::string broken = TempPath("broken.prj");
   WriteFile(broken, "GEOGCS[\"GCS_Broken\",DATUM[");
-  ExpectError([&] { SpatialReference::FromPrjFile(broken); }, ErrorNumber::InvalidArgument,
-              broken);
+  ExpectError([&] { SpatialReference::FromPrjFile(broken); }, ErrorNumber::InvalidArgument, broken);
   const std::string garbage = TempPath("garbage.prj");
   WriteFile(garbage, "hello world\n");
   ExpectError([&] { SpatialReference::FromPrjFile(garbage); }, ErrorNumber::InvalidArgument,
               garbage);
-  ExpectError([&] { SpatialReference::FromPrjFile(testing::TempDir()); },
-              ErrorNumber::FileNotFound, "cannot be opened");
+  ExpectError([&] { SpatialReference::FromPrjFile(testing::TempDir()); }, ErrorNumber::FileNotFound,
+              "cannot be opened");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -494,8 +497,7 @@ TEST_F(Project, PointsMatchProjBothWays) {
 
 TEST_F(Project, PolylineMatchesProjVertexByVertex) {
   const std::vector<std::vector<Coordinate>> parts = {
-      {{12.0, 50.0}, {13.5, 51.0}, {15.0, 52.5}, {17.9, 54.0}},
-      {{14.0, -10.0}, {16.0, -12.0}}};
+      {{12.0, 50.0}, {13.5, 51.0}, {15.0, 52.5}, {17.9, 54.0}}, {{14.0, -10.0}, {16.0, -12.0}}};
   Polyline line;
   for (const auto& part : parts) line.AddPath(Path::FromPoints(part));
   line.SetSpatialReference(wgs84);
@@ -528,7 +530,9 @@ TEST_F(Project, PolylineMatchesProjVertexByVertex) {
 // Threads projecting through the same two systems at once each get exactly what one thread
 // alone gets (every thread keeps its own transformations).
 TEST_F(Project, ThreadsProjectingTogetherGetWhatOneThreadGets) {
-  const auto pointAt = [](int i) { return Coordinate{300000.0 + 97.5 * i, 5000000.0 + 131.25 * i}; };
+  const auto pointAt = [](int i) {
+    return Coordinate{300000.0 + 97.5 * i, 5000000.0 + 131.25 * i};
+  };
   constexpr int kPoints = 2000;
   std::vector<Coordinate> alone(kPoints);
   for (int i = 0; i < kPoints; ++i) {
@@ -581,8 +585,8 @@ TEST_F(Project, MultipointEnvelopeAndBag) {
   box.SetSpatialReference(wgs84);
   platform::Project(box, utm33);
   double xMin = kInf, yMin = kInf, xMax = -kInf, yMax = -kInf;
-  for (const auto& corner : {Coordinate{10, 40}, Coordinate{10, 50}, Coordinate{20, 50},
-                             Coordinate{20, 40}}) {
+  for (const auto& corner :
+       {Coordinate{10, 40}, Coordinate{10, 50}, Coordinate{20, 50}, Coordinate{20, 40}}) {
     const Coordinate c = proj.CrsToCrs("EPSG:4326", "EPSG:32633", corner.X, corner.Y);
     xMin = std::min(xMin, c.X);
     yMin = std::min(yMin, c.Y);
@@ -700,8 +704,7 @@ TEST_F(Project, UnknownAgainstKnownRaises) {
     Point point(15.0, 45.0);
     point.SetSpatialReference(c.from);
     ExpectError([&] { platform::Project(point, c.to); }, ErrorNumber::InvalidArgument,
-                std::string("Cannot project between an unknown coordinate system and ") +
-                    c.named);
+                std::string("Cannot project between an unknown coordinate system and ") + c.named);
     EXPECT_EQ(point.X(), 15.0);
     EXPECT_EQ(point.Y(), 45.0);
     EXPECT_EQ(point.SpatialReference(), c.from);

@@ -21,7 +21,8 @@ TEST(QtErrorDialog, ShowsTheWholeReportWithTabsAndLines) {
   platform::QtErrorDialog dialog;
   const std::string report =
       "Record Call Stack Sequence - Bottom line is error line.\r\n\r\n\tT ModT \r\n"
-      "\tI1 ModA Line : 12\r\n\r\nError Number \r\n\t11\r\nDescription\r\n\tDivision by zero\r\n\r\n";
+      "\tI1 ModA Line : 12\r\n\r\nError Number \r\n\t11\r\nDescription\r\n\tDivision by "
+      "zero\r\n\r\n";
   dialog.SetText("an older report");
   dialog.SetText(report);
   dialog.Show(false);

@@ -33,23 +33,26 @@ struct Seen {
 MessageBoxResult ShowAndAnswer(MessageBoxButtons buttons, MessageBoxIcon icon,
                                const std::string& title,
                                std::optional<QMessageBox::StandardButton> press, Seen& seen) {
-  quillon::test::ModalScript script({quillon::test::ModalScript::For<QMessageBox>([&](QMessageBox& box) {
-    seen = Seen{box.windowTitle(), box.text(), box.standardButtons(), box.icon(),
-                box.isModal(), box.windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
-    if (press) {
-      QAbstractButton* button = box.button(*press);
-      if (button == nullptr) {
-        ADD_FAILURE() << "no such button";
-        box.reject();
-        return;
-      }
-      button->click();
-    } else {
-      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(&box, &escape);
-    }
-  })});
-  const MessageBoxResult result = platform::QtMessageBox().Show("Line one\r\nLine two", title, buttons, icon);
+  quillon::test::ModalScript script(
+      {quillon::test::ModalScript::For<QMessageBox>([&](QMessageBox& box) {
+        seen = Seen{box.windowTitle(),     box.text(),
+                    box.standardButtons(), box.icon(),
+                    box.isModal(),         box.windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
+        if (press) {
+          QAbstractButton* button = box.button(*press);
+          if (button == nullptr) {
+            ADD_FAILURE() << "no such button";
+            box.reject();
+            return;
+          }
+          button->click();
+        } else {
+          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QApplication::sendEvent(&box, &escape);
+        }
+      })});
+  const MessageBoxResult result =
+      platform::QtMessageBox().Show("Line one\r\nLine two", title, buttons, icon);
   EXPECT_EQ(script.StepsLeft(), 0u) << "no message box opened";
   return result;
 }
@@ -94,8 +97,8 @@ TEST(QtMessageBox, ShowsTheButtonsIconAndTitleModallyOnTop) {
   const Case cases[] = {
       {MessageBoxButtons::Ok, QMessageBox::Ok, MessageBoxIcon::Information,
        QMessageBox::Information},
-      {MessageBoxButtons::OkCancel, QMessageBox::Ok | QMessageBox::Cancel,
-       MessageBoxIcon::Warning, QMessageBox::Warning},
+      {MessageBoxButtons::OkCancel, QMessageBox::Ok | QMessageBox::Cancel, MessageBoxIcon::Warning,
+       QMessageBox::Warning},
       {MessageBoxButtons::YesNo, QMessageBox::Yes | QMessageBox::No, MessageBoxIcon::Question,
        QMessageBox::Question},
       {MessageBoxButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,

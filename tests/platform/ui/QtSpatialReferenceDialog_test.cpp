@@ -55,17 +55,17 @@ TEST_F(QtSpatialReferenceDialog, ReadablePrjIsHeldAndClearsTheError) {
 // Runs the modal dialog, answered by `answer` from inside its loop; any other modal window
 // fails the test (ModalScript).
 platform::SpatialReferencePtr ChooseAnswered(std::function<void(QDialog&)> answer) {
-  quillon::test::ModalScript script({quillon::test::ModalScript::For<platform::SpatialReferenceChooser>(
-      [answer](platform::SpatialReferenceChooser& chooser) { answer(chooser); })});
+  quillon::test::ModalScript script(
+      {quillon::test::ModalScript::For<platform::SpatialReferenceChooser>(
+          [answer](platform::SpatialReferenceChooser& chooser) { answer(chooser); })});
   auto chosen = platform::QtSpatialReferenceDialog().Choose("Output Coordinate System", nullptr);
   EXPECT_EQ(script.StepsLeft(), 0u) << "no spatial reference dialog opened";
   return chosen;
 }
 
 TEST_F(QtSpatialReferenceDialog, ModalDialogAnswers) {
-  const auto unknown = ChooseAnswered([](QDialog& window) {
-    window.findChild<QPushButton*>(QStringLiteral("unknown"))->click();
-  });
+  const auto unknown = ChooseAnswered(
+      [](QDialog& window) { window.findChild<QPushButton*>(QStringLiteral("unknown"))->click(); });
   ASSERT_NE(unknown, nullptr);
   EXPECT_TRUE(unknown->IsUnknown());
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 TEST(MemoryTextBox, KeepsTheCaretInsideTheText) {
   platform::MemoryTextBox box("12.5", 9);
   EXPECT_EQ(box.SelStart(), 4);

@@ -12,7 +12,8 @@ namespace {
 TEST(Twips, Conversions) {
   struct Case {
     int twips, pixels;
-  } cases[] = {{0, 0}, {15, 1}, {1440, 96}, {7095, 473}, {7, 0}, {8, 1}, {22, 1}, {23, 2}, {-8, -1}};
+  } cases[] = {{0, 0}, {15, 1}, {1440, 96}, {7095, 473}, {7, 0},
+               {8, 1}, {22, 1}, {23, 2},    {-8, -1}};
   for (const Case& c : cases) EXPECT_EQ(TwipsToPixels(c.twips), c.pixels) << c.twips;
   EXPECT_EQ(PixelsToTwips(96), kTwipsPerInch);
   EXPECT_EQ(PixelsToTwips(-2), -30);

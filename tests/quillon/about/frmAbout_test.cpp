@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/framework/Application.h"
 #include "platform/framework/Registry.h"
 #include "platform/framework/ShellService.h"
 #include "platform/ui/Twips.h"
-#include "platform/framework/Application.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/startup/RegisterClasses.h"
 #include "support/QtTestApplication.h"
@@ -61,8 +61,9 @@ class frmAboutTest : public test::RecordingServicesTest {
     return found;
   }
   static void Click(QWidget* widget) {
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2),
+                        widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &release);
   }
   static void MoveOver(QWidget* widget) {
@@ -90,11 +91,13 @@ TEST_F(frmAboutTest, DescriptionEndsWithTheSaveCount) {
     EXPECT_TRUE(rtf.ends_with(c.lastLine)) << rtf;
   }
   const std::string rtf = AboutDescriptionRtf(3);
-  EXPECT_TRUE(rtf.starts_with(
-      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Arial;}}\r\n"));
+  EXPECT_TRUE(
+      rtf.starts_with("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{"
+                      "\\f0\\fswiss\\fprq2\\fcharset0 Arial;}}\r\n"));
   // Twelve pieces, each ended by CRLF, then the closing brace.
   std::size_t lines = 0;
-  for (std::size_t at = rtf.find("\r\n"); at != std::string::npos; at = rtf.find("\r\n", at + 2)) ++lines;
+  for (std::size_t at = rtf.find("\r\n"); at != std::string::npos; at = rtf.find("\r\n", at + 2))
+    ++lines;
   EXPECT_EQ(lines, 12u);
   EXPECT_NE(rtf.find("\\r\\n---------------------------------------------------\\par"), 0u);
   EXPECT_NE(rtf.find(std::string(51, '-') + "\\par\r\n"), std::string::npos);
@@ -109,7 +112,8 @@ TEST_F(frmAboutTest, LoadedBoxShowsVersionCaptionAndDescription) {
   EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   const QString text = Find<QTextEdit>(*box, "rtfAbout")->toPlainText();
   EXPECT_TRUE(text.startsWith("About Quillon Tools\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("This ArcMap document has been saved 7 times...")) << text.toStdString();
+  EXPECT_TRUE(text.contains("This ArcMap document has been saved 7 times..."))
+      << text.toStdString();
   EXPECT_TRUE(text.contains(QString::fromUtf8("Vincenty\u2019s equations")));
   EXPECT_EQ(Find<QLabel>(*box, "lblProductLink")->cursor().shape(), Qt::BitmapCursor);
   EXPECT_TRUE(Reports().empty());
@@ -131,9 +135,9 @@ TEST_F(frmAboutTest, ControlsAtTheirPlacesInTwips) {
     const char* name;
     int left, top, width, height;
   } cases[] = {
-      {"imgSaguaro", 465, 0, 5940, 1605},  {"rtfAbout", 105, 1575, 6900, 2370},
+      {"imgSaguaro", 465, 0, 5940, 1605},       {"rtfAbout", 105, 1575, 6900, 2370},
       {"imgBottomInset", 75, 3990, 5415, 1365}, {"cmdOK", 5655, 4065, 1245, 345},
-      {"cmdSysInfo", 5670, 4515, 1245, 345}, {"cmdManual", 5670, 4965, 1245, 345},
+      {"cmdSysInfo", 5670, 4515, 1245, 345},    {"cmdManual", 5670, 4965, 1245, 345},
       {"imgCornerBars", 6870, 5205, 225, 225},
   };
   EXPECT_EQ(box->size(), QSize(platform::TwipsToPixels(7095), platform::TwipsToPixels(5430)));
@@ -155,7 +159,8 @@ TEST_F(frmAboutTest, EveryTextFitsAtItsSize) {
   box->show();
   QCoreApplication::processEvents();
   const QRect inset = Find<QWidget>(*box, "imgBottomInset")->geometry();
-  for (const char* name : {"lblVersion", "lblProductTitle", "lblProductLink", "lblContactUs", "lblAuthorLink"}) {
+  for (const char* name :
+       {"lblVersion", "lblProductTitle", "lblProductLink", "lblContactUs", "lblAuthorLink"}) {
     QLabel* label = Find<QLabel>(*box, name);
     EXPECT_GE(label->width(), label->sizeHint().width()) << name;
     EXPECT_TRUE(inset.contains(label->geometry())) << name;
@@ -209,7 +214,8 @@ TEST_F(frmAboutTest, LinksAndManualOpenThroughTheShell) {
   Find<QPushButton>(*box, "cmdManual")->click();
   EXPECT_EQ(shell_->Requests().size(), 3u);
   ASSERT_EQ(messages_->Messages().size(), 1u);
-  EXPECT_NE(messages_->Messages()[0].text.find("Unable to find the following file:"), std::string::npos);
+  EXPECT_NE(messages_->Messages()[0].text.find("Unable to find the following file:"),
+            std::string::npos);
   std::filesystem::remove_all(folder);
 }
 
@@ -250,7 +256,8 @@ TEST_F(frmAboutTest, SystemInformationFromTheRegistryStore) {
   // Only the location: the program must be in that folder.
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillon_msinfo";
   std::filesystem::create_directories(folder);
-  registry.SetValue(platform::RegistryRoot::LocalMachine, kMsInfoLocationKey, "MSINFO", folder.string());
+  registry.SetValue(platform::RegistryRoot::LocalMachine, kMsInfoLocationKey, "MSINFO",
+                    folder.string());
   box->StartSysInfo();
   EXPECT_TRUE(started.empty());
   EXPECT_EQ(messages_->Messages().size(), 2u);
@@ -285,8 +292,9 @@ TEST_F(frmAboutTest, GetKeyValueCutsOneTrailingNulAndRefusesOversizedData) {
     bool ok;
     std::string text;
   } cases[] = {
-      {"withNul", true, "abc"}, {"plain", true, "abc"},          {"long", false, ""},
-      {"fits", true, std::string(1024, 'x')}, {"number", true, "255"}, {"missing", false, ""},
+      {"withNul", true, "abc"}, {"plain", true, "abc"},
+      {"long", false, ""},      {"fits", true, std::string(1024, 'x')},
+      {"number", true, "255"},  {"missing", false, ""},
   };
   for (const Case& c : cases) {
     std::string text = "previous";

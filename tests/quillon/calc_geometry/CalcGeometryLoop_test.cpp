@@ -10,11 +10,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
-#include <sstream>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <regex>
+#include <sstream>
 
 #include "platform/framework/Application.h"
 #include "quillon/calc_geometry/MeasureWorkers.h"
@@ -76,17 +76,35 @@ TEST_F(CalcGeometryLoop, EmptyShapesAmongShapesGetNoValueInEveryRequestedField) 
     std::vector<int> boxes;
   };
   const std::vector<Case> cases = {
-      {"projected points", Store::Shapefile, wkbPoint,
-       {"POINT (500000 4000000)", "", "POINT (500010 4000010)"}, "EPSG:32633", {1, 2}},
-      {"geographic multipoints", Store::FileGdb, wkbMultiPoint,
-       {"MULTIPOINT ((10 45), (11 46))", "", "MULTIPOINT ((12 45))"}, "EPSG:4326", {1, 2}},
-      {"polylines of no coordinate system", Store::Shapefile, wkbLineString,
-       {"LINESTRING (0 0, 3 4)", "", "LINESTRING (0 0, 0 5, 5 5)"}, "", {1, 2, 3, 4, 5, 6, 7}},
-      {"geographic polylines", Store::Shapefile, wkbLineString,
-       {"LINESTRING (10 45, 11 46)", "", "LINESTRING (10 45, 10 46)"}, "EPSG:4326",
+      {"projected points",
+       Store::Shapefile,
+       wkbPoint,
+       {"POINT (500000 4000000)", "", "POINT (500010 4000010)"},
+       "EPSG:32633",
+       {1, 2}},
+      {"geographic multipoints",
+       Store::FileGdb,
+       wkbMultiPoint,
+       {"MULTIPOINT ((10 45), (11 46))", "", "MULTIPOINT ((12 45))"},
+       "EPSG:4326",
+       {1, 2}},
+      {"polylines of no coordinate system",
+       Store::Shapefile,
+       wkbLineString,
+       {"LINESTRING (0 0, 3 4)", "", "LINESTRING (0 0, 0 5, 5 5)"},
+       "",
+       {1, 2, 3, 4, 5, 6, 7}},
+      {"geographic polylines",
+       Store::Shapefile,
+       wkbLineString,
+       {"LINESTRING (10 45, 11 46)", "", "LINESTRING (10 45, 10 46)"},
+       "EPSG:4326",
        {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"projected polygons", Store::FileGdb, wkbPolygon,
-       {SquareWkt(500000, 4000000, 10), "", SquareWkt(500100, 4000000, 20)}, "EPSG:32633",
+      {"projected polygons",
+       Store::FileGdb,
+       wkbPolygon,
+       {SquareWkt(500000, 4000000, 10), "", SquareWkt(500100, 4000000, 20)},
+       "EPSG:32633",
        {1, 2, 3, 4, 5, 6, 7, 8}},
   };
   int n = 0;
@@ -105,19 +123,22 @@ TEST_F(CalcGeometryLoop, EmptyShapesAmongShapesGetNoValueInEveryRequestedField) 
       EXPECT_NE(read[0].numbers.at(name), kNoValue) << name;
       EXPECT_NE(read[2].numbers.at(name), std::nullopt) << name;
     }
-    EXPECT_THAT(report, HasSubstr(std::string(kEmptyNoteHead) + "  ** OID Value = " +
-                                  std::to_string(read[1].fid) + "\\par\r\n\r\n" + kClosingRule +
-                                  "\\pard\\qc "));
+    EXPECT_THAT(report, HasSubstr(std::string(kEmptyNoteHead) +
+                                  "  ** OID Value = " + std::to_string(read[1].fid) +
+                                  "\\par\r\n\r\n" + kClosingRule + "\\pard\\qc "));
   }
   EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(CalcGeometryLoop, WriteNullValuesWritesOnlyTheFieldsOfRowsOfTheCase) {
-  const LayerPlan plan{Store::Shapefile, "parcels", wkbPolygon, {SquareWkt(10, 45, 1)}, "EPSG:4326"};
+  const LayerPlan plan{
+      Store::Shapefile, "parcels", wkbPolygon, {SquareWkt(10, 45, 1)}, "EPSG:4326"};
   auto layer = MakeLayer(plan);
   GeometryOptions options = Options(layer, {1, 2});
   ResultFieldIndex index;
-  ASSERT_EQ(PrepareResultFields(application_->Services(), options, *layer->FeatureClass(), layer->Name(), index), "");
+  ASSERT_EQ(PrepareResultFields(application_->Services(), options, *layer->FeatureClass(),
+                                layer->Name(), index),
+            "");
   // Box 7 has no row for geographic polygons: nothing is written for it, not even a lookup.
   options.Requests.push_back({7, "Nowhere", ""});
   {
@@ -146,7 +167,9 @@ TEST_F(CalcGeometryLoop, WriteNullValuesWritesOnlyTheFieldsOfRowsOfTheCase) {
 }
 
 TEST_F(CalcGeometryLoop, ASelectionRunVisitsOnlyTheSelectedFeatures) {
-  const LayerPlan plan{Store::Shapefile, "points", wkbPoint,
+  const LayerPlan plan{Store::Shapefile,
+                       "points",
+                       wkbPoint,
                        {"POINT (0 0)", "POINT (1 1)", "POINT (2 2)", "POINT (3 3)", "POINT (4 4)"}};
   auto layer = MakeLayer(plan);
   layer->SetSelectedOIDs({1, 3});
@@ -187,8 +210,9 @@ TEST_F(CalcGeometryLoop, AStopEndsTheRunBeforeTheRecordOfThatUpdate) {
     clock->onReading = nullptr;
 
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(report, match,
-                                  std::regex(R"((Note:  )?Exited Function Prematurely at Record (\d+)\\par\r\n)")))
+    ASSERT_TRUE(std::regex_search(
+        report, match,
+        std::regex(R"((Note:  )?Exited Function Prematurely at Record (\d+)\\par\r\n)")))
         << report;
     EXPECT_EQ(match[1].matched, firstIsEmpty);
     const int stoppedAt = std::stoi(match[2].str());
@@ -204,9 +228,12 @@ TEST_F(CalcGeometryLoop, AStopEndsTheRunBeforeTheRecordOfThatUpdate) {
     const auto read = Read(plan);
     for (const ReadFeature& feature : read) {
       const auto value = feature.numbers.at("Sph_Area");
-      if (feature.fid + 1 >= stoppedAt) EXPECT_EQ(value, std::nullopt) << feature.fid;
-      else if (feature.fid == 0 && firstIsEmpty) EXPECT_EQ(value, kNoValue);
-      else EXPECT_GT(value.value_or(0), 1e9) << feature.fid;
+      if (feature.fid + 1 >= stoppedAt)
+        EXPECT_EQ(value, std::nullopt) << feature.fid;
+      else if (feature.fid == 0 && firstIsEmpty)
+        EXPECT_EQ(value, kNoValue);
+      else
+        EXPECT_GT(value.value_or(0), 1e9) << feature.fid;
     }
     // The dialog stays as the stop left it: no completion entry.
     const auto dialogs = OpenProgressDialogs();
@@ -224,18 +251,21 @@ TEST_F(CalcGeometryLoop, AStopEndsTheRunBeforeTheRecordOfThatUpdate) {
 // coordinate cannot be stored back by the format: that feature keeps its values, is listed as
 // not updated in place of its measure lines, and the run goes on.
 TEST_F(CalcGeometryLoop, FailedCalculationsAreListedInsteadOfErrorDialogs) {
-  const LayerPlan plan{Store::Shapefile, "parcels", wkbPolygon,
-                       {SquareWkt(0, 0, 10), SquareWkt(0, 0, 1e200), "", SquareWkt(0, 0, 2), SquareWkt(0, 0, 3)}};
+  const LayerPlan plan{
+      Store::Shapefile,
+      "parcels",
+      wkbPolygon,
+      {SquareWkt(0, 0, 10), SquareWkt(0, 0, 1e200), "", SquareWkt(0, 0, 2), SquareWkt(0, 0, 3)}};
   WriteLayer(folder_.Path(), plan);
   PatchVertex(folder_.Path(), plan, 3, 1, kNaN, 2);
   auto layer = OpenLayer(plan);
   GeometryOptions options = Options(layer, {1, 2, 4, 5});
   const std::string report = Run(options);
 
-  const std::string notes =
-      std::string(kEmptyNoteHead) + "  ** OID Value = 2\\par\r\n\r\n" + kClosingRule + kFailedHead +
-      "  ** OID Value = 1:  Area (the value is not a finite number)\\par\r\n"
-      "  ** OID Value = 1:  Centroid (";
+  const std::string notes = std::string(kEmptyNoteHead) + "  ** OID Value = 2\\par\r\n\r\n" +
+                            kClosingRule + kFailedHead +
+                            "  ** OID Value = 1:  Area (the value is not a finite number)\\par\r\n"
+                            "  ** OID Value = 1:  Centroid (";
   EXPECT_THAT(report, HasSubstr(notes));
   const std::regex notUpdated(
       R"(\)\\par\r\n  \*\* OID Value = 3:  Not updated \(the shape has NaN or infinite coordinates, )"
@@ -279,7 +309,12 @@ TEST_F(CalcGeometryLoop, WorkerThreadsWriteWhatOneThreadWrites) {
   };
   const auto wave = [](int i, int k) { return 0.3 * std::sin(0.7 * i + 1.3 * k); };
   const std::vector<Case> cases = {
-      {"projected polygons", Store::Shapefile, wkbPolygon, "EPSG:32633", {1, 2, 3, 4, 5, 6, 7, 8}, false,
+      {"projected polygons",
+       Store::Shapefile,
+       wkbPolygon,
+       "EPSG:32633",
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       false,
        [&](int i) {
          if (i % 97 == 5) return std::string();
          std::ostringstream wkt;
@@ -293,28 +328,45 @@ TEST_F(CalcGeometryLoop, WorkerThreadsWriteWhatOneThreadWrites) {
          wkt << "))";
          return wkt.str();
        }},
-      {"planetocentric Mars polylines", Store::FileGdb, wkbLineString, MarsWkt(), {1, 2, 3, 4, 5, 6, 7, 8}, true,
+      {"planetocentric Mars polylines",
+       Store::FileGdb,
+       wkbLineString,
+       MarsWkt(),
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       true,
        [&](int i) {
          if (i % 101 == 7) return std::string();
          std::ostringstream wkt;
          wkt.precision(15);
          wkt << "LINESTRING (";
          for (int k = 0; k < 6; ++k)
-           wkt << (k ? ", " : "") << -170 + 0.25 * i + k + wave(i, k) << " " << -60 + 0.1 * i + wave(k, i);
+           wkt << (k ? ", " : "") << -170 + 0.25 * i + k + wave(i, k) << " "
+               << -60 + 0.1 * i + wave(k, i);
          wkt << ")";
          return wkt.str();
        }},
-      {"projected multipoints", Store::Shapefile, wkbMultiPoint, "EPSG:32633", {1, 2, 3}, false,
+      {"projected multipoints",
+       Store::Shapefile,
+       wkbMultiPoint,
+       "EPSG:32633",
+       {1, 2, 3},
+       false,
        [&](int i) {
          std::ostringstream wkt;
          wkt.precision(15);
          wkt << "MULTIPOINT (";
          for (int k = 0; k < 1 + i % 5; ++k)
-           wkt << (k ? ", " : "") << "(" << 400000 + 100.0 * i + 37 * k << " " << 5500000 + 50.0 * k + wave(i, k) << ")";
+           wkt << (k ? ", " : "") << "(" << 400000 + 100.0 * i + 37 * k << " "
+               << 5500000 + 50.0 * k + wave(i, k) << ")";
          wkt << ")";
          return wkt.str();
        }},
-      {"projected points", Store::Shapefile, wkbPoint, "EPSG:32633", {1, 2}, false,
+      {"projected points",
+       Store::Shapefile,
+       wkbPoint,
+       "EPSG:32633",
+       {1, 2},
+       false,
        [&](int i) {
          std::ostringstream wkt;
          wkt.precision(15);

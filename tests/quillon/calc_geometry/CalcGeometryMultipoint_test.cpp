@@ -1,6 +1,6 @@
 // Tests of the multipoint measures: the planar centroid against GEOS, the spheroidal centroid
-// against GeographicLib's geocentric conversions (through PROJ for projected layers), planetocentric
-// data on Mars, and centroids that have no direction.
+// against GeographicLib's geocentric conversions (through PROJ for projected layers),
+// planetocentric data on Mars, and centroids that have no direction.
 #include "quillon/calc_geometry/CalcGeometryMultipoint.h"
 
 #include <gmock/gmock.h>
@@ -30,11 +30,15 @@ TEST_F(CalcGeometryMultipointMeasures, PlanarCentroidAndCountAgainstGeos) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LayerPlan plan{Store::Shapefile, "multi" + std::to_string(n++), wkbMultiPoint,
-                         {MultipointWkt(c.points)}, c.srs};
+    const LayerPlan plan{Store::Shapefile,
+                         "multi" + std::to_string(n++),
+                         wkbMultiPoint,
+                         {MultipointWkt(c.points)},
+                         c.srs};
     auto layer = MakeLayer(plan);
     const bool projected = !c.srs.empty();
-    GeometryOptions options = Options(layer, projected ? std::vector<int>{1, 3} : std::vector<int>{1, 2});
+    GeometryOptions options =
+        Options(layer, projected ? std::vector<int>{1, 3} : std::vector<int>{1, 2});
     Run(options);
     const auto read = Read(plan);
     const auto geos = MeasureWithGeos(MultipointWkt(c.points));
@@ -57,18 +61,37 @@ TEST_F(CalcGeometryMultipointMeasures, SpheroidalCentroidAgainstGeographicLib) {
   const std::vector<Case> cases = {
       {"two points on the equator", "EPSG:4326", {{10, 0}, {20, 0}}, kWgsA, kWgsB, false, 1e-12},
       {"one point comes back", "EPSG:4326", {{12.5, 41.9}}, kWgsA, kWgsB, false, 1e-9},
-      {"a cluster in Europe", "EPSG:4326", {{2.3, 48.9}, {13.4, 52.5}, {12.5, 41.9}}, kWgsA, kWgsB,
-       false, 1e-8},
+      {"a cluster in Europe",
+       "EPSG:4326",
+       {{2.3, 48.9}, {13.4, 52.5}, {12.5, 41.9}},
+       kWgsA,
+       kWgsB,
+       false,
+       1e-8},
       {"across the antimeridian", "EPSG:4326", {{-170, 10}, {170, 12}}, kWgsA, kWgsB, false, 1e-8},
-      {"planetocentric Mars", MarsWkt(), {{100, 20}, {105, 25}, {98, 22}}, kMarsA, kMarsB, true, 1e-8},
-      {"projected points", "EPSG:32633", {{500000, 4000000}, {520000, 4010000}, {490000, 4030000}},
-       kWgsA, kWgsB, false, 1e-3},
+      {"planetocentric Mars",
+       MarsWkt(),
+       {{100, 20}, {105, 25}, {98, 22}},
+       kMarsA,
+       kMarsB,
+       true,
+       1e-8},
+      {"projected points",
+       "EPSG:32633",
+       {{500000, 4000000}, {520000, 4010000}, {490000, 4030000}},
+       kWgsA,
+       kWgsB,
+       false,
+       1e-3},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LayerPlan plan{Store::Shapefile, "multi" + std::to_string(n++), wkbMultiPoint,
-                         {MultipointWkt(c.points)}, c.srs};
+    const LayerPlan plan{Store::Shapefile,
+                         "multi" + std::to_string(n++),
+                         wkbMultiPoint,
+                         {MultipointWkt(c.points)},
+                         c.srs};
     auto layer = MakeLayer(plan);
     const bool projected = c.srs == "EPSG:32633";
     GeometryOptions options = Options(layer, {projected ? 2 : 1}, c.a, c.b, c.planetocentric);
@@ -96,7 +119,9 @@ TEST_F(CalcGeometryMultipointMeasures, SpheroidalCentroidAgainstGeographicLib) {
 // Points whose geocentric mean lies at the spheroid's centre have no centroid: NoValue in both
 // fields and a failed-calculation line, no error dialog; the count is written.
 TEST_F(CalcGeometryMultipointMeasures, ACentroidWithoutDirectionIsListed) {
-  const LayerPlan plan{Store::Shapefile, "multi", wkbMultiPoint,
+  const LayerPlan plan{Store::Shapefile,
+                       "multi",
+                       wkbMultiPoint,
                        {MultipointWkt({{0, 0}, {180, 0}}), MultipointWkt({{30, 90}, {30, -90}}),
                         MultipointWkt({{0, 0}, {90, 0}})},
                        "EPSG:4326"};

@@ -29,11 +29,23 @@ TEST_F(CalcGeometryPointMeasures, CoordinatesAndLongitudeLatitudeByKind) {
   const std::vector<Case> cases = {
       {"no coordinate system", "", "", {1}, false, {{-1234.5, 98765.25}, {0, 0}}},
       {"geographic", "EPSG:4326", "", {1}, false, {{-122.25, 37.75}, {179.5, -89.0}}},
-      {"geographic planetocentric data are copied as stored", MarsWkt(), "", {1}, true,
+      {"geographic planetocentric data are copied as stored",
+       MarsWkt(),
+       "",
+       {1},
+       true,
        {{137.4, -4.6}, {-10.0, 60.0}}},
-      {"UTM 33 north", "EPSG:32633", "EPSG:4326", {1, 2}, false,
+      {"UTM 33 north",
+       "EPSG:32633",
+       "EPSG:4326",
+       {1, 2},
+       false,
        {{500000, 4649776.22482}, {712345.5, 5123456.25}}},
-      {"British grid on its own datum", "EPSG:27700", "EPSG:4277", {1, 2}, false,
+      {"British grid on its own datum",
+       "EPSG:27700",
+       "EPSG:4277",
+       {1, 2},
+       false,
        {{530000, 180000}, {400000, 1100000}}},
   };
   int n = 0;
@@ -65,7 +77,9 @@ TEST_F(CalcGeometryPointMeasures, CoordinatesAndLongitudeLatitudeByKind) {
 // line; the stored coordinates are still written. A point with an infinite coordinate cannot be
 // stored back: it keeps its values and is listed as not updated.
 TEST_F(CalcGeometryPointMeasures, PointsThatCannotBeMeasured) {
-  const LayerPlan plan{Store::Shapefile, "points", wkbPoint,
+  const LayerPlan plan{Store::Shapefile,
+                       "points",
+                       wkbPoint,
                        {"POINT (500000 4000000)", "POINT (1e10 1e10)", "POINT (500000 4000000)"},
                        "EPSG:32633"};
   WriteLayer(folder_.Path(), plan);

@@ -88,15 +88,23 @@ TEST_F(CalcGeometryPolygonMeasures, GeographicPolygonsAgainstIndependentOracles)
   };
   const std::vector<Case> cases = {
       {"a box on the equator", "EPSG:4326", {Box(20, 0, 1, 2)}, kWgsA, kWgsB, false},
-      {"a box with a hole", "EPSG:4326", {Box(-60, 0, 3, 3), Hole(-60, 0, 1, 1)}, kWgsA, kWgsB, false},
+      {"a box with a hole",
+       "EPSG:4326",
+       {Box(-60, 0, 3, 3), Hole(-60, 0, 1, 1)},
+       kWgsA,
+       kWgsB,
+       false},
       {"a large box in the north", "EPSG:4326", {Box(10, 60, 20, 10)}, kWgsA, kWgsB, false},
       {"planetocentric Mars", MarsWkt(), {Box(137, 30, 2, 3)}, kMarsA, kMarsB, true},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LayerPlan plan{Store::Shapefile, "parcels" + std::to_string(n++), wkbPolygon,
-                         {PolygonWkt(c.rings)}, c.srs};
+    const LayerPlan plan{Store::Shapefile,
+                         "parcels" + std::to_string(n++),
+                         wkbPolygon,
+                         {PolygonWkt(c.rings)},
+                         c.srs};
     auto layer = MakeLayer(plan);
     GeometryOptions options = Options(layer, {1, 2, 3, 4, 5}, c.a, c.b, c.planetocentric);
     EXPECT_THAT(Run(options), Not(HasSubstr("Failed Calculations")));
@@ -132,7 +140,8 @@ TEST_F(CalcGeometryPolygonMeasures, GeographicPolygonsAgainstIndependentOracles)
         polygon->AddRing(platform::Ring::FromPoints(coordinates));
       }
       double longitude = 0, latitude = 0;
-      MyGeometricOperations::SphericalPolygonArea2(polygon.get(), true, longitude, latitude, c.a, c.b);
+      MyGeometricOperations::SphericalPolygonArea2(polygon.get(), true, longitude, latitude, c.a,
+                                                   c.b);
       EXPECT_NEAR(*v.at("Longitude"), longitude, 1e-9);
       EXPECT_NEAR(*v.at("Latitude"), ToCentric(latitude, c.a, c.b), 1e-9);
       EXPECT_GT(std::abs(*v.at("Latitude") - latitude), 0.1);  // the conversion shows
@@ -214,8 +223,11 @@ TEST_F(CalcGeometryPolygonMeasures, PolygonsWithoutAreaAndFigureEights) {
   }
   {
     SCOPED_TRACE("geographic");
-    const LayerPlan plan{Store::Shapefile, "geographic", wkbPolygon,
-                         {"POLYGON ((10 0, 10 1, 11 0, 11 1, 10 0))"}, "EPSG:4326"};
+    const LayerPlan plan{Store::Shapefile,
+                         "geographic",
+                         wkbPolygon,
+                         {"POLYGON ((10 0, 10 1, 11 0, 11 1, 10 0))"},
+                         "EPSG:4326"};
     auto layer = MakeLayer(plan);
     GeometryOptions options = Options(layer, {1, 2, 3, 4, 5});
     const std::string report = Run(options);

@@ -45,8 +45,8 @@ TEST_F(CalcGeometryPolylineMeasures, PlanarMeasuresOfLinesWithoutCoordinateSyste
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LayerPlan plan{Store::Shapefile, "lines" + std::to_string(n++), wkbLineString,
-                         {LineWkt(c.parts)}};
+    const LayerPlan plan{
+        Store::Shapefile, "lines" + std::to_string(n++), wkbLineString, {LineWkt(c.parts)}};
     auto layer = MakeLayer(plan);
     GeometryOptions options = Options(layer, {1, 2, 3, 4, 5, 6, 7});
     const std::string report = Run(options);
@@ -84,17 +84,30 @@ TEST_F(CalcGeometryPolylineMeasures, GeographicLinesAgainstGeographicLib) {
   const std::vector<Case> cases = {
       {"a long line", "EPSG:4326", {{{-74.0, 40.7}, {-0.1, 51.5}}}, kWgsA, kWgsB, false},
       {"three vertices", "EPSG:4326", {{{10, 45}, {11, 45.5}, {11.5, 47}}}, kWgsA, kWgsB, false},
-      {"two parts", "EPSG:4326", {{{10, 45}, {10, 46}}, {{20, 0}, {21, 0}, {21, 3}}}, kWgsA, kWgsB,
+      {"two parts",
+       "EPSG:4326",
+       {{{10, 45}, {10, 46}}, {{20, 0}, {21, 0}, {21, 3}}},
+       kWgsA,
+       kWgsB,
        false},
-      {"a closed line", "EPSG:4326", {{{10, 45}, {11, 45}, {11, 46}, {10, 45}}}, kWgsA, kWgsB, false},
-      {"planetocentric Mars", MarsWkt(), {{{137.4, -4.6}, {140.0, 10.0}, {150.0, 35.0}}}, kMarsA,
-       kMarsB, true},
+      {"a closed line",
+       "EPSG:4326",
+       {{{10, 45}, {11, 45}, {11, 46}, {10, 45}}},
+       kWgsA,
+       kWgsB,
+       false},
+      {"planetocentric Mars",
+       MarsWkt(),
+       {{{137.4, -4.6}, {140.0, 10.0}, {150.0, 35.0}}},
+       kMarsA,
+       kMarsB,
+       true},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LayerPlan plan{Store::Shapefile, "lines" + std::to_string(n++), wkbLineString,
-                         {LineWkt(c.parts)}, c.srs};
+    const LayerPlan plan{
+        Store::Shapefile, "lines" + std::to_string(n++), wkbLineString, {LineWkt(c.parts)}, c.srs};
     auto layer = MakeLayer(plan);
     GeometryOptions options = Options(layer, {1, 2, 3, 4, 5, 6, 7, 8}, c.a, c.b, c.planetocentric);
     const std::string report = Run(options);
@@ -151,7 +164,8 @@ TEST_F(CalcGeometryPolylineMeasures, ProjectedLinesAgainstProjAndGeographicLib) 
   const std::string utm = "EPSG:32633";
   const std::vector<Parts> lines = {
       {{{500000, 4000000}, {520000, 4050000}}},
-      {{{480000, 5000000}, {490000, 5010000}, {495000, 5030000}}, {{300000, 5100000}, {310000, 5100000}}},
+      {{{480000, 5000000}, {490000, 5010000}, {495000, 5030000}},
+       {{300000, 5100000}, {310000, 5100000}}},
   };
   std::vector<std::string> wkts;
   for (const Parts& line : lines) wkts.push_back(LineWkt(line));
@@ -171,7 +185,8 @@ TEST_F(CalcGeometryPolylineMeasures, ProjectedLinesAgainstProjAndGeographicLib) 
     const auto geos = MeasureWithGeos(LineWkt(line));
     const LonLat middle = GeodesicMidpoint(geographic, kWgsA, kWgsB);
     const auto middleUtm = ProjTransform("EPSG:4326", utm, middle[0], middle[1]);
-    const auto azimuths = GeodesicAzimuths(geographic.front().front(), geographic.back().back(), kWgsA, kWgsB);
+    const auto azimuths =
+        GeodesicAzimuths(geographic.front().front(), geographic.back().back(), kWgsA, kWgsB);
 
     EXPECT_NEAR(*v.at("Plan_Len"), geos.length, 1e-6);
     EXPECT_NEAR(*v.at("Sph_Len"), GeodesicLength(geographic, kWgsA, kWgsB), 1e-3);
@@ -207,8 +222,11 @@ TEST_F(CalcGeometryPolylineMeasures, ALineWhoseVerticesAllLieAtOnePlaceIsEmpty) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const LonLat next{c.place[0] + 0.5, c.place[1] + 0.5};
-    const LayerPlan plan{Store::Shapefile, "lines" + std::to_string(n++), wkbLineString,
-                         {LineWkt({{c.place, next}}), LineWkt({{c.place, c.place, c.place}})}, c.srs};
+    const LayerPlan plan{Store::Shapefile,
+                         "lines" + std::to_string(n++),
+                         wkbLineString,
+                         {LineWkt({{c.place, next}}), LineWkt({{c.place, c.place, c.place}})},
+                         c.srs};
     auto layer = MakeLayer(plan);
     GeometryOptions options = Options(layer, c.boxes);
     const std::string report = Run(options);

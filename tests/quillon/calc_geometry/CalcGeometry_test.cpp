@@ -92,7 +92,8 @@ TEST_F(CalcGeometryDriver, RefusalsComeInTheirOrderAndChangeNothing) {
       std::make_shared<CompressedClass>(OpenLayer(gdbPlan)->FeatureClass()), "Parcels {old}");
   GeometryOptions options = Options(compressed, {1});
   EXPECT_EQ(Run(options), compressedText);
-  EXPECT_THAT(ReadFieldNames(folder_.Path(), gdbPlan), testing::Not(testing::Contains("Plan_Area")));
+  EXPECT_THAT(ReadFieldNames(folder_.Path(), gdbPlan),
+              testing::Not(testing::Contains("Plan_Area")));
 
   // Then the edit session.
   auto layer = OpenLayer(shapefile);
@@ -181,26 +182,56 @@ TEST_F(CalcGeometryDriver, FieldsThatCannotBeEditedGetOneSubstituteEach) {
     std::vector<std::string> renamedFirst;                         // requests' first names after
   };
   const std::vector<Case> cases = {
-      {"first substitute ends in 2", "Plan_Area", "", {}, {{1, "Plan_Area", ""}},
-       {{"Plan_Area", "Plan_Area2"}}, {"Plan_Area2"}},
-      {"a taken candidate is skipped", "Plan_Area", "", {"Plan_Area2"}, {{1, "Plan_Area", ""}},
-       {{"Plan_Area", "Plan_Area3"}}, {"Plan_Area3"}},
-      {"the counter runs on", "Plan_Area", "Sph_Area", {},
+      {"first substitute ends in 2",
+       "Plan_Area",
+       "",
+       {},
+       {{1, "Plan_Area", ""}},
+       {{"Plan_Area", "Plan_Area2"}},
+       {"Plan_Area2"}},
+      {"a taken candidate is skipped",
+       "Plan_Area",
+       "",
+       {"Plan_Area2"},
+       {{1, "Plan_Area", ""}},
+       {{"Plan_Area", "Plan_Area3"}},
+       {"Plan_Area3"}},
+      {"the counter runs on",
+       "Plan_Area",
+       "Sph_Area",
+       {},
        {{1, "Plan_Area", ""}, {2, "Sph_Area", ""}},
-       {{"Plan_Area", "Plan_Area2"}, {"Sph_Area", "Sph_Area3"}}, {"Plan_Area2", "Sph_Area3"}},
-      {"ten characters kept", "Elevation1", "", {}, {{1, "Elevation1", ""}},
-       {{"Elevation1", "levation12"}}, {"levation12"}},
-      {"one substitute for a name asked twice", "Plan_Area", "", {},
-       {{1, "Plan_Area", ""}, {5, "PLAN_AREA", ""}}, {{"Plan_Area", "Plan_Area2"}},
+       {{"Plan_Area", "Plan_Area2"}, {"Sph_Area", "Sph_Area3"}},
+       {"Plan_Area2", "Sph_Area3"}},
+      {"ten characters kept",
+       "Elevation1",
+       "",
+       {},
+       {{1, "Elevation1", ""}},
+       {{"Elevation1", "levation12"}},
+       {"levation12"}},
+      {"one substitute for a name asked twice",
+       "Plan_Area",
+       "",
+       {},
+       {{1, "Plan_Area", ""}, {5, "PLAN_AREA", ""}},
+       {{"Plan_Area", "Plan_Area2"}},
        {"Plan_Area2", "Plan_Area2"}},
-      {"a geodatabase's Shape_Area", "", "", {}, {{1, "Shape_Area", ""}},
-       {{"Shape_Area", "hape_Area2"}}, {"hape_Area2"}},
+      {"a geodatabase's Shape_Area",
+       "",
+       "",
+       {},
+       {{1, "Shape_Area", ""}},
+       {{"Shape_Area", "hape_Area2"}},
+       {"hape_Area2"}},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LayerPlan plan{Store::FileGdb, "parcels" + std::to_string(n++), wkbPolygon, kSquares,
-                   "EPSG:32633", c.existing, c.fidName, c.geometryName};
+    LayerPlan plan{Store::FileGdb, "parcels" + std::to_string(n++),
+                   wkbPolygon,     kSquares,
+                   "EPSG:32633",   c.existing,
+                   c.fidName,      c.geometryName};
     auto layer = MakeLayer(plan);
     GeometryOptions options = Options(layer, {});
     options.Requests = c.requests;
@@ -213,8 +244,9 @@ TEST_F(CalcGeometryDriver, FieldsThatCannotBeEditedGetOneSubstituteEach) {
     for (std::size_t i = 0; i < c.substituted.size(); ++i) {
       const auto& [old, substitute] = c.substituted[i];
       const auto& shown = messages_->Messages()[i];
-      EXPECT_EQ(shown.text, "The field named '" + old + "' was not editable!  Substituting the name '" +
-                                substitute + "'...");
+      EXPECT_EQ(shown.text, "The field named '" + old +
+                                "' was not editable!  Substituting the name '" + substitute +
+                                "'...");
       EXPECT_EQ(shown.title, "Problem with Field Name '" + old + "':");
       EXPECT_EQ(shown.icon, platform::MessageBoxIcon::Information);
       EXPECT_EQ(shown.buttons, platform::MessageBoxButtons::Ok);
@@ -235,8 +267,8 @@ TEST_F(CalcGeometryDriver, FieldsThatCannotBeEditedGetOneSubstituteEach) {
 }
 
 TEST_F(CalcGeometryDriver, ResultFieldIndexHoldsEachNameOnceWithItsPosition) {
-  auto layer = MakeLayer({Store::Shapefile, "parcels", wkbPolygon, kSquares, "EPSG:32633",
-                          {"Existing"}});
+  auto layer =
+      MakeLayer({Store::Shapefile, "parcels", wkbPolygon, kSquares, "EPSG:32633", {"Existing"}});
   GeometryOptions options = Options(layer, {});
   options.Requests = {{1, "area", ""}, {3, "CX", "cy"}, {5, "AREA", ""}, {7, "existing", ""}};
   // Field boxes not in use contribute no name.
@@ -244,7 +276,9 @@ TEST_F(CalcGeometryDriver, ResultFieldIndexHoldsEachNameOnceWithItsPosition) {
   ResultFieldIndex index;
   EXPECT_EQ(RequestedFieldNames(options),
             (std::vector<std::string>{"area", "CX", "cy", "AREA", "existing"}));
-  ASSERT_EQ(PrepareResultFields(application_->Services(), options, *layer->FeatureClass(), layer->Name(), index), "");
+  ASSERT_EQ(PrepareResultFields(application_->Services(), options, *layer->FeatureClass(),
+                                layer->Name(), index),
+            "");
   EXPECT_THAT(index.Keys(), ElementsAre("area", "CX", "cy", "existing"));
   const auto& fields = layer->FeatureClass()->Fields();
   for (const char* name : {"AREA", "cx", "CY", "Existing"}) {
@@ -277,15 +311,15 @@ TEST_F(CalcGeometryDriver, AFieldNameTheFormatRefusesStopsTheRunCleanly) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LayerPlan plan{c.store, "parcels" + std::to_string(n++), wkbPolygon, kSquares,
-                         "EPSG:32633", {"Cent_X"}};
+    const LayerPlan plan{
+        c.store, "parcels" + std::to_string(n++), wkbPolygon, kSquares, "EPSG:32633", {"Cent_X"}};
     auto layer = MakeLayer(plan);
     GeometryOptions options = Options(layer, {});
     options.Requests = {{1, "Area_ok", ""}, {3, "Cent_X", c.refused}};
     messages_ = std::make_shared<platform::ScriptedMessageBox>();
     application_->Services().MessageBox = messages_;
-    const std::string text = "Failed to add field '" + c.refused + "' to Feature Layer " +
-                             plan.name + "!";
+    const std::string text =
+        "Failed to add field '" + c.refused + "' to Feature Layer " + plan.name + "!";
     EXPECT_EQ(Run(options), text);
     ASSERT_EQ(messages_->Messages().size(), 1u);
     const auto& shown = messages_->Messages()[0];
@@ -356,26 +390,65 @@ TEST_F(CalcGeometryDriver, RecordLinesAndSpheroidBlockFollowTheRun) {
     std::vector<std::string> expected;  // lines that must be in the report
   };
   const std::vector<Case> cases = {
-      {"a selection of one in five", fivePoints, "EPSG:4326", {2}, kWgsA, kWgsB, false, "WGS 1984",
-       {R"(  ** Contains 5 Points\par)", R"(  ** Calculated Geometry for Selected Features (n = 1)\par)",
+      {"a selection of one in five",
+       fivePoints,
+       "EPSG:4326",
+       {2},
+       kWgsA,
+       kWgsB,
+       false,
+       "WGS 1984",
+       {R"(  ** Contains 5 Points\par)",
+        R"(  ** Calculated Geometry for Selected Features (n = 1)\par)",
         R"(  ** Spatial Reference:  GCS_WGS_1984\par)"}},
-      {"a class of one point", {"POINT (1 1)"}, "EPSG:4326", {}, kWgsA, kWgsB, false, "WGS 1984",
-       {R"(  ** Contains 1 Point\par)", R"(  ** Calculated Geometry for All Features (n = 1)\par)"}},
-      {"planetocentric data", {"POINT (1 1)"}, MarsWkt(), {}, kMarsA, kMarsB, true, "Mars 2000",
+      {"a class of one point",
+       {"POINT (1 1)"},
+       "EPSG:4326",
+       {},
+       kWgsA,
+       kWgsB,
+       false,
+       "WGS 1984",
+       {R"(  ** Contains 1 Point\par)",
+        R"(  ** Calculated Geometry for All Features (n = 1)\par)"}},
+      {"planetocentric data",
+       {"POINT (1 1)"},
+       MarsWkt(),
+       {},
+       kMarsA,
+       kMarsB,
+       true,
+       "Mars 2000",
        {R"(  ** Coordinate System: Data are in Planetocentric Coordinates\par)",
         R"(  ** Spheroid Semi-Major (Equatorial) Radius: 3396190 meters\par)",
         R"(  ** Spatial Reference:  GCS_Mars_2000\par)"}},
-      {"no coordinate system and no spheroid", {"POINT (1 1)"}, "", {}, 0, 0, false, "",
-       {R"(  ** Spheroid Name: \par)", R"(  ** Spheroid Semi-Major (Equatorial) Radius: 0 meters\par)",
+      {"no coordinate system and no spheroid",
+       {"POINT (1 1)"},
+       "",
+       {},
+       0,
+       0,
+       false,
+       "",
+       {R"(  ** Spheroid Name: \par)",
+        R"(  ** Spheroid Semi-Major (Equatorial) Radius: 0 meters\par)",
         R"(  ** Spheroid Semi-Minor (Polar) Radius: 0 meters\par)",
         R"(  ** Spatial Reference:  Unknown\par)"}},
-      {"an empty selection", fivePoints, "EPSG:4326", {}, kWgsA, kWgsB, false, "WGS 1984",
+      {"an empty selection",
+       fivePoints,
+       "EPSG:4326",
+       {},
+       kWgsA,
+       kWgsB,
+       false,
+       "WGS 1984",
        {R"(  ** Calculated Geometry for Selected Features (n = 0)\par)"}},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto layer = MakeLayer({Store::Shapefile, "points" + std::to_string(n++), wkbPoint, c.wkts, c.srs});
+    auto layer =
+        MakeLayer({Store::Shapefile, "points" + std::to_string(n++), wkbPoint, c.wkts, c.srs});
     GeometryOptions options = Options(layer, {1}, c.a, c.b, c.planetocentric, c.spheroidName);
     if (!c.selection.empty() || std::string(c.name) == "an empty selection") {
       layer->SetSelectedOIDs(c.selection);
@@ -404,15 +477,35 @@ TEST_F(CalcGeometryDriver, ProgressDialogThresholds) {
       {"1000 points", wkbPoint, "EPSG:32633", {1}, 1000, false, ""},
       {"1001 points", wkbPoint, "EPSG:32633", {1}, 1001, true, "Calculating Geometry on Points..."},
       {"10 polygons with a spherical area", wkbPolygon, "EPSG:4326", {1}, 10, false, ""},
-      {"11 polygons with a spherical area", wkbPolygon, "EPSG:4326", {1}, 11, true,
+      {"11 polygons with a spherical area",
+       wkbPolygon,
+       "EPSG:4326",
+       {1},
+       11,
+       true,
        "Calculating Geometry on Polygons..."},
       {"11 polygons with planar measures only", wkbPolygon, "EPSG:32633", {1, 5}, 11, false, ""},
-      {"11 polylines with a spheroidal midpoint", wkbLineString, "EPSG:32633", {5}, 11, true,
+      {"11 polylines with a spheroidal midpoint",
+       wkbLineString,
+       "EPSG:32633",
+       {5},
+       11,
+       true,
        "Calculating Geometry on Polylines..."},
-      {"11 multipoints with a spheroidal centroid", wkbMultiPoint, "EPSG:4326", {1}, 11, true,
+      {"11 multipoints with a spheroidal centroid",
+       wkbMultiPoint,
+       "EPSG:4326",
+       {1},
+       11,
+       true,
        "Calculating Geometry on Multipoints..."},
-      {"500 polylines with the spheroidal azimuths only", wkbLineString, "EPSG:4326", {5, 6}, 500,
-       false, ""},
+      {"500 polylines with the spheroidal azimuths only",
+       wkbLineString,
+       "EPSG:4326",
+       {5, 6},
+       500,
+       false,
+       ""},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -424,9 +517,12 @@ TEST_F(CalcGeometryDriver, ProgressDialogThresholds) {
       const double d = c.srs == "EPSG:4326" ? 0.0005 : 5;
       std::ostringstream wkt;
       wkt.precision(15);
-      if (c.type == wkbPoint) wkt << "POINT (" << x << " " << y << ")";
-      else if (c.type == wkbMultiPoint) wkt << "MULTIPOINT ((" << x << " " << y << "), (" << x + d << " " << y << "))";
-      else if (c.type == wkbLineString) wkt << "LINESTRING (" << x << " " << y << ", " << x + d << " " << y + d << ")";
+      if (c.type == wkbPoint)
+        wkt << "POINT (" << x << " " << y << ")";
+      else if (c.type == wkbMultiPoint)
+        wkt << "MULTIPOINT ((" << x << " " << y << "), (" << x + d << " " << y << "))";
+      else if (c.type == wkbLineString)
+        wkt << "LINESTRING (" << x << " " << y << ", " << x + d << " " << y + d << ")";
       else
         wkt << "POLYGON ((" << x << " " << y << ", " << x << " " << y + d << ", " << x + d << " "
             << y + d << ", " << x + d << " " << y << ", " << x << " " << y << "))";
@@ -470,17 +566,22 @@ TEST_F(CalcGeometryDriver, AnOpenAttributeTableIsRefreshed) {
 // through the loop, the text is empty, the features before keep their new values and the
 // failing one and those after keep their old ones.
 TEST_F(CalcGeometryDriver, AFailureOfTheRunIsReportedAndKeepsWhatWasStored) {
-  const LayerPlan plan{Store::Shapefile, "parcels", wkbPolygon,
-                       {"POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))",
-                        "POLYGON ((0 0, 0 2e8, 2e8 2e8, 2e8 0, 0 0))",
-                        "POLYGON ((0 0, 0 3, 3 3, 3 0, 0 0))"},
-                       "", {"Area"}};
+  const LayerPlan plan{
+      Store::Shapefile,
+      "parcels",
+      wkbPolygon,
+      {"POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", "POLYGON ((0 0, 0 2e8, 2e8 2e8, 2e8 0, 0 0))",
+       "POLYGON ((0 0, 0 3, 3 3, 3 0, 0 0))"},
+      "",
+      {"Area"}};
   auto layer = MakeLayer(plan);
   GeometryOptions options = Options(layer, {});
   options.Requests = {{1, "Area", ""}};
   EXPECT_EQ(Run(options), "");
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_THAT(Reports()[0], HasSubstr("\tCalcGeometry modCalcGeometry \r\n\tCalcGeometryPolygon modCalcGeometry"));
+  EXPECT_THAT(
+      Reports()[0],
+      HasSubstr("\tCalcGeometry modCalcGeometry \r\n\tCalcGeometryPolygon modCalcGeometry"));
   EXPECT_THAT(Reports()[0], HasSubstr("does not fit"));
   const auto read = Read(plan);
   EXPECT_EQ(read[0].numbers.at("Area"), 100.0);

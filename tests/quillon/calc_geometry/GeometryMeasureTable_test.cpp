@@ -37,35 +37,45 @@ struct ExpectedCase {
 // The measure table, typed out again independently of the code.
 const std::vector<ExpectedCase>& ListedCases() {
   static const std::vector<ExpectedCase> cases = {
-      {GeometryType::Point, Kind::Projected, "Point Feature Class:  Projected Coordinate System",
+      {GeometryType::Point,
+       Kind::Projected,
+       "Point Feature Class:  Projected Coordinate System",
        {{"Coordinates", "X_Coord", "Y_Coord", "Projected X-Coordinate", "Projected Y-Coordinate",
          M::PointCoordinates},
         {"Longitude / Latitude", "Longitude", "Latitude", "Longitude", "Latitude",
          M::PointLongitudeLatitude}}},
-      {GeometryType::Point, Kind::Geographic, "Point Feature Class:  Geographic Coordinate System",
+      {GeometryType::Point,
+       Kind::Geographic,
+       "Point Feature Class:  Geographic Coordinate System",
        {{"Longitude / Latitude", "Longitude", "Latitude", "Longitude", "Latitude",
          M::PointCoordinates}}},
-      {GeometryType::Point, Kind::Other, "Point Feature Class:  Unknown Coordinate System",
+      {GeometryType::Point,
+       Kind::Other,
+       "Point Feature Class:  Unknown Coordinate System",
        {{"Coordinates", "X_Coord", "Y_Coord", "X-Coordinate", "Y-Coordinate",
          M::PointCoordinates}}},
-      {GeometryType::Multipoint, Kind::Projected,
+      {GeometryType::Multipoint,
+       Kind::Projected,
        "Multipoint Feature Class:  Projected Coordinate System",
        {{"Centroid", "Cent_X", "Cent_Y", "Centroid X-Coordinate", "Centroid Y-Coordinate",
          M::MeanCentroid},
         {"Sph. Centroid", "Sph_Cen_X", "Sph_Cen_Y", "Spherical Centroid X-Coordinate",
          "Spherical Centroid Y-Coordinate", M::SpheroidalCentroid},
         {"Number of Points", "Points", "", "Point Count", "", M::PointCount}}},
-      {GeometryType::Multipoint, Kind::Geographic,
+      {GeometryType::Multipoint,
+       Kind::Geographic,
        "Multipoint Feature Class:  Geographic Coordinate System",
        {{"Sph. Centroid", "Sph_Cen_X", "Sph_Cen_Y", "Spherical Centroid X-Coordinate",
          "Spherical Centroid Y-Coordinate", M::SpheroidalCentroid},
         {"Number of Points", "Points", "", "Point Count", "", M::PointCount}}},
-      {GeometryType::Multipoint, Kind::Other,
+      {GeometryType::Multipoint,
+       Kind::Other,
        "Multipoint Feature Class:  Unknown Coordinate System",
        {{"Centroid", "Cent_X", "Cent_Y", "Centroid X-Coordinate", "Centroid Y-Coordinate",
          M::MeanCentroid},
         {"Number of Points", "Points", "", "Point Count", "", M::PointCount}}},
-      {GeometryType::Polyline, Kind::Projected,
+      {GeometryType::Polyline,
+       Kind::Projected,
        "Polyline Feature Class:  Projected Coordinate System",
        {{"Plan. Length", "Plan_Len", "", "Planimetric Length", "", M::PlanarLength},
         {"Spheroidal Length", "Sph_Len", "", "Spheroidal Length", "", M::SpheroidalLength},
@@ -80,11 +90,11 @@ const std::vector<ExpectedCase>& ListedCases() {
         {"Projected Azimuth", "Prj_Az", "", "Projected Azimuth", "", M::PlanarAzimuth},
         {"Sph. Start Azimuth", "Start_Az", "", "Spheroidal Start Azimuth", "",
          M::SpheroidalStartAzimuth},
-        {"Sph. End Azimuth", "End_Az", "", "Spheroidal End Azimuth", "",
-         M::SpheroidalEndAzimuth},
+        {"Sph. End Azimuth", "End_Az", "", "Spheroidal End Azimuth", "", M::SpheroidalEndAzimuth},
         {"Number of Parts", "Parts", "", "Count of Sub-Polylines", "", M::PartCount},
         {"Number of Vertices", "Vertices", "", "Number of Vertices", "", M::VertexCount}}},
-      {GeometryType::Polyline, Kind::Geographic,
+      {GeometryType::Polyline,
+       Kind::Geographic,
        "Polyline Feature Class:  Geographic Coordinate System",
        {{"Spheroidal Length", "Sph_Len", "", "Spheroidal Length", "", M::SpheroidalLength},
         {"Starting Point", "Start_X", "Start_Y", "Start Point Longitude", "Start Point Latitude",
@@ -98,7 +108,9 @@ const std::vector<ExpectedCase>& ListedCases() {
         {"End Azimuth", "End_Az", "", "Spheroidal End Azimuth", "", M::SpheroidalEndAzimuth},
         {"Number of Parts", "Parts", "", "Count of Sub-Polylines", "", M::PartCount},
         {"Number of Vertices", "Vertices", "", "Number of Vertices", "", M::VertexCount}}},
-      {GeometryType::Polyline, Kind::Other, "Polyline Feature Class:  Unknown Coordinate System",
+      {GeometryType::Polyline,
+       Kind::Other,
+       "Polyline Feature Class:  Unknown Coordinate System",
        {{"Length", "Length", "", "Length", "", M::PlanarLength},
         {"Starting Point", "Start_X", "Start_Y", "Start Point X-Coordinate",
          "Start Point Y-Coordinate", M::StartPoint},
@@ -109,7 +121,8 @@ const std::vector<ExpectedCase>& ListedCases() {
         {"Average Azimuth", "Azimuth", "", "Average Azimuth", "", M::PlanarAzimuth},
         {"Number of Parts", "Parts", "", "Count of Sub-Polylines", "", M::PartCount},
         {"Number of Vertices", "Vertices", "", "Number of Vertices", "", M::VertexCount}}},
-      {GeometryType::Polygon, Kind::Projected,
+      {GeometryType::Polygon,
+       Kind::Projected,
        "Polygon Feature Class:  Projected Coordinate System",
        {{"Plan. Area", "Plan_Area", "", "Planimetric Area", "", M::PlanarArea},
         {"Spherical Area", "Sph_Area", "", "Spherical Area", "", M::SphericalArea},
@@ -117,13 +130,13 @@ const std::vector<ExpectedCase>& ListedCases() {
          "Planimetric Centroid Y-Coordinate", M::PlanarCentroid},
         {"Sph. Centroid", "Sph_Cen_X", "Sph_Cen_Y", "Spherical Centroid X-Coordinate",
          "Spherical Centroid Y-Coordinate", M::SphericalCentroid},
-        {"Plan. Perimeter", "Pl_Perim", "", "Projected Perimeter Length", "",
-         M::PlanarPerimeter},
+        {"Plan. Perimeter", "Pl_Perim", "", "Projected Perimeter Length", "", M::PlanarPerimeter},
         {"Sph. Perimeter", "Sph_Perim", "", "Spheroidal Perimeter Length", "",
          M::SpheroidalPerimeter},
         {"Number of Parts", "Parts", "", "Count of Sub-Polygons", "", M::PartCount},
         {"Number of Vertices", "Vertices", "", "Number of Vertices", "", M::VertexCount}}},
-      {GeometryType::Polygon, Kind::Geographic,
+      {GeometryType::Polygon,
+       Kind::Geographic,
        "Polygon Feature Class:  Geographic Coordinate System",
        {{"Sph. Area", "Sph_Area", "", "Spherical Area", "", M::SphericalArea},
         {"Sph. Centroid", "Longitude", "Latitude", "Spherical Centroid X-Coordinate",
@@ -132,7 +145,9 @@ const std::vector<ExpectedCase>& ListedCases() {
          M::SpheroidalPerimeter},
         {"Number of Parts", "Parts", "", "Count of Sub-Polygons", "", M::PartCount},
         {"Number of Vertices", "Vertices", "", "Number of Vertices", "", M::VertexCount}}},
-      {GeometryType::Polygon, Kind::Other, "Polygon Feature Class:  Unknown Coordinate System",
+      {GeometryType::Polygon,
+       Kind::Other,
+       "Polygon Feature Class:  Unknown Coordinate System",
        {{"Area", "Poly_Area", "", "Area", "", M::PlanarArea},
         {"Centroid", "X_Coord", "Y_Coord", "Centroid X-Coordinate", "Centroid Y-Coordinate",
          M::PlanarCentroid},
@@ -168,8 +183,8 @@ TEST(GeometryMeasureTable, EveryCaseMatchesItsRowsCharacterForCharacter) {
         EXPECT_FALSE(rows[i].HasSecondField());
       }
 
-      const auto looked = quillon::LookUpGeometryMeasure(expected.shape, expected.kind,
-                                                         static_cast<int>(i + 1));
+      const auto looked =
+          quillon::LookUpGeometryMeasure(expected.shape, expected.kind, static_cast<int>(i + 1));
       ASSERT_TRUE(looked.has_value());
       EXPECT_EQ(looked->Caption, want.caption);
       EXPECT_EQ(looked->Measure, want.measure);
@@ -181,9 +196,14 @@ TEST(GeometryMeasureTable, EveryCaseMatchesItsRowsCharacterForCharacter) {
 }
 
 TEST(GeometryMeasureTable, RowCountsPerCase) {
-  struct Count { GeometryType shape; int projected, geographic, other; };
-  const Count counts[] = {{GeometryType::Point, 2, 1, 1}, {GeometryType::Multipoint, 3, 2, 2},
-                          {GeometryType::Polyline, 11, 8, 7}, {GeometryType::Polygon, 8, 5, 5}};
+  struct Count {
+    GeometryType shape;
+    int projected, geographic, other;
+  };
+  const Count counts[] = {{GeometryType::Point, 2, 1, 1},
+                          {GeometryType::Multipoint, 3, 2, 2},
+                          {GeometryType::Polyline, 11, 8, 7},
+                          {GeometryType::Polygon, 8, 5, 5}};
   for (const Count& c : counts) {
     SCOPED_TRACE(static_cast<int>(c.shape));
     EXPECT_EQ(quillon::GeometryMeasureRows(c.shape, Kind::Projected).size(),
@@ -198,14 +218,16 @@ TEST(GeometryMeasureTable, RowCountsPerCase) {
 TEST(GeometryMeasureTable, LookupOutsideACaseGivesNothing) {
   // Box numbers outside the case, including the ones the dialog hides.
   for (int box : {-1, 0, 2, 11, 12}) {
-    EXPECT_FALSE(quillon::LookUpGeometryMeasure(GeometryType::Point, Kind::Geographic, box))
-        << box;
+    EXPECT_FALSE(quillon::LookUpGeometryMeasure(GeometryType::Point, Kind::Geographic, box)) << box;
   }
   EXPECT_TRUE(quillon::LookUpGeometryMeasure(GeometryType::Polyline, Kind::Projected, 11));
   EXPECT_FALSE(quillon::LookUpGeometryMeasure(GeometryType::Polyline, Kind::Projected, 12));
   // Shape types and kinds without a case: no rows, no title, no field box in use.
   const auto noKind = static_cast<Kind>(3);
-  struct NoCase { GeometryType shape; Kind kind; };
+  struct NoCase {
+    GeometryType shape;
+    Kind kind;
+  };
   const NoCase noCases[] = {{GeometryType::Null, Kind::Projected},
                             {GeometryType::Envelope, Kind::Geographic},
                             {GeometryType::Bag, Kind::Other},
@@ -223,8 +245,8 @@ TEST(GeometryMeasureTable, LookupOutsideACaseGivesNothing) {
 }
 
 TEST(GeometryMeasureTable, FieldBoxesStandInTheirFixedOrder) {
-  const char* names[17] = {"cbx11", "cbx12", "cbx21", "cbx22", "cbx31", "cbx32",
-                           "cbx41", "cbx42", "cbx51", "cbx52", "cbx61", "cbx62",
+  const char* names[17] = {"cbx11", "cbx12", "cbx21", "cbx22",  "cbx31", "cbx32",
+                           "cbx41", "cbx42", "cbx51", "cbx52",  "cbx61", "cbx62",
                            "cbx71", "cbx81", "cbx91", "cbx101", "cbx111"};
   int index = 0;
   for (int box = 1; box <= 11; ++box) {
@@ -247,18 +269,30 @@ TEST(GeometryMeasureTable, FieldBoxesStandInTheirFixedOrder) {
 TEST(GeometryMeasureTable, FieldBoxesInUseFollowTheCaseLayout) {
   constexpr bool T = true, F = false;
   using Flags = std::array<bool, 17>;
-  struct FlagCase { GeometryType shape; Kind kind; Flags flags; };
+  struct FlagCase {
+    GeometryType shape;
+    Kind kind;
+    Flags flags;
+  };
   const FlagCase cases[] = {
       // The worked example: a projected polygon layer.
       {GeometryType::Polygon, Kind::Projected, {T, F, T, F, T, T, T, T, T, F, T, F, T, T, F, F, F}},
       // Every box of a projected polyline, cbx52 and cbx62 in use.
-      {GeometryType::Polyline, Kind::Projected, {T, F, T, F, T, T, T, T, T, T, T, T, T, T, T, T, T}},
+      {GeometryType::Polyline,
+       Kind::Projected,
+       {T, F, T, F, T, T, T, T, T, T, T, T, T, T, T, T, T}},
       // Geographic polyline: box 5 and 6 are single-field azimuths.
-      {GeometryType::Polyline, Kind::Geographic, {T, F, T, T, T, T, T, T, T, F, T, F, T, T, F, F, F}},
+      {GeometryType::Polyline,
+       Kind::Geographic,
+       {T, F, T, T, T, T, T, T, T, F, T, F, T, T, F, F, F}},
       {GeometryType::Point, Kind::Projected, {T, T, T, T, F, F, F, F, F, F, F, F, F, F, F, F, F}},
       {GeometryType::Point, Kind::Geographic, {T, T, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F}},
-      {GeometryType::Multipoint, Kind::Projected, {T, T, T, T, T, F, F, F, F, F, F, F, F, F, F, F, F}},
-      {GeometryType::Polygon, Kind::Geographic, {T, F, T, T, T, F, T, F, T, F, F, F, F, F, F, F, F}},
+      {GeometryType::Multipoint,
+       Kind::Projected,
+       {T, T, T, T, T, F, F, F, F, F, F, F, F, F, F, F, F}},
+      {GeometryType::Polygon,
+       Kind::Geographic,
+       {T, F, T, T, T, F, T, F, T, F, F, F, F, F, F, F, F}},
   };
   for (const FlagCase& c : cases) {
     SCOPED_TRACE(quillon::GeometryCaseTitle(c.shape, c.kind));
@@ -289,16 +323,16 @@ TEST(GeometryMeasureTable, KindOfASpatialReference) {
             Kind::Geographic);
   EXPECT_EQ(quillon::ReturnCoordinateSystemKind(platform::SpatialReference::FromEpsg(32633)),
             Kind::Projected);
-  EXPECT_EQ(quillon::ReturnCoordinateSystemKind(
-                platform::SpatialReference::GeographicOnSpheroid("Mars_2000", 3396190.0, 3376200.0)),
+  EXPECT_EQ(quillon::ReturnCoordinateSystemKind(platform::SpatialReference::GeographicOnSpheroid(
+                "Mars_2000", 3396190.0, 3376200.0)),
             Kind::Geographic);
 }
 
 TEST(GeometryMeasureTable, MeasuresThatNeedTheSpheroid) {
-  const GeometryMeasure spheroidal[] = {M::SpheroidalCentroid,     M::SpheroidalLength,
-                                        M::SpheroidalMidpoint,     M::SpheroidalStartAzimuth,
-                                        M::SpheroidalEndAzimuth,   M::SphericalArea,
-                                        M::SphericalCentroid,      M::SpheroidalPerimeter};
+  const GeometryMeasure spheroidal[] = {M::SpheroidalCentroid,   M::SpheroidalLength,
+                                        M::SpheroidalMidpoint,   M::SpheroidalStartAzimuth,
+                                        M::SpheroidalEndAzimuth, M::SphericalArea,
+                                        M::SphericalCentroid,    M::SpheroidalPerimeter};
   const GeometryMeasure planar[] = {M::PointCoordinates, M::PointLongitudeLatitude,
                                     M::MeanCentroid,     M::PointCount,
                                     M::PlanarLength,     M::StartPoint,
@@ -309,8 +343,8 @@ TEST(GeometryMeasureTable, MeasuresThatNeedTheSpheroid) {
   for (GeometryMeasure m : spheroidal) EXPECT_TRUE(quillon::MeasureUsesSpheroid(m)) << int(m);
   for (GeometryMeasure m : planar) EXPECT_FALSE(quillon::MeasureUsesSpheroid(m)) << int(m);
   // Cases of kind 0 offer no spheroidal or spherical measure.
-  for (GeometryType shape : {GeometryType::Point, GeometryType::Multipoint,
-                             GeometryType::Polyline, GeometryType::Polygon}) {
+  for (GeometryType shape : {GeometryType::Point, GeometryType::Multipoint, GeometryType::Polyline,
+                             GeometryType::Polygon}) {
     for (const auto& row : quillon::GeometryMeasureRows(shape, Kind::Other)) {
       EXPECT_FALSE(quillon::MeasureUsesSpheroid(row.Measure)) << row.Caption;
     }
@@ -325,7 +359,8 @@ class GeometryOptionsRecord : public ::testing::Test {
         platform::DataSource{"/nowhere", platform::WorkspaceType::Shapefile, "parcels"});
     options.AllRecords = true;
     options.Requests = {{1, "Plan_Area", ""}, {3, "Cent_X", "Cent_Y"}};
-    options.FieldBoxInUse = quillon::GeometryFieldBoxesInUse(GeometryType::Polygon, Kind::Projected);
+    options.FieldBoxInUse =
+        quillon::GeometryFieldBoxesInUse(GeometryType::Polygon, Kind::Projected);
     options.SpheroidName = "WGS_1984";
     options.SemiMajorAxis = 6378137.0;
     options.SemiMinorAxis = 6356752.314245179;
@@ -376,7 +411,8 @@ TEST_F(GeometryOptionsRecord, BrokenInvariantsAreNamed) {
   }
   options.Requests = {{1, "Plan_Area", ""}};
   options.Layer.reset();
-  EXPECT_EQ(quillon::GeometryOptionsProblem(options), "The geometry options name no feature layer.");
+  EXPECT_EQ(quillon::GeometryOptionsProblem(options),
+            "The geometry options name no feature layer.");
 }
 
 TEST_F(GeometryOptionsRecord, RequestsMustFitTheLayersCase) {

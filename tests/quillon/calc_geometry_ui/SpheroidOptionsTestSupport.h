@@ -20,10 +20,10 @@
 #include "platform/framework/Application.h"
 #include "platform/framework/ShellService.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptions.h"
+#include "quillon/dialogs/DialogTestSupport.h"
+#include "quillon/extension/clsExtension.h"
 #include "quillon/geodesy/Orvik_Functions.h"
 #include "quillon/startup/RegisterClasses.h"
-#include "quillon/extension/clsExtension.h"
-#include "quillon/dialogs/DialogTestSupport.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingServices.h"
 #include "support/TempFolder.h"
@@ -109,7 +109,6 @@ class SpheroidOptionsTest : public ExtensionHostTest {
     ADD_FAILURE() << "no control " << name;
     return {};
   }
-
 };
 
 }  // namespace quillon::test

@@ -24,9 +24,9 @@
 #include "platform/carto/MapDocument.h"
 #include "quillon/calc_geometry_ui/frmGeometry.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptionsExt.h"
-#include "quillon/extension/CommandBars.h"
 #include "quillon/dialogs/frmMessageBox.h"
 #include "quillon/dialogs/frmReport_modal.h"
+#include "quillon/extension/CommandBars.h"
 #include "support/CalcGeometryFixtures.h"
 #include "support/ModalScript.h"
 
@@ -42,10 +42,10 @@ W& Named(QWidget& parent, const char* name) {
 
 // What the user does in the Calculate Geometry dialog.
 struct DialogAnswer {
-  std::string layer;           // the line of lbxLayers to choose
-  std::vector<int> boxes;      // measure boxes to tick
-  bool selectedOnly = false;   // choose "Selected Records"
-  bool planetocentric = false; // Advanced, the centric option, OK
+  std::string layer;            // the line of lbxLayers to choose
+  std::vector<int> boxes;       // measure boxes to tick
+  bool selectedOnly = false;    // choose "Selected Records"
+  bool planetocentric = false;  // Advanced, the centric option, OK
   bool cancel = false;
 };
 
@@ -55,7 +55,8 @@ void AnswerGeometryDialog(QWidget& window, const DialogAnswer& answer) {
   if (found.size() != 1) throw std::runtime_error("no single line " + answer.layer);
   layers.setCurrentItem(found.front());
   if (answer.selectedOnly) Named<QRadioButton>(window, "optSel").click();
-  for (int box : answer.boxes) Named<QCheckBox>(window, ("chk" + std::to_string(box)).c_str()).click();
+  for (int box : answer.boxes)
+    Named<QCheckBox>(window, ("chk" + std::to_string(box)).c_str()).click();
   if (answer.planetocentric) Named<QPushButton>(window, "cmdAdvanced").click();  // waits for it
   Named<QPushButton>(window, answer.cancel ? "cmdCancel" : "cmdOK").click();
 }
@@ -67,14 +68,17 @@ class CalculateGeometryCommand : public CalcGeometryTest {
     application_->Shutdown();
     application_ = std::make_shared<platform::Application>();
     application_->Startup(ExtensionProgIds(), CommandBarProgIds());
-    extension_ = std::dynamic_pointer_cast<clsExtension>(application_->FindExtension(kExtensionUid));
+    extension_ =
+        std::dynamic_pointer_cast<clsExtension>(application_->FindExtension(kExtensionUid));
     ASSERT_NE(extension_, nullptr);
   }
 
   // The layer written into the test's folder, or into a subfolder of it (a file geodatabase
   // that is open already does not see classes that plain OGR adds later).
-  std::shared_ptr<platform::FeatureLayer> AddLayer(const LayerPlan& spec, const std::string& subfolder = {}) {
-    const std::string folder = subfolder.empty() ? folder_.Path() : folder_.Path() + "/" + subfolder;
+  std::shared_ptr<platform::FeatureLayer> AddLayer(const LayerPlan& spec,
+                                                   const std::string& subfolder = {}) {
+    const std::string folder =
+        subfolder.empty() ? folder_.Path() : folder_.Path() + "/" + subfolder;
     std::filesystem::create_directories(folder);
     WriteLayer(folder, spec);
     auto layer = OpenLayer(spec, folder);
@@ -131,7 +135,9 @@ constexpr double kDeg = 1e-9;  // degrees, for positions
 // (x, y) of EPSG:32633 in longitude and latitude, by the cs2cs program.
 LonLat Cs2csToLonLat(double x, double y) {
   std::FILE* pipe = popen(("echo " + std::to_string(x) + " " + std::to_string(y) +
-                           " | cs2cs -f %.12f EPSG:32633 OGC:CRS84").c_str(), "r");
+                           " | cs2cs -f %.12f EPSG:32633 OGC:CRS84")
+                              .c_str(),
+                          "r");
   if (pipe == nullptr) throw std::runtime_error("cannot run cs2cs");
   double lon = NAN, lat = NAN;
   const int read = std::fscanf(pipe, "%lf %lf", &lon, &lat);
@@ -165,10 +171,14 @@ struct Shape {
   Parts parts;
   std::string Wkt() const {
     switch (type) {
-      case wkbPoint: return "POINT (" + CoordinatesWkt(parts[0]) + ")";
-      case wkbMultiPoint: return MultipointWkt(parts[0]);
-      case wkbLineString: return LineWkt(parts);
-      default: return PolygonsWkt();
+      case wkbPoint:
+        return "POINT (" + CoordinatesWkt(parts[0]) + ")";
+      case wkbMultiPoint:
+        return MultipointWkt(parts[0]);
+      case wkbLineString:
+        return LineWkt(parts);
+      default:
+        return PolygonsWkt();
     }
   }
   // A multipolygon of each clockwise (exterior) ring with the holes after it.
@@ -192,7 +202,8 @@ struct Shape {
 };
 
 // The expected value(s) of a measure of the shape, computed by the oracles.
-std::vector<double> Expected(GeometryMeasure measure, const Shape& shape, CoordinateSystemKind kind) {
+std::vector<double> Expected(GeometryMeasure measure, const Shape& shape,
+                             CoordinateSystemKind kind) {
   const bool projected = kind == CoordinateSystemKind::Projected;
   const Parts lonLat = Geographic(shape.parts, projected);
   const auto back = [&](const LonLat& p) { return projected ? ToUtm(p) : p; };
@@ -255,14 +266,17 @@ std::vector<double> Expected(GeometryMeasure measure, const Shape& shape, Coordi
     }
     case GeometryMeasure::SphericalArea: {
       double area = 0;
-      for (const auto& ring : lonLat) area += SphericalRingArea(std::vector<LonLat>(ring.begin(), ring.end() - 1), kWgsA, kWgsB);
+      for (const auto& ring : lonLat)
+        area += SphericalRingArea(std::vector<LonLat>(ring.begin(), ring.end() - 1), kWgsA, kWgsB);
       return {area};
     }
     case GeometryMeasure::SphericalCentroid:
       return {};  // checked against the shape's extent below
     case GeometryMeasure::SpheroidalPerimeter: {
       double perimeter = 0;
-      for (const auto& ring : lonLat) perimeter += GeodesicPerimeter(std::vector<LonLat>(ring.begin(), ring.end() - 1), kWgsA, kWgsB);
+      for (const auto& ring : lonLat)
+        perimeter +=
+            GeodesicPerimeter(std::vector<LonLat>(ring.begin(), ring.end() - 1), kWgsA, kWgsB);
       return {perimeter};
     }
   }
@@ -320,24 +334,29 @@ std::vector<Shape> ShapesOf(OGRwkbGeometryType type, bool metres) {
       return {{type, {{p(14.0, 50.0), p(14.3, 50.4), p(14.9, 50.5), p(15.2, 50.1)}}},
               {type, {{p(13.0, 49.0), p(13.5, 49.2)}, {p(13.6, 49.3), p(13.9, 49.9)}}}};
     default:
-      return {{type, {{p(14.0, 50.0), p(14.0, 50.5), p(14.6, 50.6), p(14.8, 50.1), p(14.0, 50.0)},
-                      {p(14.2, 50.2), p(14.5, 50.2), p(14.4, 50.4), p(14.2, 50.2)}}},
-              {type, {{p(13.0, 49.0), p(13.0, 49.2), p(13.3, 49.2), p(13.3, 49.0), p(13.0, 49.0)},
-                      {p(13.5, 49.0), p(13.5, 49.1), p(13.6, 49.1), p(13.5, 49.0)}}}};
+      return {{type,
+               {{p(14.0, 50.0), p(14.0, 50.5), p(14.6, 50.6), p(14.8, 50.1), p(14.0, 50.0)},
+                {p(14.2, 50.2), p(14.5, 50.2), p(14.4, 50.4), p(14.2, 50.2)}}},
+              {type,
+               {{p(13.0, 49.0), p(13.0, 49.2), p(13.3, 49.2), p(13.3, 49.0), p(13.0, 49.0)},
+                {p(13.5, 49.0), p(13.5, 49.1), p(13.6, 49.1), p(13.5, 49.0)}}}};
   }
 }
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  const std::pair<OGRwkbGeometryType, const char*> types[] = {
-      {wkbPoint, "point"}, {wkbMultiPoint, "multipoint"}, {wkbLineString, "polyline"}, {wkbPolygon, "polygon"}};
+  const std::pair<OGRwkbGeometryType, const char*> types[] = {{wkbPoint, "point"},
+                                                              {wkbMultiPoint, "multipoint"},
+                                                              {wkbLineString, "polyline"},
+                                                              {wkbPolygon, "polygon"}};
   const std::tuple<const char*, const char*, bool> kinds[] = {
       {"geographic", "EPSG:4326", false}, {"projected", "EPSG:32633", true}, {"unknown", "", true}};
   for (Store store : {Store::Shapefile, Store::FileGdb}) {
     for (const auto& [type, typeName] : types) {
       for (const auto& [kindName, srs, metres] : kinds) {
-        cases.push_back(Case{std::string(store == Store::Shapefile ? "shp_" : "fgdb_") + typeName + "_" + kindName,
-                             store, srs, ShapesOf(type, metres)});
+        cases.push_back(Case{
+            std::string(store == Store::Shapefile ? "shp_" : "fgdb_") + typeName + "_" + kindName,
+            store, srs, ShapesOf(type, metres)});
       }
     }
   }
@@ -351,8 +370,7 @@ TEST_F(CalculateGeometryCommand, EveryMeasureOfEveryCaseMatchesItsOracle) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> wkts;
     for (const Shape& s : c.shapes) wkts.push_back(s.Wkt());
-    const LayerPlan spec(c.store, c.name, c.shapes.front().type,
-                         wkts, c.srs);
+    const LayerPlan spec(c.store, c.name, c.shapes.front().type, wkts, c.srs);
     const auto layer = AddLayer(spec, c.name);
     const platform::GeometryType shapeType = ShapeTypeOf(*layer);
     const CoordinateSystemKind kind = KindOf(*layer);
@@ -364,7 +382,8 @@ TEST_F(CalculateGeometryCommand, EveryMeasureOfEveryCaseMatchesItsOracle) {
     report_.clear();
     Click({c.name, boxes});
     ASSERT_NE(report_.find("Geometry Calculation Successful:"), std::string::npos) << report_;
-    ASSERT_NE(report_.find("Calculated Geometry for All Features (n = 2)"), std::string::npos) << report_;
+    ASSERT_NE(report_.find("Calculated Geometry for All Features (n = 2)"), std::string::npos)
+        << report_;
     EXPECT_TRUE(application_->Document()->IsChanged());
     EXPECT_EQ(extension_->GeometryOptions(), nullptr);
 
@@ -376,7 +395,8 @@ TEST_F(CalculateGeometryCommand, EveryMeasureOfEveryCaseMatchesItsOracle) {
         SCOPED_TRACE(std::string(row.Caption) + " of feature " + std::to_string(f));
         const auto value = [&](std::string_view field) {
           const auto it = features[f].numbers.find(std::string(field));
-          if (it == features[f].numbers.end() || !it->second) throw std::runtime_error("no value in " + std::string(field));
+          if (it == features[f].numbers.end() || !it->second)
+            throw std::runtime_error("no value in " + std::string(field));
           return *it->second;
         };
         if (row.Measure == GeometryMeasure::SphericalCentroid) {
@@ -403,7 +423,8 @@ TEST_F(CalculateGeometryCommand, EveryMeasureOfEveryCaseMatchesItsOracle) {
         EXPECT_NEAR(value(row.FirstField), expected[0], Tolerance(row.Measure, kind, expected[0]));
         if (row.HasSecondField()) {
           ASSERT_EQ(expected.size(), 2u);
-          EXPECT_NEAR(value(row.SecondField), expected[1], Tolerance(row.Measure, kind, expected[1]));
+          EXPECT_NEAR(value(row.SecondField), expected[1],
+                      Tolerance(row.Measure, kind, expected[1]));
         }
       }
     }
@@ -423,7 +444,8 @@ TEST_F(CalculateGeometryCommand, ASelectionRunWritesOnlyTheSelectedFeatureAndRep
   ASSERT_EQ(features.size(), 3u);
   EXPECT_FALSE(features[0].numbers.at("Sph_Area").has_value());
   EXPECT_FALSE(features[2].numbers.at("Sph_Area").has_value());
-  const double area = Expected(GeometryMeasure::SphericalArea, shapes[1], CoordinateSystemKind::Geographic)[0];
+  const double area =
+      Expected(GeometryMeasure::SphericalArea, shapes[1], CoordinateSystemKind::Geographic)[0];
   EXPECT_NEAR(*features[1].numbers.at("Sph_Area"), area, 1e-9 * area);
 
   std::vector<std::string> lines;
@@ -434,7 +456,8 @@ TEST_F(CalculateGeometryCommand, ASelectionRunWritesOnlyTheSelectedFeatureAndRep
   }
   const std::vector<std::string> head = {
       "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}",
-      "{\\*\\generator Msftedit 5.41.15.1507;}\\viewkind4\\uc1\\pard\\qc\\b\\f0\\fs16 Geometry Calculation Successful:\\par",
+      "{\\*\\generator Msftedit 5.41.15.1507;}\\viewkind4\\uc1\\pard\\qc\\b\\f0\\fs16 Geometry "
+      "Calculation Successful:\\par",
       "\\pard ---------------------------------------------\\par",
       "Input Parameters:\\b0\\par",
       "  ** Input Feature Layer: parcels\\par",
@@ -454,7 +477,8 @@ TEST_F(CalculateGeometryCommand, ASelectionRunWritesOnlyTheSelectedFeatureAndRep
       "\\b ---------------------------------------------\\par",
       "\\pard\\qc \\b\\fs16 Analysis Began:\\b0\\i    "};
   ASSERT_GE(lines.size(), head.size() + 2) << report_;
-  for (std::size_t i = 0; i + 1 < head.size(); ++i) EXPECT_EQ(lines[i], head[i]) << "line " << i + 1;
+  for (std::size_t i = 0; i + 1 < head.size(); ++i)
+    EXPECT_EQ(lines[i], head[i]) << "line " << i + 1;
   EXPECT_EQ(lines[head.size() - 1].rfind(head.back(), 0), 0u) << lines[head.size() - 1];
   EXPECT_EQ(lines[head.size()].rfind("\\b\\i0 Analysis Complete:\\b0\\i    ", 0), 0u);
   EXPECT_EQ(lines[head.size() + 1].rfind("\\b\\i0 Time Elapsed:\\b0\\i    ", 0), 0u);
@@ -484,13 +508,16 @@ TEST_F(CalculateGeometryCommand, AMarsLayerDeclaredPlanetocentricThroughAdvanced
   const double latitude = *features[0].numbers.at("Latitude");
   EXPECT_GT(latitude, 20);
   EXPECT_LT(latitude, 30);
-  EXPECT_NE(report_.find("  ** Coordinate System: Data are in Planetocentric Coordinates\\par"), std::string::npos);
-  EXPECT_NE(report_.find("  ** Spheroid Semi-Major (Equatorial) Radius: 3396190 meters\\par"), std::string::npos);
+  EXPECT_NE(report_.find("  ** Coordinate System: Data are in Planetocentric Coordinates\\par"),
+            std::string::npos);
+  EXPECT_NE(report_.find("  ** Spheroid Semi-Major (Equatorial) Radius: 3396190 meters\\par"),
+            std::string::npos);
 }
 
 // Cancel: nothing is calculated, no report, the document is not marked.
 TEST_F(CalculateGeometryCommand, CancelChangesNothing) {
-  const LayerPlan spec(Store::Shapefile, "parcels", wkbPolygon, {ShapesOf(wkbPolygon, false)[0].Wkt()}, "EPSG:4326");
+  const LayerPlan spec(Store::Shapefile, "parcels", wkbPolygon,
+                       {ShapesOf(wkbPolygon, false)[0].Wkt()}, "EPSG:4326");
   AddLayer(spec);
   application_->Document()->SetChanged(false);
   DialogAnswer answer{"parcels", {1}};
@@ -503,13 +530,17 @@ TEST_F(CalculateGeometryCommand, CancelChangesNothing) {
 
 // A refused run (the editor is editing) still shows its text and marks the document.
 TEST_F(CalculateGeometryCommand, ARefusedRunShowsTheRefusalAndMarksTheDocument) {
-  const LayerPlan spec(Store::Shapefile, "parcels", wkbPolygon, {ShapesOf(wkbPolygon, false)[0].Wkt()}, "EPSG:4326");
+  const LayerPlan spec(Store::Shapefile, "parcels", wkbPolygon,
+                       {ShapesOf(wkbPolygon, false)[0].Wkt()}, "EPSG:4326");
   AddLayer(spec);
   application_->Document()->SetChanged(false);
   application_->Editor().StartEditing();
   Click({"parcels", {1}});
   application_->Editor().StopEditing();
-  EXPECT_EQ(report_.rfind("FUNCTION FAILED:  This fuction is written to run outside of an edit session", 0), 0u) << report_;
+  EXPECT_EQ(report_.rfind(
+                "FUNCTION FAILED:  This fuction is written to run outside of an edit session", 0),
+            0u)
+      << report_;
   EXPECT_TRUE(application_->Document()->IsChanged());
   EXPECT_EQ(ReadFieldNames(folder_.Path(), spec), (std::vector<std::string>{"NAME"}));
 }

@@ -30,17 +30,17 @@
 #include <set>
 #include <stdexcept>
 
+#include "SpheroidOptionsTestSupport.h"
 #include "platform/carto/Map.h"
 #include "platform/carto/MapDocument.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/ShellService.h"
 #include "quillon/calc_geometry/GeometryMeasureTable.h"
-#include "SpheroidOptionsTestSupport.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptionsExt.h"
-#include "quillon/startup/RegisterClasses.h"
-#include "quillon/extension/clsExtension.h"
 #include "quillon/dialogs/DialogTestSupport.h"
 #include "quillon/dialogs/frmMessageBox.h"
+#include "quillon/extension/clsExtension.h"
+#include "quillon/startup/RegisterClasses.h"
 #include "support/ModalScript.h"
 #include "support/OgrFixtures.h"
 #include "support/QtTestApplication.h"
@@ -65,7 +65,8 @@ constexpr const char* kGrs80Label =
     "Spheroid: GRS_1980,  Maj.Rad. = 6378137m,  Min.Rad. = 6356752.31414036m";
 constexpr const char* kMarsLabel =
     "Spheroid: Mars_2000_IAU_IAG,  Maj.Rad. = 3396190m,  Min.Rad. = 3376200m";
-constexpr const char* kGeographicOnly = "Advanced functions available only for Geographic Datasets:";
+constexpr const char* kGeographicOnly =
+    "Advanced functions available only for Geographic Datasets:";
 constexpr const char* kPointIrrelevant = "Advanced functions irrelevant for Point feature classes:";
 constexpr const char* kProblemHead =
     "The following field names might not be valid, either because they are too long or they "
@@ -91,9 +92,12 @@ std::string FeatureWkt(OGRwkbGeometryType type, int i) {
   const double x = 10 + 0.01 * i, y = 20 + 0.01 * i;
   const auto p = [](double a, double b) { return std::to_string(a) + " " + std::to_string(b); };
   switch (type) {
-    case wkbPoint: return "POINT (" + p(x, y) + ")";
-    case wkbMultiPoint: return "MULTIPOINT ((" + p(x, y) + "),(" + p(x + 0.5, y + 0.5) + "))";
-    case wkbLineString: return "LINESTRING (" + p(x, y) + "," + p(x + 0.5, y + 0.5) + ")";
+    case wkbPoint:
+      return "POINT (" + p(x, y) + ")";
+    case wkbMultiPoint:
+      return "MULTIPOINT ((" + p(x, y) + "),(" + p(x + 0.5, y + 0.5) + "))";
+    case wkbLineString:
+      return "LINESTRING (" + p(x, y) + "," + p(x + 0.5, y + 0.5) + ")";
     default:
       return "POLYGON ((" + p(x, y) + "," + p(x, y + 0.5) + "," + p(x + 0.5, y + 0.5) + "," +
              p(x, y) + "))";
@@ -124,10 +128,14 @@ void WriteClass(const std::string& workspace, bool geodatabase, const std::strin
 
 OGRwkbGeometryType OgrType(GeometryType shape) {
   switch (shape) {
-    case GeometryType::Point: return wkbPoint;
-    case GeometryType::Multipoint: return wkbMultiPoint;
-    case GeometryType::Polyline: return wkbLineString;
-    default: return wkbPolygon;
+    case GeometryType::Point:
+      return wkbPoint;
+    case GeometryType::Multipoint:
+      return wkbMultiPoint;
+    case GeometryType::Polyline:
+      return wkbLineString;
+    default:
+      return wkbPolygon;
   }
 }
 
@@ -281,22 +289,23 @@ TEST_F(frmGeometryTest, WindowControlsTextsAndColours) {
     const char* name;
     int left, top, width, height;
   } places[] = {
-      {"txtMessage", 0, 0, 9075, 960},      {"imgLayers", 0, 990, 3060, 4155},
-      {"lbxLayers", 90, 1305, 2880, 3180},  {"optAll", 240, 4590, 2760, 225},
-      {"optSel", 240, 4860, 2760, 225},     {"cmdCancel", 375, 5235, 1065, 345},
+      {"txtMessage", 0, 0, 9075, 960},        {"imgLayers", 0, 990, 3060, 4155},
+      {"lbxLayers", 90, 1305, 2880, 3180},    {"optAll", 240, 4590, 2760, 225},
+      {"optSel", 240, 4860, 2760, 225},       {"cmdCancel", 375, 5235, 1065, 345},
       {"cmdAdvanced", 1560, 5235, 1065, 345}, {"cmdManual", 375, 5595, 1065, 345},
-      {"cmdOK", 1560, 5595, 1065, 345},     {"imgOptions", 3090, 990, 5985, 4965},
-      {"chk1", 3270, 2160, 1920, 240},      {"chk2", 3270, 2505, 1920, 240},
-      {"chk11", 3270, 5610, 1920, 240},     {"cbx11", 5310, 2115, 1740, 315},
-      {"cbx12", 7215, 2115, 1740, 315},     {"cbx62", 7215, 3840, 1740, 315},
-      {"cbx81", 5310, 4530, 1740, 315},     {"cbx91", 5295, 4875, 1740, 315},
-      {"cbx101", 5295, 5220, 1740, 315},    {"cbx111", 5295, 5565, 1740, 315},
+      {"cmdOK", 1560, 5595, 1065, 345},       {"imgOptions", 3090, 990, 5985, 4965},
+      {"chk1", 3270, 2160, 1920, 240},        {"chk2", 3270, 2505, 1920, 240},
+      {"chk11", 3270, 5610, 1920, 240},       {"cbx11", 5310, 2115, 1740, 315},
+      {"cbx12", 7215, 2115, 1740, 315},       {"cbx62", 7215, 3840, 1740, 315},
+      {"cbx81", 5310, 4530, 1740, 315},       {"cbx91", 5295, 4875, 1740, 315},
+      {"cbx101", 5295, 5220, 1740, 315},      {"cbx111", 5295, 5565, 1740, 315},
   };
   for (const Place& place : places) {
     SCOPED_TRACE(place.name);
     QWidget* widget = Child<QWidget>(dialog, place.name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), test::TwipsRect(place.left, place.top, place.width, place.height));
+    EXPECT_EQ(widget->geometry(),
+              test::TwipsRect(place.left, place.top, place.width, place.height));
   }
   // Labels sit at their places, sized to their texts.
   struct Sized {
@@ -354,8 +363,8 @@ TEST_F(frmGeometryTest, WindowControlsTextsAndColours) {
                                          "this function.\n"));
   const auto at = [&](const std::string& words) {
     QTextCursor cursor(intro);
-    cursor.setPosition(static_cast<int>(QString::fromStdString(plain).indexOf(
-                           QString::fromStdString(words))) + 2);
+    cursor.setPosition(
+        static_cast<int>(QString::fromStdString(plain).indexOf(QString::fromStdString(words))) + 2);
     return cursor.charFormat();
   };
   EXPECT_TRUE(at("Important:").font().bold());
@@ -566,9 +575,9 @@ TEST_F(frmGeometryTest, FieldBoxesOfferNumericFieldsAndTheDefaultName) {
   // All projected polygon layers: cbx11 defaults to "Plan_Area", cbx31/cbx32 to Cent_X/Cent_Y.
   AddShapefile("no numbers", GeometryType::Polygon, "EPSG:26912",
                {{"NAME", OFTString}, {"Stamp", OFTDate}});
-  AddShapefile("third matches", GeometryType::Polygon, "EPSG:26912",
-               {{"Count", OFTInteger}, {"Width", OFTReal}, {"NAME", OFTString},
-                {"plan_area", OFTReal}});
+  AddShapefile(
+      "third matches", GeometryType::Polygon, "EPSG:26912",
+      {{"Count", OFTInteger}, {"Width", OFTReal}, {"NAME", OFTString}, {"plan_area", OFTReal}});
   AddShapefile("first matches", GeometryType::Polygon, "EPSG:26912",
                {{"PLAN_AREA", OFTReal}, {"Other", OFTInteger}});
   AddShapefile("none matches", GeometryType::Polygon, "EPSG:26912",
@@ -634,12 +643,12 @@ TEST_F(frmGeometryTest, FieldBoxesOfferNumericFieldsAndTheDefaultName) {
 
 TEST_F(frmGeometryTest, GeodatabaseNumericFieldsOfEveryTypeButNotTheObjectId) {
   auto layer = AddGeodatabaseClass("gdb polygons", GeometryType::Polygon, "EPSG:26912",
-                      {{"Small", OFTInteger, OFSTInt16},
-                       {"Whole", OFTInteger},
-                       {"Label", OFTString},
-                       {"Single", OFTReal, OFSTFloat32},
-                       {"Plan_Area", OFTReal},
-                       {"Stamp", OFTDateTime}});
+                                   {{"Small", OFTInteger, OFSTInt16},
+                                    {"Whole", OFTInteger},
+                                    {"Label", OFTString},
+                                    {"Single", OFTReal, OFSTFloat32},
+                                    {"Plan_Area", OFTReal},
+                                    {"Stamp", OFTDateTime}});
   frmGeometry dialog;
   Open(dialog);
   // Every numeric type, the geodatabase's own length and area included, in the class's field
@@ -669,10 +678,10 @@ TEST_F(frmGeometryTest, TickingShowsTheRowsFieldBoxesAndDrivesOk) {
     S shown;
     bool ok;
   } steps[] = {
-      {3, true, {"cbx31", "cbx32"}, true},          {1, true, {"cbx11", "cbx31", "cbx32"}, true},
-      {3, false, {"cbx11"}, true},                  {7, true, {"cbx11", "cbx71"}, true},
-      {1, false, {"cbx71"}, true},                  {7, false, {}, false},
-      {8, true, {"cbx81"}, true},                   {8, false, {}, false},
+      {3, true, {"cbx31", "cbx32"}, true}, {1, true, {"cbx11", "cbx31", "cbx32"}, true},
+      {3, false, {"cbx11"}, true},         {7, true, {"cbx11", "cbx71"}, true},
+      {1, false, {"cbx71"}, true},         {7, false, {}, false},
+      {8, true, {"cbx81"}, true},          {8, false, {}, false},
   };
   frmGeometry dialog;
   Open(dialog);
@@ -834,9 +843,8 @@ TEST_F(frmGeometryTest, AdvancedTakesTheSpheroidAndLatitudeKindUnlessCancelled) 
 
   // A fresh spheroid dialog starts planetographic: OK there clears the planetocentric choice.
   {
-    ModalScript script({SpheroidDialog([](frmSpheroidOptionsExt& ext) {
-      ext.findChild<QPushButton*>("cmdOK")->click();
-    })});
+    ModalScript script({SpheroidDialog(
+        [](frmSpheroidOptionsExt& ext) { ext.findChild<QPushButton*>("cmdOK")->click(); })});
     advanced->click();
   }
   EXPECT_FALSE(dialog.IsPlanetocentric());
@@ -966,8 +974,8 @@ TEST_F(frmGeometryTest, ManualOpensTheLibrarysManualOrSaysItIsMissing) {
 // ---- OK ---------------------------------------------------------------------------------------
 
 TEST_F(frmGeometryTest, OkStoresTheRecordAndCloses) {
-  auto layer = AddShapefile("utm polygons", GeometryType::Polygon, "EPSG:26912",
-                            {{"Count", OFTInteger}}, 5);
+  auto layer =
+      AddShapefile("utm polygons", GeometryType::Polygon, "EPSG:26912", {{"Count", OFTInteger}}, 5);
   layer->SetSelectedOIDs({1, 3});
   extension_->SetShouldContinue(true);
   frmGeometry dialog;
@@ -1077,8 +1085,8 @@ TEST_F(frmGeometryTest, NamingRulesFollowTheDataSource) {
     }
     std::string expected = kProblemHead;
     for (const std::string& problem : c.problems)
-      expected += std::string("  --> Option 'Plan. Area',  Field Name = ") + c.name + problem +
-                  "\r\n";
+      expected +=
+          std::string("  --> Option 'Plan. Area',  Field Name = ") + c.name + problem + "\r\n";
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, " Possible Problems with Field Names:");
     EXPECT_EQ(shown[0].message, expected);
@@ -1101,12 +1109,18 @@ TEST_F(frmGeometryTest, OverwriteQuestionListsEveryExistingNumericField) {
     std::vector<int> ticked;
     std::vector<std::string> lines;  // option caption and name of each overwrite line
   } cases[] = {
-      {"both existing fields of one measure", {}, {3}, {"Plan. Centroid|Cent_X", "Plan. Centroid|Cent_Y"}},
+      {"both existing fields of one measure",
+       {},
+       {3},
+       {"Plan. Centroid|Cent_X", "Plan. Centroid|Cent_Y"}},
       {"other letter case still exists",
        {{"cbx31", "cent_x"}},
        {3},
        {"Plan. Centroid|cent_x", "Plan. Centroid|Cent_Y"}},
-      {"a text field is not overwritten", {{"cbx11", "Label"}, {"cbx31", "New_X"}, {"cbx32", "New_Y"}}, {1, 3}, {}},
+      {"a text field is not overwritten",
+       {{"cbx11", "Label"}, {"cbx31", "New_X"}, {"cbx32", "New_Y"}},
+       {1, 3},
+       {}},
       {"one name in two boxes is listed twice",
        {{"cbx11", "Cent_X"}, {"cbx32", "New_Y"}},
        {1, 3},
@@ -1137,8 +1151,8 @@ TEST_F(frmGeometryTest, OverwriteQuestionListsEveryExistingNumericField) {
     std::string expected = kOverwriteHead;
     for (const std::string& line : c.lines) {
       const auto bar = line.find('|');
-      expected += "  --> Option '" + line.substr(0, bar) + "',  Field Name = " +
-                  line.substr(bar + 1) + "\r\n";
+      expected += "  --> Option '" + line.substr(0, bar) +
+                  "',  Field Name = " + line.substr(bar + 1) + "\r\n";
     }
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, " Confirm Field Names:");
@@ -1254,8 +1268,8 @@ TEST_F(frmGeometryTest, ScreenshotOfEveryCase) {
       Measure(dialog, 1).click();
       if (rows.size() > 1) Measure(dialog, static_cast<int>(rows.size())).click();
       dialog.show();
-      test::SaveScreenshot(dialog, ("calc_geometry_" + std::string(shapeWord) + "_" + kindWord +
-                                    ".png").c_str());
+      test::SaveScreenshot(
+          dialog, ("calc_geometry_" + std::string(shapeWord) + "_" + kindWord + ".png").c_str());
     }
   EXPECT_TRUE(Reports().empty());
 }

@@ -94,8 +94,8 @@ TEST_F(frmSpheroidOptionsExtTest, HandOverShowsTheInitialSpheroidAndSortedLists)
 
   // Byte order: upper case before lower case; the repeated name keeps its number.
   auto* custom = Child<QComboBox>(dialog, "cbxOrvik");
-  EXPECT_EQ(Entries(*custom), (std::vector<std::string>{"Earth fine", "Moon", "Moon (2)", "Zeta",
-                                                        "alpha"}));
+  EXPECT_EQ(Entries(*custom),
+            (std::vector<std::string>{"Earth fine", "Moon", "Moon (2)", "Zeta", "alpha"}));
   EXPECT_TRUE(custom->isEnabled());
   EXPECT_EQ(custom->currentIndex(), 0);
   const auto catalog = Orvik_Functions::GetSpheroids(folder_.Path());
@@ -117,11 +117,12 @@ TEST_F(frmSpheroidOptionsExtTest, HandOverShowsTheInitialSpheroidAndSortedLists)
 // case, and a letter outside ASCII (UTF-8 lead byte C3) after every ASCII letter, "\xC3\x89"
 // (capital E acute) before "\xC3\xA9" (small e acute).
 TEST_F(frmSpheroidOptionsExtTest, CustomListSortsAccentedNamesAfterAsciiByCharacterCodes) {
-  WriteCustomFile("\xC3\xA9toile,1000,900,a\n"
-                  "zebra,1000,900,b\n"
-                  "Zoo,1000,900,c\n"
-                  "\xC3\x89toile,1000,900,d\n"
-                  "apple,1000,900,e\n");
+  WriteCustomFile(
+      "\xC3\xA9toile,1000,900,a\n"
+      "zebra,1000,900,b\n"
+      "Zoo,1000,900,c\n"
+      "\xC3\x89toile,1000,900,d\n"
+      "apple,1000,900,e\n");
   frmSpheroidOptionsExt dialog;
   dialog.SetArcApplication(Params());
   EXPECT_EQ(Entries(*Child<QComboBox>(dialog, "cbxOrvik")),

@@ -22,17 +22,17 @@ TEST_F(frmSpheroidOptionsTest, LayoutWithoutTheTopArea) {
   EXPECT_EQ(dialog.windowTitle(), " Spheroid Parameters:");
   EXPECT_EQ(dialog.objectName(), "frmSpheroidOptions");
   EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
-  for (const char* absent : {"imgCentric", "lblCentricVsGraphic", "optGraphic", "optCentric",
-                             "cmdHelp"})
+  for (const char* absent :
+       {"imgCentric", "lblCentricVsGraphic", "optGraphic", "optCentric", "cmdHelp"})
     EXPECT_EQ(dialog.findChild<QWidget*>(QString::fromLatin1(absent)), nullptr) << absent;
   EXPECT_EQ(dialog.findChildren<QRadioButton*>().size(), 0);
   struct Control {
     const char* name;
     int left, top, width, height;
-  } controls[] = {{"imgBackCurrent", 60, 60, 5775, 1200}, {"lblCurrent", 180, 150, 5535, 255},
-                  {"txtMajor", 2970, 495, 1995, 315},     {"lblM2", 5040, 885, 675, 255},
+  } controls[] = {{"imgBackCurrent", 60, 60, 5775, 1200},   {"lblCurrent", 180, 150, 5535, 255},
+                  {"txtMajor", 2970, 495, 1995, 315},       {"lblM2", 5040, 885, 675, 255},
                   {"cmdLoadCurrent", 180, 1440, 5535, 375}, {"cbxESRIEarth", 180, 2805, 4560, 315},
-                  {"cmdManual", 2460, 3930, 1035, 360},   {"cmdOK", 4680, 3930, 1035, 360}};
+                  {"cmdManual", 2460, 3930, 1035, 360},     {"cmdOK", 4680, 3930, 1035, 360}};
   for (const Control& c : controls) {
     SCOPED_TRACE(c.name);
     QWidget* widget = Child<QWidget>(dialog, c.name);

@@ -60,7 +60,7 @@ TEST_F(AnchorTest, EachKindOnBothAxes) {
     EXPECT_EQ(control->x(), c.start);
     EXPECT_EQ(control->width(), c.size);
     // The Y axis doubles too (300 -> 600), from top 30 and height 20.
-    const int expectedY[][2] = {{60, 40}, {30, 40}, {30, 20}, {30, 320},
+    const int expectedY[][2] = {{60, 40}, {30, 40},  {30, 20}, {30, 320},
                                 {70, 20}, {330, 20}, {310, 40}};
     EXPECT_EQ(control->y(), expectedY[static_cast<int>(c.kind)][0]);
     EXPECT_EQ(control->height(), expectedY[static_cast<int>(c.kind)][1]);

@@ -42,9 +42,10 @@ TEST(DialogFont, AsksForTheRequestedFamilyThenTheFallbacks) {
 // the font matcher's own choice for every family the dialogs name.
 void ExpectNarrowFamily(const QFont& font, const char* requestedFamily) {
   const QString resolved = QFontInfo(font).family();
-  const QStringList narrow = {QString::fromLatin1(requestedFamily), QStringLiteral("Liberation Sans"),
-                              QStringLiteral("Arimo")};
-  EXPECT_TRUE(narrow.contains(resolved)) << requestedFamily << " resolves to " << resolved.toStdString();
+  const QStringList narrow = {QString::fromLatin1(requestedFamily),
+                              QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")};
+  EXPECT_TRUE(narrow.contains(resolved))
+      << requestedFamily << " resolves to " << resolved.toStdString();
 }
 
 TEST(DialogFont, ResolvesToTheRequestedFamilyOrOneWithArialsMetrics) {

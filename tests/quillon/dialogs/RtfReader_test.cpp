@@ -34,8 +34,7 @@ TEST_F(RtfReaderTest, TextEscapesAndSkippedDestinations) {
       // A fallback written as \'hh counts as one character.
       {R"({\rtf1\uc1\u-10179\'3f\u-8647\'3f!})", "\U0001F639!"},
       // Nested groups and unknown "\*" destinations with groups of their own.
-      {R"({\rtf1 a{\b b{\i c}d}{\*\unknown{\x y}z}e{\colortbl;\red255\green0\blue0;}f})",
-       "abcdef"},
+      {R"({\rtf1 a{\b b{\i c}d}{\*\unknown{\x y}z}e{\colortbl;\red255\green0\blue0;}f})", "abcdef"},
       // Raw bytes beyond ASCII are code page 1252 characters; \'hh in either case.
       {"{\\rtf1 \x80\xe9 \\'E9\\'9c}", "\u20ac\u00e9 \u00e9\u0153"},
       // The report escapes: backslashes of a path, braces, a tab and a line break.

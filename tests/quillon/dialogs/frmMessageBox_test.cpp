@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <memory>
 
+#include "DialogTestSupport.h"
 #include "platform/framework/Application.h"
 #include "platform/ui/Twips.h"
-#include "quillon/startup/RegisterClasses.h"
 #include "quillon/extension/clsExtension.h"
-#include "DialogTestSupport.h"
+#include "quillon/startup/RegisterClasses.h"
 #include "support/ModalScript.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingServices.h"
@@ -44,8 +44,8 @@ class frmMessageBoxTest : public test::RecordingServicesTest {
   // window fails the test (ModalScript).
   bool AskAndAnswer(const std::function<void(frmMessageBox&)>& answer) {
     test::ModalScript script({test::ModalScript::For<frmMessageBox>(answer)});
-    const bool yes = AskYesNo(application_, "Field \"Area\" exists.\r\nOverwrite it?",
-                              " Confirm Field Names:");
+    const bool yes =
+        AskYesNo(application_, "Field \"Area\" exists.\r\nOverwrite it?", " Confirm Field Names:");
     EXPECT_EQ(script.StepsLeft(), 0u) << "no yes/no box opened";
     return yes;
   }

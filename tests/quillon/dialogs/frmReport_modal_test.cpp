@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "DialogTestSupport.h"
 #include "platform/framework/UiServices.h"
 #include "platform/ui/PrinterService.h"
 #include "platform/ui/QtPrinterService.h"
 #include "platform/ui/Twips.h"
-#include "quillon/util/MyGeneralOperations_Time.h"
 #include "quillon/report/ReportText.h"
-#include "DialogTestSupport.h"
+#include "quillon/util/MyGeneralOperations_Time.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingServices.h"
 
@@ -35,17 +35,16 @@ std::string SampleReport(int problemCount) {
   std::string problems;
   for (int oid = 1; oid <= problemCount; ++oid) problems += ProblemItem(oid * 7) + kCrLf;
   const auto begin = std::chrono::system_clock::now();
-  return FillTemplate(
-      StandardReportTemplate(SuccessTitle("Polygons to Label Points")),
-      {{kProbReport, ProblemReport(kEmptyGeometriesHeading, problems)},
-       {kFieldReport, FieldReport({"PARCEL_ID", "Owner {primary}", "Zone\u00e9"})},
-       {kFClass, EscapeRtf(R"(Parcels zzzSpRef {2024}\par)")},
-       {kSpRef, SpatialReferenceText("NAD_1983_UTM_Zone_12N")},
-       {kDoAll, "Convert All Records (n = 1,284)"},
-       {kFilename, EscapeRtf(R"(C:\GIS\Output\Parcels_LabelPoints.shp)")},
-       {kNumRecs, "Contains 1,281 label points"},
-       {kTimeSpent, MyGeneralOperations::ReturnTimeElapsedRTF(
-                        begin, begin + std::chrono::seconds(3725), 8)}});
+  return FillTemplate(StandardReportTemplate(SuccessTitle("Polygons to Label Points")),
+                      {{kProbReport, ProblemReport(kEmptyGeometriesHeading, problems)},
+                       {kFieldReport, FieldReport({"PARCEL_ID", "Owner {primary}", "Zone\u00e9"})},
+                       {kFClass, EscapeRtf(R"(Parcels zzzSpRef {2024}\par)")},
+                       {kSpRef, SpatialReferenceText("NAD_1983_UTM_Zone_12N")},
+                       {kDoAll, "Convert All Records (n = 1,284)"},
+                       {kFilename, EscapeRtf(R"(C:\GIS\Output\Parcels_LabelPoints.shp)")},
+                       {kNumRecs, "Contains 1,281 label points"},
+                       {kTimeSpent, MyGeneralOperations::ReturnTimeElapsedRTF(
+                                        begin, begin + std::chrono::seconds(3725), 8)}});
 }
 
 class frmReport_modalTest : public test::RecordingServicesTest {
@@ -82,9 +81,12 @@ TEST_F(frmReport_modalTest, LayoutInTwips) {
     const char* caption;
     int left, top, width, height;
   } controls[] = {
-      {"txtBackground", nullptr, 30, 15, 9360, 2910}, {"txtReport", nullptr, 180, 120, 9135, 2715},
-      {"cmdOK", "&Exit", 5512, 2970, 1500, 360},      {"cmdCopy", "&Copy to Clipboard", 3952, 2970, 1500, 360},
-      {"cmdPrint", "&Print", 2392, 2970, 1500, 360},  {"imgCornerBars", nullptr, 9180, 3105, 225, 225},
+      {"txtBackground", nullptr, 30, 15, 9360, 2910},
+      {"txtReport", nullptr, 180, 120, 9135, 2715},
+      {"cmdOK", "&Exit", 5512, 2970, 1500, 360},
+      {"cmdCopy", "&Copy to Clipboard", 3952, 2970, 1500, 360},
+      {"cmdPrint", "&Print", 2392, 2970, 1500, 360},
+      {"imgCornerBars", nullptr, 9180, 3105, 225, 225},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.name);
@@ -160,25 +162,29 @@ TEST_F(frmReport_modalTest, PrintUsesOneInchMarginsAndCancelPrintsNothing) {
 
 TEST_F(frmReport_modalTest, LongReportPrintsToPdfOnSeveralPages) {
   Services().Printer = std::make_shared<platform::QtPrinterService>();
-  const fs::path folder = fs::temp_directory_path() / ("quillon_report_" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("quillon_report_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   frmReport_modal viewer(Services());
   viewer.SetReportRtf(SampleReport(300));
   const double margin = static_cast<double>(kReportMarginTwips) / platform::kTwipsPerInch;
   const QString longPdf = QString::fromStdString((folder / "long.pdf").string());
-  ASSERT_TRUE(platform::PrintDocumentToPdf(Services(), viewer.ReportDocument(), longPdf.toStdString(), margin));
+  ASSERT_TRUE(platform::PrintDocumentToPdf(Services(), viewer.ReportDocument(),
+                                           longPdf.toStdString(), margin));
   const int pages = PdfPages(longPdf);
   // About 325 lines of 8-point text (9 to 12 points a line) on 9 to 9.7 usable inches a page.
   EXPECT_GE(pages, 4);
   EXPECT_LE(pages, 9);
   // Without margins the same report needs fewer pages: the margins are really applied.
   const QString bare = QString::fromStdString((folder / "bare.pdf").string());
-  ASSERT_TRUE(platform::PrintDocumentToPdf(Services(), viewer.ReportDocument(), bare.toStdString(), 0.0));
+  ASSERT_TRUE(
+      platform::PrintDocumentToPdf(Services(), viewer.ReportDocument(), bare.toStdString(), 0.0));
   EXPECT_LT(PdfPages(bare), pages);
   // An empty report prints one page.
   frmReport_modal empty(Services());
   const QString one = QString::fromStdString((folder / "empty.pdf").string());
-  ASSERT_TRUE(platform::PrintDocumentToPdf(Services(), empty.ReportDocument(), one.toStdString(), margin));
+  ASSERT_TRUE(
+      platform::PrintDocumentToPdf(Services(), empty.ReportDocument(), one.toStdString(), margin));
   EXPECT_EQ(PdfPages(one), 1);
   std::error_code ignored;
   fs::remove_all(folder, ignored);

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
-#include <stdexcept>
-#include <thread>
-#include <vector>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "support/RecordingReports.h"
 
@@ -87,21 +87,25 @@ TEST_F(ErrorHandlingTest, TopProcedureKeepsResultAssignedBeforeTheFailure) {
 }
 
 TEST_F(ErrorHandlingTest, EmptyDescriptionStillHasItsRow) {
-  eh::RunProcedure({"P", "M", Role::Top}, [] { throw Error(5, "", "src", std::source_location{}); });
+  eh::RunProcedure({"P", "M", Role::Top},
+                   [] { throw Error(5, "", "src", std::source_location{}); });
   ASSERT_EQ(dialog->Shown().size(), 1u);
-  EXPECT_EQ(dialog->Shown()[0], kHead + "\tP M \r\n\r\nQuillon v. 2.1.85:  Error Number \r\n\t5\r\n"
-                                        "Description\r\n\t\r\n\r\n");
+  EXPECT_EQ(dialog->Shown()[0], kHead +
+                                    "\tP M \r\n\r\nQuillon v. 2.1.85:  Error Number \r\n\t5\r\n"
+                                    "Description\r\n\t\r\n\r\n");
 }
 
 TEST_F(ErrorHandlingTest, InnerReportKeepsNumberAndSource) {
   try {
-    eh::RunProcedure({"I", "M", Role::Inner}, [] { throw Error(91, "not set", "host", std::source_location{}); });
+    eh::RunProcedure({"I", "M", Role::Inner},
+                     [] { throw Error(91, "not set", "host", std::source_location{}); });
     FAIL() << "an inner procedure must raise again";
   } catch (const Error& e) {
     EXPECT_EQ(e.Number(), 91);
     EXPECT_EQ(e.Source(), "host");
     EXPECT_TRUE(e.InChain());
-    EXPECT_EQ(e.Description(), "\tI M \r\n\r\nError Number \r\n\t91\r\nDescription\r\n\tnot set\r\n\r\n");
+    EXPECT_EQ(e.Description(),
+              "\tI M \r\n\r\nError Number \r\n\t91\r\nDescription\r\n\tnot set\r\n\r\n");
   }
   EXPECT_TRUE(dialog->Shown().empty());
 }
@@ -113,9 +117,11 @@ TEST_F(ErrorHandlingTest, AbsorbedChainDoesNotAffectNextReport) {
     Middle();
   } catch (const Error&) {
   }
-  eh::RunProcedure({"P", "M", Role::Top}, [] { throw Error(6, "Overflow", "x", std::source_location{}); });
+  eh::RunProcedure({"P", "M", Role::Top},
+                   [] { throw Error(6, "Overflow", "x", std::source_location{}); });
   ASSERT_EQ(dialog->Shown().size(), 1u);
-  EXPECT_NE(dialog->Shown()[0].find("Quillon v. 2.1.85:  Error Number \r\n\t6\r\n"), std::string::npos);
+  EXPECT_NE(dialog->Shown()[0].find("Quillon v. 2.1.85:  Error Number \r\n\t6\r\n"),
+            std::string::npos);
 }
 
 TEST_F(ErrorHandlingTest, EachReportIsShownWithItsOwnText) {
@@ -185,7 +191,8 @@ TEST_F(ErrorHandlingTest, ValueFormsReturnTheBodysValueWithoutReport) {
   const auto fraction = eh::RunProcedure({"P", "M", Role::Top}, 0, [] { return 2.5; });
   static_assert(std::is_same_v<decltype(fraction), const double>);
   EXPECT_EQ(fraction, 2.5);
-  EXPECT_EQ(eh::RunProcedure({"P", "M", Role::Inner}, [] { return std::string("inner"); }), "inner");
+  EXPECT_EQ(eh::RunProcedure({"P", "M", Role::Inner}, [] { return std::string("inner"); }),
+            "inner");
   const Measured measured =
       eh::RunProcedure({"P", "M", Role::Top}, Measured(-1), [] { return Measured(7); });
   ASSERT_NE(measured.value, nullptr);
@@ -217,8 +224,8 @@ TEST_F(ErrorHandlingTest, TopValueFormReturnsNeutralAfterShowingTheReport) {
   EXPECT_EQ(*measured.value, -1);
   ASSERT_EQ(dialog->Shown().size(), 1u);
   EXPECT_EQ(dialog->Shown()[0],
-            kHead + "\tCentre Geo \r\n\tI1 ModA \r\n\tI2 ModB Line : " +
-                std::to_string(lineOfRaise) +
+            kHead +
+                "\tCentre Geo \r\n\tI1 ModA \r\n\tI2 ModB Line : " + std::to_string(lineOfRaise) +
                 "\r\n\r\nError Number \r\n\t11\r\nDescription\r\n\tDivision by zero\r\n\r\n");
 }
 
@@ -232,8 +239,12 @@ TEST_F(ErrorHandlingTest, InnerValueFormsRaiseTheFailureOn) {
     return 1;
   };
   const std::function<int()> forms[] = {
-      [&] { return eh::RunProcedure({"Pick", "Mod", Role::Inner}, raising); },
-      [&] { return eh::RunProcedure({"Pick", "Mod", Role::Inner}, -1, raising); },
+      [&] {
+        return eh::RunProcedure({"Pick", "Mod", Role::Inner}, raising);
+      },
+      [&] {
+        return eh::RunProcedure({"Pick", "Mod", Role::Inner}, -1, raising);
+      },
   };
   for (const auto& form : forms) {
     bool returned = false;
@@ -265,7 +276,7 @@ TEST_F(ErrorHandlingTest, CollectorTakesTopReportsOfItsThreadInsteadOfTheDialog)
       line = __LINE__ + 1;
       platform::Raise(5, "Bad axis");
     });
-    EXPECT_EQ(Top(false), 0.0);  // a failure grown through two inner procedures
+    EXPECT_EQ(Top(false), 0.0);     // a failure grown through two inner procedures
     EXPECT_THROW(Middle(), Error);  // inner procedures raise as always
     ASSERT_EQ(outer.Count(), 2u);
     EXPECT_EQ(outer.Reports()[0].location, "Direct ModD Line : " + std::to_string(line));
@@ -288,7 +299,9 @@ TEST_F(ErrorHandlingTest, CollectorTakesTopReportsOfItsThreadInsteadOfTheDialog)
     // Another thread has neither collector nor presenter: its report goes to standard error,
     // never to this thread's collector or dialog (no window is opened off the UI thread).
     ::testing::internal::CaptureStderr();
-    std::thread other([] { eh::RunProcedure({"Other", "M", Role::Top}, [] { platform::Raise(5, "elsewhere"); }); });
+    std::thread other([] {
+      eh::RunProcedure({"Other", "M", Role::Top}, [] { platform::Raise(5, "elsewhere"); });
+    });
     other.join();
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("elsewhere"), std::string::npos);
     EXPECT_TRUE(dialog->Shown().empty());

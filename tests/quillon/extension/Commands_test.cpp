@@ -22,14 +22,18 @@ struct CommandCase {
 };
 
 const CommandCase kCommands[] = {
-    {"Quillon.clsConvertGeometry", "Quillon_CalcGeometry", "C&alculate Geometry", "Calculate Geometry",
-     "Calculate geometric attributes of data, including spherical area and spheroidal length...", 117},
-    {"Quillon.clsConvertLabelPoint", "Quillon_PolygonToLabelPoints", "Convert Polygons to La&bel Points",
-     "Polygons to Label Points", "Extract label points within polygons...", 112},
+    {"Quillon.clsConvertGeometry", "Quillon_CalcGeometry", "C&alculate Geometry",
+     "Calculate Geometry",
+     "Calculate geometric attributes of data, including spherical area and spheroidal length...",
+     117},
+    {"Quillon.clsConvertLabelPoint", "Quillon_PolygonToLabelPoints",
+     "Convert Polygons to La&bel Points", "Polygons to Label Points",
+     "Extract label points within polygons...", 112},
     {"Quillon.clsConvertCentroid", "Quillon_PolygonToCentroid", "Convert Shapes to &Centroids",
      "Shapes to Centroids", "Identify centroids of Polygons and Polylines...", 113},
-    {"Quillon.clsConvertSphCentroid", "Quillon_Spherical_Centroid", "Convert Features to &Spherical Centroids",
-     "Features to Spherical Centroids", "Calculate centroid of feature draped over sphere...", 119},
+    {"Quillon.clsConvertSphCentroid", "Quillon_Spherical_Centroid",
+     "Convert Features to &Spherical Centroids", "Features to Spherical Centroids",
+     "Calculate centroid of feature draped over sphere...", 119},
     {"Quillon.clsShapesToVertices", "Quillon_ShapesToVertices", "Convert Shapes to &Vertices",
      "Shapes to Vertices", "Convert Polylines and Polygons to Vertex Point shapefiles...", 109},
     {"Quillon.clsConvertToPolygon", "Quillon_PolylineToPolygon", "Convert &Polylines to Polygons",
@@ -37,19 +41,25 @@ const CommandCase kCommands[] = {
     {"Quillon.clsConvertToPolyline", "Quillon_PolygonToPolyline", "Convert Polygons to Poly&lines",
      "Polygons to Polylines", "Convert Polygons to Polylines...", 110},
     {"Quillon.clsBuildPolygon", "Quillon_BuildPolygon", "Buil&d Polygons from Polylines",
-     "Similar to ArcInfo Build", "Build polygons based on the regions bounded by polylines...", 121},
+     "Similar to ArcInfo Build", "Build polygons based on the regions bounded by polylines...",
+     121},
     {"Quillon.clsConvertSplit", "Quillon_SplitMultipart", "Split &Multipart Features",
      "Split Multipart Features", "Split multipart features into single objects...", 115},
     {"Quillon.clsConvertJoin", "Quillon_JoinFeatures", "Combine &Features", "Combine Features",
      "Combine multiple features into a single multipart object...", 116},
     {"Quillon.OGraphicToOCentric", "Quillon_OGraphic_OCentric", "O&Graphic to OCentric", "",
-     "Convert a Planetographic (Geographic) Feature Class to a Planetocentric (Geocentric) Feature Class...", 123},
+     "Convert a Planetographic (Geographic) Feature Class to a Planetocentric (Geocentric) Feature "
+     "Class...",
+     123},
     {"Quillon.OCentricToOGraphic", "Quillon_OCentric_OGraphic", "O&Centric to OGraphic", "",
-     "Convert a Planetocentric (Geocentric) Feature Class to a Planetographic (Geographic) Feature Class...", 122},
+     "Convert a Planetocentric (Geocentric) Feature Class to a Planetographic (Geographic) Feature "
+     "Class...",
+     122},
     {"Quillon.clsWrapBoundary", "Quillon_WrapBoundary", "&Wrap Boundary", "",
      "Wrap a feature class around a particular range of longitude and latitude values...", 124},
-    {"Quillon.cmdNewShapefile", "Quillon_MakeShapefile", "&Graphic Elements to Shapes", "Create New Shapefile",
-     "Create new shapefile, either empty or by converting graphics...", 101},
+    {"Quillon.cmdNewShapefile", "Quillon_MakeShapefile", "&Graphic Elements to Shapes",
+     "Create New Shapefile", "Create new shapefile, either empty or by converting graphics...",
+     101},
     {"Quillon.clsSelGraphics", "Quillon_SelectGraphics", "Select Graphic Elements by &Type",
      "Select Graphic Elements by Type", "Select Graphics by Type or Name...", 106},
     {"Quillon.clsSelAllElements", "Quillon_SelectAllGraphics", "Select All Graphic &Elements",
@@ -60,8 +70,8 @@ const CommandCase kCommands[] = {
      "Flip Graphic Element Selection", "Flip Graphic Element Selection...", 107},
     {"Quillon.clsZoomToSelected", "Quillon_ZoomSelGraphics", "&Zoom to Selected Graphic Elements",
      "Zoom to Selected Graphic Elements", "Zoom to Selected Graphic Elements...", 105},
-    {"Quillon.clsNameGraphics", "Quillon_NameGraphics", "&Name Graphic Elements", "Name Graphic Elements",
-     "Name Graphic Elements...", 108},
+    {"Quillon.clsNameGraphics", "Quillon_NameGraphics", "&Name Graphic Elements",
+     "Name Graphic Elements", "Name Graphic Elements...", 108},
     {"Quillon.cmdAbout", "Quillon_About", "About Quillon Tools", "About Quillon Tools",
      "About Quillon Tools, and Manual", 120},
 };
@@ -153,8 +163,9 @@ TEST_F(Commands, ACommandNotYetAvailableSaysSoWhenClickedThroughTheHost) {
   ASSERT_NE(item, nullptr);
   item->Execute();
   ASSERT_EQ(messages_->Messages().size(), 1u);
-  EXPECT_EQ(messages_->Messages()[0].text,
-            "Convert Polygons to Label Points is not yet available in this version of Quillon Tools.");
+  EXPECT_EQ(
+      messages_->Messages()[0].text,
+      "Convert Polygons to Label Points is not yet available in this version of Quillon Tools.");
   EXPECT_EQ(messages_->Messages()[0].title, "Quillon Tools");
   EXPECT_TRUE(Reports().empty());
 }

@@ -66,9 +66,19 @@ struct VersionCase {
 
 TEST_F(clsExtension, StartupDecidesIsVersion92FromTheHostVersion) {
   const VersionCase cases[] = {
-      {"10.0", true}, {"9.2", true},  {"11.1", true}, {"9.3.1", true}, {"9.10", true},
-      {"9.1", false}, {"8.3", false}, {"10", false},  {"", false},     {"9.x", false},
-      {"abc", false}, {std::nullopt, false}, {"Unable to determine ArcGIS Version!", false},
+      {"10.0", true},
+      {"9.2", true},
+      {"11.1", true},
+      {"9.3.1", true},
+      {"9.10", true},
+      {"9.1", false},
+      {"8.3", false},
+      {"10", false},
+      {"", false},
+      {"9.x", false},
+      {"abc", false},
+      {std::nullopt, false},
+      {"Unable to determine ArcGIS Version!", false},
   };
   for (const VersionCase& c : cases) {
     SetHostVersion(c.text);
@@ -117,11 +127,13 @@ TEST_F(clsExtension, AFreshHubSavesThirteenValuesWithTheCounterRaised) {
   platform::VariantStream stream;
   extension.Save(stream);
   const std::vector<platform::Variant> expected = {
-      3.0, std::int32_t{1}, std::string(), std::string(), false, false, 0.0, std::int32_t{0},
-      0.0, 0.0, 0.0, 0.0, std::string()};
+      3.0,          std::int32_t{1}, std::string(), std::string(), false, false,
+      0.0,          std::int32_t{0}, 0.0,           0.0,           0.0,   0.0,
+      std::string()};
   ASSERT_EQ(stream.Values().Count(), 13);
   for (std::int32_t i = 0; i < 13; ++i)
-    EXPECT_EQ(stream.Values().Element(i), expected[static_cast<std::size_t>(i)]) << "value " << i + 1;
+    EXPECT_EQ(stream.Values().Element(i), expected[static_cast<std::size_t>(i)])
+        << "value " << i + 1;
   EXPECT_EQ(extension.GetNumTimesSaved(), 1);
 }
 
@@ -155,9 +167,19 @@ TEST_F(clsExtension, TheStoredValuesTravelThroughAMapDocumentFile) {
   // The file holds the 13 values in order, the count after both increments.
   auto document = platform::LoadMapDocument(path);
   const platform::VariantArray values = document->ExtensionValues("Quillon.clsExtension");
-  const std::vector<platform::Variant> expected = {
-      3.0, std::int32_t{2}, std::string("/data/out.gdb"), std::string("/data/out.gdb/Label_Points"),
-      true, true, 180.0, std::int32_t{2}, -10.5, 45.25, 20.0, -30.75, std::string("File Geodatabase")};
+  const std::vector<platform::Variant> expected = {3.0,
+                                                   std::int32_t{2},
+                                                   std::string("/data/out.gdb"),
+                                                   std::string("/data/out.gdb/Label_Points"),
+                                                   true,
+                                                   true,
+                                                   180.0,
+                                                   std::int32_t{2},
+                                                   -10.5,
+                                                   45.25,
+                                                   20.0,
+                                                   -30.75,
+                                                   std::string("File Geodatabase")};
   ASSERT_EQ(values.Count(), 13);
   for (std::int32_t i = 0; i < 13; ++i)
     EXPECT_EQ(values.Element(i), expected[static_cast<std::size_t>(i)]) << "value " << i + 1;
@@ -262,9 +284,12 @@ TEST_F(clsExtension, ShutdownReleasesTheObjectsInOrder) {
   {
     quillon::clsExtension extension;
     // Handed in out of order, so that the order of release is the extension's own.
-    extension.SetfrmLayerFieldsReturn(Tracked<quillon::frmLayerFieldsReturn>(log, "frmLayerFieldsReturn"));
-    extension.SetfrmBoundaryWrapReturn(Tracked<quillon::frmBoundaryWrapReturn>(log, "frmBoundaryWrapReturn"));
-    extension.SetfrmGeoCentricReturn(Tracked<quillon::frmGeoCentricReturn>(log, "frmGeoCentricReturn"));
+    extension.SetfrmLayerFieldsReturn(
+        Tracked<quillon::frmLayerFieldsReturn>(log, "frmLayerFieldsReturn"));
+    extension.SetfrmBoundaryWrapReturn(
+        Tracked<quillon::frmBoundaryWrapReturn>(log, "frmBoundaryWrapReturn"));
+    extension.SetfrmGeoCentricReturn(
+        Tracked<quillon::frmGeoCentricReturn>(log, "frmGeoCentricReturn"));
     extension.SetSelectedPointLayer(Tracked<platform::FeatureLayer>(log, "SelectedPointLayer"));
     extension.SetGeometryOptions(Tracked<quillon::GeometryOptions>(log, "GeometryOptions"));
     extension.SetSelectedFields(Tracked<quillon::SelectedFields>(log, "SelectedFields"));
@@ -274,10 +299,10 @@ TEST_F(clsExtension, ShutdownReleasesTheObjectsInOrder) {
     extension.Shutdown();
     EXPECT_EQ(extension.DirectoryPath(), "/kept");
   }
-  EXPECT_EQ(log, (std::vector<std::string>{"SelectedLayer", "SelectedFeatureClass", "SelectedFields",
-                                           "GeometryOptions", "SelectedPointLayer",
-                                           "frmGeoCentricReturn", "frmBoundaryWrapReturn",
-                                           "frmLayerFieldsReturn"}));
+  EXPECT_EQ(
+      log, (std::vector<std::string>{"SelectedLayer", "SelectedFeatureClass", "SelectedFields",
+                                     "GeometryOptions", "SelectedPointLayer", "frmGeoCentricReturn",
+                                     "frmBoundaryWrapReturn", "frmLayerFieldsReturn"}));
 }
 
 TEST_F(clsExtension, AMissingOrMalformedDocumentIsRefusedAndTheOldStateKept) {
@@ -351,7 +376,8 @@ TEST_F(clsExtension, SavingIntoAReadOnlyFolderFailsClearlyAndKeepsTheOldFile) {
 TEST_F(clsExtension, LibraryFolderIsTheProgramsUnlessTheExtensionSetsOne) {
   const std::string programFolder = fs::read_symlink("/proc/self/exe").parent_path().string();
   EXPECT_EQ(quillon::ExtensionLibraryFolder(nullptr), programFolder);
-  EXPECT_EQ(quillon::ExtensionLibraryFolder(std::make_shared<platform::Application>()), programFolder);
+  EXPECT_EQ(quillon::ExtensionLibraryFolder(std::make_shared<platform::Application>()),
+            programFolder);
 
   const auto application = StartedApplication();
   const auto other = StartedApplication();

@@ -77,7 +77,8 @@ TEST_F(CentroidsAndOutlines, PlanarCentroidMatchesGeos) {
   };
   for (int k = 0; k < 5; ++k) {
     std::vector<std::array<double, 2>> points;
-    for (int i = 0; i < 10 + 37 * k; ++i) points.push_back({coordinate(random), coordinate(random)});
+    for (int i = 0; i < 10 + 37 * k; ++i)
+      points.push_back({coordinate(random), coordinate(random)});
     cases.push_back(points);
   }
   for (const auto& points : cases) {
@@ -127,7 +128,11 @@ TEST_F(CentroidsAndOutlines, GeocentricCentroidMatchesGeographicLib) {
     double tolerance;  // degrees; Bowring's single pass loses accuracy as the mean sinks
   };
   const std::vector<Case> cases = {
-      {"cluster in Europe", {{2.3, 48.9}, {13.4, 52.5}, {12.5, 41.9}, {-3.7, 40.4}}, kA, kB, 0,
+      {"cluster in Europe",
+       {{2.3, 48.9}, {13.4, 52.5}, {12.5, 41.9}, {-3.7, 40.4}},
+       kA,
+       kB,
+       0,
        1e-8},
       {"cluster at 1000 m", {{2.3, 48.9}, {13.4, 52.5}, {12.5, 41.9}}, kA, kB, 1000, 1e-8},
       {"southern ocean", {{140, -60}, {150, -65}, {160, -58}, {145, -70}}, kA, kB, 0, 1e-8},
@@ -226,7 +231,10 @@ TEST_F(CentroidsAndOutlines, GeocentricMeanAtTheCentreIsReportedAndGivesNoPoint)
       {"antipodes on the equator", {{0, 0}, {180, 0}}, kA, kB},
       {"antipodes off the equator", {{10, 20}, {-170, -20}}, kA, kB},
       {"the two poles", {{30, 90}, {-150, -90}}, kA, kB},
-      {"six points around the body", {{0, 0}, {90, 0}, {180, 0}, {-90, 0}, {0, 90}, {0, -90}}, kA, kB},
+      {"six points around the body",
+       {{0, 0}, {90, 0}, {180, 0}, {-90, 0}, {0, 90}, {0, -90}},
+       kA,
+       kB},
       {"antipodes on Mars", {{45, 30}, {-135, -30}}, kMarsA, kMarsB},
   };
   for (const Case& c : cases) {
@@ -235,7 +243,8 @@ TEST_F(CentroidsAndOutlines, GeocentricMeanAtTheCentreIsReportedAndGivesNoPoint)
     Multipoint multipoint = MakeMultipoint(c.points);
     EXPECT_EQ(MultipointCentroidSpheroid(&multipoint, c.a, c.b, 0), nullptr);
     ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_THAT(Reports()[0], HasSubstr("\tMultipointCentroidSpheroid MyGeometricOperations Line : "));
+    EXPECT_THAT(Reports()[0],
+                HasSubstr("\tMultipointCentroidSpheroid MyGeometricOperations Line : "));
     EXPECT_THAT(Reports()[0], HasSubstr("lies at the centre of the spheroid"));
   }
   // Nearly antipodal: the mean is 56 m from the centre, closer to the axis than the meridian's
@@ -263,9 +272,9 @@ std::vector<Coordinate> Vertices(const platform::Path& path) { return path.Verti
 
 TEST_F(CentroidsAndOutlines, OutlineListsEachExteriorRingBeforeItsHoles) {
   Polygon polygon;
-  polygon.AddRing(MakeRing({{0, 0}, {0, 4}, {4, 4}, {4, 0}}));          // exterior 1
-  polygon.AddRing(MakeRing({{10, 0}, {10, 2}, {12, 2}, {12, 0}}));      // exterior 2
-  polygon.AddRing(MakeRing({{1, 1}, {2, 1}, {2, 2}, {1, 2}}));          // hole of exterior 1
+  polygon.AddRing(MakeRing({{0, 0}, {0, 4}, {4, 4}, {4, 0}}));      // exterior 1
+  polygon.AddRing(MakeRing({{10, 0}, {10, 2}, {12, 2}, {12, 0}}));  // exterior 2
+  polygon.AddRing(MakeRing({{1, 1}, {2, 1}, {2, 2}, {1, 2}}));      // hole of exterior 1
   const auto wgs84 = platform::SpatialReference::FromEpsg(4326);
   polygon.SetSpatialReference(wgs84);
 
@@ -292,8 +301,8 @@ TEST_F(CentroidsAndOutlines, OutlineListsEachExteriorRingBeforeItsHoles) {
 TEST_F(CentroidsAndOutlines, OutlineKeepsTrueCurves) {
   Polygon circle;
   Ring ring;
-  ring.AddSegment(std::make_unique<platform::CircularArc>(
-      platform::CircularArc::Circle({5, 5}, 2, false)));
+  ring.AddSegment(
+      std::make_unique<platform::CircularArc>(platform::CircularArc::Circle({5, 5}, 2, false)));
   circle.AddRing(std::move(ring));
   auto polyline = PolygonToPolyline(&circle);
   ASSERT_NE(polyline, nullptr);

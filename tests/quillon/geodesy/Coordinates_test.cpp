@@ -3,8 +3,8 @@
 // accuracy quantified), the sphere as a spheroid with a = b, and the failure reports.
 #include "quillon/geodesy/Coordinates.h"
 
-#include <GeographicLib/Geocentric.hpp>
 #include <gtest/gtest.h>
+#include <GeographicLib/Geocentric.hpp>
 
 #include <cmath>
 #include <limits>
@@ -62,8 +62,8 @@ TEST_F(Coordinates, SphericalCartToLatLongOfPolesCentreAndAxes) {
     double x, y, z, longitude, latitude;
   };
   const Case cases[] = {
-      {0, 0, 1, 0, 90},   {0, 0, -1, 0, -90}, {0, 0, 0, 0, 90},    {-1, 0, 0, 180, 0},
-      {1, 0, 0, 0, 0},    {0, 1, 0, 90, 0},   {0, -1, 0, -90, 0},  {0, 0, 7e6, 0, 90},
+      {0, 0, 1, 0, 90}, {0, 0, -1, 0, -90}, {0, 0, 0, 0, 90},   {-1, 0, 0, 180, 0},
+      {1, 0, 0, 0, 0},  {0, 1, 0, 90, 0},   {0, -1, 0, -90, 0}, {0, 0, 7e6, 0, 90},
   };
   for (const Case& c : cases) {
     double longitude = -1, latitude = -1;

@@ -49,7 +49,8 @@ std::int32_t LineCount(const platform::Polycurve& geometry) {
 std::shared_ptr<Polygon> Circle(double radius, bool counterClockwise = false) {
   auto polygon = std::make_shared<Polygon>();
   Ring ring;
-  ring.AddSegment(std::make_unique<CircularArc>(CircularArc::Circle({0, 0}, radius, counterClockwise)));
+  ring.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::Circle({0, 0}, radius, counterClockwise)));
   polygon->AddRing(std::move(ring));
   return polygon;
 }
@@ -61,8 +62,8 @@ std::shared_ptr<Polygon> ArcWithShare(double share) {
   const double arc = kPi;  // half circle of radius 1
   const double width = (arc * (1 / share - 1) - 2) / 2;
   Ring ring;
-  ring.AddSegment(std::make_unique<CircularArc>(
-      CircularArc::FromThreePoints({0, 0}, {-1, 1}, {0, 2})));
+  ring.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromThreePoints({0, 0}, {-1, 1}, {0, 2})));
   ring.AddSegment(std::make_unique<platform::Line>(Coordinate{0, 2}, Coordinate{width, 2}));
   ring.AddSegment(std::make_unique<platform::Line>(Coordinate{width, 2}, Coordinate{width, 0}));
   ring.AddSegment(std::make_unique<platform::Line>(Coordinate{width, 0}, Coordinate{0, 0}));
@@ -88,7 +89,8 @@ TEST_F(CurveDensify, CircleGetsTheWholeRequestedCount) {
   EXPECT_EQ(polygon.SpatialReference(), circle->SpatialReference());
   EXPECT_GT(polygon.Area(), 0);  // simplified: clockwise
   // Every new vertex lies on the circle.
-  for (const Coordinate& c : polygon.RingAt(0).Vertices()) EXPECT_NEAR(std::hypot(c.X, c.Y), 10, 1e-9);
+  for (const Coordinate& c : polygon.RingAt(0).Vertices())
+    EXPECT_NEAR(std::hypot(c.X, c.Y), 10, 1e-9);
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -157,7 +159,7 @@ TEST_F(CurveDensify, AllStraightPolylineComesBackItselfFromCurveToPolyline) {
 
 TEST_F(CurveDensify, PolylineBecomesAPolygonOfClosedRings) {
   auto polyline = std::make_shared<Polyline>();
-  polyline->AddPath(Path::FromPoints({{0, 0}, {0, 1}, {1, 1}, {1, 0}}));       // open, clockwise
+  polyline->AddPath(Path::FromPoints({{0, 0}, {0, 1}, {1, 1}, {1, 0}}));          // open, clockwise
   polyline->AddPath(Path::FromPoints({{5, 5}, {6, 5}, {6, 6}, {5, 6}, {5, 5}}));  // closed, ccw
   polyline->SetSpatialReference(platform::SpatialReference::FromEpsg(4326));
   const GeometryPtr result = CurveToPolygon(polyline, 200);
@@ -227,7 +229,8 @@ TEST_F(CurveDensify, FailuresAreReportedAndGiveNoGeometry) {
   };
   const Case cases[] = {
       {"a point", std::make_shared<platform::Point>(1, 2), "neither a polygon nor a polyline"},
-      {"a multipoint", std::make_shared<platform::Multipoint>(), "neither a polygon nor a polyline"},
+      {"a multipoint", std::make_shared<platform::Multipoint>(),
+       "neither a polygon nor a polyline"},
       {"no geometry", nullptr, "Object variable not set"},
       {"a true curve in a geometry of length 0", zeroLength, "Division by zero"},
       {"a NaN vertex", withNaN, "NaN or infinite coordinate"},

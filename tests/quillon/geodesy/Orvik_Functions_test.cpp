@@ -19,11 +19,11 @@ using namespace quillon::Orvik_Functions;
 using ::testing::HasSubstr;
 
 constexpr std::int32_t kEarthCodes[] = {
-    7001, 7002, 7041, 7003, 7004, 7005, 7006, 7007, 7008, 7009, 7034, 7013, 7010, 7011,
-    7012, 7014, 7042, 7015, 7044, 7016, 7045, 7018, 7031, 7036, 7019, 7020, 7021, 7022,
-    7023, 7024, 7025, 7032, 7033, 7027, 7035, 7028, 7029, 7026, 7043, 7030, 107001, 107002,
-    107003, 107004, 7053, 107006, 107007, 107008, 107036, 7052, 7051, 7054, 7055, 7057, 7058,
-    107037};
+    7001,   7002, 7041, 7003, 7004,   7005,   7006,   7007,   7008, 7009,   7034,   7013,
+    7010,   7011, 7012, 7014, 7042,   7015,   7044,   7016,   7045, 7018,   7031,   7036,
+    7019,   7020, 7021, 7022, 7023,   7024,   7025,   7032,   7033, 7027,   7035,   7028,
+    7029,   7026, 7043, 7030, 107001, 107002, 107003, 107004, 7053, 107006, 107007, 107008,
+    107036, 7052, 7051, 7054, 7055,   7057,   7058,   107037};
 
 // A fixture with a fresh temporary folder as the library folder.
 class OrvikFunctions : public quillon::test::RecordingReportsTest {
@@ -41,8 +41,8 @@ class OrvikFunctions : public quillon::test::RecordingReportsTest {
 
 TEST_F(OrvikFunctions, EveryListedCodeResolvesInTheHostsDatabase) {
   // Codes the EPSG authority does not have (any more) come from the ESRI authority.
-  const std::set<std::int32_t> esriEarthCodes = {7023,   7026,   107001, 107002, 107003,
-                                                  107004, 107006, 107007, 107008, 107036, 107037};
+  const std::set<std::int32_t> esriEarthCodes = {7023,   7026,   107001, 107002, 107003, 107004,
+                                                 107006, 107007, 107008, 107036, 107037};
   for (std::int32_t code : kEarthCodes) {
     const auto spheroid = platform::SpatialReference::SpheroidFromCode(code);
     ASSERT_TRUE(spheroid.has_value()) << code;
@@ -74,8 +74,9 @@ TEST_F(OrvikFunctions, WithoutTheFileTheCatalogueHoldsTheTwoHostLists) {
 
   ASSERT_EQ(catalog->earth.Count(), 56);
   ASSERT_EQ(catalog->earthKeys.size(), 56u);
-  EXPECT_THAT(std::vector<std::string>(catalog->earthKeys.begin(), catalog->earthKeys.begin() + 3),
-              ::testing::ElementsAre("Airy 1830", "Airy modified", "Average Terrestrial System 1977"));
+  EXPECT_THAT(
+      std::vector<std::string>(catalog->earthKeys.begin(), catalog->earthKeys.begin() + 3),
+      ::testing::ElementsAre("Airy 1830", "Airy modified", "Average Terrestrial System 1977"));
   EXPECT_EQ(catalog->earthKeys[52], "Clarke 1880 (Intl Foot)");
   EXPECT_EQ(catalog->earthKeys[55], "Major auxiliary sphere based upon WGS 1984");
   EXPECT_EQ(catalog->earthKeys[23], "GRS 1967 = International 1967");
@@ -129,15 +130,17 @@ TEST_F(OrvikFunctions, HostRecordsCarryTheDatabasesSemiAxesInMetres) {
 TEST_F(OrvikFunctions, TheHostListTextsHaveTheirFixedLines) {
   const std::string planets = ESRIPlanetString();
   const std::string earth = ESRICommonEarthString();
-  for (const std::string line :
-       {"esriSRSpheroid_Mercury 107900 Mercury. \r\n", "esriSRSpheroid_TheMoon 107903 The Moon. \r\n",
-        "esriSRSpheroid_MarsDeimos 107906 Mars - Deimos. \r\n",
-        "esriSRSpheroid_Venus1985 107901 Venus 1985. \r\n"})
+  for (const std::string line : {"esriSRSpheroid_Mercury 107900 Mercury. \r\n",
+                                 "esriSRSpheroid_TheMoon 107903 The Moon. \r\n",
+                                 "esriSRSpheroid_MarsDeimos 107906 Mars - Deimos. \r\n",
+                                 "esriSRSpheroid_Venus1985 107901 Venus 1985. \r\n"})
     EXPECT_THAT(planets, HasSubstr(line));
   EXPECT_EQ(planets.rfind("esriSRSpheroid_Mercury 107900 Mercury. \r\n", 0), 0u);
-  EXPECT_THAT(planets, ::testing::EndsWith("esriSRSpheroid_PlutoCharon 107970 Pluto - Charon. \r\n"));
+  EXPECT_THAT(planets,
+              ::testing::EndsWith("esriSRSpheroid_PlutoCharon 107970 Pluto - Charon. \r\n"));
   for (const std::string line :
-       {"esriSRSpheroid_Airy1830 7001 Airy 1830. \r\n", "esriSRSpheroid_ModifiedAiry 7002 Airy modified. \r\n",
+       {"esriSRSpheroid_Airy1830 7001 Airy 1830. \r\n",
+        "esriSRSpheroid_ModifiedAiry 7002 Airy modified. \r\n",
         "esriSRSpheroid_NWL9D 7025 Transit precise ephemeris. \r\n",
         "esriSRSpheroid_GRS1967 7036 GRS 1967 = International 1967. \r\n",
         "esriSRSpheroid_WGS1984 7030 WGS 1984. \r\n",
@@ -157,13 +160,15 @@ TEST_F(OrvikFunctions, TheHostListTextsHaveTheirFixedLines) {
 }
 
 TEST_F(OrvikFunctions, CustomKeysAreMadeUniqueWithoutRegardToCase) {
-  WriteSpheroidsFile("WGS 1984,6378137,6356752.314245,first\r\n"
-                     "WGS 1984,6378137,6356752.314245,second\r\n"
-                     "wgs 1984,6378137,6356752.314245,third\r\n");
+  WriteSpheroidsFile(
+      "WGS 1984,6378137,6356752.314245,first\r\n"
+      "WGS 1984,6378137,6356752.314245,second\r\n"
+      "wgs 1984,6378137,6356752.314245,third\r\n");
   const auto catalog = GetSpheroids(folder_);
   ASSERT_NE(catalog, nullptr);
   ASSERT_TRUE(catalog->customKeys.has_value());
-  EXPECT_EQ(*catalog->customKeys, (std::vector<std::string>{"WGS 1984", "WGS 1984 (2)", "wgs 1984 (3)"}));
+  EXPECT_EQ(*catalog->customKeys,
+            (std::vector<std::string>{"WGS 1984", "WGS 1984 (2)", "wgs 1984 (3)"}));
   ASSERT_TRUE(catalog->custom.has_value());
   EXPECT_EQ(catalog->custom->Keys(), *catalog->customKeys);
   EXPECT_EQ(catalog->custom->Item("wgs 1984 (2)").text, "second");
@@ -174,21 +179,21 @@ TEST_F(OrvikFunctions, CustomKeysAreMadeUniqueWithoutRegardToCase) {
 
 TEST_F(OrvikFunctions, CustomLinesOfTheWrongFormAreSkipped) {
   WriteSpheroidsFile(
-      "Name,Major,Minor,Notes\r\n"          // column titles: the axes are words
-      "\r\n"                                // empty line
-      "Three,1,2\r\n"                       // three fields
-      "Five,1,2,notes,\r\n"                 // five fields (a comma at the end)
-      "Word,6378137,polar,x\r\n"            // the semi-minor field is a word
-      "Grouped,6,378,137,1,x\r\n"           // grouping commas make more fields
+      "Name,Major,Minor,Notes\r\n"  // column titles: the axes are words
+      "\r\n"                        // empty line
+      "Three,1,2\r\n"               // three fields
+      "Five,1,2,notes,\r\n"         // five fields (a comma at the end)
+      "Word,6378137,polar,x\r\n"    // the semi-minor field is a word
+      "Grouped,6,378,137,1,x\r\n"   // grouping commas make more fields
       "Hex,0x10,1,x\r\n"
       "Infinite,inf,1,x\r\n"
-      ",1,1,no name\r\n"                    // an empty name
-      "Trailing,1,2,\r\n"                   // three fields and a comma: four, the last empty
+      ",1,1,no name\r\n"   // an empty name
+      "Trailing,1,2,\r\n"  // three fields and a comma: four, the last empty
       "  Padded , 6378137.0 , 6356752.3 ,free text, with blanks \r\n"  // five fields: skipped
       " Blanks,  6378137.0  , 6356752.3e0 ,free text\r\n"
-      "Odd,0,-5,x\r\n"                      // taken unchanged
+      "Odd,0,-5,x\r\n"  // taken unchanged
       "Fat,100,200,x\r\n"
-      "Exp,+6.378137E6,6.3567523e+6,x");    // the last line needs no end mark
+      "Exp,+6.378137E6,6.3567523e+6,x");  // the last line needs no end mark
   const auto catalog = GetSpheroids(folder_);
   ASSERT_NE(catalog, nullptr);
   ASSERT_TRUE(catalog->customKeys.has_value());
@@ -207,7 +212,8 @@ TEST_F(OrvikFunctions, CustomLinesOfTheWrongFormAreSkipped) {
 TEST_F(OrvikFunctions, CustomLinesEndAtCrCrLfOrLf) {
   for (const std::string content :
        {"A,1,2,a\rB,3,4,b\rC,5,6,c", "A,1,2,a\r\nB,3,4,b\r\nC,5,6,c\r\n",
-        "A,1,2,a\nB,3,4,b\nC,5,6,c\n", "A,1,2,a\r\nB,3,4,b\nC,5,6,c\r", "A,1,2,a\n\r\nB,3,4,b\r\rC,5,6,c"}) {
+        "A,1,2,a\nB,3,4,b\nC,5,6,c\n", "A,1,2,a\r\nB,3,4,b\nC,5,6,c\r",
+        "A,1,2,a\n\r\nB,3,4,b\r\rC,5,6,c"}) {
     WriteSpheroidsFile(content);
     const auto catalog = GetSpheroids(folder_);
     ASSERT_NE(catalog, nullptr);

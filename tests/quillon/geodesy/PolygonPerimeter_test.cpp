@@ -7,9 +7,9 @@
 // their rings.
 #include "quillon/geodesy/PolygonPerimeter.h"
 
-#include <GeographicLib/Geodesic.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
 #include <array>
@@ -139,8 +139,14 @@ TEST_F(PolygonPerimeter, EqualsTheOutlineMeasuredAsAPolylineBitForBit) {
   const std::vector<Case> cases = {
       {"one clockwise ring", [&] { return PolygonOf({exterior}); }, kA, kB, true},
       {"one clockwise ring on Mars", [&] { return PolygonOf({exterior}); }, kMarsA, kMarsB, true},
-      {"a ring with a hole", [&] { return PolygonOf({exterior, hole}); }},
-      {"a hole stored before its exterior ring", [&] { return PolygonOf({hole, exterior}); }},
+      {"a ring with a hole",
+       [&] {
+         return PolygonOf({exterior, hole});
+       }},
+      {"a hole stored before its exterior ring",
+       [&] {
+         return PolygonOf({hole, exterior});
+       }},
       {"several exterior rings",
        [&] {
          return PolygonOf({Blob(15.19, 45.1, 0.004, 26), Blob(15.21, 45.1, 0.004, 25),
@@ -149,7 +155,8 @@ TEST_F(PolygonPerimeter, EqualsTheOutlineMeasuredAsAPolylineBitForBit) {
        kA, kB, true},
       {"an island in the hole of another ring",
        [&] {
-         return PolygonOf({exterior, Blob(15.2, 45.1, 0.005, 20, true), Blob(15.2, 45.1, 0.002, 9)});
+         return PolygonOf(
+             {exterior, Blob(15.2, 45.1, 0.005, 20, true), Blob(15.2, 45.1, 0.002, 9)});
        }},
       {"a repeated point",
        [&] {
@@ -170,10 +177,18 @@ TEST_F(PolygonPerimeter, EqualsTheOutlineMeasuredAsAPolylineBitForBit) {
          second.insert(second.begin() + 5, second[5]);
          return PolygonOf({exterior, second});
        }},
-      {"a self-intersecting ring", [] { return PolygonOf({{{0, 0}, {0, 2}, {2, 0.5}, {2, 1.8}}}); }},
+      {"a self-intersecting ring",
+       [] {
+         return PolygonOf({{{0, 0}, {0, 2}, {2, 0.5}, {2, 1.8}}});
+       }},
       {"a ring that folds back on itself",
-       [] { return PolygonOf({{{0, 0}, {0, 2}, {0, 1}, {1, 1}, {1, 0}}}); }},
-      {"a flat ring", [] { return PolygonOf({{{0, 0}, {1, 1}, {2, 2}}}); }},
+       [] {
+         return PolygonOf({{{0, 0}, {0, 2}, {0, 1}, {1, 1}, {1, 0}}});
+       }},
+      {"a flat ring",
+       [] {
+         return PolygonOf({{{0, 0}, {1, 1}, {2, 2}}});
+       }},
       {"a true curve",
        [] {
          auto polygon = std::make_shared<Polygon>();
@@ -187,11 +202,15 @@ TEST_F(PolygonPerimeter, EqualsTheOutlineMeasuredAsAPolylineBitForBit) {
        [] {
          auto polygon = std::make_shared<Polygon>();
          Ring ring;
-         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{15, 45}, Coordinate{15, 45.01}));
-         ring.AddSegment(std::make_unique<platform::CircularArc>(platform::CircularArc::FromThreePoints(
-             {15, 45.01}, {15.005, 45.015}, {15.01, 45.01})));
-         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{15.01, 45.01}, Coordinate{15.01, 45}));
-         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{15.01, 45}, Coordinate{15, 45}));
+         ring.AddSegment(
+             std::make_unique<platform::Line>(Coordinate{15, 45}, Coordinate{15, 45.01}));
+         ring.AddSegment(
+             std::make_unique<platform::CircularArc>(platform::CircularArc::FromThreePoints(
+                 {15, 45.01}, {15.005, 45.015}, {15.01, 45.01})));
+         ring.AddSegment(
+             std::make_unique<platform::Line>(Coordinate{15.01, 45.01}, Coordinate{15.01, 45}));
+         ring.AddSegment(
+             std::make_unique<platform::Line>(Coordinate{15.01, 45}, Coordinate{15, 45}));
          polygon->AddRing(std::move(ring));
          return polygon;
        }},
@@ -202,15 +221,21 @@ TEST_F(PolygonPerimeter, EqualsTheOutlineMeasuredAsAPolylineBitForBit) {
          ring.AddSegment(std::make_unique<platform::Line>(Coordinate{0, 0.5}, Coordinate{0, 1}));
          ring.AddSegment(std::make_unique<platform::Line>(Coordinate{0, 1}, Coordinate{1, 1}));
          ring.AddSegment(std::make_unique<platform::Line>(Coordinate{1, 1}, Coordinate{0.5, 0.0}));
-         ring.AddSegment(std::make_unique<platform::Line>(Coordinate{0.5, -0.0}, Coordinate{0, 0.5}));
+         ring.AddSegment(
+             std::make_unique<platform::Line>(Coordinate{0.5, -0.0}, Coordinate{0, 0.5}));
          polygon->AddRing(std::move(ring));
          return polygon;
        }},
       {"a nearly antipodal segment",
-       [] { return PolygonOf({{{0, 0}, {0, 1}, {179.5, 0.5}}}); }},
-      {"a counter-clockwise ring only", [&] { return PolygonOf({Blob(15.2, 45.1, 0.01, 52, true)}); }},
+       [] {
+         return PolygonOf({{{0, 0}, {0, 1}, {179.5, 0.5}}});
+       }},
+      {"a counter-clockwise ring only",
+       [&] { return PolygonOf({Blob(15.2, 45.1, 0.01, 52, true)}); }},
       {"a counter-clockwise ring outside the exterior ring",
-       [&] { return PolygonOf({exterior, Blob(15.3, 45.1, 0.003, 12, true)}); }},
+       [&] {
+         return PolygonOf({exterior, Blob(15.3, 45.1, 0.003, 12, true)});
+       }},
       {"an empty polygon", [] { return std::make_shared<Polygon>(); }},
       {"an empty ring beside an exterior ring",
        [&] {
@@ -219,8 +244,12 @@ TEST_F(PolygonPerimeter, EqualsTheOutlineMeasuredAsAPolylineBitForBit) {
          return polygon;
        }},
       {"a missing polygon", [] { return std::shared_ptr<Polygon>(); }},
-      {"a NaN vertex", [&] { return PolygonOf({{{0, 0}, {0, nan}, {1, 1}, {1, 0}}}); }},
-      {"a semi-minor axis above the semi-major axis", [&] { return PolygonOf({exterior}); }, kB, kA},
+      {"a NaN vertex",
+       [&] {
+         return PolygonOf({{{0, 0}, {0, nan}, {1, 1}, {1, 0}}});
+       }},
+      {"a semi-minor axis above the semi-major axis", [&] { return PolygonOf({exterior}); }, kB,
+       kA},
       {"a NaN semi-major axis", [&] { return PolygonOf({exterior}); }, nan, kB},
       {"a zero semi-minor axis", [&] { return PolygonOf({exterior}); }, kA, 0},
   };

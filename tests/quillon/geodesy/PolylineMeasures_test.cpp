@@ -5,10 +5,10 @@
 // polyline (1e-8 degrees, about 1 mm).
 #include "quillon/geodesy/PolylineMeasures.h"
 
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/GeodesicLine.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
 
 #include <array>
 #include <cmath>
@@ -57,7 +57,9 @@ std::shared_ptr<Polyline> MakePolyline(const Parts& parts,
   return polyline;
 }
 
-GeographicLib::Geodesic Ellipsoid(double a, double b) { return GeographicLib::Geodesic(a, (a - b) / a); }
+GeographicLib::Geodesic Ellipsoid(double a, double b) {
+  return GeographicLib::Geodesic(a, (a - b) / a);
+}
 
 struct OracleSegment {
   double lon1, lat1, length, azimuth, runningTotal;
@@ -84,8 +86,8 @@ double OracleLength(const Polyline& polyline, const GeographicLib::Geodesic& geo
 
 // The point at target metres along the polyline: the first segment whose running total
 // exceeds the target (else the last), walked from its start along its geodesic.
-std::array<double, 2> OraclePointAt(const Polyline& polyline, const GeographicLib::Geodesic& geodesic,
-                                    double target) {
+std::array<double, 2> OraclePointAt(const Polyline& polyline,
+                                    const GeographicLib::Geodesic& geodesic, double target) {
   const auto segments = OracleSegments(polyline, geodesic);
   const OracleSegment* chosen = &segments.back();
   for (const auto& s : segments) {
@@ -218,16 +220,20 @@ TEST_F(PolylineMeasures, LengthGivesTheBitsOfTheSegmentBySegmentDistances) {
     std::size_t reports;  // what measuring its segments one by one reports, per spheroid
   };
   const std::vector<Case> cases = {
-      {"zigzag", MakePolyline({{{-5, 50}, {3, 51}, {8, 47}, {15, 52.5}, {24, 49}, {30, 49}}}, nullptr), 0},
+      {"zigzag",
+       MakePolyline({{{-5, 50}, {3, 51}, {8, 47}, {15, 52.5}, {24, 49}, {30, 49}}}, nullptr), 0},
       {"repeated vertices and a run along one parallel",
        MakePolyline({{{5, 5}, {5, 5}, {6, 6}, {7, 6}, {8, 6}, {8, 6}, {9, 7}}}, nullptr), 0},
-      {"0 and -0 latitudes", MakePolyline({{{10, 0.0}, {11, -0.0}, {12, 0.0}, {13, 1}}}, nullptr), 0},
+      {"0 and -0 latitudes", MakePolyline({{{10, 0.0}, {11, -0.0}, {12, 0.0}, {13, 1}}}, nullptr),
+       0},
       {"parts joined at one latitude",
-       MakePolyline({{{0, 10}, {1, 12}}, {{40, 12}, {41, 13}}, {{-60, 13}, {-61, 13}}}, nullptr), 0},
+       MakePolyline({{{0, 10}, {1, 12}}, {{40, 12}, {41, 13}}, {{-60, 13}, {-61, 13}}}, nullptr),
+       0},
       {"true curve", withArc, 0},
       {"nearly antipodal pair between ordinary ones",
        MakePolyline({{{-1, 0.5}, {0, 0}, {179.7, 0}, {178, 1}}}, nullptr), 0},
-      {"a latitude too large to convert", MakePolyline({{{0, 0}, {1, 1}, {2, 1e308}, {3, 2}}}, nullptr), 4},
+      {"a latitude too large to convert",
+       MakePolyline({{{0, 0}, {1, 1}, {2, 1e308}, {3, 2}}}, nullptr), 4},
   };
   struct Spheroid {
     const char* name;
@@ -244,8 +250,8 @@ TEST_F(PolylineMeasures, LengthGivesTheBitsOfTheSegmentBySegmentDistances) {
       for (std::int32_t i = 0; i < polyline.SegmentCount(); ++i) {
         const Coordinate f = polyline.SegmentAt(i).From(), t = polyline.SegmentAt(i).To();
         double startAzimuth = 0, endAzimuth = 0;
-        expected = expected + DistanceVincentyNumbers2(f.X, f.Y, t.X, t.Y, startAzimuth,
-                                                       endAzimuth, spheroid.a, spheroid.b);
+        expected = expected + DistanceVincentyNumbers2(f.X, f.Y, t.X, t.Y, startAzimuth, endAzimuth,
+                                                       spheroid.a, spheroid.b);
       }
       const std::vector<std::string> direct = Reports();
       ASSERT_EQ(direct.size(), c.reports);
@@ -259,9 +265,10 @@ TEST_F(PolylineMeasures, LengthGivesTheBitsOfTheSegmentBySegmentDistances) {
       EXPECT_EQ(total, expected);
       // The segments' own reports come first; the walk may add its own.
       ASSERT_GE(Reports().size(), direct.size());
-      EXPECT_EQ(std::vector<std::string>(Reports().begin(),
-                                         Reports().begin() + static_cast<std::ptrdiff_t>(direct.size())),
-                direct);
+      EXPECT_EQ(
+          std::vector<std::string>(Reports().begin(),
+                                   Reports().begin() + static_cast<std::ptrdiff_t>(direct.size())),
+          direct);
     }
     dialog_->Clear();
     double expected = 0;
@@ -312,9 +319,13 @@ TEST_F(PolylineMeasures, FractionsAreClampedInTheCallersVariable) {
     double x, y;  // expected point: the first or the last vertex
   };
   const Case cases[] = {
-      {0, 0, 0, 0}, {-0.2, 0, 0, 0}, {std::numeric_limits<double>::quiet_NaN(), 0, 0, 0},
+      {0, 0, 0, 0},
+      {-0.2, 0, 0, 0},
+      {std::numeric_limits<double>::quiet_NaN(), 0, 0, 0},
       {-std::numeric_limits<double>::infinity(), 0, 0, 0},
-      {1, 1, 4, 5}, {1.5, 1, 4, 5}, {std::numeric_limits<double>::infinity(), 1, 4, 5},
+      {1, 1, 4, 5},
+      {1.5, 1, 4, 5},
+      {std::numeric_limits<double>::infinity(), 1, 4, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fraction);
@@ -348,8 +359,7 @@ TEST_F(PolylineMeasures, DistanceBeyondTheEndContinuesTheLastGeodesic) {
   auto point = SpheroidalPolylineMidpoint2(polyline.get(), position, false, total, kA, kB);
   ASSERT_NE(point, nullptr);
   EXPECT_EQ(position, total + 50000);  // a distance is not clamped
-  const auto expected =
-      OraclePointAt(*polyline, GeographicLib::Geodesic::WGS84(), position);
+  const auto expected = OraclePointAt(*polyline, GeographicLib::Geodesic::WGS84(), position);
   EXPECT_NEAR(LongitudeDifference(point->X(), expected[0]), 0, 1e-8);
   EXPECT_NEAR(point->Y(), expected[1], 1e-8);
   EXPECT_GT(point->X(), 3);
@@ -400,8 +410,7 @@ TEST_F(PolylineMeasures, PointAlongMatchesGeodesicLineWalk) {
     SCOPED_TRACE(c.name);
     auto polyline = MakePolyline(c.parts, Wgs84());
     double position = c.position, total = 0;
-    auto point =
-        SpheroidalPolylineMidpoint2(polyline.get(), position, c.isFraction, total, kA, kB);
+    auto point = SpheroidalPolylineMidpoint2(polyline.get(), position, c.isFraction, total, kA, kB);
     ASSERT_NE(point, nullptr);
     const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
     const double oracleTotal = OracleLength(*polyline, wgs84);

@@ -14,10 +14,10 @@
 // lies on the far side; that case is not the method's and is not tested.
 #include "quillon/geodesy/SphericalArea.h"
 
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/PolygonArea.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/PolygonArea.hpp>
 
 #include <array>
 #include <cmath>
@@ -64,7 +64,8 @@ double GeographicLibArea(const Polygon& polygon, double radius) {
   for (std::int32_t r = 0; r < polygon.RingCount(); ++r) {
     GeographicLib::PolygonArea area(sphere);
     const std::vector<Coordinate> vertices = polygon.RingAt(r).Vertices();
-    for (std::size_t i = 0; i + 1 < vertices.size(); ++i) area.AddPoint(vertices[i].Y, vertices[i].X);
+    for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
+      area.AddPoint(vertices[i].Y, vertices[i].X);
     double perimeter = 0, ringArea = 0;
     area.Compute(false, true, perimeter, ringArea);
     total -= ringArea;
@@ -116,8 +117,8 @@ OracleResult VectorExcessOracle(const Polygon& polygon, double radius) {
       const Coordinate f = component->SegmentAt(s).From(), t = component->SegmentAt(s).To();
       const Vec3 a = Unit(f.X, f.Y), b = Unit(t.X, t.Y);
       // Counter-clockwise positive seen from outside; the host counts clockwise positive.
-      const double e = -2 * std::atan2(Dot(a, Cross(b, apex)),
-                                       1 + Dot(a, b) + Dot(b, apex) + Dot(apex, a));
+      const double e =
+          -2 * std::atan2(Dot(a, Cross(b, apex)), 1 + Dot(a, b) + Dot(b, apex) + Dot(apex, a));
       excess += e;
       Vec3 m{(a.x + b.x + apex.x) / 3, (a.y + b.y + apex.y) / 3, (a.z + b.z + apex.z) / 3};
       const double len = std::sqrt(Dot(m, m));
@@ -135,8 +136,7 @@ OracleResult VectorExcessOracle(const Polygon& polygon, double radius) {
 }
 
 // A star-shaped ring around (cx, cy), clockwise, with n vertices at radii in [0.5 r, r].
-std::vector<std::array<double, 2>> StarRing(double cx, double cy, double r, int n,
-                                            unsigned seed) {
+std::vector<std::array<double, 2>> StarRing(double cx, double cy, double r, int n, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> radius(0.5 * r, r);
   std::vector<std::array<double, 2>> points;
@@ -381,7 +381,10 @@ TEST_F(SphericalArea, PolygonsMatchIndependentSphericalExcess) {
     double areaTolerance;  // relative
   };
   const std::vector<Case> cases = {
-      {"small square 0.01 degree", {{{10, 50}, {10, 50.01}, {10.01, 50.01}, {10.01, 50}}}, kA, kB,
+      {"small square 0.01 degree",
+       {{{10, 50}, {10, 50.01}, {10.01, 50.01}, {10.01, 50}}},
+       kA,
+       kB,
        1e-7},
       {"one-degree square", {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}, kA, kB, 1e-10},
       {"large box 40 x 30 degrees", {{{-20, 10}, {-20, 40}, {20, 40}, {20, 10}}}, kA, kB, 1e-10},
@@ -389,17 +392,28 @@ TEST_F(SphericalArea, PolygonsMatchIndependentSphericalExcess) {
       {"star of 50 vertices", {StarRing(-73.9, 40.7, 3.0, 50, 1)}, kA, kB, 1e-10},
       {"square with a hole",
        {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}}},
-       kA, kB, 1e-10},
+       kA,
+       kB,
+       1e-10},
       {"two exterior rings",
-       {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, StarRing(30, -10, 4.0, 23, 2)}, kA, kB, 1e-10},
+       {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, StarRing(30, -10, 4.0, 23, 2)},
+       kA,
+       kB,
+       1e-10},
       {"two exterior rings, the first with a hole",
-       {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}},
+       {{{0, 0}, {0, 2}, {2, 2}, {2, 0}},
+        {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}},
         {{5, 5}, {5, 6}, {6, 6}, {6, 5}}},
-       kA, kB, 1e-10},
+       kA,
+       kB,
+       1e-10},
       {"near the north pole", {{{0, 85}, {60, 89}, {120, 88}, {100, 84}}}, kA, kB, 1e-10},
       {"star near the south pole", {StarRing(45, -86, 3.5, 50, 3)}, kA, kB, 1e-10},
       {"across the antimeridian, continuous longitudes",
-       {{{178, -2}, {178, 2}, {182, 2}, {182, -2}}}, kA, kB, 1e-10},
+       {{{178, -2}, {178, 2}, {182, 2}, {182, -2}}},
+       kA,
+       kB,
+       1e-10},
       {"Mars", {StarRing(100, 20, 5.0, 50, 4)}, 3396190.0, 3376200.0, 1e-10},
       {"unit sphere", {{{0, 0}, {0, 30}, {30, 30}, {30, 0}}}, 1.0, 1.0, 1e-10},
   };
@@ -468,7 +482,8 @@ FanResult FanComposition(const std::vector<std::shared_ptr<Polygon>>& components
   }
   FanResult result;
   result.area = area;
-  if (area > 0) SphericalCartToLatLong(result.longitude, result.latitude, sx / area, sy / area, sz / area);
+  if (area > 0)
+    SphericalCartToLatLong(result.longitude, result.latitude, sx / area, sy / area, sz / area);
   return result;
 }
 
@@ -478,7 +493,8 @@ FanResult FanComposition(const std::vector<std::shared_ptr<Polygon>>& components
 TEST_F(SphericalArea, PolygonGivesTheBitsOfItsFanComposition) {
   const std::vector<std::vector<std::vector<std::array<double, 2>>>> polygons = {
       {StarRing(-73.9, 40.7, 3.0, 50, 11)},
-      {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}},
+      {{{0, 0}, {0, 2}, {2, 2}, {2, 0}},
+       {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}},
        StarRing(30, -10, 4.0, 23, 12)},
       {StarRing(100, 80, 5.0, 50, 13)},
   };
@@ -547,13 +563,19 @@ TEST_F(SphericalArea, CentroidLiesOnTheAxesOfSymmetry) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<Case> cases = {
-      {"rectangle about meridian 10 and the equator", {{{5, -5}, {5, 5}, {15, 5}, {15, -5}}}, 10,
+      {"rectangle about meridian 10 and the equator",
+       {{{5, -5}, {5, 5}, {15, 5}, {15, -5}}},
+       10,
        0},
       {"trapezoid about meridian -40", {{{-45, 20}, {-42, 30}, {-38, 30}, {-35, 20}}}, -40, nan},
       {"two squares mirrored about the equator",
-       {{{0, 1}, {0, 3}, {2, 3}, {2, 1}}, {{0, -3}, {0, -1}, {2, -1}, {2, -3}}}, 1, 0},
-      {"square with a centred hole", {{{-10, -10}, {-10, 10}, {10, 10}, {10, -10}},
-                                      {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}}, 0, 0},
+       {{{0, 1}, {0, 3}, {2, 3}, {2, 1}}, {{0, -3}, {0, -1}, {2, -1}, {2, -3}}},
+       1,
+       0},
+      {"square with a centred hole",
+       {{{-10, -10}, {-10, 10}, {10, 10}, {10, -10}}, {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}},
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -602,7 +624,8 @@ TEST_F(SphericalArea, GivenAxesSnapTheCallersPolygonAfterMeasuringIt) {
 TEST_F(SphericalArea, PolygonBadInputIsReportedAndGivesZero) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto withNaN = MakePolygon({{{0, 0}, {0, nan}, {1, 1}, {1, 0}}});
-  auto withInfinity = MakePolygon({{{0, 0}, {0, 1}, {std::numeric_limits<double>::infinity(), 1}, {1, 0}}});
+  auto withInfinity =
+      MakePolygon({{{0, 0}, {0, 1}, {std::numeric_limits<double>::infinity(), 1}, {1, 0}}});
   auto good = MakePolygon({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}});
   struct Case {
     const char* name;

@@ -3,8 +3,8 @@
 // polyline of points along a geodesic, and the failure reports.
 #include "quillon/geodesy/Vincenty.h"
 
-#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <cmath>
 #include <fstream>
@@ -29,9 +29,9 @@ constexpr double kMarsA = 3396190;
 constexpr double kMarsB = 3376200;
 
 // Vincenty's own accuracy is about 0.1 mm; the fallback (Karney) is checked to 1 mm.
-constexpr double kDistanceTolerance = 1e-4;     // metres
-constexpr double kFallbackTolerance = 1e-3;     // metres
-constexpr double kAzimuthTolerance = 1e-8;      // degrees
+constexpr double kDistanceTolerance = 1e-4;  // metres
+constexpr double kFallbackTolerance = 1e-3;  // metres
+constexpr double kAzimuthTolerance = 1e-8;   // degrees
 // Within about 500 km of the antipode the azimuths are ill-conditioned: the largest gap seen
 // over 200,000 random WGS 1984 pairs is 3.1e-8 degrees, all of them beyond 19,700 km.
 constexpr double kNearAntipodalAzimuthTolerance = 1e-7;
@@ -62,8 +62,7 @@ Solution Ours(double lon1, double lat1, double lon2, double lat2) {
 
 Solution Ours2(double lon1, double lat1, double lon2, double lat2, double a, double b) {
   Solution s{};
-  s.distance =
-      DistanceVincentyNumbers2(lon1, lat1, lon2, lat2, s.startAzimuth, s.endAzimuth, a, b);
+  s.distance = DistanceVincentyNumbers2(lon1, lat1, lon2, lat2, s.startAzimuth, s.endAzimuth, a, b);
   return s;
 }
 
@@ -165,7 +164,7 @@ TEST_F(Vincenty, NonConvergingPairsFallBackToKarney) {
     double lon1, lat1, lon2, lat2;
   };
   const Case cases[] = {
-      {0, 0, 179.7, 0}, {0, 0, 179.5, 0.5}, {0, 0, 180, 0},       {10, -30, -170.2, 30.1},
+      {0, 0, 179.7, 0},    {0, 0, 179.5, 0.5},      {0, 0, 180, 0},       {10, -30, -170.2, 30.1},
       {0, 0, -179.8, 0.1}, {45, 0.2, -135.4, -0.1}, {-179.9, 1, 0.1, -1},
   };
   for (const Case& c : cases) {
@@ -319,13 +318,16 @@ TEST_F(Vincenty, BadInverseInputIsReportedWithTheNeutralValue) {
     std::string description, sourceText;
   };
   const Case cases[] = {
-      {kNaN, 0, 1, 1, kA, kB, 5, "Coordinate is not a finite number: longitude 1", "\"longitude 1\""},
+      {kNaN, 0, 1, 1, kA, kB, 5, "Coordinate is not a finite number: longitude 1",
+       "\"longitude 1\""},
       {0, kInf, 1, 1, kA, kB, 5, "Coordinate is not a finite number: latitude 1", "\"latitude 1\""},
-      {0, 0, -kInf, 1, kA, kB, 5, "Coordinate is not a finite number: longitude 2", "\"longitude 2\""},
+      {0, 0, -kInf, 1, kA, kB, 5, "Coordinate is not a finite number: longitude 2",
+       "\"longitude 2\""},
       {0, 0, 1, kNaN, kA, kB, 5, "Coordinate is not a finite number: latitude 2", "\"latitude 2\""},
       {0, 0, 1, 1, 0, kB, 5, "The semi-major axis must be a finite number greater than 0: 0",
        "RequireSpheroidAxes"},
-      {0, 0, 1, 1, -kA, kB, 5, "The semi-major axis must be a finite number greater than 0: -6378137",
+      {0, 0, 1, 1, -kA, kB, 5,
+       "The semi-major axis must be a finite number greater than 0: -6378137",
        "RequireSpheroidAxes"},
       {0, 0, 1, 1, kA, kNaN, 5, "The semi-minor axis must be a finite number greater than 0: NaN",
        "RequireSpheroidAxes"},

@@ -100,7 +100,8 @@ inline ReadLayer ReadBack(const std::string& source, const std::string& layerNam
     OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
     for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
       OGRFieldDefnH field = OGR_FD_GetFieldDefn(defn, i);
-      result.fields.push_back({OGR_Fld_GetNameRef(field), OGR_Fld_GetType(field), OGR_Fld_GetWidth(field)});
+      result.fields.push_back(
+          {OGR_Fld_GetNameRef(field), OGR_Fld_GetType(field), OGR_Fld_GetWidth(field)});
     }
     result.featureCount = OGR_L_GetFeatureCount(layer, TRUE);
     if (OGRSpatialReferenceH srs = OGR_L_GetSpatialRef(layer)) {
@@ -133,7 +134,8 @@ inline bool SameAsEpsg(const std::string& wkt, int epsg) {
   OGRSpatialReferenceH read = OSRNewSpatialReference(wkt.c_str());
   OGRSpatialReferenceH expected = EpsgReference(epsg);
   OSRSetAxisMappingStrategy(read, OAMS_TRADITIONAL_GIS_ORDER);
-  const char* options[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES", "CRITERION=EQUIVALENT", nullptr};
+  const char* options[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES", "CRITERION=EQUIVALENT",
+                           nullptr};
   const bool same = OSRIsSameEx(read, expected, options) != 0;
   OSRRelease(read);
   OSRRelease(expected);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "CreateTestSupport.h"
+#include "platform/framework/CatalogSaveDialog.h"
 #include "platform/geodatabase/Geodatabase.h"
 #include "platform/spatialref/SpatialReference.h"
-#include "platform/framework/CatalogSaveDialog.h"
 
 namespace quillon::create_test {
 namespace {
@@ -51,9 +51,8 @@ struct Call {
   platform::FeatureClassPtr Run(const platform::UiServices& services,
                                 const mgo::ProtectedInputs& protectedInputs = {}) {
     return mgo::CreateGeneralFeatureClass(services, protectedInputs, geometryType, spatialReference,
-                                          path, name, outputType,
-                                          &fields, title, inFeatureDataset, featureDatasetName,
-                                          addUniqueId, nullptr, 0);
+                                          path, name, outputType, &fields, title, inFeatureDataset,
+                                          featureDatasetName, addUniqueId, nullptr, 0);
   }
 };
 
@@ -81,7 +80,8 @@ TEST_F(CreateGeneralFeatureClass, ShapefileReadsBackWithUniqueIdCallerFieldsAndP
   call.path = Folder();
   call.name = "Roads";
   call.addUniqueId = true;
-  call.fields = {MakeField("Unique_ID", FieldType::Integer), MakeField("NAME", FieldType::String, 20),
+  call.fields = {MakeField("Unique_ID", FieldType::Integer),
+                 MakeField("NAME", FieldType::String, 20),
                  MakeField("LENGTH_KM", FieldType::Double, 0, 16, 6)};
   platform::FeatureClassPtr created = call.Run(Services());
 
@@ -188,7 +188,8 @@ TEST_F(CreateGeneralFeatureClass, OutputTypeOtherThanOneTwoFourIsRefusedWithoutD
 }
 
 TEST_F(CreateGeneralFeatureClass, MissingPathOrNameShowsSaveDialogAndCancelCreatesNothing) {
-  const std::vector<std::pair<std::string, std::string>> locations = {{"", "Roads"}, {Folder(), ""}};
+  const std::vector<std::pair<std::string, std::string>> locations = {{"", "Roads"},
+                                                                      {Folder(), ""}};
   for (const auto& [path, name] : locations) {
     Call call;
     call.path = path;
@@ -214,7 +215,8 @@ TEST_F(CreateGeneralFeatureClass, MissingPathOrNameShowsSaveDialogAndCancelCreat
 
 TEST_F(CreateGeneralFeatureClass, DialogChoiceDecidesTheKindAndIsNotWrittenBack) {
   WriteFileGdb(In("chosen.gdb"), {});
-  dialogs_->QueueSave(PlainLocation(In("chosen.gdb"), platform::CatalogCategory::kFileGdb), "Lakes");
+  dialogs_->QueueSave(PlainLocation(In("chosen.gdb"), platform::CatalogCategory::kFileGdb),
+                      "Lakes");
   Call call;
   call.outputType = 1;  // the category decides, not this
   EXPECT_NE(call.Run(Services()), nullptr);
@@ -297,7 +299,8 @@ TEST_F(CreateGeneralFeatureClass, ExistingAnswerNoThenDialogChoosesAnotherFolder
   WriteShapefile(Folder(), "Roads", wkbPoint, {"POINT (1 2)"});
   std::filesystem::create_directory(In("other"));
   messages_->QueueAnswer(MessageBoxResult::No);
-  dialogs_->QueueSave(PlainLocation(In("other") + "/", platform::CatalogCategory::kFolder), "Streets");
+  dialogs_->QueueSave(PlainLocation(In("other") + "/", platform::CatalogCategory::kFolder),
+                      "Streets");
   Call call;
   call.path = Folder();
   call.name = "Roads";
@@ -344,7 +347,8 @@ TEST_F(CreateGeneralFeatureClass, StaleFeatureDatasetFlagIsClearedByPlainWorkspa
   WriteFileGdb(In("first.gdb"), {"Roads/Streets"});
   WriteFileGdb(In("second.gdb"), {});
   messages_->QueueAnswer(MessageBoxResult::No);
-  dialogs_->QueueSave(PlainLocation(In("second.gdb"), platform::CatalogCategory::kFileGdb), "Parcels");
+  dialogs_->QueueSave(PlainLocation(In("second.gdb"), platform::CatalogCategory::kFileGdb),
+                      "Parcels");
   Call call;
   call.path = In("first.gdb");
   call.name = "Streets";
@@ -517,7 +521,8 @@ TEST_F(CreateFeatureClassCreators, ClassIdentityByFeatureType) {
 TEST_F(CreateFeatureClassCreators, GeodatabaseCreatorFeatureTypesAndMissingArguments) {
   WriteFileGdb(In("out.gdb"), {});
   const platform::WorkspacePtr workspace =
-      platform::WorkspaceFactory::ForType(platform::WorkspaceType::FileGeodatabase)->OpenFromFile(In("out.gdb"));
+      platform::WorkspaceFactory::ForType(platform::WorkspaceType::FileGeodatabase)
+          ->OpenFromFile(In("out.gdb"));
   const auto reference = platform::SpatialReference::FromEpsg(32633);
   const std::vector<std::string> before = LayerNames(In("out.gdb"));
 
@@ -574,8 +579,7 @@ TEST_F(CreateFeatureClassCreators, DatasetCreatorKeepsLineAndSimpleEdgeBecomesPo
   EXPECT_EQ(geometry, GeometryType::Polyline);
   EXPECT_EQ(Reports().size(), 1u);  // feature type 8 refused by this platform
 
-  EXPECT_EQ(mgo::CreateDatasetFeatureClass(nullptr, "X", 1, geometry, nullptr, nullptr),
-            nullptr);
+  EXPECT_EQ(mgo::CreateDatasetFeatureClass(nullptr, "X", 1, geometry, nullptr, nullptr), nullptr);
   EXPECT_EQ(Reports().size(), 1u);
 }
 
@@ -584,7 +588,8 @@ TEST_F(CreateFeatureClassCreators, ShapefileCreatorTakesFolderAndNameOfAShapefil
   std::string name = "Roads.shp";
   const std::vector<Field> fields = {MakeField("NAME", FieldType::String, 12)};
   platform::FeatureClassPtr created = mgo::CreateShapefileFeatureClass(
-      Services(), folder, name, platform::SpatialReference::FromEpsg(4326), GeometryType::Point, &fields, false);
+      Services(), folder, name, platform::SpatialReference::FromEpsg(4326), GeometryType::Point,
+      &fields, false);
   ASSERT_NE(created, nullptr) << (Reports().empty() ? "" : Reports()[0]);
   EXPECT_EQ(folder, Folder() + "/");
   EXPECT_EQ(name, "Roads");

@@ -17,10 +17,12 @@ namespace {
 namespace mgo = quillon::MyGeneralOperations;
 
 platform::WorkspacePtr OpenGdb(const std::string& path) {
-  return platform::WorkspaceFactory::ForType(platform::WorkspaceType::FileGeodatabase)->OpenFromFile(path);
+  return platform::WorkspaceFactory::ForType(platform::WorkspaceType::FileGeodatabase)
+      ->OpenFromFile(path);
 }
 platform::WorkspacePtr OpenFolder(const std::string& path) {
-  return platform::WorkspaceFactory::ForType(platform::WorkspaceType::Shapefile)->OpenFromFile(path);
+  return platform::WorkspaceFactory::ForType(platform::WorkspaceType::Shapefile)
+      ->OpenFromFile(path);
 }
 
 // A file geodatabase with the classes Parcels, Parcels_2 and Roads/Streets (in a feature
@@ -49,9 +51,9 @@ TEST_F(UniqueGDBNames, FreeNameStaysTakenNameGetsFirstFreeCounter) {
   };
   const std::vector<Case> cases = {
       {"Rivers", "Rivers", "Rivers"},
-      {"Parcels", "Parcels_3", "Parcels_3"},  // Parcels_2 is taken too
-      {"PARCELS", "PARCELS_3", "PARCELS_3"},  // names match without case
-      {"Streets", "Streets_2", "Streets_2"},  // a class inside a feature dataset counts
+      {"Parcels", "Parcels_3", "Parcels_3"},           // Parcels_2 is taken too
+      {"PARCELS", "PARCELS_3", "PARCELS_3"},           // names match without case
+      {"Streets", "Streets_2", "Streets_2"},           // a class inside a feature dataset counts
       {"tbl_Owners", "tbl_Owners_2", "tbl_Owners_2"},  // tables count for classes and v.v.
   };
   for (const Case& c : cases) {
@@ -70,7 +72,8 @@ TEST_F(UniqueGDBNames, MissingWorkspaceIsReportedAndGivesEmptyText) {
   EXPECT_EQ(mgo::MakeUniqueGDBFeatureClassName(nullptr, name), "");
   EXPECT_EQ(mgo::MakeUniqueGDBTableName(nullptr, name), "");
   ASSERT_EQ(Reports().size(), 2u);
-  EXPECT_NE(Reports()[0].find("MakeUniqueGDBFeatureClassName MyGeneralOperations"), std::string::npos);
+  EXPECT_NE(Reports()[0].find("MakeUniqueGDBFeatureClassName MyGeneralOperations"),
+            std::string::npos);
   EXPECT_NE(Reports()[1].find("MakeUniqueGDBTableName MyGeneralOperations"), std::string::npos);
 }
 
@@ -85,12 +88,12 @@ TEST_F(CheckIfExists, ClassesAndTablesAnswerBothTestsAndFailuresAreFalse) {
     bool exists;
   };
   const std::vector<Case> cases = {
-      {workspace_, "Parcels", true},   {workspace_, "parcels", true},
-      {workspace_, "Streets", true},   {workspace_, "tbl_Owners", true},
-      {workspace_, "Rivers", false},   {workspace_, "", false},
+      {workspace_, "Parcels", true},    {workspace_, "parcels", true},
+      {workspace_, "Streets", true},    {workspace_, "tbl_Owners", true},
+      {workspace_, "Rivers", false},    {workspace_, "", false},
       {workspace_, "bad name!", false}, {folder, "Roads", true},
-      {folder, "Roads.shp", true},     {folder, "ROADS", true},
-      {folder, "Rivers", false},       {nullptr, "Parcels", false},
+      {folder, "Roads.shp", true},      {folder, "ROADS", true},
+      {folder, "Rivers", false},        {nullptr, "Parcels", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(mgo::CheckIfFeatureClassExists(c.workspace, c.name), c.exists) << c.name;

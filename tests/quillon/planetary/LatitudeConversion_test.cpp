@@ -60,9 +60,7 @@ class LatitudeConversion : public quillon::test::RecordingReportsTest {
     RecordingReportsTest::ExpectOneReport(routine + " MyGeometricOperations Line : ", number,
                                           ::testing::HasSubstr(text));
   }
-  void ExpectNothingShown() {
-    EXPECT_TRUE(Reports().empty()) << Reports().front();
-  }
+  void ExpectNothingShown() { EXPECT_TRUE(Reports().empty()) << Reports().front(); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -271,9 +269,9 @@ TEST_F(LatitudeConversion, PointGetsConvertedCoordinatesAndNoZ) {
 TEST_F(LatitudeConversion, MultipartGeometriesConvertEveryVertex) {
   const auto mars = Mars();
   auto polygon = quillon::test::MakePolygon({
-      {{0, 0}, {0, 40}, {40, 40}, {40, 0}},        // exterior, clockwise
-      {{10, 10}, {30, 10}, {30, 30}, {10, 30}},    // hole
-      {{100, -60}, {100, -20}, {140, -20}},        // second exterior
+      {{0, 0}, {0, 40}, {40, 40}, {40, 0}},      // exterior, clockwise
+      {{10, 10}, {30, 10}, {30, 30}, {10, 30}},  // hole
+      {{100, -60}, {100, -20}, {140, -20}},      // second exterior
   });
   auto polyline = std::make_shared<platform::Polyline>();
   polyline->AddPath(platform::Path::FromPoints(
@@ -344,8 +342,7 @@ TEST_F(LatitudeConversion, NonPositiveAxesAreReadFromTheGeometrysSpheroid) {
     double a, b;
   };
   const auto wgs = platform::SpatialReference::FromEpsg(4326);
-  const Case cases[] = {{Mars(), 0, 0}, {Mars(), -1, kMarsB}, {Mars(), kMarsA, kNaN},
-                        {wgs, 0, 0}};
+  const Case cases[] = {{Mars(), 0, 0}, {Mars(), -1, kMarsB}, {Mars(), kMarsA, kNaN}, {wgs, 0, 0}};
   for (const Case& c : cases) {
     for (Dir dir : {Dir::ToGraphic, Dir::ToCentric}) {
       auto point = std::make_shared<platform::Point>(10, 45);
@@ -385,11 +382,11 @@ TEST_F(LatitudeConversion, ZeroAxesOnProjectedGeometryReportTheSpatialReference)
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);
     ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_NE(Reports()[0].find(std::string("Unexpected Spatial Reference:\r\nThe function '") +
-                                c.name +
-                                "' only accepts geometries with geographic projections.\r\n"
-                                "This geometry has spatial reference 'WGS_1984_UTM_Zone_33N..."),
-              std::string::npos);
+    EXPECT_NE(
+        Reports()[0].find(std::string("Unexpected Spatial Reference:\r\nThe function '") + c.name +
+                          "' only accepts geometries with geographic projections.\r\n"
+                          "This geometry has spatial reference 'WGS_1984_UTM_Zone_33N..."),
+        std::string::npos);
     dialog_->Clear();
   }
   // An unknown system is not geographic either.
@@ -419,10 +416,9 @@ TEST_F(LatitudeConversion, PositiveAxesConvertAnyGeometry) {
 
 TEST_F(LatitudeConversion, OtherKindsReportTheGeometryKind) {
   const auto mars = Mars();
-  std::vector<GeometryPtr> others{std::make_shared<platform::Envelope>(0, 0, 10, 10),
-                                  std::make_shared<platform::GeometryBag>(),
-                                  std::make_shared<platform::Path>(
-                                      platform::Path::FromPoints({{0, 0}, {1, 1}}))};
+  std::vector<GeometryPtr> others{
+      std::make_shared<platform::Envelope>(0, 0, 10, 10), std::make_shared<platform::GeometryBag>(),
+      std::make_shared<platform::Path>(platform::Path::FromPoints({{0, 0}, {1, 1}}))};
   struct Case {
     Dir dir;
     const char* name;
@@ -438,10 +434,10 @@ TEST_F(LatitudeConversion, OtherKindsReportTheGeometryKind) {
       EXPECT_EQ(a, kMarsA);
       EXPECT_EQ(b, kMarsB);
       ASSERT_EQ(Reports().size(), 1u);
-      EXPECT_NE(Reports()[0].find(std::string("Unexpected Geometry Type:\r\nThe function '") +
-                                  c.name +
-                                  "' only accepts points, polylines, polygons or multipoints."),
-                std::string::npos);
+      EXPECT_NE(
+          Reports()[0].find(std::string("Unexpected Geometry Type:\r\nThe function '") + c.name +
+                            "' only accepts points, polylines, polygons or multipoints."),
+          std::string::npos);
       dialog_->Clear();
     }
   }
@@ -473,8 +469,8 @@ TEST_F(LatitudeConversion, EmptyGeometriesGiveEmptyResults) {
 TEST_F(LatitudeConversion, GeometryFailuresAreReportedWithNoGeometry) {
   auto nanVertex = std::make_shared<platform::Polyline>();
   nanVertex->AddPath(platform::Path::FromPoints({{0, 0}, {1, kNaN}, {2, 2}}));
-  auto infVertex = std::make_shared<platform::Multipoint>(
-      quillon::test::MakeMultipoint({{0, 10}, {kInf, 20}}));
+  auto infVertex =
+      std::make_shared<platform::Multipoint>(quillon::test::MakeMultipoint({{0, 10}, {kInf, 20}}));
   auto noSpatialReference = std::make_shared<platform::Point>(1, 2);
   struct Case {
     const char* name;

@@ -11,10 +11,10 @@
 #include <chrono>
 #include <string>
 
+#include "ProgressTestSupport.h"
 #include "platform/ui/Twips.h"
 #include "quillon/progress_ui/frmVelProgressMeter.h"
 #include "quillon/progress_ui/frmVelProgressPercent.h"
-#include "ProgressTestSupport.h"
 
 namespace quillon {
 namespace {
@@ -61,7 +61,8 @@ TYPED_TEST(ProgressDialogTest, LoadSetsTheStartTextsAndFrame) {
   EXPECT_EQ(this->Text(dialog.lblIndex()), "-----");
   EXPECT_EQ(dialog.icnProgressLine()->width(), 0);
   const auto now = test::TestStart() + 250ms;
-  EXPECT_EQ(this->Text(dialog.lblBeginTime()), "Began Job: " + ShortDateText(now) + " " + ClockTimeText(now));
+  EXPECT_EQ(this->Text(dialog.lblBeginTime()),
+            "Began Job: " + ShortDateText(now) + " " + ClockTimeText(now));
   EXPECT_EQ(dialog.LastTimeUpdate(), now);
   EXPECT_EQ(dialog.RefreshPercent(), 0.0f);
   EXPECT_TRUE(dialog.Timer1()->isActive());
@@ -119,7 +120,8 @@ TYPED_TEST(ProgressDialogTest, LightAndFullUpdates) {
     EXPECT_EQ(this->Text(dialog->lblPercentDone()), c.percent) << c.name;
     EXPECT_FLOAT_EQ(dialog->RefreshPercent(), c.full ? 0.1f : 0.0f) << c.name;
     if (!c.full) {
-      EXPECT_EQ(this->Text(dialog->lblTimeLeft()), "Estimated time remaining: ---:---:---") << c.name;
+      EXPECT_EQ(this->Text(dialog->lblTimeLeft()), "Estimated time remaining: ---:---:---")
+          << c.name;
       EXPECT_EQ(dialog->icnProgressLine()->width(), 0) << c.name;
     }
     dialog.release()->Frame()->Close();

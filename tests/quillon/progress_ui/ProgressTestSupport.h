@@ -18,9 +18,9 @@
 
 #include "platform/framework/Application.h"
 #include "platform/ui/Twips.h"
-#include "quillon/startup/RegisterClasses.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/progress/ProgressTime.h"
+#include "quillon/startup/RegisterClasses.h"
 #include "support/QtTestApplication.h"
 #include "support/RecordingServices.h"
 
@@ -55,7 +55,8 @@ class ProgressTest : public RecordingServicesTest {
     application_->Services() = Services();
     application_->Services().Clock = clock_;
     application_->Startup(ExtensionProgIds(), {});
-    extension_ = std::dynamic_pointer_cast<clsExtension>(application_->FindExtension(kExtensionUid));
+    extension_ =
+        std::dynamic_pointer_cast<clsExtension>(application_->FindExtension(kExtensionUid));
     ASSERT_NE(extension_, nullptr);
   }
   void TearDown() override {
@@ -68,12 +69,12 @@ class ProgressTest : public RecordingServicesTest {
   // A click delivered the next time events are processed, as a user's click during a job.
   static void PostClick(QPushButton* button) {
     const QPointF at(3, 3);
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at,
-                                                        button->mapToGlobal(at), Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at,
-                                                        button->mapToGlobal(at), Qt::LeftButton,
-                                                        Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonPress, at, button->mapToGlobal(at),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonRelease, at, button->mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
   }
   // A click now, through the widget's mouse events.
   static void Click(QPushButton* button) {

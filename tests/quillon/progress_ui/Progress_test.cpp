@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QApplication>
 #include <QObject>
 #include <QPushButton>
 #include <QTextEdit>
@@ -14,17 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "quillon/util/MyGeneralOperations_Time.h"
+#include "ProgressTestSupport.h"
 #include "quillon/progress_ui/frmVelProgressMeter.h"
 #include "quillon/progress_ui/frmVelProgressPercent.h"
-#include "ProgressTestSupport.h"
+#include "quillon/util/MyGeneralOperations_Time.h"
 
 namespace quillon {
 namespace {
 
 using namespace std::chrono_literals;
 
-const ProgressTexts kPointTexts{"Calculating Geometry on Roads", "Calculating Geometry on Points...",
+const ProgressTexts kPointTexts{"Calculating Geometry on Roads",
+                                "Calculating Geometry on Points...",
                                 "Calculating Point Attributes..."};
 
 class Progress : public test::ProgressTest {
@@ -44,7 +45,8 @@ class Progress : public test::ProgressTest {
     return processed;
   }
   static bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
   }
 };
 
@@ -55,20 +57,27 @@ TEST_F(Progress, CalcTimeLeftTexts) {
     const char* text;
   } cases[] = {
       {40, 250, 1000,
-       "Calculating Geometry on Roads.....[record #250 of 1000  ---  25%].....Est. Time Left = 0:02:00..."},
+       "Calculating Geometry on Roads.....[record #250 of 1000  ---  25%].....Est. Time Left = "
+       "0:02:00..."},
       // 716 s * 3,000,000 passes the 32-bit range: the estimate is 2148 s, 1432 s left.
       {716, 1000000, 3000000,
-       "Calculating Geometry on Roads.....[record #1000000 of 3000000  ---  33.33%].....Est. Time Left = 0:23:52..."},
+       "Calculating Geometry on Roads.....[record #1000000 of 3000000  ---  33.33%].....Est. Time "
+       "Left = 0:23:52..."},
       {716, 1, 3000000,
-       "Calculating Geometry on Roads.....[record #1 of 3000000  ---  0%].....Est. Time Left = 596666:28:04..."},
-      {0, 1, 1, "Calculating Geometry on Roads.....[record #1 of 1  ---  100%].....Est. Time Left = 0:00:00..."},
-      {3, 1, 8, "Calculating Geometry on Roads.....[record #1 of 8  ---  12.5%].....Est. Time Left = 0:00:21..."},
+       "Calculating Geometry on Roads.....[record #1 of 3000000  ---  0%].....Est. Time Left = "
+       "596666:28:04..."},
+      {0, 1, 1,
+       "Calculating Geometry on Roads.....[record #1 of 1  ---  100%].....Est. Time Left = "
+       "0:00:00..."},
+      {3, 1, 8,
+       "Calculating Geometry on Roads.....[record #1 of 8  ---  12.5%].....Est. Time Left = "
+       "0:00:21..."},
   };
   for (const Case& c : cases) {
     clock_->Set(test::TestStart() + std::chrono::seconds(c.elapsedSeconds));
-    EXPECT_EQ(CalcTimeLeft(kPointTexts.StatusHead, test::TestStart(), c.number, c.count,
-                           clock_->Now()),
-              c.text);
+    EXPECT_EQ(
+        CalcTimeLeft(kPointTexts.StatusHead, test::TestStart(), c.number, c.count, clock_->Now()),
+        c.text);
   }
 }
 
@@ -148,7 +157,8 @@ TEST_F(Progress, DialogSetUpAndLogEntries) {
   EXPECT_EQ(job.LogText(), expected);
   EXPECT_EQ(dialog->txtDetailsText(), expected);
   EXPECT_EQ(dialog->lblIndex()->text().toStdString(), "Performing Calculations...");
-  EXPECT_EQ(dialog->lblRecordNumber()->text().toStdString(), "Calculating Point Attributes...4 of 4...");
+  EXPECT_EQ(dialog->lblRecordNumber()->text().toStdString(),
+            "Calculating Point Attributes...4 of 4...");
   EXPECT_EQ(dialog->lblPercentDone()->text().toStdString(), "(100%)");
 
   clock_->Advance(2s);
@@ -221,11 +231,10 @@ TEST_F(Progress, StopClickedDuringTheJobEndsItBeforeTheRecord) {
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());  // "Close When Finished..." unchecked: stays open
     // The note goes to the box, not to the job's copy of the log.
-    const std::string note = "\r\nOperation cancelled prematurely at " +
-                             LongDateText(test::TestStart() + 3s) + ";  " +
-                             LongTimeText(test::TestStart() + 3s) + "\r\n" + std::string(57, '-') +
-                             "\r\n" +
-                             MyGeneralOperations::ReturnTimeElapsed(test::TestStart(), test::TestStart() + 3s);
+    const std::string note =
+        "\r\nOperation cancelled prematurely at " + LongDateText(test::TestStart() + 3s) + ";  " +
+        LongTimeText(test::TestStart() + 3s) + "\r\n" + std::string(57, '-') + "\r\n" +
+        MyGeneralOperations::ReturnTimeElapsed(test::TestStart(), test::TestStart() + 3s);
     EXPECT_EQ(dialog->txtDetailsText(), job.LogText() + note);
     EXPECT_NE(job.LogText().find("Working on Feature 3 of 10..."), std::string::npos);
     job.Finish();  // after a stop: no completion entry
@@ -331,7 +340,8 @@ TEST_F(Progress, ClosingTheFrameMidJobLeavesTheJobRunningWithoutTheDialog) {
     EXPECT_EQ(processed, 6) << c.name;
     EXPECT_FALSE(job.Stopped()) << c.name;
     EXPECT_EQ(job.Dialog(), nullptr) << c.name;
-    EXPECT_TRUE(EndsWith(application_->StatusBar().Message(0), "[record #6 of 6  ---  100%].....Est. Time Left = 0:00:00..."));
+    EXPECT_TRUE(EndsWith(application_->StatusBar().Message(0),
+                         "[record #6 of 6  ---  100%].....Est. Time Left = 0:00:00..."));
     job.Finish();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(dialog) << c.name;
@@ -351,7 +361,8 @@ TEST_F(Progress, EmptyJobsAndFailedSetUpsLeaveTheHostClean) {
     job.Dialog()->Frame()->Close();
   }
   auto bare = std::make_shared<platform::Application>();
-  EXPECT_THROW(ProgressJob(bare, kPointTexts, 5, true, ProgressDialogKind::Percent), platform::Error);
+  EXPECT_THROW(ProgressJob(bare, kPointTexts, 5, true, ProgressDialogKind::Percent),
+               platform::Error);
   EXPECT_TRUE(bare->CommandsEnabled());
   EXPECT_FALSE(bare->StatusBar().ProgressBarVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -386,7 +397,8 @@ TEST_F(Progress, BailOutOfProgressPollsOnlyTheTwoDialogs) {
   auto bare = std::make_shared<platform::Application>();
   EXPECT_FALSE(BailOutOfProgress(&dialog, bare));
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_NE(Reports()[0].find("BailOutOfProgress modCalcGeometry"), std::string::npos) << Reports()[0];
+  EXPECT_NE(Reports()[0].find("BailOutOfProgress modCalcGeometry"), std::string::npos)
+      << Reports()[0];
   EXPECT_EQ(GetExtension(bare), nullptr);
   dialog.Frame()->Close();
 }

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <string>
 
+#include "ProgressTestSupport.h"
 #include "platform/ui/Twips.h"
 #include "quillon/progress_ui/Progress.h"
-#include "ProgressTestSupport.h"
 
 namespace quillon {
 namespace {
@@ -28,12 +28,18 @@ TEST_F(frmVelProgressMeterTest, ControlsAtTheirPlacesInTwips) {
   frmVelProgressMeter dialog;
   dialog.chkClose();
   const Place places[] = {
-      {"txtDetails", 45, 2310, 5055, 2430},   {"chkClose", 75, 1965, 2340, 285},
-      {"cmdDetails", 2655, 1935, 1320, 315},  {"Picture1", 3825, 30, 1305, 345},
-      {"lblCurrentTime", 120, 30, 1020, 225}, {"pct_barBorder", 15, 1560, 4215, 300},
-      {"cmdStop", 4005, 1935, 1080, 315},     {"lblTimeLeft", 90, 975, 0, 0},
-      {"lblIndex", 90, 720, 0, 0},            {"lblRecordNumber", 90, 450, 0, 0},
-      {"lblEstCompletionTime", 90, 1245, 0, 0}, {"lblBeginTime", 90, 90, 0, 0},
+      {"txtDetails", 45, 2310, 5055, 2430},
+      {"chkClose", 75, 1965, 2340, 285},
+      {"cmdDetails", 2655, 1935, 1320, 315},
+      {"Picture1", 3825, 30, 1305, 345},
+      {"lblCurrentTime", 120, 30, 1020, 225},
+      {"pct_barBorder", 15, 1560, 4215, 300},
+      {"cmdStop", 4005, 1935, 1080, 315},
+      {"lblTimeLeft", 90, 975, 0, 0},
+      {"lblIndex", 90, 720, 0, 0},
+      {"lblRecordNumber", 90, 450, 0, 0},
+      {"lblEstCompletionTime", 90, 1245, 0, 0},
+      {"lblBeginTime", 90, 90, 0, 0},
   };
   ASSERT_NO_FATAL_FAILURE(test::ExpectAtPlacesInTwips(dialog, places));
   EXPECT_EQ(dialog.findChild<QWidget*>("lblPercentDone")->y(), TwipsToPixels(1560));

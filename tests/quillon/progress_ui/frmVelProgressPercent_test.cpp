@@ -10,9 +10,9 @@
 #include <chrono>
 #include <string>
 
+#include "ProgressTestSupport.h"
 #include "platform/ui/Twips.h"
 #include "quillon/progress_ui/Progress.h"
-#include "ProgressTestSupport.h"
 
 namespace quillon {
 namespace {
@@ -28,12 +28,18 @@ TEST_F(frmVelProgressPercentTest, ControlsAtTheirPlacesInTwips) {
   frmVelProgressPercent dialog;
   dialog.chkClose();
   const Place places[] = {
-      {"txtDetails", 45, 2310, 5055, 2430},   {"chkClose", 75, 1965, 2340, 285},
-      {"cmdDetails", 2685, 1935, 1320, 315},  {"Picture1", 3885, 30, 1260, 390},
-      {"lblCurrentTime", 75, 75, 1020, 225},  {"pct_barBorder", 15, 1560, 4215, 300},
-      {"cmdStop", 4050, 1935, 1080, 315},     {"lblTimeLeft", 90, 980, 0, 0},
-      {"lblIndex", 90, 715, 0, 0},            {"lblRecordNumber", 90, 450, 0, 0},
-      {"lblEstCompletionTime", 90, 1245, 0, 0}, {"lblPercentDone", 4395, 1560, 705, 300},
+      {"txtDetails", 45, 2310, 5055, 2430},
+      {"chkClose", 75, 1965, 2340, 285},
+      {"cmdDetails", 2685, 1935, 1320, 315},
+      {"Picture1", 3885, 30, 1260, 390},
+      {"lblCurrentTime", 75, 75, 1020, 225},
+      {"pct_barBorder", 15, 1560, 4215, 300},
+      {"cmdStop", 4050, 1935, 1080, 315},
+      {"lblTimeLeft", 90, 980, 0, 0},
+      {"lblIndex", 90, 715, 0, 0},
+      {"lblRecordNumber", 90, 450, 0, 0},
+      {"lblEstCompletionTime", 90, 1245, 0, 0},
+      {"lblPercentDone", 4395, 1560, 705, 300},
       {"lblBeginTime", 90, 150, 3645, 360},
   };
   ASSERT_NO_FATAL_FAILURE(test::ExpectAtPlacesInTwips(dialog, places));

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "quillon/util/MyGeneralOperations_Time.h"
 #include "quillon/dialogs/RtfReader.h"
+#include "quillon/util/MyGeneralOperations_Time.h"
 #include "support/QtTestApplication.h"
 
 namespace quillon {
@@ -36,8 +36,8 @@ class ReportTextTest : public ::testing::Test {
                                       const std::vector<std::string>& fields,
                                       const std::string& problems) {
     const std::string time = MyGeneralOperations::ReturnTimeElapsedRTF(
-        std::chrono::system_clock::time_point{}, std::chrono::system_clock::time_point{} +
-                                                     std::chrono::seconds(65), 8);
+        std::chrono::system_clock::time_point{},
+        std::chrono::system_clock::time_point{} + std::chrono::seconds(65), 8);
     return FillTemplate(StandardReportTemplate(SuccessTitle("Polygons to Label Points")),
                         {{kProbReport, ProblemReport(kEmptyGeometriesHeading, problems)},
                          {kFieldReport, FieldReport(fields)},
@@ -58,10 +58,10 @@ TEST_F(ReportTextTest, EscapingOfDataText) {
       {"plain name_1", "plain name_1"},
       {R"(C:\Data\out.shp)", R"(C:\\Data\\out.shp)"},
       {R"(zzzFClass {x}\par)", R"(zzzFClass \{x\}\\par)"},
-      {"caf\u00e9 \u20ac \u0153", R"(caf\'e9 \'80 \'9c)"},          // cp1252 beyond Latin-1 too
-      {"\u0394\u03bb \u4e2d", R"(\u916?\u955? \u20013?)"},          // outside cp1252
-      {"\uff21", R"(\u-223?)"},                                       // above 0x7FFF: negative
-      {"\U0001F639", R"(\u-10179?\u-8647?)"},                         // a surrogate pair
+      {"caf\u00e9 \u20ac \u0153", R"(caf\'e9 \'80 \'9c)"},  // cp1252 beyond Latin-1 too
+      {"\u0394\u03bb \u4e2d", R"(\u916?\u955? \u20013?)"},  // outside cp1252
+      {"\uff21", R"(\u-223?)"},                             // above 0x7FFF: negative
+      {"\U0001F639", R"(\u-10179?\u-8647?)"},               // a surrogate pair
       {"a\tb\r\nc\nd\re", R"(a\tab b\line c\line d\line e)"},
       {"bad\xff\x81 byte\x01", R"(bad\'ff byte)"},  // not UTF-8: cp1252 byte or dropped
   };
@@ -76,8 +76,8 @@ TEST_F(ReportTextTest, EscapedTextReadsBackAsWritten) {
                          "\u00c5ngstr\u00f6m \u2013 \u0141\u00f3d\u017a \u6771\u4eac \U0001F30D"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
-    auto document = RtfToDocument(std::string("{\\rtf1\\ansi\\ansicpg1252\\uc1 ") +
-                                  EscapeRtf(text) + "}");
+    auto document =
+        RtfToDocument(std::string("{\\rtf1\\ansi\\ansicpg1252\\uc1 ") + EscapeRtf(text) + "}");
     EXPECT_EQ(document->toPlainText().toStdString(), text);
   }
 }
@@ -99,7 +99,8 @@ TEST_F(ReportTextTest, OnePassNeverRescansInsertedText) {
 
 TEST_F(ReportTextTest, StandardLayoutIsExact) {
   const std::string expected =
-      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fcharset0 "
+      "Arial;}}\r\n"
       "{\\*\\generator Msftedit 5.41.15.1507;}\\viewkind4\\uc1\\pard\\qc\\b\\f0\\fs16 "
       "Vertices Successful:\\par\r\n"
       "\\pard ---------------------------------------------\\par\r\n"
@@ -127,9 +128,8 @@ TEST_F(ReportTextTest, StandardLayoutIsExact) {
 }
 
 TEST_F(ReportTextTest, ConversionReportRendersItsTemplate) {
-  const std::string rtf =
-      ConversionReport(R"(zzzFClass {x}\par)", R"(C:\Data\out.shp)", {},
-                       ProblemItem(3) + kCrLf + ProblemItem(17) + kCrLf);
+  const std::string rtf = ConversionReport(R"(zzzFClass {x}\par)", R"(C:\Data\out.shp)", {},
+                                           ProblemItem(3) + kCrLf + ProblemItem(17) + kCrLf);
   EXPECT_EQ(rtf.find("zzzProbReport"), std::string::npos);
   EXPECT_EQ(rtf.find("TimeSpentString"), std::string::npos);
   EXPECT_EQ(rtf.find("zzzRunningProblems"), std::string::npos);
@@ -192,14 +192,10 @@ TEST_F(ReportTextTest, FailureAndCancellationReports) {
   EXPECT_EQ(failure.substr(failure.size() - 3), "}\r\n");
   const std::vector<std::string> failureLines = Lines(failure);
   const std::vector<std::string> expectedFailure = {
-      "!!!  Vertices Failed  !!!",
-      std::string(45, '-'),
-      "Module = modCreateVertices",
-      "Function = ConvertToVertices",
-      "Line Number = 212",
-      R"(Error 91:  Object {not} set in C:\x)",
-      std::string(58, '-'),
-      "Analyzing Record #7",
+      "!!!  Vertices Failed  !!!",  std::string(45, '-'),
+      "Module = modCreateVertices", "Function = ConvertToVertices",
+      "Line Number = 212",          R"(Error 91:  Object {not} set in C:\x)",
+      std::string(58, '-'),         "Analyzing Record #7",
   };
   EXPECT_EQ(failureLines, expectedFailure);
 

@@ -22,17 +22,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/framework/MessageBoxService.h"
 #include "platform/desktop/MainWindow.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/CatalogSaveDialog.h"
 #include "platform/framework/ClipboardService.h"
-#include "platform/ui/PrinterService.h"
+#include "platform/framework/MessageBoxService.h"
 #include "platform/framework/ShellService.h"
 #include "platform/framework/SpatialReferenceDialog.h"
+#include "platform/ui/PrinterService.h"
 #include "quillon/errors/ErrorHandling.h"
-#include "quillon/startup/RegisterClasses.h"
 #include "quillon/resources/Resources.h"
+#include "quillon/startup/RegisterClasses.h"
 #include "support/ModalScript.h"
 #include "support/QtTestApplication.h"
 

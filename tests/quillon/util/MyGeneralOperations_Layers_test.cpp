@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "quillon/output_datasets/CreateTestSupport.h"
 #include "platform/carto/Layer.h"
 #include "platform/carto/Map.h"
+#include "quillon/output_datasets/CreateTestSupport.h"
 #include "quillon/util/MyGeneralOperations_Numbers.h"
 
 namespace quillon::create_test {
@@ -65,7 +65,8 @@ class LayersByType : public CreateFixture {
     Append(map, std::make_shared<platform::TinLayer>("Tin", "/data/tin", true));
     Append(map, std::make_shared<platform::TinLayer>("Broken tin", "/data/tin2", false));
     Append(map, std::make_shared<platform::ExtendedFeatureLayer>("Extended", "/data/e", true));
-    Append(map, std::make_shared<platform::ExtendedFeatureLayer>("Broken extended", "/data/f", false));
+    Append(map,
+           std::make_shared<platform::ExtendedFeatureLayer>("Broken extended", "/data/f", false));
     auto outer = std::make_shared<platform::GroupLayer>("Outer group");
     auto inner = std::make_shared<platform::GroupLayer>("Inner group");
     inner->Add(Feature("polys", "Polygons"));
@@ -80,7 +81,8 @@ class LayersByType : public CreateFixture {
 
 TEST_F(LayersByType, EmptyMapGivesEmptyList) {
   const platform::Map map;
-  for (std::int32_t mask : {1, 4, 120, 511}) EXPECT_TRUE(mgo::ReturnLayersByType(map, mask).empty());
+  for (std::int32_t mask : {1, 4, 120, 511})
+    EXPECT_TRUE(mgo::ReturnLayersByType(map, mask).empty());
   EXPECT_TRUE(Reports().empty());
 }
 
@@ -114,7 +116,8 @@ TEST_F(LayersByType, MasksSelectKindsInMapOrderWithTablesLast) {
       {128, {"Tin"}},
       {256, {"Extended"}},
       {4, {"Table A", "Broken table"}},
-      {1 + 4, {"Points", "Lines", "Polygons", "Multipoints", "Lines again", "Table A", "Broken table"}},
+      {1 + 4,
+       {"Points", "Lines", "Polygons", "Multipoints", "Lines again", "Table A", "Broken table"}},
       {511,
        {"Points", "Lines", "Raster", "Tin", "Extended", "Polygons", "Multipoints", "Lines again",
         "Table A", "Broken table"}},
@@ -125,7 +128,8 @@ TEST_F(LayersByType, MasksSelectKindsInMapOrderWithTablesLast) {
       {-1, {}},
       {INT32_MIN, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Names(mgo::ReturnLayersByType(map, c.mask)), c.expected) << c.mask;
+  for (const Case& c : cases)
+    EXPECT_EQ(Names(mgo::ReturnLayersByType(map, c.mask)), c.expected) << c.mask;
   EXPECT_TRUE(Reports().empty());
 }
 

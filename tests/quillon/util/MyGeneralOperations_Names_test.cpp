@@ -46,7 +46,9 @@ TEST_F(MyGeneralOperationsNames, ReturnDBASEFieldNameCleansAndCuts) {
       {"LongFieldName12", "LongFieldN"},
       {"my field!", "my_field_"},
       {"_x", "z_x"},
-      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr__e"},  // one "_" per character, not per byte
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e",
+       "Gr__e"},  // one "_" per character, not per byte
       {"\xC3\xA9t\xC3\xA9", "z_t_"},
   };
   for (const Case& c : cases) {

@@ -61,8 +61,8 @@ TEST_F(MyGeneralOperationsNumbers, TrimZerosAndDecimalsReadsNumberTextsStrictly)
   for (const Case& c : cases) EXPECT_EQ(TrimZerosAndDecimals(c.text, true), c.expected) << c.text;
   EXPECT_TRUE(Reports().empty());
 
-  for (const std::string text : {"", "abc", "1,234", "1.2.3", "inf", "nan", "0x10", "1e", "1e999",
-                                 "\t1", "1 2", "."}) {
+  for (const std::string text :
+       {"", "abc", "1,234", "1.2.3", "inf", "nan", "0x10", "1e", "1e999", "\t1", "1 2", "."}) {
     dialog_->Clear();
     EXPECT_EQ(TrimZerosAndDecimals(text, false), "") << "'" << text << "'";
     ASSERT_EQ(Reports().size(), 1u) << "'" << text << "'";
@@ -71,8 +71,8 @@ TEST_F(MyGeneralOperationsNumbers, TrimZerosAndDecimalsReadsNumberTextsStrictly)
 }
 
 TEST_F(MyGeneralOperationsNumbers, TrimZerosAndDecimalsRefusesNumbersThatAreNotFinite) {
-  for (double value : {std::numeric_limits<double>::infinity(),
-                       std::numeric_limits<double>::quiet_NaN()}) {
+  for (double value :
+       {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     dialog_->Clear();
     EXPECT_EQ(TrimZerosAndDecimals(value, true), "");
     ASSERT_EQ(Reports().size(), 1u);
@@ -86,15 +86,18 @@ TEST_F(MyGeneralOperationsNumbers, ConvertLongBinaryPadsToTheWidth) {
     std::string expected;
   };
   const Case cases[] = {
-      {256, 9, "100000000"}, {511, 9, "111111111"}, {6, 2, "110"},       {5, 2, "101"},
-      {5, 9, "000000101"},   {1, 9, "000000001"},   {1, 0, "1"},         {120, 9, "001111000"},
+      {256, 9, "100000000"}, {511, 9, "111111111"},
+      {6, 2, "110"},         {5, 2, "101"},
+      {5, 9, "000000101"},   {1, 9, "000000001"},
+      {1, 0, "1"},           {120, 9, "001111000"},
       {1, -4, "1"},          {2147483647, 9, std::string(31, '1')},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ConvertLongBinary(c.number, c.width), c.expected) << c.number << ", " << c.width;
   // Agrees with std::bitset on every mask the layer lists use.
   for (std::int32_t mask = 1; mask <= 511; ++mask)
-    ASSERT_EQ(ConvertLongBinary(mask, 9), std::bitset<9>(static_cast<unsigned long>(mask)).to_string());
+    ASSERT_EQ(ConvertLongBinary(mask, 9),
+              std::bitset<9>(static_cast<unsigned long>(mask)).to_string());
   EXPECT_TRUE(Reports().empty());
 }
 
@@ -103,7 +106,8 @@ TEST_F(MyGeneralOperationsNumbers, ConvertLongBinaryRefusesNumbersBelowOne) {
     dialog_->Clear();
     EXPECT_EQ(ConvertLongBinary(number, 9), "") << number;
     ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_THAT(Reports()[0], ::testing::HasSubstr("\tConvertLongBinary MyGeneralOperations Line : "));
+    EXPECT_THAT(Reports()[0],
+                ::testing::HasSubstr("\tConvertLongBinary MyGeneralOperations Line : "));
   }
 }
 

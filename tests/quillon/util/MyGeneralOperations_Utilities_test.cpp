@@ -3,8 +3,8 @@
 
 #include "DatasetsTestSupport.h"
 #include "platform/framework/Application.h"
-#include "platform/framework/UiServices.h"
 #include "platform/framework/TextBox.h"
+#include "platform/framework/UiServices.h"
 
 namespace {
 
@@ -43,10 +43,10 @@ TEST_F(MyGeneralOperationsUtilities, TheFullStopPassesWhileTheTextStaysNumeric) 
     bool passes;
   };
   const Case cases[] = {
-      {"12", 2, true},       {"1.5", 3, false},    {"1.5", 0, false},  // a second point
-      {"", 0, false},        {"5", 0, true},       {"-", 1, false},     {"-12", 1, true},
-      {"-12", 0, false},     {"1,234", 5, true},   {"1,234", 2, true},  {"12.", 1, false},
-      {"12,", 3, true},      {"1.5", 1, false},    {"1e5", 1, false},   {"12", 99, true},
+      {"12", 2, true},   {"1.5", 3, false},  {"1.5", 0, false},  // a second point
+      {"", 0, false},    {"5", 0, true},     {"-", 1, false},    {"-12", 1, true},
+      {"-12", 0, false}, {"1,234", 5, true}, {"1,234", 2, true}, {"12.", 1, false},
+      {"12,", 3, true},  {"1.5", 1, false},  {"1e5", 1, false},  {"12", 99, true},
   };
   for (Filter filter : {&CheckNumericReal, &CheckNumericRealPositive})
     for (const Case& c : cases)

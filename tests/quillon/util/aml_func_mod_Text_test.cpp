@@ -30,11 +30,11 @@ TEST_F(AmlFuncModText, ParseStringSplitsAtTheDelimiter) {
       {"'a.b'.c", '.', {"a.b", "c"}},
       {"ab'c.d'e.f", '.', {"ab c.d e", "f"}},
       {"10", '.', {"10"}},
-      {"a.b.  ", '.', {"a", "b", ""}},      // blanks behind the last delimiter
-      {"'a.b'", '.', {"'a.b'"}},            // the closing quote is the last character
-      {"x.'y.z", '.', {"x", "'y.z"}},       // a quote never closed
+      {"a.b.  ", '.', {"a", "b", ""}},  // blanks behind the last delimiter
+      {"'a.b'", '.', {"'a.b'"}},        // the closing quote is the last character
+      {"x.'y.z", '.', {"x", "'y.z"}},   // a quote never closed
       {"/data/roads.shp", '/', {"", "data", "roads.shp"}},
-      {"a  b   c", ' ', {"a", "b", "c"}},   // a run of blanks separates like one
+      {"a  b   c", ' ', {"a", "b", "c"}},  // a run of blanks separates like one
       {"\xC3\xA9t\xC3\xA9.hiver", '.', {"\xC3\xA9t\xC3\xA9", "hiver"}},
   };
   for (const Case& c : cases) {
@@ -65,15 +65,17 @@ TEST_F(AmlFuncModText, SubstDeletesOrOverwrites) {
   };
   const Case cases[] = {
       {"a.b.c", ".", std::nullopt, "abc"},
-      {"aabb", "ab", std::nullopt, "ab"},     // a joined occurrence before the position stays
+      {"aabb", "ab", std::nullopt, "ab"},  // a joined occurrence before the position stays
       {"a.b.c", ".", "-", "a-b-c"},
-      {"a.b.c", ".", "XY", "aXYXY"},          // each overwrite keeps the length
-      {"ab.", ".", "XYZ", "abX"},             // cut at the text's end
-      {"a..b", "..", "-", "a-.b"},            // a shorter one leaves the rest in place
+      {"a.b.c", ".", "XY", "aXYXY"},  // each overwrite keeps the length
+      {"ab.", ".", "XYZ", "abX"},     // cut at the text's end
+      {"a..b", "..", "-", "a-.b"},    // a shorter one leaves the rest in place
       {"\xC3\xA9.\xC3\xA9", ".", "\xC3\xBC", "\xC3\xA9\xC3\xBC\xC3\xA9"},  // characters, not bytes
-      {"\xC3\xA9.x", ".", "ab", "\xC3\xA9" "ab"},
-      {"abc", "", std::nullopt, "abc"},       // an empty find changes nothing
-      {"abc", "b", "", "abc"},                // nor does an empty replacement
+      {"\xC3\xA9.x", ".", "ab",
+       "\xC3\xA9"
+       "ab"},
+      {"abc", "", std::nullopt, "abc"},  // an empty find changes nothing
+      {"abc", "b", "", "abc"},           // nor does an empty replacement
       {"abc", "z", std::nullopt, "abc"},
   };
   for (const Case& c : cases)
@@ -107,11 +109,13 @@ TEST_F(AmlFuncModText, BasicTrimAvenueTrimsTheRightEndFirst) {
       {"12.5000000000000", "", "0", "12.5"},
       {"3.0000000000000", "", "0", "3."},
       {"3.", "", ".", "3"},
-      {"100", "", "0", "1"},           // it knows nothing of decimal points
-      {"aXbA", "a", "a", "Xb"},        // letters match in either case
-      {"0.500", "0", "0", ".5"},       // right first (0.5), then the left zero
+      {"100", "", "0", "1"},      // it knows nothing of decimal points
+      {"aXbA", "a", "a", "Xb"},   // letters match in either case
+      {"0.500", "0", "0", ".5"},  // right first (0.5), then the left zero
       {"xxx", "x", "x", ""},
-      {"\xC3\xA9" "a\xC3\xA9", "\xC3\xA9", "\xC3\xA9", "a"},
+      {"\xC3\xA9"
+       "a\xC3\xA9",
+       "\xC3\xA9", "\xC3\xA9", "a"},
       {"", "a", "a", ""},
   };
   for (const Case& c : cases) {
@@ -127,10 +131,20 @@ TEST_F(AmlFuncModText, InsertCommasGroupsTheIntegerPart) {
     std::string expected;
   };
   const Case cases[] = {
-      {0, "0"},          {999, "999"},           {1000, "1,000"},         {-1000, "-1,000"},
-      {-123, "-123"},    {1234, "1,234"},        {123456, "123,456"},     {1234567, "1,234,567"},
-      {-1234567, "-1,234,567"}, {1234.5678, "1,234.5678"}, {0.5, "0.5"}, {-0.0, "0"},
-      {2147483647, "2,147,483,647"}, {1e20, "100,000,000,000,000,000,000"},
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {-1000, "-1,000"},
+      {-123, "-123"},
+      {1234, "1,234"},
+      {123456, "123,456"},
+      {1234567, "1,234,567"},
+      {-1234567, "-1,234,567"},
+      {1234.5678, "1,234.5678"},
+      {0.5, "0.5"},
+      {-0.0, "0"},
+      {2147483647, "2,147,483,647"},
+      {1e20, "100,000,000,000,000,000,000"},
   };
   for (const Case& c : cases) EXPECT_EQ(InsertCommas(c.value), c.expected) << c.value;
   EXPECT_TRUE(Reports().empty());

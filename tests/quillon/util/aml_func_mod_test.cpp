@@ -116,18 +116,18 @@ TEST_F(AmlFuncModSystem, FileExistsFindsOnlyVisibleRegularFiles) {
   };
   const Case cases[] = {
       {Path("roads.shp"), true},
-      {Path("alias.dbf"), true},     // a link to a file
+      {Path("alias.dbf"), true},  // a link to a file
       {Path("dangling.prj"), false},
-      {Path("folder.shp"), false},   // folders never
-      {Path(".secret"), false},      // hidden files never
-      {Path("Roads.shp"), false},    // names are case-sensitive here
+      {Path("folder.shp"), false},  // folders never
+      {Path(".secret"), false},     // hidden files never
+      {Path("Roads.shp"), false},   // names are case-sensitive here
       {Path("*.shp"), true},
       {Path("?oads.*"), true},
       {Path("*.txt"), true},
-      {Path("a[1].txt"), true},      // brackets are no wildcards
+      {Path("a[1].txt"), true},  // brackets are no wildcards
       {Path("a[1]*"), true},
       {Path("a1.txt"), false},
-      {Path("*.prj"), false},        // only a dangling link matches
+      {Path("*.prj"), false},  // only a dangling link matches
       {Path(".h*"), false},
       {Path("*.xyz"), false},
       {Path("missing/*.shp"), false},
