@@ -51,6 +51,19 @@ bool IsDirectory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+// How a workspace of that type is named in messages.
+std::string KindName(WorkspaceType type) {
+  switch (type) {
+    case WorkspaceType::Shapefile:
+      return "shapefile folder";
+    case WorkspaceType::FileGeodatabase:
+      return "file geodatabase";
+    case WorkspaceType::PersonalGeodatabase:
+      return "personal geodatabase";
+  }
+  return "workspace";
+}
+
 }  // namespace
 
 bool IsFile(const std::string& path) {
@@ -415,17 +428,7 @@ WorkspaceState::~WorkspaceState() {
   classes.clear();
 }
 
-std::string WorkspaceState::KindText() const {
-  switch (type) {
-    case WorkspaceType::Shapefile:
-      return "shapefile folder";
-    case WorkspaceType::FileGeodatabase:
-      return "file geodatabase";
-    case WorkspaceType::PersonalGeodatabase:
-      return "personal geodatabase";
-  }
-  return "workspace";
-}
+std::string WorkspaceState::KindText() const { return KindName(type); }
 
 void WorkspaceState::CommitTransaction(bool quiet) {
   if (!inTransaction || !dataset) return;
@@ -1038,18 +1041,6 @@ std::map<std::string, std::weak_ptr<Workspace>>& Registry() {
   return registry;
 }
 
-std::string KindName(WorkspaceType type) {
-  switch (type) {
-    case WorkspaceType::Shapefile:
-      return "shapefile folder";
-    case WorkspaceType::FileGeodatabase:
-      return "file geodatabase";
-    case WorkspaceType::PersonalGeodatabase:
-      return "personal geodatabase";
-  }
-  return "workspace";
-}
-
 // Why path is not a workspace of the kind ("" when it is one).
 std::string WorkspaceProblem(const std::string& path, WorkspaceType type) {
   std::error_code ec;
@@ -1107,7 +1098,7 @@ std::shared_ptr<Workspace> WorkspaceFactory::OpenFromFile(const std::string& req
   if (path.empty()) Raise(ErrorNumber::InvalidArgument, "No workspace path was given");
   if (std::string problem = WorkspaceProblem(path, type_); !problem.empty())
     Raise(ErrorNumber::Automation,
-          "Cannot open " + path + " as a " + KindName(type_) + ": " + problem);
+          "Cannot open " + path + " as a " + detail::KindName(type_) + ": " + problem);
   std::error_code ec;
   const std::string key =
       std::to_string(static_cast<int>(type_)) + "|" + fs::weakly_canonical(path, ec).string();
@@ -1165,11 +1156,11 @@ std::shared_ptr<Workspace> WorkspaceFactory::Create(const std::string& folderPat
           "them. Create a file geodatabase (.gdb) instead.");
   const std::string folder = detail::StripTrailingSlashes(folderPath);
   if (name.empty())
-    Raise(ErrorNumber::InvalidArgument, "No name was given for the new " + KindName(type_));
+    Raise(ErrorNumber::InvalidArgument, "No name was given for the new " + detail::KindName(type_));
   if (!detail::IsDirectory(folder))
     Raise(ErrorNumber::Automation, "The folder " + folder + " does not exist");
   if (!detail::CanWrite(folder))
-    Raise(ErrorNumber::Automation, "The " + KindName(type_) + " '" + name +
+    Raise(ErrorNumber::Automation, "The " + detail::KindName(type_) + " '" + name +
                                        "' cannot be created: the folder " + folder +
                                        " is read-only");
   if (name.find('/') != std::string::npos)
