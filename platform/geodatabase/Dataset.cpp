@@ -260,6 +260,9 @@ void Table::Delete() {
   e.dataset = nullptr;
   e.deleted = true;
   s.classes.erase(FoldCase(e.name));
+  // The driver may have destroyed layer objects that it (and the other classes of this
+  // workspace) still point at: every layer is looked up again in a freshly opened dataset.
+  s.ReopenDataset();
 }
 
 const platform::Fields& Table::Fields() const { return entry_->fields; }

@@ -87,6 +87,12 @@ struct WorkspaceState {
   // Commits the open buffering transaction, if any (raises on failure unless quiet).
   void CommitTransaction(bool quiet = false);
   void StartTransactionIfSupported();
+  // Closes the GDAL dataset and opens it again, then looks every cached class up anew: after a
+  // layer is deleted the driver may have destroyed or renumbered layer objects it still lists
+  // (its feature-dataset groups), so no layer pointer taken before may be used. Classes gone
+  // from the file are marked deleted; open cursors reposition on the new layers. Raises when
+  // the dataset does not open again.
+  void ReopenDataset();
   // The entry of a class, opened on first use; nullptr when there is none (no raise).
   std::shared_ptr<ClassEntry> FindEntry(const std::string& name, std::string* problem);
   std::shared_ptr<ClassEntry> OpenShapefileEntry(const std::string& name, std::string* problem);

@@ -445,6 +445,45 @@ void WorkspaceState::StartTransactionIfSupported() {
   if (dataset->StartTransaction(TRUE) == OGRERR_NONE) inTransaction = true;
 }
 
+void WorkspaceState::ReopenDataset() {
+  CommitTransaction(true);
+  for (auto& [key, entry] : classes) {
+    entry->layer = nullptr;
+    entry->dataset = nullptr;
+  }
+  dataset.reset();
+  ErrorCapture capture;
+  dataset =
+      OpenVector(path, !readOnly,
+                 type == WorkspaceType::FileGeodatabase ? kFileGdbDrivers : kPersonalGdbDrivers);
+  if (!dataset) {
+    for (auto& [key, entry] : classes) entry->deleted = true;
+    classes.clear();
+    RaiseGdal("The " + KindText() + " " + path + " could not be opened again", capture);
+  }
+  for (auto it = classes.begin(); it != classes.end();) {
+    ClassEntry& entry = *it->second;
+    OGRLayer* layer = nullptr;
+    for (int i = 0; i < dataset->GetLayerCount() && layer == nullptr; ++i)
+      if (OGRLayer* candidate = dataset->GetLayer(i);
+          candidate != nullptr && EqualsIgnoreCase(candidate->GetName(), entry.name))
+        layer = candidate;
+    if (layer == nullptr) {
+      entry.deleted = true;
+      it = classes.erase(it);
+      continue;
+    }
+    entry.dataset = dataset.get();
+    entry.layer = layer;
+    // The new layer carries no filters and no read position of the cursors.
+    entry.iterationOwner = nullptr;
+    entry.appliedWhere.clear();
+    entry.whereValid = true;
+    entry.spatialApplied = false;
+    ++it;
+  }
+}
+
 std::shared_ptr<ClassEntry> WorkspaceState::FindEntry(const std::string& requested,
                                                       std::string* problem) {
   std::string name = requested;

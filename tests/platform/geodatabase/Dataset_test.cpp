@@ -3,6 +3,7 @@
 // adding fields, deleting datasets with every sidecar file.
 #include "platform/geodatabase/Dataset.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -285,6 +286,78 @@ TEST_F(Dataset, DeleteRemovesAGeodatabaseClassSoTheNameCanBeUsedAgain) {
   ASSERT_NE(ds, nullptr);
   EXPECT_EQ(ds->GetLayerCount(), 1);
   GDALClose(ds);
+}
+
+// Deleting a class inside a feature dataset makes the file-geodatabase driver destroy layer
+// objects it still lists elsewhere (its feature-dataset groups), so a workspace that kept the
+// dataset open read freed memory when it next opened or listed a class. Every other class of
+// the workspace, opened before the deletion or after it, reads its rows afterwards; run under
+// valgrind or AddressSanitizer this showed the invalid read.
+TEST_F(Dataset, DeletingAClassInAFeatureDatasetLeavesTheOtherClassesReadable) {
+  const std::string path = folder_ / "data.gdb";
+  auto write = [&](const std::string& layer, const std::string& featureDataset,
+                   const std::vector<std::string>& wkts) {
+    OgrFixture fixture{.driver = "OpenFileGDB",
+                       .path = path,
+                       .layer = layer,
+                       .type = wkbPoint,
+                       .srs = "EPSG:4326",
+                       .fields = {{.name = "Value", .type = OFTReal}},
+                       .features = Shapes(wkts)};
+    if (!featureDataset.empty()) fixture.options = {"FEATURE_DATASET=" + featureDataset};
+    for (std::size_t i = 0; i < fixture.features.size(); ++i)
+      fixture.features[i].values = {std::to_string(10 * i + 1)};
+    WriteOgrFixture(fixture);
+  };
+  write("Towns", "", {"POINT (1 1)", "POINT (2 2)"});
+  write("Streets", "Roads", {"POINT (3 3)"});
+  write("Paths", "Roads", {"POINT (4 4)", "POINT (5 5)", "POINT (6 6)"});
+  write("Bridges", "Roads", {"POINT (7 7)"});
+  write("Wells", "Water", {"POINT (8 8)", "POINT (9 9)"});
+
+  auto gdb = WorkspaceFactory::ForType(WorkspaceType::FileGeodatabase)->OpenFromFile(path);
+  // Opened before the deletion: their layers are cached.
+  auto towns = gdb->OpenFeatureClass("Towns");
+  auto paths = gdb->OpenFeatureClass("Paths");
+  gdb->OpenFeatureClass("Streets")->Delete();
+
+  EXPECT_FALSE(gdb->FeatureClassExists("Streets"));
+  auto names = gdb->FeatureClassNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Bridges", "Paths", "Towns", "Wells"}));
+  struct Expected {
+    const char* name;
+    const char* featureDataset;
+    std::vector<double> values;
+  };
+  const std::vector<Expected> expected = {{"Towns", "", {1, 11}},
+                                          {"Paths", "Roads", {1, 11, 21}},
+                                          {"Bridges", "Roads", {1}},
+                                          {"Wells", "Water", {1, 11}}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Expected& e : expected) {
+      SCOPED_TRACE(std::string(e.name) + " pass " + std::to_string(pass));
+      auto fc = gdb->OpenFeatureClass(e.name);
+      EXPECT_EQ(fc->FeatureDatasetName(), e.featureDataset);
+      EXPECT_EQ(fc->FeatureCount(), static_cast<std::int32_t>(e.values.size()));
+      const std::int32_t value = fc->FindField("Value");
+      ASSERT_GE(value, 0);
+      std::vector<double> read;
+      auto cursor = fc->Search(nullptr, false);
+      while (auto feature = cursor->NextFeature()) {
+        read.push_back(std::get<double>(feature->Value(value)));
+        EXPECT_FALSE(feature->Shape()->IsEmpty());
+      }
+      EXPECT_EQ(read, e.values);
+    }
+  }
+  // The objects opened before the deletion read through the reopened layers too.
+  EXPECT_EQ(towns->FeatureCount(), 2);
+  EXPECT_EQ(paths->FeatureCount(), 3);
+  auto roads = gdb->OpenFeatureDataset("Roads");
+  auto inRoads = roads->FeatureClassNames();
+  std::sort(inRoads.begin(), inRoads.end());
+  EXPECT_EQ(inRoads, (std::vector<std::string>{"Bridges", "Paths"}));
 }
 
 }  // namespace
