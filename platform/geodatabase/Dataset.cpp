@@ -2,8 +2,11 @@
 // extents, categories, adding fields and deleting datasets.
 #include "platform/geodatabase/Dataset.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
@@ -12,6 +15,8 @@
 namespace platform {
 
 namespace detail {
+
+namespace fs = std::filesystem;
 
 CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind,
                      const QueryFilter* filter, bool recycling,
@@ -61,6 +66,55 @@ void ClassEntry::RequireAlive() const {
 void ClassEntry::RequireWritable() const {
   RequireAlive();
   if (readOnly) Raise(ErrorNumber::Automation, "The dataset " + Describe() + " is read-only");
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
+
+void ClassEntry::RememberOpenFiles() {
+  openFiles.clear();
+  if (workspace == nullptr || workspace->type != WorkspaceType::Shapefile || filePath.empty())
+    return;
+  const fs::path main(filePath);
+  std::vector<std::string> paths = {filePath};
+  if (isFeatureClass)
+    for (const char* ext : {".shx", ".dbf"}) {
+      // The sidecar as the folder spells it (extensions in any letter case).
+      std::error_code ec;
+      for (const auto& item : fs::directory_iterator(main.parent_path(), ec)) {
+        const fs::path& candidate = item.path();
+        if (candidate.stem() == main.stem() &&
+            EqualsIgnoreCase(candidate.extension().string(), ext)) {
+          paths.push_back(candidate.string());
+          break;
+        }
+      }
+    }
+  for (const std::string& path : paths)
+    if (auto identity = IdentityOf(path)) openFiles.emplace_back(path, *identity);
+}
+
+void ClassEntry::RequireSameFiles() {
+  RequireAlive();
+  bool same = true;
+  if (workspace->type == WorkspaceType::Shapefile) {
+    for (const auto& [path, identity] : openFiles)
+      if (IdentityOf(path) != identity) same = false;
+  } else if (workspace->folderIdentity) {
+    same = IdentityOf(workspace->path) == workspace->folderIdentity;
+  }
+  if (same) return;
+  const std::string text = "The data source " + Describe() +
+                           " was deleted or replaced after it was opened; nothing was written";
+  // Opening the class again reads what is on disk now.
+  if (auto it = workspace->classes.find(FoldCase(name));
+      it != workspace->classes.end() && it->second.get() == this)
+    workspace->classes.erase(it);
+  Raise(ErrorNumber::Automation, text);
 }
 
 void ClassEntry::BuildSchema() {
@@ -280,6 +334,7 @@ std::string Table::OIDFieldName() const {
 void Table::AddField(const Field& field) {
   ClassEntry& e = *entry_;
   e.RequireWritable();
+  e.RequireSameFiles();
   detail::WorkspaceState& s = Workspace()->State();
   if (field.Type() == FieldType::OID || field.Type() == FieldType::Geometry)
     Raise(ErrorNumber::InvalidArgument,
@@ -344,11 +399,13 @@ CursorPtr Table::Search(const QueryFilter* filter, bool recycling) {
 }
 
 CursorPtr Table::Update(const QueryFilter* filter, bool recycling) {
+  entry_->RequireSameFiles();
   return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Update, filter,
                             recycling, nullptr, false);
 }
 
 CursorPtr Table::Insert(bool useBuffering) {
+  entry_->RequireSameFiles();
   return detail::MakeCursor(shared_from_this(), detail::CursorState::Kind::Insert, nullptr, false,
                             nullptr, useBuffering);
 }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,16 @@ struct Column {
   int decimals = 0;      // dBASE decimals
   double fastLimit = 0;  // dBASE reals: magnitudes below this always fit
 };
+
+// Which file a path named when it was looked at (device and inode): a file deleted or replaced
+// since has another identity, or none.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file or folder at path; nullopt when there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 struct ClassEntry {
   WorkspaceState* workspace = nullptr;
@@ -60,6 +71,8 @@ struct ClassEntry {
   bool spatialApplied = false;
   int openCursors = 0;
   bool deleted = false;
+  // Shapefile workspaces: the files the dataset holds open, as they were when it was opened.
+  std::vector<std::pair<std::string, FileIdentity>> openFiles;
 
   // Rebuilds the host field view from the layer definition.
   void BuildSchema();
@@ -68,6 +81,13 @@ struct ClassEntry {
   void ApplyFilters(const std::string& where, const OGRGeometry* spatial, const void* owner);
   void RequireAlive() const;
   void RequireWritable() const;
+  // Raises, before anything is written, when the files the class was opened from were deleted
+  // or replaced on disk since (writes would go to unlinked files or to the wrong ones); the
+  // class is then dropped from its workspace's cache so that opening it again reads the files
+  // now on disk.
+  void RequireSameFiles();
+  // Records the identity of the shapefile's files as they are now.
+  void RememberOpenFiles();
   std::string Describe() const;  // "'name' in path"
 };
 
@@ -75,7 +95,8 @@ struct WorkspaceState {
   WorkspaceType type = WorkspaceType::Shapefile;
   std::string path;
   bool readOnly = false;
-  GdalDatasetPtr dataset;  // geodatabases; null for shapefile folders
+  GdalDatasetPtr dataset;                      // geodatabases; null for shapefile folders
+  std::optional<FileIdentity> folderIdentity;  // geodatabases: the folder or file opened
   std::map<std::string, std::shared_ptr<ClassEntry>> classes;  // by folded name
   bool inTransaction = false;
   // The driver's groups are read when the geodatabase is opened; feature datasets and classes

@@ -461,6 +461,7 @@ void WorkspaceState::ReopenDataset() {
     classes.clear();
     RaiseGdal("The " + KindText() + " " + path + " could not be opened again", capture);
   }
+  folderIdentity = IdentityOf(path);
   for (auto it = classes.begin(); it != classes.end();) {
     ClassEntry& entry = *it->second;
     OGRLayer* layer = nullptr;
@@ -575,6 +576,7 @@ std::shared_ptr<ClassEntry> WorkspaceState::OpenShapefileEntry(const std::string
     }
   }
   entry->BuildSchema();
+  entry->RememberOpenFiles();
   return entry;
 }
 
@@ -1162,6 +1164,7 @@ std::shared_ptr<Workspace> WorkspaceFactory::OpenFromFile(const std::string& req
         state->dataset = detail::OpenVector(path, false, detail::kFileGdbDrivers);
       }
       if (!state->dataset) detail::RaiseGdal("Cannot open the file geodatabase " + path, capture);
+      state->folderIdentity = detail::IdentityOf(path);
       break;
     }
     case WorkspaceType::PersonalGeodatabase: {

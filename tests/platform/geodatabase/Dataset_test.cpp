@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,77 @@ TEST_F(Dataset, DeletingAClassInAFeatureDatasetLeavesTheOtherClassesReadable) {
   auto inRoads = roads->FeatureClassNames();
   std::sort(inRoads.begin(), inRoads.end());
   EXPECT_EQ(inRoads, (std::vector<std::string>{"Bridges", "Paths"}));
+}
+
+// A class whose files were deleted or replaced on disk after it was opened takes no write: the
+// open handles point at unlinked files (or at the old ones), so adding a field or opening an
+// update or insert cursor would write where no one reads and still succeed. Each is refused
+// with a clear message, the files now on disk are left as they are, and opening the class
+// again reads them.
+TEST_F(Dataset, WritesAreRefusedWhenTheFilesWereDeletedOrReplacedAfterOpening) {
+  struct Case {
+    const char* name;
+    WorkspaceType type;
+    std::function<void()> change;  // run after the class was opened
+    bool replaced;                 // a class of the same name is on disk afterwards
+  };
+  const std::string gdb = folder_ / "data.gdb";
+  const std::string other = folder_ / "other";
+  auto writeShapefile = [&](const std::string& folder, const std::vector<std::string>& wkts) {
+    quillon::test::WriteWithOgr(folder + "/pts.shp", "ESRI Shapefile", "pts", wkbPoint, wkts);
+  };
+  auto removeShapefile = [&] {
+    for (const char* ext : {".shp", ".shx", ".dbf"})
+      fs::remove(folder_ / (std::string("pts") + ext));
+  };
+  const std::vector<Case> cases = {
+      {"shapefile deleted", WorkspaceType::Shapefile, removeShapefile, false},
+      {"shapefile replaced by another of the same name", WorkspaceType::Shapefile,
+       [&] {
+         removeShapefile();
+         writeShapefile(other, {"POINT (5 5)", "POINT (6 6)", "POINT (7 7)"});
+         for (const char* ext : {".shp", ".shx", ".dbf"})
+           fs::rename(other + "/pts" + ext, folder_ / (std::string("pts") + ext));
+       },
+       true},
+      {"file geodatabase deleted", WorkspaceType::FileGeodatabase, [&] { fs::remove_all(gdb); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    removeShapefile();
+    fs::remove_all(gdb);
+    writeShapefile(folder_.Path(), {"POINT (1 2)"});
+    quillon::test::WriteWithOgr(gdb, "OpenFileGDB", "pts", wkbPoint, {"POINT (1 2)"});
+    const std::string workspacePath = c.type == WorkspaceType::Shapefile ? folder_.Path() : gdb;
+    auto ws = WorkspaceFactory::ForType(c.type)->OpenFromFile(workspacePath);
+    auto fc = ws->OpenFeatureClass("pts");
+    c.change();
+    auto expectRefused = [&](const char* what, const std::function<void()>& write) {
+      try {
+        write();
+        ADD_FAILURE() << what << " went ahead";
+      } catch (const platform::Error& e) {
+        EXPECT_NE(e.Description().find("'pts' in " + workspacePath +
+                                       " was deleted or replaced after it was opened; nothing "
+                                       "was written"),
+                  std::string::npos)
+            << what << ": " << e.Description();
+      }
+    };
+    expectRefused("adding a field", [&] { fc->AddField(MakeField("Extra", FieldType::Double)); });
+    expectRefused("an update cursor", [&] { fc->Update(nullptr, false); });
+    expectRefused("an insert cursor", [&] { fc->Insert(false); });
+    if (c.replaced) {
+      const auto rows = quillon::test::ReadWithOgr(folder_ / "pts.shp", "");
+      ASSERT_EQ(rows.size(), 3u);
+      EXPECT_EQ(rows[0].values.count("Extra"), 0u);
+      auto again = ws->OpenFeatureClass("pts");
+      EXPECT_EQ(again->FeatureCount(), 3);
+      again->AddField(MakeField("Extra", FieldType::Double));
+      EXPECT_EQ(quillon::test::ReadWithOgr(folder_ / "pts.shp", "")[0].values.count("Extra"), 1u);
+    }
+  }
 }
 
 }  // namespace
