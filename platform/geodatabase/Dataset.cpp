@@ -2,7 +2,12 @@
 // extents, categories, adding fields and deleting datasets.
 #include "platform/geodatabase/Dataset.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 #include <cstdio>
@@ -17,6 +22,8 @@ namespace platform {
 namespace detail {
 
 namespace fs = std::filesystem;
+
+const char* const kDbaseDrivers[] = {"ESRI Shapefile", nullptr};
 
 CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind,
                      const QueryFilter* filter, bool recycling,
@@ -115,6 +122,124 @@ void ClassEntry::RequireSameFiles() {
       it != workspace->classes.end() && it->second.get() == this)
     workspace->classes.erase(it);
   Raise(ErrorNumber::Automation, text);
+}
+
+namespace {
+
+// Flushes a file (or a folder's entries) to the disk; false when it cannot.
+bool SyncPath(const std::string& path, bool folder) {
+  const int fd = ::open(path.c_str(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+}  // namespace
+
+// Adds a field to a shapefile or dBASE table without putting its rows at risk: the dBASE driver
+// adds a field by rewriting every record of the .dbf in place, and a process killed during that
+// leaves a table whose later rows cannot be read. Here the driver rewrites a copy beside the
+// .dbf (same folder, so that the rename stays on one file system, with the .cpg that says its
+// encoding), the copy is flushed to disk and renamed over the .dbf in one step, and the class is
+// reopened on the new file: a kill at any instant leaves either the old or the new complete
+// table (and at most a hidden copy named ".<name>.quillon-*.dbf" beside it). A field the driver
+// refuses, renames or does not store as given leaves the .dbf untouched.
+void AddShapefileField(ClassEntry& e, OGRFieldDefn& defn, const std::string& name) {
+  std::string dbf;
+  for (const auto& [path, identity] : e.openFiles)
+    if (EqualsIgnoreCase(fs::path(path).extension().string(), ".dbf")) dbf = path;
+  if (dbf.empty())
+    Raise(ErrorNumber::Automation, "The field '" + name + "' could not be added to " +
+                                       e.Describe() + ": its attribute file (.dbf) was not found");
+  {
+    ErrorCapture capture;
+    if (e.layer->SyncToDisk() != OGRERR_NONE || capture.HasFailure())
+      RaiseGdal("The field '" + name + "' could not be added to " + e.Describe() +
+                    ": the rows written so far could not be stored",
+                capture);
+  }
+  const fs::path folder = fs::path(dbf).parent_path();
+  const std::string stem = fs::path(dbf).stem().string();
+  static int counter = 0;
+  const std::string base = (folder / ("." + stem + ".quillon-" + std::to_string(::getpid()) + "-" +
+                                      std::to_string(++counter)))
+                               .string();
+  const std::string copy = base + ".dbf";
+  std::string copyCpg;
+  auto removeCopies = [&] {
+    std::error_code ec;
+    fs::remove(copy, ec);
+    if (!copyCpg.empty()) fs::remove(copyCpg, ec);
+  };
+  auto fail = [&](const std::string& problem) {
+    removeCopies();
+    Raise(ErrorNumber::Automation, "The field '" + name + "' could not be added to " +
+                                       e.Describe() +
+                                       (problem.empty() ? std::string() : " (" + problem + ")") +
+                                       "; its rows were not changed");
+  };
+  std::error_code ec;
+  for (const auto& item : fs::directory_iterator(folder, ec))
+    if (item.path().stem() == stem && EqualsIgnoreCase(item.path().extension().string(), ".cpg")) {
+      copyCpg = base + ".cpg";
+      if (!fs::copy_file(item.path(), copyCpg, fs::copy_options::overwrite_existing, ec))
+        fail("the encoding file could not be copied: " + ec.message());
+    }
+  if (!fs::copy_file(dbf, copy, fs::copy_options::overwrite_existing, ec))
+    fail("a copy of its attribute file could not be written beside it: " + ec.message());
+
+  {
+    ReadOptions options;
+    ErrorCapture capture;
+    GdalDatasetPtr ds = OpenVector(copy, true, kDbaseDrivers);
+    OGRLayer* layer = ds ? ds->GetLayer(0) : nullptr;
+    if (layer == nullptr) fail(capture.Text());
+    const int countBefore = layer->GetLayerDefn()->GetFieldCount();
+    const OGRErr created = layer->CreateField(&defn, FALSE);
+    const OGRFeatureDefn* after = layer->GetLayerDefn();
+    const bool oneMore = after->GetFieldCount() == countBefore + 1;
+    const std::string storedName =
+        oneMore ? after->GetFieldDefn(countBefore)->GetNameRef() : std::string();
+    const bool refused = created != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss();
+    if (refused || !oneMore || storedName != name) {
+      std::string problem = capture.Text();
+      if (!refused && oneMore) problem = "the format stored it as '" + storedName + "'";
+      if (!refused && !oneMore) problem = "the format did not add exactly one field";
+      ds.reset();
+      fail(problem);
+    }
+    if (layer->SyncToDisk() != OGRERR_NONE || capture.HasFailure()) fail(capture.Text());
+    ds.reset();
+  }
+  if (!SyncPath(copy, false)) fail("the new attribute file could not be flushed to disk");
+  if (::rename(copy.c_str(), dbf.c_str()) != 0)
+    fail("the new attribute file could not replace " + dbf + ": " + std::strerror(errno));
+  (void)SyncPath(folder.string(), true);
+  if (!copyCpg.empty()) fs::remove(copyCpg, ec);
+
+  // The class reads and writes the new file from here on.
+  e.layer = nullptr;
+  e.dataset = nullptr;
+  e.ownDataset.reset();
+  ReadOptions options;
+  ErrorCapture capture;
+  GdalDatasetPtr ds = OpenVector(e.filePath, true, kDbaseDrivers);
+  if (!ds || ds->GetLayerCount() < 1) {
+    e.deleted = true;
+    RaiseGdal("The field '" + name + "' was added to " + e.Describe() +
+                  ", but the class could not be opened again; open it anew",
+              capture);
+  }
+  e.dataset = ds.get();
+  e.layer = ds->GetLayer(0);
+  e.ownDataset = std::move(ds);
+  e.iterationOwner = nullptr;
+  e.appliedWhere.clear();
+  e.whereValid = true;
+  e.spatialApplied = false;
+  e.BuildSchema();
+  e.RememberOpenFiles();
 }
 
 void ClassEntry::BuildSchema() {
@@ -344,6 +469,10 @@ void Table::AddField(const Field& field) {
     Raise(ErrorNumber::InvalidArgument,
           "The field '" + field.Name() + "' already exists in " + e.Describe());
   auto defn = detail::MakeOgrField(field, s.type);
+  if (s.type == WorkspaceType::Shapefile) {
+    detail::AddShapefileField(e, *defn, field.Name());
+    return;
+  }
   s.CommitTransaction();
   // A field is added under exactly its name or not at all: when the format refuses it, warns
   // that something was not stored as given, or stores it under another (laundered, truncated,

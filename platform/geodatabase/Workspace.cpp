@@ -748,6 +748,8 @@ std::vector<std::string> Workspace::TableNames() const {
       if (!item.is_regular_file(ec) || !EqualsIgnoreCase(item.path().extension().string(), ".dbf"))
         continue;
       const std::string base = item.path().stem().string();
+      // Hidden files are no tables (a copy left by adding a field, see Dataset.cpp).
+      if (base.starts_with(".")) continue;
       if (detail::SidecarPath(state_->path, base, ".shp").empty()) names.push_back(base);
     }
     std::sort(names.begin(), names.end());
