@@ -242,6 +242,33 @@ TEST_F(CalcGeometryPolygonMeasures, BothLobesOfARingThatTouchesItselfCount) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A square stored with one vertex repeated: the vertex count is every stored vertex (the reader
+// once dropped the repeat and counted 5), and every other measure is the plain square's.
+TEST_F(CalcGeometryPolygonMeasures, ARepeatedVertexIsCountedAndChangesNoOtherMeasure) {
+  const std::vector<LonLat> square = {{10, 20}, {10, 21}, {11, 21}, {11, 21}, {11, 20}, {10, 20}};
+  const std::vector<LonLat> plain = {{10, 20}, {10, 21}, {11, 21}, {11, 20}, {10, 20}};
+  {
+    SCOPED_TRACE("no coordinate system");
+    const auto v = MeasureRing(square, "planar", "");
+    EXPECT_EQ(*v.at("Vertices"), 6.0);
+    EXPECT_EQ(*v.at("Parts"), 1.0);
+    EXPECT_NEAR(*v.at("Poly_Area"), 1.0, 1e-12);
+    EXPECT_NEAR(*v.at("Length"), 4.0, 1e-12);
+    EXPECT_NEAR(*v.at("X_Coord"), 10.5, 1e-12);
+    EXPECT_NEAR(*v.at("Y_Coord"), 20.5, 1e-12);
+  }
+  {
+    SCOPED_TRACE("geographic");
+    const auto v = MeasureRing(square, "geographic", "EPSG:4326");
+    EXPECT_EQ(*v.at("Vertices"), 6.0);
+    EXPECT_EQ(*v.at("Parts"), 1.0);
+    const double area = SphericalRingArea(Open(plain), kWgsA, kWgsB);
+    EXPECT_NEAR(*v.at("Sph_Area"), area, 1e-9 * area);
+    EXPECT_NEAR(*v.at("Sph_Len"), GeodesicPerimeter(Open(plain), kWgsA, kWgsB), 1e-3);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 // What a user gets for a polygon without area and for a figure-eight ring: the values of the
 // rings as stored, NoValue with a failed-calculation line where a measure needs an area or an
 // exterior ring, NoValue without a line for the spherical centroid of a polygon whose
