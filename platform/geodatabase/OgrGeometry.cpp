@@ -20,8 +20,10 @@ Coordinate CoordAt(const OGRSimpleCurve& curve, int i) {
 
 bool SameXY(const Coordinate& a, const Coordinate& b) { return a.X == b.X && a.Y == b.Y; }
 
-// Adds a point to the path, skipping it when it repeats the path's current end (the joint
-// between two parts of a compound curve).
+// Adds a point to the path, skipping it when it repeats the path's current end: for the joint
+// between two parts of a compound curve (stored once at the end of one part and again at the
+// start of the next) and the straight stand-in of a flat arc. The vertices of a line are kept as
+// stored, repeats included; clean-up is for the tools that ask for it.
 void AddVertex(Path& path, const Coordinate& c) {
   if (path.PointCount() > 0 && SameXY(path.To(), c)) return;
   path.AddPoint(c);
@@ -50,7 +52,12 @@ void AppendCurve(Path& path, const OGRCurve& curve) {
     case wkbLineString:
     case wkbLinearRing: {
       const auto& line = static_cast<const OGRSimpleCurve&>(curve);
-      for (int i = 0; i < line.getNumPoints(); ++i) AddVertex(path, CoordAt(line, i));
+      for (int i = 0; i < line.getNumPoints(); ++i) {
+        if (i == 0)
+          AddVertex(path, CoordAt(line, i));  // the joint with a part before it
+        else
+          path.AddPoint(CoordAt(line, i));
+      }
       break;
     }
     case wkbCircularString: {

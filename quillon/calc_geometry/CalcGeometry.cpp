@@ -20,6 +20,7 @@
 #include "quillon/util/MyGeneralOperations_Numbers.h"
 #include "quillon/util/MyGeneralOperations_Time.h"
 #include "quillon/util/MyGeneralOperations_Utilities.h"
+#include "quillon/util/aml_func_mod.h"
 
 namespace quillon {
 namespace {
@@ -146,7 +147,39 @@ std::string FailedToAddField(const platform::UiServices& services, const std::st
   return text;
 }
 
+// The word for a field type that holds no number, as a user knows it.
+const char* FieldKindWord(platform::FieldType type) {
+  switch (type) {
+    case platform::FieldType::String:
+      return "text";
+    case platform::FieldType::Date:
+      return "date";
+    case platform::FieldType::Blob:
+      return "blob";
+    case platform::FieldType::Raster:
+      return "raster";
+    case platform::FieldType::GUID:
+      return "GUID";
+    case platform::FieldType::GlobalID:
+      return "global ID";
+    case platform::FieldType::XML:
+      return "XML";
+    default:
+      return "non-numeric";
+  }
+}
+
 }  // namespace
+
+std::string NonNumericFieldKind(const platform::FeatureClass& featureClass,
+                                const std::string& name) {
+  const std::int32_t position = featureClass.FindField(name);
+  if (position < 0) return {};
+  const platform::Field& field = featureClass.Fields().Field(position);
+  if (!field.Editable() || aml_func_mod::FieldIsNumeric(static_cast<std::int32_t>(field.Type())))
+    return {};
+  return FieldKindWord(field.Type());
+}
 
 std::vector<std::string> RequestedFieldNames(const GeometryOptions& options) {
   std::vector<std::string> names;
@@ -165,6 +198,19 @@ std::string PrepareResultFields(const platform::UiServices& services, GeometryOp
                                 platform::FeatureClass& featureClass, const std::string& layerName,
                                 ResultFieldIndex& resultFieldIndex) {
   const std::vector<std::string> names = RequestedFieldNames(options);
+
+  // An existing field that holds no number (text, a date...) would lose its values to numbers:
+  // the run stops before any field is added or any feature touched.
+  for (const std::string& name : names) {
+    const std::string kind = NonNumericFieldKind(featureClass, name);
+    if (kind.empty()) continue;
+    const char* article = kind == "XML" ? "an " : "a ";  // every other kind begins with a consonant
+    const std::string text = "Field '" + name + "' of Feature Layer " + layerName + " is " +
+                             article + kind + " field and cannot hold a measure!";
+    services.ShowMessage(text + "  Bailing out...", "", platform::MessageBoxButtons::Ok,
+                         platform::MessageBoxIcon::None);
+    return text;
+  }
 
   // Missing fields: a double field of exactly the requested name, or the run stops here.
   for (const std::string& name : names) {

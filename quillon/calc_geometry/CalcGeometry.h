@@ -55,6 +55,13 @@ bool CanEditWOEditSession(const platform::TablePtr& table);
 // nothing.
 std::vector<std::string> RequestedFieldNames(const GeometryOptions& options);
 
+// What kind of field `name` is ("text", "date", "blob", ...) when the class has it as an editable
+// field of a type that is not a number: such a field never takes a measure. Empty text when the
+// class lacks the field, when it is numeric, and when it cannot be edited (PrepareResultFields
+// gives that one a substitute). Names are compared without regard to letter case.
+std::string NonNumericFieldKind(const platform::FeatureClass& featureClass,
+                                const std::string& name);
+
 // The result fields of a run on the class. The requested names are the requests' first names, and
 // second names, whose field boxes are in use (FieldBoxInUse), in request order. A name the class
 // lacks is added as a double field (precision 16, scale 12). A field is created with exactly its
@@ -71,6 +78,11 @@ std::vector<std::string> RequestedFieldNames(const GeometryOptions& options);
 // to the substitute in the record. resultFieldIndex then maps every result name (letter case
 // ignored) to its field's position. Returns empty text unless a field could not be made; other
 // failures raise.
+//
+// Before all that, a name whose field exists as an editable field that holds no number
+// (NonNumericFieldKind) stops the run before anything is changed: the message box "Field
+// '<name>' of Feature Layer <layer> is a <kind> field and cannot hold a measure!  Bailing
+// out..." ("an XML field") is shown and the same text without "  Bailing out..." is returned.
 std::string PrepareResultFields(const platform::UiServices& services, GeometryOptions& options,
                                 platform::FeatureClass& featureClass, const std::string& layerName,
                                 ResultFieldIndex& resultFieldIndex);

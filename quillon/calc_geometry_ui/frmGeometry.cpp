@@ -26,6 +26,7 @@
 #include "platform/framework/Application.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "platform/ui/Twips.h"
+#include "quillon/calc_geometry/CalcGeometry.h"
 #include "quillon/calc_geometry/GeometryMeasureTable.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptionsExt.h"
 #include "quillon/dialogs/DialogParts.h"
@@ -679,6 +680,27 @@ void frmGeometry::cmdOK_Click() {
       options->Requests.push_back(std::move(request));
     }
     options->FieldBoxInUse = fieldBoxInUse_;
+
+    // A field that holds no number (text, a date...) never takes a measure: no question, the
+    // names must change first.
+    std::string nonNumeric;
+    if (const platform::FeatureClassPtr featureClass = layer->FeatureClass()) {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string kind = NonNumericFieldKind(*featureClass, names[i]);
+        if (!kind.empty())
+          nonNumeric += "  --> Option '" + captions[i] + "',  Field Name = " + names[i] + "  (" +
+                        kind + " field)" + kCrLf;
+      }
+    }
+    if (!nonNumeric.empty()) {
+      application_->Services().ShowMessage(
+          std::string("The following fields exist in your dataset but do not hold numbers, so ") +
+              "they cannot hold the measures.  Please choose a numeric field or a new field " +
+              "name for each of them:" + kCrLf + kRuleLine + kCrLf + nonNumeric,
+          kNonNumericFieldsCaption, platform::MessageBoxButtons::Ok,
+          platform::MessageBoxIcon::Warning);
+      return;
+    }
 
     std::string problems;
     for (std::size_t i = 0; i < names.size(); ++i)

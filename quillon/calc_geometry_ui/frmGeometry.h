@@ -51,6 +51,7 @@ inline constexpr const char* kGeometryCaption = " Calculate Geometry";
 inline constexpr const char* kNoFeatureLayersCaption = "No Feature Layers";
 inline constexpr const char* kProblemsCaption = " Possible Problems with Field Names:";
 inline constexpr const char* kConfirmFieldsCaption = " Confirm Field Names:";
+inline constexpr const char* kNonNumericFieldsCaption = " Fields That Cannot Hold Measures:";
 
 // The introduction shown in txtMessage (RTF, one paragraph, 8-point Arial, "Important:" bold).
 std::string GeometryIntroductionRtf();

@@ -144,10 +144,13 @@ std::shared_ptr<platform::Polyline> PolygonToPolyline(const platform::Polygon* p
         platform::Raise(InvalidArgument,
                         "A connected component of the polygon has no exterior ring after "
                         "simplification");
-      const std::int32_t exterior = exteriors.front();
-      polyline->AddPath(PathFromRing(component->RingAt(exterior)));
-      for (std::int32_t interior : component->InteriorRingIndices(exterior))
-        polyline->AddPath(PathFromRing(component->RingAt(interior)));
+      // Clean-up may split one ring into several exterior rings (a ring that touches itself at a
+      // vertex becomes one ring per lobe): every one of them, with its holes, is outline.
+      for (const std::int32_t exterior : exteriors) {
+        polyline->AddPath(PathFromRing(component->RingAt(exterior)));
+        for (std::int32_t interior : component->InteriorRingIndices(exterior))
+          polyline->AddPath(PathFromRing(component->RingAt(interior)));
+      }
     }
 
     polyline->Simplify();

@@ -34,9 +34,10 @@ std::shared_ptr<platform::Point> MultipointCentroidSpheroid(const platform::Mult
 std::shared_ptr<platform::Point> MultipointCentroid(const platform::Multipoint* multipoint);
 
 // A polyline with one path per ring of the polygon, in the order exterior ring, its holes, next
-// exterior ring, its holes (each connected component simplified first), copied segment by
-// segment (true curves stay curves), then simplified, with the polygon's spatial reference.
-// Null after a failure, a polygon without an exterior ring included.
+// exterior ring, its holes (each connected component simplified first; every exterior ring the
+// clean-up leaves counts, so a ring split at a vertex it touches gives one path per lobe), copied
+// segment by segment (true curves stay curves), then simplified, with the polygon's spatial
+// reference. Null after a failure, a polygon without an exterior ring included.
 std::shared_ptr<platform::Polyline> PolygonToPolyline(const platform::Polygon* polygon);
 
 }  // namespace quillon::MyGeometricOperations

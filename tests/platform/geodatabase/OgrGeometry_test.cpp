@@ -80,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"POINT (1 2)", GeometryType::Multipoint, 1, 0, 0, kSkip},
         ReadCase{"MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 4))", GeometryType::Polyline, 2, 3, 0,
                  kSkip},
-        ReadCase{"LINESTRING (0 0,1 1,1 1,2 2)", GeometryType::Polyline, 1, 2, 0, kSkip},
+        // Every stored vertex is read, a repeated one included (once dropped by the reader).
+        ReadCase{"LINESTRING (0 0,1 1,1 1,2 2)", GeometryType::Polyline, 1, 3, 0, kSkip},
+        ReadCase{"POLYGON ((0 0,0 10,10 10,10 10,10 0,0 0))", GeometryType::Polygon, 1, 5, 0, 100},
+        ReadCase{"POLYGON ((0 0,0 0,0 10,10 10,10 0,0 0))", GeometryType::Polygon, 1, 5, 0, 100},
         // An arc then a line in one path: the joint is not repeated.
         ReadCase{"COMPOUNDCURVE (CIRCULARSTRING (0 0,1 1,2 0),(2 0,3 0))", GeometryType::Polyline,
                  1, 2, 1, kSkip},

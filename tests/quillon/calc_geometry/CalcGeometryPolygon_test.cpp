@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "quillon/geodesy/SphericalArea.h"
 #include "support/CalcGeometryFixtures.h"
@@ -36,7 +39,21 @@ std::vector<LonLat> Open(std::vector<LonLat> ring) {
   return ring;
 }
 
-using CalcGeometryPolygonMeasures = CalcGeometryTest;
+class CalcGeometryPolygonMeasures : public CalcGeometryTest {
+ protected:
+  // Every measure of the case (boxes 1 to 5) on a one-feature layer of the ring, in a shapefile
+  // of that name with that spatial reference ("" for none); the report lists no failure. The
+  // feature's values as written.
+  std::map<std::string, std::optional<double>> MeasureRing(const std::vector<LonLat>& ring,
+                                                           const std::string& name,
+                                                           const std::string& srs) {
+    const LayerPlan plan{Store::Shapefile, name, wkbPolygon, {PolygonWkt({ring})}, srs};
+    auto layer = MakeLayer(plan);
+    GeometryOptions options = Options(layer, {1, 2, 3, 4, 5});
+    EXPECT_THAT(Run(options), Not(HasSubstr("Failed Calculations")));
+    return Read(plan).at(0).numbers;
+  }
+};
 
 TEST_F(CalcGeometryPolygonMeasures, PlanarMeasuresAgainstGeos) {
   struct Case {
@@ -193,6 +210,62 @@ TEST_F(CalcGeometryPolygonMeasures, ProjectedPolygonsAgainstProjGeosAndOracles) 
   const auto& w = readAlone[0].numbers;
   EXPECT_NEAR(*w.at("Sph_Cen_X"), 500000.0, 1e-3);
   EXPECT_EQ(w.count("Sph_Area"), 0u);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A ring of two clockwise lobes sharing one vertex, stored as one ring. Clean-up splits it into
+// one exterior ring per lobe; every measure counts both lobes (the spheroidal perimeter once took
+// the first lobe only, half the length, when it came after the spherical area).
+TEST_F(CalcGeometryPolygonMeasures, BothLobesOfARingThatTouchesItselfCount) {
+  const std::vector<LonLat> lobes = {{10, 20}, {10, 21}, {11, 21}, {11, 22}, {12, 22},
+                                     {12, 21}, {11, 21}, {11, 20}, {10, 20}};
+  {
+    SCOPED_TRACE("no coordinate system");
+    const auto v = MeasureRing(lobes, "planar", "");
+    const auto geos = MeasureWithGeos(PolygonWkt({lobes}));
+    EXPECT_NEAR(*v.at("Poly_Area"), geos.area, 1e-9);
+    EXPECT_NEAR(*v.at("X_Coord"), geos.centroid[0], 1e-9);
+    EXPECT_NEAR(*v.at("Y_Coord"), geos.centroid[1], 1e-9);
+    EXPECT_NEAR(*v.at("Length"), geos.length, 1e-9);
+  }
+  {
+    SCOPED_TRACE("geographic, every measure");
+    const auto v = MeasureRing(lobes, "geographic", "EPSG:4326");
+    const double area = SphericalRingArea(Open(lobes), kWgsA, kWgsB);
+    EXPECT_NEAR(*v.at("Sph_Area"), area, 1e-9 * area);
+    EXPECT_NEAR(*v.at("Sph_Len"), GeodesicLength({lobes}, kWgsA, kWgsB), 1e-3);
+    // The lobes are images of each other by a shift of one degree east and north.
+    EXPECT_NEAR(*v.at("Longitude"), 11.0, 1e-2);
+    EXPECT_NEAR(*v.at("Latitude"), 21.0, 1e-2);
+    EXPECT_EQ(*v.at("Vertices"), 9.0);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A square stored with one vertex repeated: the vertex count is every stored vertex (the reader
+// once dropped the repeat and counted 5), and every other measure is the plain square's.
+TEST_F(CalcGeometryPolygonMeasures, ARepeatedVertexIsCountedAndChangesNoOtherMeasure) {
+  const std::vector<LonLat> square = {{10, 20}, {10, 21}, {11, 21}, {11, 21}, {11, 20}, {10, 20}};
+  const std::vector<LonLat> plain = {{10, 20}, {10, 21}, {11, 21}, {11, 20}, {10, 20}};
+  {
+    SCOPED_TRACE("no coordinate system");
+    const auto v = MeasureRing(square, "planar", "");
+    EXPECT_EQ(*v.at("Vertices"), 6.0);
+    EXPECT_EQ(*v.at("Parts"), 1.0);
+    EXPECT_NEAR(*v.at("Poly_Area"), 1.0, 1e-12);
+    EXPECT_NEAR(*v.at("Length"), 4.0, 1e-12);
+    EXPECT_NEAR(*v.at("X_Coord"), 10.5, 1e-12);
+    EXPECT_NEAR(*v.at("Y_Coord"), 20.5, 1e-12);
+  }
+  {
+    SCOPED_TRACE("geographic");
+    const auto v = MeasureRing(square, "geographic", "EPSG:4326");
+    EXPECT_EQ(*v.at("Vertices"), 6.0);
+    EXPECT_EQ(*v.at("Parts"), 1.0);
+    const double area = SphericalRingArea(Open(plain), kWgsA, kWgsB);
+    EXPECT_NEAR(*v.at("Sph_Area"), area, 1e-9 * area);
+    EXPECT_NEAR(*v.at("Sph_Len"), GeodesicPerimeter(Open(plain), kWgsA, kWgsB), 1e-3);
+  }
   EXPECT_TRUE(Reports().empty());
 }
 

@@ -204,10 +204,12 @@ TEST_F(CalcGeometryPolylineMeasures, ProjectedLinesAgainstProjAndGeographicLib) 
   EXPECT_TRUE(Reports().empty());
 }
 
-// A line whose vertices all lie at one place reads as an empty shape (the host drops repeated
-// vertices, which leaves no segment): NoValue in every requested field, listed as an empty
-// feature, in projected and geographic layers alike; the lines around it are measured.
-TEST_F(CalcGeometryPolylineMeasures, ALineWhoseVerticesAllLieAtOnePlaceIsEmpty) {
+// A line whose vertices all lie at one place is read with every stored vertex (the reader once
+// dropped the repeats, which left an empty shape listed as an empty feature): it measures no
+// length, its points are that place, its parts and vertices are counted as stored, and its
+// azimuths, which no direction defines, are NoValue without a failed-calculation line; in
+// projected and geographic layers alike, the lines around it measured as before.
+TEST_F(CalcGeometryPolylineMeasures, ALineWhoseVerticesAllLieAtOnePlaceMeasuresNoLength) {
   struct Case {
     const char* name;
     std::string srs;
@@ -230,13 +232,28 @@ TEST_F(CalcGeometryPolylineMeasures, ALineWhoseVerticesAllLieAtOnePlaceIsEmpty) 
     auto layer = MakeLayer(plan);
     GeometryOptions options = Options(layer, c.boxes);
     const std::string report = Run(options);
-    EXPECT_THAT(report, HasSubstr("Empty Features Found"));
-    EXPECT_THAT(report, HasSubstr("  ** OID Value = 1\\par"));
+    EXPECT_THAT(report, Not(HasSubstr("Empty Features Found")));
     EXPECT_THAT(report, Not(HasSubstr("Failed Calculations")));
     const auto read = Read(plan);
     for (const std::string& name : RequestedFieldNames(options)) {
-      EXPECT_EQ(read[1].numbers.at(name), kNoValue) << name;
-      EXPECT_NE(read[0].numbers.at(name), kNoValue) << name;
+      SCOPED_TRACE(name);
+      EXPECT_NE(read[0].numbers.at(name), kNoValue);
+      const std::optional<double> value = read[1].numbers.at(name);
+      ASSERT_TRUE(value);
+      if (name.ends_with("_Len"))
+        EXPECT_EQ(*value, 0.0);
+      else if (name.ends_with("_X"))
+        EXPECT_NEAR(*value, c.place[0], 1e-6);
+      else if (name.ends_with("_Y"))
+        EXPECT_NEAR(*value, c.place[1], 1e-6);
+      else if (name.ends_with("_Az"))
+        EXPECT_EQ(*value, kNoValue);
+      else if (name == "Parts")
+        EXPECT_EQ(*value, 1.0);
+      else if (name == "Vertices")
+        EXPECT_EQ(*value, 3.0);
+      else
+        ADD_FAILURE() << "no expectation for " << name;
     }
   }
   EXPECT_TRUE(Reports().empty());

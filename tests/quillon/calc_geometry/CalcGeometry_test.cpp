@@ -337,6 +337,83 @@ TEST_F(CalcGeometryDriver, AFieldNameTheFormatRefusesStopsTheRunCleanly) {
   }
 }
 
+// A requested field that exists but holds no number (text, a date, binary data) stops the run
+// before any field is added or any value written: a message box and the plain refusal, never
+// "Successful" (the text field once received the measures without a word).
+TEST_F(CalcGeometryDriver, AnExistingFieldThatHoldsNoNumberStopsTheRunUntouched) {
+  struct Case {
+    const char* name;
+    Store store;
+    std::string refused;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"a shapefile's text field", Store::Shapefile, "Label", "text"},
+      {"other letter case", Store::Shapefile, "LABEL", "text"},
+      {"a shapefile's date field", Store::Shapefile, "When", "date"},
+      {"a geodatabase's date field", Store::FileGdb, "When", "date"},
+      {"a geodatabase's binary field", Store::FileGdb, "Photo", "blob"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = folder_.Path() + "/case" + std::to_string(n++);
+    const LayerPlan plan{c.store, "parcels", wkbPolygon};
+    const bool shapefile = c.store == Store::Shapefile;
+    OgrFixture fixture{.driver = shapefile ? "ESRI Shapefile" : "OpenFileGDB",
+                       .path = WorkspacePath(folder, plan),
+                       .layer = plan.name,
+                       .type = wkbPolygon,
+                       .srs = "EPSG:32633",
+                       .fields = {{.name = "Label", .type = OFTString, .width = 20},
+                                  {.name = "When", .type = OFTDate}}};
+    if (!shapefile) fixture.fields.push_back({.name = "Photo", .type = OFTBinary});
+    for (const std::string& wkt : kSquares)
+      fixture.features.push_back({wkt, {"kept", "2020-01-02"}});
+    WriteOgrFixture(fixture);
+    auto layer = OpenLayer(plan, folder);
+    const std::vector<std::string> before = ReadFieldNames(folder, plan);
+
+    GeometryOptions options = Options(layer, {});
+    options.Requests = {{1, "Area_new", ""}, {3, "Cent_X", c.refused}};
+    messages_ = std::make_shared<platform::ScriptedMessageBox>();
+    application_->Services().MessageBox = messages_;
+    const std::string text = "Field '" + c.refused + "' of Feature Layer " + layer->Name() +
+                             " is a " + c.kind + " field and cannot hold a measure!";
+    EXPECT_EQ(Run(options), text);
+    ASSERT_EQ(messages_->Messages().size(), 1u);
+    EXPECT_EQ(messages_->Messages()[0].text, text + "  Bailing out...");
+    EXPECT_EQ(messages_->Messages()[0].buttons, platform::MessageBoxButtons::Ok);
+    // No field added (not even the ones named before it), every value as stored.
+    layer.reset();
+    EXPECT_EQ(ReadFieldNames(folder, plan), before);
+    const OpenedPlan opened = OpenWithOgr(folder, plan);
+    ASSERT_NE(opened.layer, nullptr);
+    int features = 0;
+    while (OGRFeature* raw = opened.layer->GetNextFeature()) {
+      ++features;
+      EXPECT_STREQ(raw->GetFieldAsString("Label"), "kept");
+      EXPECT_EQ(std::string(raw->GetFieldAsString("When")).substr(0, 10), "2020/01/02");
+      OGRFeature::DestroyFeature(raw);
+    }
+    EXPECT_EQ(features, 3);
+    EXPECT_TRUE(Reports().empty());
+  }
+}
+
+// Only an editable field that holds no number is named: a numeric field takes the measure, a
+// field that cannot be edited (OID, shape, Shape_Area) gets its substitute, a missing one is made.
+TEST_F(CalcGeometryDriver, NonNumericFieldKindNamesOnlyEditableFieldsThatHoldNoNumber) {
+  const LayerPlan plan{Store::FileGdb, "parcels",    wkbPolygon, kSquares,
+                       "EPSG:32633",   {"Existing"}, "Plan_Area"};
+  auto layer = MakeLayer(plan);
+  const platform::FeatureClass& featureClass = *layer->FeatureClass();
+  EXPECT_EQ(NonNumericFieldKind(featureClass, "NAME"), "text");
+  EXPECT_EQ(NonNumericFieldKind(featureClass, "name"), "text");
+  for (const char* name : {"Existing", "Plan_Area", "Shape_Area", "SHAPE", "Missing"})
+    EXPECT_EQ(NonNumericFieldKind(featureClass, name), "") << name;
+}
+
 // ---- the report ------------------------------------------------------------------------------
 
 TEST_F(CalcGeometryDriver, ReportLinesOfARun) {

@@ -208,6 +208,17 @@ void Leave(QComboBox& box) {
   QApplication::sendEvent(&box, &out);
 }
 
+// Ticks the measure boxes, then types a new text into each field box named (box -> text).
+void TickAndType(QWidget& dialog, const std::vector<int>& ticked,
+                 const std::map<std::string, std::string>& typed) {
+  for (int box : ticked) Measure(dialog, box).click();
+  for (const auto& [name, text] : typed) {
+    QComboBox& box = FieldBoxNamed(dialog, name);
+    EraseText(box);
+    TypeInto(box, QString::fromStdString(text));
+  }
+}
+
 class frmGeometryTest : public test::ExtensionHostTest {
  protected:
   platform::Map& FocusMap() { return *application_->Document()->FocusMap(); }
@@ -1117,10 +1128,6 @@ TEST_F(frmGeometryTest, OverwriteQuestionListsEveryExistingNumericField) {
        {{"cbx31", "cent_x"}},
        {3},
        {"Plan. Centroid|cent_x", "Plan. Centroid|Cent_Y"}},
-      {"a text field is not overwritten",
-       {{"cbx11", "Label"}, {"cbx31", "New_X"}, {"cbx32", "New_Y"}},
-       {1, 3},
-       {}},
       {"one name in two boxes is listed twice",
        {{"cbx11", "Cent_X"}, {"cbx32", "New_Y"}},
        {1, 3},
@@ -1132,12 +1139,7 @@ TEST_F(frmGeometryTest, OverwriteQuestionListsEveryExistingNumericField) {
     frmGeometry dialog;
     Open(dialog);
     dialog.show();
-    for (int box : c.ticked) Measure(dialog, box).click();
-    for (const auto& [name, text] : c.typed) {
-      QComboBox& box = FieldBoxNamed(dialog, name);
-      EraseText(box);
-      TypeInto(box, QString::fromStdString(text));
-    }
+    TickAndType(dialog, c.ticked, c.typed);
     std::vector<ShownQuestion> shown;
     {
       ModalScript script({Answer(false, shown)});
@@ -1159,6 +1161,85 @@ TEST_F(frmGeometryTest, OverwriteQuestionListsEveryExistingNumericField) {
     EXPECT_EQ(shown[0].message, expected);
     EXPECT_EQ(extension_->GeometryOptions(), nullptr);
     EXPECT_TRUE(dialog.isVisible());
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A field that exists but holds no number (text, a date) is refused with a message naming it,
+// before any question, and the dialog stays open as it was; with new names OK goes on. (A text
+// field was once taken without a question and overwritten with numbers.)
+TEST_F(frmGeometryTest, AFieldThatHoldsNoNumberIsRefusedAndTheDialogStaysOpen) {
+  AddShapefile("centroids", GeometryType::Polygon, "EPSG:26912",
+               {{"Cent_X", OFTReal}, {"Cent_Y", OFTReal}, {"Label", OFTString}, {"When", OFTDate}});
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> typed;  // field box -> name typed (others as laid out)
+    std::vector<int> ticked;
+    std::string lines;    // the refused fields' lines
+    bool overwriteAfter;  // with new names, the overwrite question comes (Cent_X stays)
+  } cases[] = {
+      {"a text field",
+       {{"cbx11", "Label"}},
+       {1},
+       "  --> Option 'Plan. Area',  Field Name = Label  (text field)\r\n",
+       false},
+      {"a date field in a second box, letter case aside, beside existing numeric fields",
+       {{"cbx32", "WHEN"}},
+       {1, 3},
+       "  --> Option 'Plan. Centroid',  Field Name = WHEN  (date field)\r\n",
+       true},
+      {"both, listed in box order",
+       {{"cbx11", "When"}, {"cbx31", "label"}, {"cbx32", "New_Y"}},
+       {1, 3},
+       "  --> Option 'Plan. Area',  Field Name = When  (date field)\r\n"
+       "  --> Option 'Plan. Centroid',  Field Name = label  (text field)\r\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    extension_->SetGeometryOptions(nullptr);
+    extension_->SetShouldContinue(false);  // as the command leaves it before the dialog opens
+    frmGeometry dialog;
+    Open(dialog);
+    dialog.show();
+    TickAndType(dialog, c.ticked, c.typed);
+    const std::size_t messagesBefore = messages_->Messages().size();
+    {
+      ModalScript script;  // no question is asked
+      Child<QPushButton>(dialog, "cmdOK")->click();
+    }
+    ASSERT_EQ(messages_->Messages().size(), messagesBefore + 1);
+    const auto shown = messages_->Messages().back();
+    EXPECT_EQ(shown.title, " Fields That Cannot Hold Measures:");
+    EXPECT_EQ(shown.text,
+              "The following fields exist in your dataset but do not hold numbers, so they "
+              "cannot hold the measures.  Please choose a numeric field or a new field name for "
+              "each of them:\r\n---------------------------------------------------------\r\n" +
+                  c.lines);
+    EXPECT_EQ(shown.icon, platform::MessageBoxIcon::Warning);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(extension_->GeometryOptions(), nullptr);
+    EXPECT_FALSE(extension_->ShouldContinue());
+    for (int box : c.ticked) EXPECT_TRUE(Measure(dialog, box).isChecked());
+    for (const auto& [name, text] : c.typed) EXPECT_EQ(Text(FieldBoxNamed(dialog, name)), text);
+
+    // New names: OK stores the record (the overwrite question answered for existing numbers).
+    for (const auto& [name, text] : c.typed) {
+      QComboBox& box = FieldBoxNamed(dialog, name);
+      EraseText(box);
+      TypeInto(box, QString::fromStdString("N_" + name));
+    }
+    std::vector<ShownQuestion> asked;
+    {
+      std::vector<ModalScript::Step> steps;
+      if (c.overwriteAfter) steps.push_back(Answer(true, asked));
+      ModalScript script(steps);
+      Child<QPushButton>(dialog, "cmdOK")->click();
+    }
+    EXPECT_EQ(messages_->Messages().size(), messagesBefore + 1);
+    EXPECT_EQ(asked.size(), c.overwriteAfter ? 1u : 0u);
+    EXPECT_NE(extension_->GeometryOptions(), nullptr);
+    EXPECT_FALSE(dialog.isVisible());
   }
   EXPECT_TRUE(Reports().empty());
 }

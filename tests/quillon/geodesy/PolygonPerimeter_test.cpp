@@ -298,6 +298,42 @@ TEST_F(PolygonPerimeter, FailuresAreReportedWhereTheOutlineAndTheLengthReportThe
   EXPECT_THAT(Reports()[0], HasSubstr("larger than the semi-major axis"));
 }
 
+// A ring that touches itself at a vertex is split by clean-up into one exterior ring per lobe;
+// the perimeter is every lobe's length (it once took only the first lobe, half the length of two
+// equal lobes). Against GeographicLib over the stored rings (1 mm), and the outline holds one path
+// per lobe.
+TEST_F(PolygonPerimeter, EveryLobeOfARingThatTouchesItselfCounts) {
+  struct Case {
+    const char* name;
+    std::vector<XYs> rings;
+    std::int32_t paths;
+  };
+  // Two clockwise unit squares meeting at (11, 21), stored as one ring.
+  const XYs twoLobes = {{10, 20}, {10, 21}, {11, 21}, {11, 22}, {12, 22},
+                        {12, 21}, {11, 21}, {11, 20}, {10, 20}};
+  // Three clockwise lobes of different sizes meeting at (0, 50).
+  const XYs threeLobes = {{0, 50},   {-1, 50}, {-1, 51},  {0, 50},      {0.5, 51},
+                          {1, 50.5}, {0, 50},  {0.2, 49}, {-0.3, 49.2}, {0, 50}};
+  const std::vector<Case> cases = {
+      {"two lobes sharing a vertex", {twoLobes}, 2},
+      {"three lobes sharing a vertex", {threeLobes}, 3},
+      {"two lobes and an island", {twoLobes, Blob(30, 20, 0.5, 16)}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto polygon = PolygonOf(c.rings);
+    const std::shared_ptr<platform::Polyline> outline = PolygonToPolyline(polygon.get());
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->PartCount(), c.paths);
+    bool outlined = false;
+    const double perimeter = SpheroidalPolygonPerimeter2(polygon.get(), kA, kB, outlined);
+    EXPECT_TRUE(outlined);
+    EXPECT_NEAR(perimeter, GeographicLibPerimeter(*polygon, kA, kB), 1e-3);
+    ExpectSameAsReference(polygon.get(), kA, kB);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 // Irregular blobs like the ones Calculate Geometry meets (some with a hole, some of two
 // islands, some at high latitude or across the antimeridian), each against the pair.
 TEST_F(PolygonPerimeter, MatchesTheOutlineOnManyIrregularPolygons) {
