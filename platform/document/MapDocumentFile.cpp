@@ -63,6 +63,28 @@ constexpr KindName kKindNames[] = {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Symbolic links to a document.
+
+// Most links followed in one chain, as the kernel follows (MAXSYMLINKS).
+constexpr int kMaxLinks = 40;
+
+// The file a path leads to when its last component is a symbolic link, followed link by link
+// (the folders on the way are left as they are): path itself when it is no link; the end of
+// the chain, which need not exist, when it is one; nullopt when a link cannot be read or the
+// chain is longer than kMaxLinks (a loop).
+std::optional<fs::path> LinkTarget(const fs::path& path) {
+  fs::path target = path;
+  for (int links = 0;; ++links) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
+    if (links == kMaxLinks) return std::nullopt;
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) return std::nullopt;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Paths of data.
 
 // Lexically normal, without a trailing separator (except for the root).
@@ -383,19 +405,27 @@ class TemporaryFile {
   std::string path_;
 };
 
+// Writes text to the file at path; a symbolic link is followed to the file it leads to, which
+// is replaced in its own folder, and the link stays. Messages name path as given.
 void WriteFileAtomically(const std::string& path, const std::string& text) {
   std::error_code ec;
-  const fs::path target(path);
+  if (fs::path(path).filename().empty()) SaveFailure(path, "the path names no file");
+  const std::optional<fs::path> linked = LinkTarget(path);
+  if (!linked) {
+    SaveFailure(path, "the symbolic link cannot be followed (unreadable, or links in a loop)");
+  }
+  const fs::path target = *linked;
+  const std::string targetPath = target.string();
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  if (target.filename().empty()) SaveFailure(path, "the path names no file");
+  if (target.filename().empty()) SaveFailure(path, "the link leads to no file");
   if (!fs::is_directory(folder, ec)) {
     SaveFailure(path, "the folder '" + folder.string() + "' does not exist",
                 ErrorNumber::FileNotFound);
   }
   const fs::file_status status = fs::status(target, ec);
   if (fs::is_directory(status)) SaveFailure(path, "a folder of that name is in the way");
-  if (fs::exists(status) && ::access(path.c_str(), W_OK) != 0) {
+  if (fs::exists(status) && ::access(targetPath.c_str(), W_OK) != 0) {
     SaveFailure(path, "the file is read-only (" + SystemText(errno) + ")");
   }
 
@@ -416,7 +446,9 @@ void WriteFileAtomically(const std::string& path, const std::string& text) {
   }
   TemporaryFile temporary(fd, temporaryPath);
   struct stat old {};
-  if (fs::exists(status) && ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (fs::exists(status) && ::stat(targetPath.c_str(), &old) == 0) {
+    ::fchmod(fd, old.st_mode & 07777);
+  }
 
   const char* data = text.data();
   std::size_t left = text.size();
@@ -433,7 +465,7 @@ void WriteFileAtomically(const std::string& path, const std::string& text) {
   if (const int error = temporary.Close(); error != 0) {
     SaveFailure(path, "closing the file failed (" + SystemText(error) + ")");
   }
-  if (::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+  if (::rename(temporaryPath.c_str(), targetPath.c_str()) != 0) {
     SaveFailure(path, "replacing the file failed (" + SystemText(errno) + ")");
   }
   temporary.Release();
@@ -685,10 +717,9 @@ class Reader {
       const std::string itemsPath = Child(path, "geometries");
       const Json& items = Array(Member(value, "geometries", path), itemsPath);
       auto bag = std::make_shared<GeometryBag>();
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        bag->AddGeometry(
-            items[i].is_null() ? nullptr : ReadGeometry(items[i], Index(itemsPath, i), depth + 1));
-      }
+      // A bag holds no empty entry: null is refused as any other non-object.
+      for (std::size_t i = 0; i < items.size(); ++i)
+        bag->AddGeometry(ReadGeometry(items[i], Index(itemsPath, i), depth + 1));
       return bag;
     }
     Fail(typePath, "unknown geometry type \"" + type + "\"");
@@ -1013,8 +1044,74 @@ class Reader {
   fs::path folder_;
 };
 
+// Finds where a JSON text that the parser refused beyond its grammar (a number outside a double's
+// range, "1e400") went wrong: read again without building anything, it follows the members and
+// elements down to the refused value and keeps their path ("maps[0].graphics.selection[2]")
+// and the value's text.
+class PlaceFinder : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override {
+    frames_.push_back(Frame{false, 0, {}});
+    return true;
+  }
+  bool key(string_t& name) override {
+    frames_.back().key = name;
+    return true;
+  }
+  bool end_object() override {
+    frames_.pop_back();
+    return Value();
+  }
+  bool start_array(std::size_t) override {
+    frames_.push_back(Frame{true, 0, {}});
+    return true;
+  }
+  bool end_array() override {
+    frames_.pop_back();
+    return Value();
+  }
+  bool parse_error(std::size_t, const std::string& token, const Json::exception&) override {
+    found_ = true;
+    path_.clear();
+    for (const Frame& frame : frames_) {
+      path_ = frame.array ? Index(path_, frame.index)
+                          : (frame.key.empty() ? path_ : Child(path_, frame.key.c_str()));
+    }
+    token_ = token;
+    return false;
+  }
+
+  bool Found() const { return found_; }
+  const std::string& Path() const { return path_; }
+  const std::string& Token() const { return token_; }
+
+ private:
+  struct Frame {
+    bool array;
+    std::size_t index;  // arrays: elements read so far
+    std::string key;    // objects: the member being read
+  };
+  bool Value() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    return true;
+  }
+  std::vector<Frame> frames_;
+  bool found_ = false;
+  std::string path_;
+  std::string token_;
+};
+
+// The folder of the document's file: for a symbolic link, the folder of the file it leads to.
 fs::path DocumentFolder(const std::string& path) {
-  return Normal(fs::absolute(fs::path(path)).parent_path());
+  const fs::path file = LinkTarget(path).value_or(fs::path(path));
+  return Normal(fs::absolute(file).parent_path());
 }
 
 }  // namespace
@@ -1062,8 +1159,22 @@ std::shared_ptr<MapDocument> LoadMapDocument(const std::string& path) {
       what = what.substr(close + 2);
     }
     reader.Fail("", "not a JSON text (" + what + ")");
+  } catch (const Json::exception& e) {
+    // A value the parser cannot hold: a number beyond a double's range ("1e400").
+    PlaceFinder finder;
+    Json::sax_parse(buffer.str(), &finder);
+    if (!finder.Found())
+      reader.Fail("", std::string("not a readable JSON text (") + e.what() + ")");
+    reader.Fail(finder.Path(), "the number " + finder.Token() +
+                                   " is beyond the range of a double (at most about 1.8e308)");
   }
-  auto document = reader.ReadDocument(root);
+  std::shared_ptr<MapDocument> document;
+  try {
+    document = reader.ReadDocument(root);
+  } catch (const Json::exception& e) {
+    // Each member's type is tested before its value is taken; this is a safety net only.
+    reader.Fail("", std::string("a member could not be read (") + e.what() + ")");
+  }
   document->SetFilePath(path);
   return document;
 }

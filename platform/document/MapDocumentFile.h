@@ -28,7 +28,9 @@
 // kinds): a path inside the document's folder (the folder itself included) is written relative
 // to it ("data/roads.gdb", "."); any other path is written absolute. A relative path is first
 // made absolute against the current folder. When reading, relative paths are resolved against
-// the document's folder; every path read is absolute and lexically normal.
+// the document's folder; every path read is absolute and lexically normal. The document's
+// folder is that of its file: for a path that is a symbolic link, the folder of the file the
+// link leads to.
 //
 // Validity after reading: a feature layer or table whose data cannot be opened is not Valid
 // (nothing raises); a raster, TIN or extended feature layer is Valid when it was saved valid
@@ -46,15 +48,18 @@ namespace platform {
 // flushed and synced to disk, then renamed over the target. On any failure (missing folder,
 // read-only folder or file, a folder in the way, disk full) raises platform::Error with a
 // message naming the file and the reason; the old file is then left as it was and the
-// temporary file removed. The document itself is not changed (callers set its file path and
-// clear its changed flag).
+// temporary file removed. A path that is a symbolic link (or a chain of them) is followed: the
+// file it leads to is replaced that way, in its own folder, and the link stays a link to it (a
+// link to nothing creates its file; a link that cannot be read, or links in a loop, raise). The
+// document itself is not changed (callers set its file path and clear its changed flag).
 void SaveMapDocument(const MapDocument& document, const std::string& path);
 
 // Reads a document. A file that does not exist raises FileNotFound; a malformed document (not
 // JSON, a wrong "format" or "version", a missing member, a member of the wrong type or with a
 // value out of range, an unknown kind or geometry type) raises InvalidArgument with a message
 // naming the file, the JSON path of the bad member ("maps[0].layers[2].workspace") and the
-// problem. The document read has its file path set to path and is not changed.
+// problem; a number beyond a double's range ("1e400") is such a value, named by its path and
+// its text. The document read has its file path set to path and is not changed.
 std::shared_ptr<MapDocument> LoadMapDocument(const std::string& path);
 
 }  // namespace platform

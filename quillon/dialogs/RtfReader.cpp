@@ -23,6 +23,17 @@ QChar Cp1252(unsigned byte) {
   return QChar(static_cast<char16_t>(byte));
 }
 
+// The largest paragraph spacing read, in twips: 1584 points, the most a word processor offers
+// (Word's limit for spacing and indents). Larger values, up to the reader's cap of some 10^9
+// twips, could make one paragraph taller than Qt's text layout reaches (INT_MAX / 256, some
+// 8.4 million pixels), past which that layout never ends: the report viewer hung.
+constexpr long kMaxSpacingTwips = 31680;
+
+// A spacing in twips (never negative, at most kMaxSpacingTwips) as points for Qt.
+double SpacingPoints(long twips) {
+  return static_cast<double>(std::clamp(twips, 0L, kMaxSpacingTwips)) / 20.0;
+}
+
 struct State {
   bool skip = false;
   bool bold = false;
@@ -156,7 +167,7 @@ class Reader {
                                          : Qt::AlignLeft);
       ApplyBlock();
     } else if (word == "sa") {
-      block_.setBottomMargin(static_cast<double>(param) / 20.0);
+      block_.setBottomMargin(SpacingPoints(param));
       ApplyBlock();
     } else if (word == "b") {
       s.bold = !hasParam || param != 0;

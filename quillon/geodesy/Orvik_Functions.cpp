@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/core/Error.h"
 #include "platform/core/NumberText.h"
@@ -182,15 +183,30 @@ std::vector<std::string> Cut(std::string_view text, std::string_view separator) 
   return pieces;
 }
 
-// The name itself when the collection has no key like it, else name (2), name (3), ...
-std::string UniqueKey(const std::string& name,
-                      const platform::KeyedCollection<SpheroidRecord>& collection) {
-  if (!collection.Contains(name)) return name;
-  for (long long counter = 2;; ++counter) {
-    std::string key = name + " (" + std::to_string(counter) + ")";
-    if (!collection.Contains(key)) return key;
+// Gives each name of one list its key: the name itself when the list has no key like it (letter
+// case ignored), else name (2), name (3), ..., the first that is free. The counter to try next
+// is kept per bare name (case folded), so a list of many equal names is numbered in one pass:
+// every number below it is taken for that name in any case (keys are never removed), and each
+// candidate is still looked up, as a name like "A (2)" may be in the list literally.
+class UniqueKeys {
+ public:
+  explicit UniqueKeys(const platform::KeyedCollection<SpheroidRecord>& collection)
+      : collection_(collection) {}
+
+  std::string For(const std::string& name) {
+    if (!collection_.Contains(name)) return name;
+    long long& next = next_.try_emplace(platform::FoldCase(name), 2).first->second;
+    for (;; ++next) {
+      std::string key = name + " (" + std::to_string(next) + ")";
+      // next stays on the key given: the caller may leave it unused, and it is free until then.
+      if (!collection_.Contains(key)) return key;
+    }
   }
-}
+
+ private:
+  const platform::KeyedCollection<SpheroidRecord>& collection_;
+  std::unordered_map<std::string, long long> next_;
+};
 
 // The file's lines; a line ends at CR, CRLF or LF, and the last needs no end mark.
 std::vector<std::string_view> Lines(std::string_view content) {
@@ -228,6 +244,7 @@ void ReadCustomSpheroids(const std::string& libraryFolder, SpheroidCatalog& cata
                     "The custom spheroid file " + path +
                         " is not a text file (it holds NUL bytes); no custom spheroids are read");
   platform::KeyedCollection<SpheroidRecord> custom;
+  UniqueKeys uniqueKeys(custom);
   std::vector<std::string> keys;
   for (std::string_view line : Lines(content)) {
     const std::vector<std::string> fields = Cut(line, ",");
@@ -235,7 +252,7 @@ void ReadCustomSpheroids(const std::string& libraryFolder, SpheroidCatalog& cata
     const std::optional<double> major = platform::ParseStrictNumber(fields[1]);
     const std::optional<double> minor = platform::ParseStrictNumber(fields[2]);
     if (!major || !minor) continue;
-    std::string key = UniqueKey(fields[0], custom);
+    std::string key = uniqueKeys.For(fields[0]);
     custom.Add(key, SpheroidRecord{key, *major, *minor, fields[3], std::nullopt});
     keys.push_back(std::move(key));
   }
@@ -248,6 +265,7 @@ void ReadCustomSpheroids(const std::string& libraryFolder, SpheroidCatalog& cata
 void ReadHostList(const std::string& listText, const SpheroidFactory& factory,
                   platform::KeyedCollection<SpheroidRecord>& collection,
                   std::vector<std::string>& keys) {
+  UniqueKeys uniqueKeys(collection);
   for (const std::string& piece : Cut(listText, kCrLf)) {
     const std::string line = Trim(piece);
     if (line.empty()) continue;
@@ -260,7 +278,7 @@ void ReadHostList(const std::string& listText, const SpheroidFactory& factory,
     const std::size_t nameStart = line.find(code) + code.size() + 1;
     std::string name = nameStart < line.size() ? line.substr(nameStart) : std::string();
     if (!name.empty() && name.back() == '.') name.pop_back();
-    std::string key = UniqueKey(name, collection);
+    std::string key = uniqueKeys.For(name);
     const std::optional<platform::Spheroid> spheroid = CreateSpheroidFromCode(factory, code);
     if (!spheroid) continue;
     collection.Add(key, SpheroidRecord{key, spheroid->semiMajorAxis, spheroid->semiMinorAxis,

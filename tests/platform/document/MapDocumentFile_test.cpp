@@ -39,6 +39,8 @@ using Json = nlohmann::json;
 
 // Relative tolerance for values rebuilt from others (a circular arc's radius and angles).
 constexpr double kRebuilt = 1e-14;
+// A number that a malformed document's text then has in place of it ("1e400").
+constexpr double kMarker = 123456.25;
 
 bool Same(double a, double b, double tolerance) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
@@ -518,6 +520,17 @@ TEST_F(MapDocumentFileTest, MalformedDocumentsAreRefusedNamingTheFileAndTheMembe
     };
   };
   auto raw = [](std::string text) { return [text] { return text; }; };
+  // An edit that puts kMarker somewhere, then writes `number` in its place.
+  auto huge = [&good](std::function<void(Json&)> change, std::string number = "1e400") {
+    return [&good, change, number] {
+      Json json = good;
+      change(json);
+      std::string text = json.dump(1);
+      const auto at = text.find("123456.25");
+      text.replace(at, 9, number);
+      return text;
+    };
+  };
   const std::vector<Case> cases = {
       {"not JSON", raw("{ \"format\": "), "not a JSON text"},
       {"empty file", raw(""), "not a JSON text"},
@@ -609,6 +622,28 @@ TEST_F(MapDocumentFileTest, MalformedDocumentsAreRefusedNamingTheFileAndTheMembe
        "layoutViewActive: expected a Boolean, found a number"},
       {"groups nested too deep", edit([&deep](Json& j) { j["maps"][0]["layers"][0] = deep; }),
        "nested deeper than 64 levels"},
+      {"empty entry of a geometry bag", edit([](Json& j) {
+         j["maps"][0]["graphics"]["elements"][0]["geometry"] =
+             Json{{"type", "bag"}, {"geometries", Json::array({nullptr})}};
+       }),
+       "maps[0].graphics.elements[0].geometry.geometries[0]: expected an object, found null"},
+      // Numbers beyond a double's range, which the JSON parser itself cannot hold.
+      {"coordinate beyond a double's range", huge([](Json& j) {
+         j["maps"][0]["graphics"]["elements"][0]["geometry"]["coords"][1] = kMarker;
+       }),
+       "maps[0].graphics.elements[0].geometry.coords[1]: the number 1e400 is beyond the range of "
+       "a double"},
+      {"stored value beyond a double's range",
+       huge([](Json& j) { j["extensions"][0]["values"][5]["value"] = kMarker; }, "-1E+400"),
+       "extensions[0].values[5].value: the number -1E+400 is beyond the range of a double"},
+      {"unknown member beyond a double's range", huge([](Json& j) {
+         j["later"] = Json::array({1, Json{{"x", kMarker}}});
+       }),
+       "later[1].x: the number 1e400 is beyond the range of a double"},
+      {"only a huge number", raw("1e400"),
+       "cannot be read: the number 1e400 is beyond the range of a double"},
+      {"text that is not UTF-8", raw("{\"format\": \"Quillon map document\xff\"}"),
+       "not a JSON text"},
   };
   const std::string bad = home_ / "bad.qmap";
   for (const auto& c : cases) {
@@ -626,6 +661,27 @@ TEST_F(MapDocumentFileTest, MalformedDocumentsAreRefusedNamingTheFileAndTheMembe
       EXPECT_NE(e.Description().find(c.expected), std::string::npos) << e.Description();
     }
     EXPECT_EQ(ReadText(bad), text);  // nothing lost or changed
+  }
+}
+
+TEST_F(MapDocumentFileTest, HostileDocumentsAreReadOrRefusedCleanly) {
+  SaveMapDocument(*document_, path_);
+  const Json good = SavedJson();
+  // Arrays nested a hundred thousand deep in a member this program does not know: ignored.
+  {
+    std::string text = good.dump();
+    text.pop_back();
+    text += ",\"later\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    WriteText(path_, text);
+    EXPECT_EQ(LoadMapDocument(path_)->FocusMap()->Name(), "Main");
+  }
+  // Tiny numbers become zero (or the nearest subnormal), as any JSON reader reads them.
+  {
+    std::string text = good.dump();
+    text.pop_back();
+    text += ",\"later\":[1e-400,-4.9e-324]}";
+    WriteText(path_, text);
+    EXPECT_NO_THROW(LoadMapDocument(path_));
   }
 }
 
@@ -655,6 +711,70 @@ TEST_F(MapDocumentFileTest, SavingReplacesTheFileKeepsItsModeAndLeavesNoTemporar
   ASSERT_EQ(::stat(path_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_TRUE(TemporaryFilesIn(home_.Path()).empty());
+}
+
+TEST_F(MapDocumentFileTest, SavingThroughASymbolicLinkReplacesTheFileItLeadsTo) {
+  // The document lies in its own folder with its data; a link to it lies in another folder.
+  MapDocument first;
+  first.FocusMap()->SetName("First");
+  SaveMapDocument(first, path_);
+  ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+  TempFolder links;
+  const fs::path link = links.Path() / "link.qmap";
+  fs::create_symlink(path_, link);
+
+  SaveMapDocument(*document_, link.string());
+  ASSERT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(fs::read_symlink(link), fs::path(path_));
+  EXPECT_EQ(LoadMapDocument(path_)->FocusMap()->Name(), "Main");  // the document itself is new
+  struct stat info {};
+  ASSERT_EQ(::stat(path_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_TRUE(TemporaryFilesIn(home_.Path()).empty());
+  EXPECT_TRUE(TemporaryFilesIn(links.Path()).empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(links.Path()), fs::directory_iterator()), 1);
+
+  // The document's folder is its own, not the link's: paths inside it stay relative, and the
+  // data is found whether the document is opened directly or through the link.
+  EXPECT_EQ(SavedJson()["maps"][0]["layers"][0]["path"], "data");
+  for (const std::string& opened : {path_, link.string()}) {
+    SCOPED_TRACE(opened);
+    const auto loaded = LoadMapDocument(opened);
+    EXPECT_EQ(loaded->FilePath(), opened);
+    const auto towns = std::dynamic_pointer_cast<FeatureLayer>(loaded->FocusMap()->Layer(0));
+    ASSERT_NE(towns, nullptr);
+    EXPECT_EQ(towns->DataSource().workspacePath, home_ / "data");
+    EXPECT_TRUE(towns->Valid());
+  }
+}
+
+TEST_F(MapDocumentFileTest, SavingFollowsAChainOfRelativeLinksAndRefusesALoop) {
+  TempFolder links;
+  fs::create_directories(links.Path() / "sub");
+  // sub/second.qmap -> ../first.qmap -> <home>/project.qmap, which does not exist yet.
+  fs::create_symlink(path_, links.Path() / "first.qmap");
+  fs::create_symlink("../first.qmap", links.Path() / "sub/second.qmap");
+  const fs::path second = links.Path() / "sub/second.qmap";
+  SaveMapDocument(*document_, second.string());
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(second)));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(links.Path() / "first.qmap")));
+  EXPECT_EQ(LoadMapDocument(path_)->FocusMap()->Name(), "Main");
+  EXPECT_EQ(LoadMapDocument(second.string())->FocusMap()->Name(), "Main");
+
+  fs::create_symlink("b.qmap", links.Path() / "a.qmap");
+  fs::create_symlink("a.qmap", links.Path() / "b.qmap");
+  const std::string loop = links.Path() / "a.qmap";
+  try {
+    SaveMapDocument(*document_, loop);
+    ADD_FAILURE() << "saved into a loop of links";
+  } catch (const Error& e) {
+    EXPECT_NE(e.Description().find("Unable to save the map document '" + loop + "'"),
+              std::string::npos)
+        << e.Description();
+    EXPECT_NE(e.Description().find("cannot be followed"), std::string::npos) << e.Description();
+  }
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(loop)));
+  EXPECT_TRUE(TemporaryFilesIn(links.Path()).empty());
 }
 
 TEST_F(MapDocumentFileTest, AFailedSaveLeavesTheOldFileIntact) {

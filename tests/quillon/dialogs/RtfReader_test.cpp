@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <cmath>
 
 #include "support/QtTestApplication.h"
 
@@ -57,6 +60,50 @@ TEST_F(RtfReaderTest, BoldAndCentring) {
   EXPECT_EQ(body.text(), "Body");
   EXPECT_FALSE(body.blockFormat().alignment() & Qt::AlignHCenter);
   EXPECT_NE(body.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+}
+
+// A spacing beyond Qt's reach (ten million points and more) made the layout of the report
+// viewer loop for ever; every spacing is held to 0 to 1584 points (31680 twips), and the
+// spacings and indents the reader does not take change nothing.
+TEST_F(RtfReaderTest, HugeSpacingsAreHeldSoTheDocumentLaysOutQuickly) {
+  struct Case {
+    const char* rtf;
+    double bottomMargin;  // of the first paragraph, in points
+  } cases[] = {
+      {R"({\rtf1\sa200000000 x\par y})", 1584},
+      {R"({\rtf1\sa999999999999999 x\par y})", 1584},
+      {R"({\rtf1\sa31680 x\par y})", 1584},
+      {R"({\rtf1\sa31681 x\par y})", 1584},
+      {R"({\rtf1\sa120 x\par y})", 6},
+      {R"({\rtf1\sa-200000000 x\par y})", 0},
+      {R"({\rtf1\sb200000000\sl200000000\slmult1 x\par y})", 0},
+      {R"({\rtf1\li999999999\ri999999999\fi-999999999 x\par y})", 0},
+      {R"({\rtf1\sa200000000\pard x\par y})", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    auto document = RtfToDocument(c.rtf);
+    const QTextBlock first = document->firstBlock();
+    EXPECT_EQ(first.blockFormat().bottomMargin(), c.bottomMargin);
+    bool measuresHeld = true;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+      const QTextBlockFormat format = block.blockFormat();
+      for (double measure : {format.topMargin(), format.bottomMargin(), format.leftMargin(),
+                             format.rightMargin(), format.textIndent(), format.lineHeight()}) {
+        EXPECT_LE(std::abs(measure), 1584.0);
+        measuresHeld = measuresHeld && std::abs(measure) <= 1584.0;
+      }
+    }
+    // Laying out a document with a measure out of range would not end: fail without it.
+    if (!measuresHeld) continue;
+    QElapsedTimer timer;
+    timer.start();
+    document->setTextWidth(400);  // as the report viewer lays it out
+    EXPECT_LT(document->documentLayout()->documentSize().height(), 4000.0);
+    document->setPageSize(QSizeF(595, 842));  // as it is printed
+    EXPECT_LE(document->pageCount(), 3);
+    EXPECT_LT(timer.elapsed(), 5000);
+  }
 }
 
 }  // namespace

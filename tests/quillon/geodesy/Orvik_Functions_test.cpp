@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +176,43 @@ TEST_F(OrvikFunctions, CustomKeysAreMadeUniqueWithoutRegardToCase) {
   EXPECT_FALSE(catalog->custom->Item("WGS 1984").hostSpheroid.has_value());
   EXPECT_EQ(catalog->planetary.Count(), 71);  // the host lists are built as usual
   EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(OrvikFunctions, ANumberedNameAlreadyInTheListIsPassedOver) {
+  WriteSpheroidsFile(
+      "A (2),1,2,literal\r\n"
+      "a,1,2,first\r\n"
+      "A,1,2,second\r\n"
+      "a (3),1,2,literal too\r\n"
+      "A,1,2,third\r\n"
+      "A (2),1,2,again\r\n"
+      "a (2),1,2,and again\r\n");
+  const auto catalog = GetSpheroids(folder_);
+  ASSERT_NE(catalog, nullptr);
+  ASSERT_TRUE(catalog->customKeys.has_value());
+  EXPECT_EQ(*catalog->customKeys, (std::vector<std::string>{"A (2)", "a", "A (3)", "a (3) (2)",
+                                                            "A (4)", "A (2) (2)", "a (2) (3)"}));
+}
+
+TEST_F(OrvikFunctions, ManyEqualNamesAreNumberedQuickly) {
+  constexpr int kCount = 20000;
+  std::string content;
+  for (int i = 0; i < kCount; ++i) content += i % 2 ? "wgs 1984,1,2,x\n" : "WGS 1984,1,2,x\n";
+  WriteSpheroidsFile(content);
+  const auto start = std::chrono::steady_clock::now();
+  const auto catalog = GetSpheroids(folder_);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_NE(catalog, nullptr);
+  ASSERT_TRUE(catalog->customKeys.has_value());
+  const auto& keys = *catalog->customKeys;
+  ASSERT_EQ(keys.size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(keys[0], "WGS 1984");
+  EXPECT_EQ(keys[1], "wgs 1984 (2)");
+  EXPECT_EQ(keys[2], "WGS 1984 (3)");
+  EXPECT_EQ(keys[kCount - 1], "wgs 1984 (20000)");
+  // Numbering by rescanning took some 14 s here; one pass takes a few hundredths.
+  EXPECT_LT(seconds, 1.0);
 }
 
 TEST_F(OrvikFunctions, CustomLinesOfTheWrongFormAreSkipped) {
