@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/geodatabase/DbaseCells.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
 #include "platform/geodatabase/Workspace.h"
@@ -358,6 +359,7 @@ RowPtr Table::CreateRowBuffer() {
 RowPtr Table::GetRow(std::int32_t oid) {
   ClassEntry& e = *entry_;
   e.RequireAlive();
+  detail::RefreshShapefileDataset(e);
   detail::ReadOptions options;
   ErrorCapture capture;
   OGRFeature* raw = e.layer->GetFeature(oid);
