@@ -8,7 +8,8 @@
 // jumps there directly); with a spatial filter it skips as many rows as it handed out, less
 // the ones it deleted. A selection-set cursor fetches
 // its OIDs one by one and tests the filters itself (OGR's where-clause evaluator, OGR's
-// intersects test). Writes go through SetFeature / CreateFeature / DeleteFeature; what a
+// intersects test). Writes go through SetFeature / CreateFeature / DeleteFeature, except that an
+// update of a shapefile row's attributes writes only the changed .dbf cells (DbaseCells.h); what a
 // cursor wrote is synced to disk (and a buffering transaction committed) by Flush, and in any
 // case when the cursor ends, also while an exception unwinds.
 #include "platform/geodatabase/Cursor.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 
 #include "platform/geodatabase/Dataset.h"
+#include "platform/geodatabase/DbaseCells.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
 
@@ -32,6 +34,7 @@ void CursorState::Sync(bool quiet) {
   ErrorCapture capture;
   e.workspace->CommitTransaction(quiet);
   const OGRErr result = e.layer->SyncToDisk();
+  if (result == OGRERR_NONE && !capture.HasFailure()) e.ogrWritesPending = false;
   if (!quiet && (result != OGRERR_NONE || capture.HasFailure()))
     RaiseGdal("What was written to " + e.Describe() + " could not be saved to disk", capture);
 }
@@ -42,6 +45,7 @@ CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind
   ClassEntry& e = table->Entry();
   e.RequireAlive();
   if (kind != CursorState::Kind::Search) e.RequireWritable();
+  RefreshShapefileDataset(e);
   auto state = std::make_unique<CursorState>();
   state->kind = kind;
   state->table = table;
@@ -115,6 +119,12 @@ Cursor::~Cursor() {
   ClassEntry& e = *state_->entry;
   --e.openCursors;
   if (e.iterationOwner == state_.get()) e.iterationOwner = nullptr;
+  state_->cells.reset();
+  try {
+    detail::RefreshShapefileDataset(e);
+  } catch (...) {
+    // The cells are stored; the class's next cursor opens the dataset again.
+  }
 }
 
 RowPtr Cursor::NextRow() {
@@ -244,6 +254,68 @@ void VerifyUpdatedRow(ClassEntry& e, OGRFeature& written) {
                                      e.Describe() + " was not stored as written");
 }
 
+namespace {
+
+// Stores the cells of a shapefile row that SetValue wrote, and nothing else: OGR would rewrite
+// the whole record and the shape (see DbaseCells.h). All cells are formatted before the one
+// write, so a value that does not fit leaves the record as it was.
+void UpdateCellsInPlace(CursorState& s, detail::RowState& r) {
+  ClassEntry& e = *s.entry;
+  if (r.written.empty()) return;
+  if (!s.cells) s.cells = std::make_shared<detail::DbaseCellWriter>(e);
+  std::vector<std::pair<int, std::string>> cells;
+  cells.reserve(r.written.size());
+  for (const int index : r.written)
+    cells.emplace_back(index, s.cells->FormatCell(*r.feature, index));
+  s.cells->WriteCells(r.feature->GetFID(), cells);
+  e.dbaseWrittenBehindOgr = true;
+  r.written.clear();
+}
+
+// Read with OGR_ORGANIZE_POLYGONS=SKIP, a file-geodatabase polygon comes as one polygon per
+// stored ring, each ring in its stored orientation; the writer makes every polygon's first ring
+// clockwise (an outer ring), so storing it so would turn each hole into an outer ring. This
+// gives the polygon with the rings in their stored order and orientation, each counterclockwise
+// ring a hole of the clockwise ring before it, which the writer stores as it was read.
+// nullptr when there is nothing to regroup (not a collection of one-ring polygons, or no
+// counterclockwise ring after a clockwise one).
+OGRGeometryUniquePtr RingsGroupedByOrientation(const OGRGeometry& geometry) {
+  const auto* parts = dynamic_cast<const OGRGeometryCollection*>(&geometry);
+  if (parts == nullptr || parts->getNumGeometries() < 2) return nullptr;
+  std::vector<const OGRCurvePolygon*> polygons;
+  for (int i = 0; i < parts->getNumGeometries(); ++i) {
+    const auto* polygon = dynamic_cast<const OGRCurvePolygon*>(parts->getGeometryRef(i));
+    if (polygon == nullptr || polygon->getNumInteriorRings() != 0 ||
+        polygon->getExteriorRingCurve() == nullptr)
+      return nullptr;
+    polygons.push_back(polygon);
+  }
+  bool anyHole = false;
+  for (const OGRCurvePolygon* polygon : polygons)
+    anyHole = anyHole || polygon->getExteriorRingCurve()->isClockwise() == FALSE;
+  if (!anyHole) return nullptr;
+  OGRGeometryUniquePtr result(OGRGeometryFactory::createGeometry(geometry.getGeometryType()));
+  auto* collection = dynamic_cast<OGRGeometryCollection*>(result.get());
+  if (collection == nullptr) return nullptr;
+  collection->assignSpatialReference(geometry.getSpatialReference());
+  OGRCurvePolygon* current = nullptr;
+  for (const OGRCurvePolygon* polygon : polygons) {
+    const OGRCurve* ring = polygon->getExteriorRingCurve();
+    if (ring->isClockwise() != FALSE || current == nullptr) {
+      std::unique_ptr<OGRCurvePolygon> part(polygon->clone());
+      if (collection->addGeometryDirectly(part.get()) != OGRERR_NONE) return nullptr;
+      current = part.release();
+    } else {
+      std::unique_ptr<OGRCurve> hole(ring->clone());
+      if (current->addRingDirectly(hole.get()) != OGRERR_NONE) return nullptr;
+      hole.release();
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
 void Cursor::UpdateRow(const Row& row) {
   CursorState& s = *state_;
   ClassEntry& e = *s.entry;
@@ -258,9 +330,29 @@ void Cursor::UpdateRow(const Row& row) {
   const bool grew =
       ChecksGrownRows(e) && (r.shapeDirty || detail::AttributeWeight(*r.feature) > r.readWeight);
   r.PrepareForWrite();
+  const bool shapefile = e.workspace->type == WorkspaceType::Shapefile;
+  if (shapefile && !r.shapeDirty && !e.ogrWritesPending) {
+    UpdateCellsInPlace(s, r);
+    return;
+  }
+  if (shapefile) detail::RefreshShapefileDataset(e);
+  // The shape as read is stored again unless SetShape replaced it: its rings go back in the
+  // roles their orientation gives them, for the time of the write (see RingsGroupedByOrientation).
+  OGRGeometryUniquePtr grouped;
+  if (!shapefile && !r.shapeDirty && r.feature->GetGeometryRef() != nullptr)
+    grouped = RingsGroupedByOrientation(*r.feature->GetGeometryRef());
+  struct RestoreShape {
+    OGRFeature& feature;
+    OGRGeometry* original;
+    ~RestoreShape() {
+      if (original != nullptr) feature.SetGeometryDirectly(original);
+    }
+  } restore{*r.feature, grouped ? r.feature->StealGeometry() : nullptr};
+  if (grouped) r.feature->SetGeometryDirectly(grouped.release());
   ErrorCapture capture;
   const OGRErr result = e.layer->SetFeature(r.feature.get());
   s.wrote = true;
+  if (shapefile) e.ogrWritesPending = true;
   if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss())
     detail::RaiseGdal("The row with OID " + std::to_string(row.OID()) + " of " + e.Describe() +
                           " could not be updated",
@@ -277,9 +369,12 @@ void Cursor::DeleteRow() {
   if (s.lastFid < 0)
     Raise(ErrorNumber::Automation,
           "The cursor on " + e.Describe() + " has no current row to delete");
+  const bool shapefile = e.workspace->type == WorkspaceType::Shapefile;
+  if (shapefile) detail::RefreshShapefileDataset(e);
   ErrorCapture capture;
   const OGRErr result = e.layer->DeleteFeature(s.lastFid);
   s.wrote = true;
+  if (shapefile) e.ogrWritesPending = true;
   if (result != OGRERR_NONE || capture.HasFailure())
     detail::RaiseGdal("The row with OID " + std::to_string(s.lastFid) + " of " + e.Describe() +
                           " could not be deleted",
@@ -298,6 +393,8 @@ std::int32_t Cursor::InsertRow(const Row& row) {
     Raise(ErrorNumber::Automation, "The row to insert was not made for " + e.Describe());
   e.RequireWritable();
   r.PrepareForWrite();
+  const bool shapefile = e.workspace->type == WorkspaceType::Shapefile;
+  if (shapefile) detail::RefreshShapefileDataset(e);
   if (s.buffering) e.workspace->StartTransactionIfSupported();
   ErrorCapture capture;
   OGRFeature& feature = *r.feature;
@@ -307,6 +404,7 @@ std::int32_t Cursor::InsertRow(const Row& row) {
   const GIntBig fid = feature.GetFID();
   feature.SetFID(kept);
   s.wrote = true;
+  if (shapefile) e.ogrWritesPending = true;
   if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss())
     detail::RaiseGdal("A row could not be inserted into " + e.Describe(), capture);
   return static_cast<std::int32_t>(fid);

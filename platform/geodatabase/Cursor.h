@@ -54,7 +54,10 @@ class Cursor {
   RowPtr NextRow();
   // As NextRow, for feature classes; raises on a table without a shape.
   FeaturePtr NextFeature();
-  // Writes the row back under its OID (update cursors).
+  // Writes the row back under its OID (update cursors). On a shapefile, a row whose shape was
+  // not set stores only the attribute cells SetValue wrote, all or none of them; the shape and
+  // every other byte of the record stay as stored. Elsewhere the row is stored whole, its shape
+  // with each ring in the role its stored orientation gives it.
   void UpdateRow(const Row& row);
   void UpdateFeature(const Feature& feature) { UpdateRow(feature); }
   // Deletes the row last returned by NextRow (update cursors).

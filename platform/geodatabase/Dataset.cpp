@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/geodatabase/DbaseCells.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
 #include "platform/geodatabase/Workspace.h"
@@ -547,6 +548,7 @@ RowPtr Table::CreateRowBuffer() {
 RowPtr Table::GetRow(std::int32_t oid) {
   ClassEntry& e = *entry_;
   e.RequireAlive();
+  detail::RefreshShapefileDataset(e);
   detail::ReadOptions options;
   ErrorCapture capture;
   OGRFeature* raw = e.layer->GetFeature(oid);

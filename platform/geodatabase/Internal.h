@@ -21,6 +21,12 @@
 namespace platform::detail {
 
 struct WorkspaceState;
+class DbaseCellWriter;
+
+// Gives back a reference taken on a layer definition.
+struct FeatureDefnReleaser {
+  void operator()(OGRFeatureDefn* defn) const { defn->Release(); }
+};
 
 struct Column {
   enum class Kind { Oid, Shape, Attribute };
@@ -73,6 +79,16 @@ struct ClassEntry {
   bool deleted = false;
   // Shapefile workspaces: the files the dataset holds open, as they were when it was opened.
   std::vector<std::pair<std::string, FileIdentity>> openFiles;
+
+  // Shapefile classes: cells were written into the .dbf behind OGR's handle since it was opened
+  // (see DbaseCells.h), so OGR may hold bytes that are no longer the stored ones.
+  bool dbaseWrittenBehindOgr = false;
+  // OGR wrote rows of the class (stored, inserted, deleted) that it has not yet synced; until it
+  // has, attribute updates go through OGR too, so that the two writers never cross.
+  bool ogrWritesPending = false;
+  // Definitions of layers opened anew while cursors were open: rows and queries of those cursors
+  // may still point at them; given back when no cursor is open.
+  std::vector<std::unique_ptr<OGRFeatureDefn, FeatureDefnReleaser>> retiredDefinitions;
 
   // Rebuilds the host field view from the layer definition.
   void BuildSchema();
@@ -163,8 +179,11 @@ struct RowState {
   // Rows of file-geodatabase update cursors: the attribute bytes the row held when it was read
   // (see AttributeWeight), so that an update can tell whether the row grew.
   std::size_t readWeight = 0;
+  // The OGR indices of the fields SetValue wrote since the row was read (each once).
+  std::vector<int> written;
 
   void Reset(OGRFeature* raw);
+  void MarkWritten(int ogrIndex);
   // Puts a shape set through SetShape on the OGR feature; raises when the row no longer
   // matches the class's fields.
   void PrepareForWrite();
@@ -194,7 +213,8 @@ struct CursorState {
   bool finished = false;
   bool buffering = false;
   bool wrote = false;
-  ReadOptions readOptions;  // held for the cursor's life
+  ReadOptions readOptions;                 // held for the cursor's life
+  std::shared_ptr<DbaseCellWriter> cells;  // shapefile update cursors, from their first update
 
   void Sync(bool quiet);
 };

@@ -8,10 +8,12 @@
 // convert to text with up to 15 significant digits ("." as decimal mark). dBASE fields refuse a
 // value that their width and decimals cannot hold (the test below is exact: the value is
 // formatted as the dBASE writer will format it), NaN and infinities.
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <limits>
 
 #include "platform/core/Utf8.h"
@@ -56,6 +58,12 @@ void RowState::Reset(OGRFeature* raw) {
   shapeLoaded = false;
   shapeDirty = false;
   readWeight = 0;
+  written.clear();
+}
+
+void RowState::MarkWritten(int ogrIndex) {
+  if (std::find(written.begin(), written.end(), ogrIndex) == written.end())
+    written.push_back(ogrIndex);
 }
 
 void RowState::PrepareForWrite() {
@@ -251,6 +259,15 @@ void Row::SetValue(std::int32_t index, const Variant& value) {
     Raise(ErrorNumber::Automation, "The " + FieldText(s, index) + " is not editable");
   OGRFeature& f = *s.feature;
   const int i = column.ogrIndex;
+  // The field counts as written only when the value was accepted.
+  struct MarkOnSuccess {
+    detail::RowState& state;
+    int index;
+    int exceptions = std::uncaught_exceptions();
+    ~MarkOnSuccess() {
+      if (std::uncaught_exceptions() == exceptions) state.MarkWritten(index);
+    }
+  } mark{s, i};
   if (std::holds_alternative<std::monostate>(value)) {
     if (!field.IsNullable())
       Raise(ErrorNumber::Automation, "The " + FieldText(s, index) + " does not accept null values");

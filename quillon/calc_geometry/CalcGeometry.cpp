@@ -1,6 +1,7 @@
 // The Calculate Geometry driver: refusals, result fields, dispatch and the report.
 #include "quillon/calc_geometry/CalcGeometry.h"
 
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -279,7 +280,11 @@ bool CanEditWOEditSession(const platform::TablePtr& table) {
 std::string CalcGeometry(GeometryOptions& options,
                          const std::shared_ptr<platform::Application>& application,
                          const ProgressSinkFactory& progress) {
-  return RunProcedure(
+  // What a run that fails part-way reports besides the error message: how many records it
+  // stored before it stopped. Set once the record loop is about to start.
+  std::function<std::string(std::int32_t)> stoppedReport;
+  std::int32_t recordCount = 0;
+  const std::string report = RunProcedure(
       {"CalcGeometry", kCalcGeometryModule, Role::Top}, std::string(), [&]() -> std::string {
         const auto& app = platform::RequireObject(application, "the application");
         // The layer, its class, the class's spatial reference and category.
@@ -350,8 +355,45 @@ std::string CalcGeometry(GeometryOptions& options,
 
         // The shape word and the loop.
         const std::string shapeWord = ShapeWord(shapeType, featureClass->FeatureCount());
-        std::int32_t recordCount = 0;
         std::string problems;
+        // The report, from the problems text and the line that says which features were done.
+        const auto fillReport = [app, layer, featureClass, spatialReference, fieldReport, shapeWord,
+                                 beginTime, &options](const std::string& problemText,
+                                                      const std::string& doneText) {
+          const std::string numRecs =
+              "Contains " + std::to_string(featureClass->FeatureCount()) + " " + shapeWord;
+          const std::string doAll =
+              std::string(options.AllRecords ? "Calculated Geometry for All Features ("
+                                             : "Calculated Geometry for Selected Features (") +
+              doneText + ")";
+          return rt::FillTemplate(
+              ReportTemplate(),
+              {{rt::kProbReport, problemText},
+               {rt::kFieldReport, fieldReport},
+               {rt::kFClass, rt::EscapeRtf(layer->Name())},
+               {rt::kSpRef, rt::SpatialReferenceText(spatialReference->Name())},
+               {rt::kDoAll, doAll},
+               {rt::kNumRecs, numRecs},
+               {kSpheroidName, rt::EscapeRtf(options.SpheroidName)},
+               {kSemiMajor,
+                MyGeneralOperations::TrimZerosAndDecimals(options.SemiMajorAxis, false)},
+               {kSemiMinor,
+                MyGeneralOperations::TrimZerosAndDecimals(options.SemiMinorAxis, false)},
+               {kCoordinateText, options.IsPlanetocentric
+                                     ? "Data are in Planetocentric Coordinates"
+                                     : "Data are in Planetographic Coordinates"},
+               {rt::kTimeSpent,
+                MyGeneralOperations::ReturnTimeElapsedRTF(beginTime, app->Services().Now(), 8)}});
+        };
+        stoppedReport = [fillReport, count](std::int32_t stored) {
+          return fillReport(
+              "\\b Run Stopped:\\b0  A failure ended the run (see the error message): " +
+                  std::to_string(stored) + " of " + std::to_string(count) +
+                  " features were written with their new values; the others keep their old "
+                  "values.\\par" +
+                  std::string(kCrLf),
+              "stopped after " + std::to_string(stored) + " of n = " + std::to_string(count));
+        };
         switch (shapeType) {
           case platform::GeometryType::Point:
             problems = CalcGeometryPoint(options, progress, resultFieldIndex, recordCount,
@@ -376,29 +418,16 @@ std::string CalcGeometry(GeometryOptions& options,
         // An open attribute table of the layer.
         if (app->FindTableWindow(featureClass)) app->RefreshTableWindow(featureClass);
 
-        // The report.
-        const std::string numRecs =
-            "Contains " + std::to_string(featureClass->FeatureCount()) + " " + shapeWord;
-        const std::string doAll =
-            std::string(options.AllRecords ? "Calculated Geometry for All Features (n = "
-                                           : "Calculated Geometry for Selected Features (n = ") +
-            std::to_string(recordCount) + ")";
-        return rt::FillTemplate(
-            ReportTemplate(),
-            {{rt::kProbReport, problems},
-             {rt::kFieldReport, fieldReport},
-             {rt::kFClass, rt::EscapeRtf(layer->Name())},
-             {rt::kSpRef, rt::SpatialReferenceText(spatialReference->Name())},
-             {rt::kDoAll, doAll},
-             {rt::kNumRecs, numRecs},
-             {kSpheroidName, rt::EscapeRtf(options.SpheroidName)},
-             {kSemiMajor, MyGeneralOperations::TrimZerosAndDecimals(options.SemiMajorAxis, false)},
-             {kSemiMinor, MyGeneralOperations::TrimZerosAndDecimals(options.SemiMinorAxis, false)},
-             {kCoordinateText, options.IsPlanetocentric ? "Data are in Planetocentric Coordinates"
-                                                        : "Data are in Planetographic Coordinates"},
-             {rt::kTimeSpent,
-              MyGeneralOperations::ReturnTimeElapsedRTF(beginTime, app->Services().Now(), 8)}});
+        return fillReport(problems, "n = " + std::to_string(recordCount));
       });
+  if (!report.empty() || !stoppedReport) return report;
+  // The failure was reported; the report says what the run wrote before it. Building it must
+  // not hide that failure behind another one.
+  try {
+    return stoppedReport(recordCount);
+  } catch (...) {
+    return "The run stopped after writing " + std::to_string(recordCount) + " features.";
+  }
 }
 
 }  // namespace quillon

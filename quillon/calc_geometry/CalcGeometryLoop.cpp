@@ -242,6 +242,16 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
     count = selection->Count();
   }
   recordCount = count;
+  // A failure that ends the run leaves recordCount at the number of records stored before it.
+  std::int32_t stored = 0;
+  struct StoredOnFailure {
+    std::int32_t& recordCount;
+    const std::int32_t& stored;
+    int exceptions = std::uncaught_exceptions();
+    ~StoredOnFailure() {
+      if (std::uncaught_exceptions() > exceptions) recordCount = stored;
+    }
+  } const storedOnFailure{recordCount, stored};
 
   // The progress sink: the status bar and, when asked for, the progress dialog.
   const std::unique_ptr<ProgressSink> job =
@@ -318,6 +328,7 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
       }
       try {
         cursor->UpdateFeature(feature);
+        ++stored;
       } catch (const platform::Error& error) {
         // Only a shape with NaN or infinite coordinates is let off (the format cannot store
         // it back); it is read again here, on this rare path, rather than checked for each

@@ -194,7 +194,8 @@ struct ShapeLoopFamily {
 using ShapeMeasuresFactory = std::function<std::unique_ptr<ShapeMeasures>()>;
 
 // Runs the loop (see the head of this file) and returns its problems text. recordCount is set,
-// before the first feature is read, to the number of records the run visits.
+// before the first feature is read, to the number of records the run visits; when a failure
+// ends the run, to the number of records stored before it (the others keep their old values).
 // Every request whose box has a row in the measure table of the run's case is resolved to its
 // field positions before the first feature; a request without a row writes nothing, for an
 // empty shape too. Per feature: the timed progress update (status bar, and the progress dialog

@@ -116,7 +116,7 @@ inline void WriteLayer(const std::string& folder, const LayerPlan& plan) {
 
 // Overwrites vertex `vertex` (0-based over all parts) of record `record` (0-based) of a written
 // shapefile with (x, y), in the .shp file itself (point, multipoint, polyline and polygon
-// records). Throws std::runtime_error when the record or vertex is not there.
+// records; Z and M values stay). Throws std::runtime_error when the record or vertex is not there.
 inline void PatchVertex(const std::string& folder, const LayerPlan& plan, int record, int vertex,
                         double x, double y) {
   const std::string base = folder + "/" + plan.name;
@@ -142,7 +142,8 @@ inline void PatchVertex(const std::string& folder, const LayerPlan& plan, int re
   } else if (type == 8) {
     readAt(shapes, start + 44, &count, 4);
     points = start + 48;
-  } else if (type == 3 || type == 5) {
+  } else if (type == 3 || type == 5 || type == 13 || type == 15 || type == 23 || type == 25) {
+    // Polylines and polygons, with or without Z and M: X and Y come first in each.
     std::int32_t parts = 0;
     readAt(shapes, start + 44, &parts, 4);
     readAt(shapes, start + 48, &count, 4);

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <regex>
@@ -248,8 +250,8 @@ TEST_F(CalcGeometryLoop, AStopEndsTheRunBeforeTheRecordOfThatUpdate) {
 // A measure whose computation fails for one feature (here values that overflow) gets NoValue and
 // a line in a note of its own, after the empty-feature note; no error dialog opens for it; the
 // other measures of the feature and the other features are written. A shape with a NaN
-// coordinate cannot be stored back by the format: that feature keeps its values, is listed as
-// not updated in place of its measure lines, and the run goes on.
+// coordinate is measured like any other: its measures that are not finite get NoValue and a
+// line each, and the update leaves its shape as stored, byte for byte.
 TEST_F(CalcGeometryLoop, FailedCalculationsAreListedInsteadOfErrorDialogs) {
   const LayerPlan plan{
       Store::Shapefile,
@@ -258,6 +260,11 @@ TEST_F(CalcGeometryLoop, FailedCalculationsAreListedInsteadOfErrorDialogs) {
       {SquareWkt(0, 0, 10), SquareWkt(0, 0, 1e200), "", SquareWkt(0, 0, 2), SquareWkt(0, 0, 3)}};
   WriteLayer(folder_.Path(), plan);
   PatchVertex(folder_.Path(), plan, 3, 1, kNaN, 2);
+  const auto shapes = [&] {
+    std::ifstream in(folder_.Path() + "/parcels.shp", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string stored = shapes();
   auto layer = OpenLayer(plan);
   GeometryOptions options = Options(layer, {1, 2, 4, 5});
   const std::string report = Run(options);
@@ -267,12 +274,9 @@ TEST_F(CalcGeometryLoop, FailedCalculationsAreListedInsteadOfErrorDialogs) {
                             "  ** OID Value = 1:  Area (the value is not a finite number)\\par\r\n"
                             "  ** OID Value = 1:  Centroid (";
   EXPECT_THAT(report, HasSubstr(notes));
-  const std::regex notUpdated(
-      R"(\)\\par\r\n  \*\* OID Value = 3:  Not updated \(the shape has NaN or infinite coordinates, )"
-      R"(which cannot be stored back; the feature keeps its former values: [^\r\n]*non-finite[^\r\n]*\)\\par\r\n)"
-      R"(\r\n\\b -{45}\\b0\\par\r\n\\pard\\qc )");
-  EXPECT_TRUE(std::regex_search(report, notUpdated)) << report;
-  EXPECT_THAT(report, Not(HasSubstr("OID Value = 3:  Area")));
+  EXPECT_THAT(report, HasSubstr("  ** OID Value = 3:  Area (the value is not a finite number)"));
+  EXPECT_THAT(report, Not(HasSubstr("Not updated")));
+  EXPECT_TRUE(shapes() == stored) << "the update wrote the shape";
 
   const auto read = Read(plan);
   ASSERT_EQ(read.size(), 5u);
@@ -282,8 +286,8 @@ TEST_F(CalcGeometryLoop, FailedCalculationsAreListedInsteadOfErrorDialogs) {
   EXPECT_EQ(read[1].numbers.at("Y_Coord"), kNoValue);
   EXPECT_EQ(read[1].numbers.at("Parts"), 1.0);
   EXPECT_EQ(read[1].numbers.at("Vertices"), 5.0);
-  for (const char* field : {"Poly_Area", "X_Coord", "Parts", "Vertices"})
-    EXPECT_EQ(read[3].numbers.at(field), std::nullopt) << field;
+  EXPECT_EQ(read[3].numbers.at("Poly_Area"), kNoValue);
+  EXPECT_EQ(read[3].numbers.at("X_Coord"), kNoValue);
   EXPECT_EQ(read[4].numbers.at("Poly_Area"), 9.0);
   EXPECT_TRUE(Reports().empty());
 }

@@ -74,8 +74,8 @@ TEST_F(CalcGeometryPointMeasures, CoordinatesAndLongitudeLatitudeByKind) {
 }
 
 // A projection that fails for one point gives NoValue in its two fields and a failed-calculation
-// line; the stored coordinates are still written. A point with an infinite coordinate cannot be
-// stored back: it keeps its values and is listed as not updated.
+// line; the stored coordinates are still written. A point with an infinite coordinate is
+// measured like any other: its measures get NoValue and a line each, and its shape stays.
 TEST_F(CalcGeometryPointMeasures, PointsThatCannotBeMeasured) {
   const LayerPlan plan{Store::Shapefile,
                        "points",
@@ -88,13 +88,14 @@ TEST_F(CalcGeometryPointMeasures, PointsThatCannotBeMeasured) {
   GeometryOptions options = Options(layer, {1, 2});
   const std::string report = Run(options);
   EXPECT_THAT(report, HasSubstr("  ** OID Value = 1:  Longitude / Latitude ("));
-  EXPECT_THAT(report, HasSubstr("  ** OID Value = 2:  Not updated ("));
-  EXPECT_THAT(report, testing::Not(HasSubstr("OID Value = 2:  Coordinates")));
+  EXPECT_THAT(report,
+              HasSubstr("  ** OID Value = 2:  Coordinates (the coordinates are not finite"));
+  EXPECT_THAT(report, testing::Not(HasSubstr("Not updated")));
   const auto read = Read(plan);
   EXPECT_EQ(read[1].numbers.at("X_Coord"), 1e10);
   EXPECT_EQ(read[1].numbers.at("Longitude"), -9999.0);
   EXPECT_EQ(read[1].numbers.at("Latitude"), -9999.0);
-  EXPECT_EQ(read[2].numbers.at("X_Coord"), std::nullopt);
+  EXPECT_EQ(read[2].numbers.at("X_Coord"), -9999.0);
   EXPECT_NEAR(*read[0].numbers.at("Longitude"), 15.0, 1e-9);
   EXPECT_TRUE(Reports().empty());
 }

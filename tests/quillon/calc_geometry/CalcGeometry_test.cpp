@@ -640,8 +640,9 @@ TEST_F(CalcGeometryDriver, AnOpenAttributeTableIsRefreshed) {
 }
 
 // A value the chosen field cannot store ends the run: the failure goes to the error dialog
-// through the loop, the text is empty, the features before keep their new values and the
-// failing one and those after keep their old ones.
+// through the loop, the report says the run stopped and how many features it wrote, the
+// features before keep their new values and the failing one and those after keep their old
+// ones.
 TEST_F(CalcGeometryDriver, AFailureOfTheRunIsReportedAndKeepsWhatWasStored) {
   const LayerPlan plan{
       Store::Shapefile,
@@ -654,7 +655,10 @@ TEST_F(CalcGeometryDriver, AFailureOfTheRunIsReportedAndKeepsWhatWasStored) {
   auto layer = MakeLayer(plan);
   GeometryOptions options = Options(layer, {});
   options.Requests = {{1, "Area", ""}};
-  EXPECT_EQ(Run(options), "");
+  const std::string report = Run(options);
+  EXPECT_THAT(report, HasSubstr("Run Stopped:"));
+  EXPECT_THAT(report, HasSubstr("1 of 3 features were written"));
+  EXPECT_THAT(report, HasSubstr("(stopped after 1 of n = 3)"));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_THAT(
       Reports()[0],

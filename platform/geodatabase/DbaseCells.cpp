@@ -1,0 +1,254 @@
+#include "platform/geodatabase/DbaseCells.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/geodatabase/Internal.h"
+
+namespace platform::detail {
+
+namespace {
+
+std::size_t Little16(const unsigned char* b) {
+  return static_cast<std::size_t>(b[0]) | static_cast<std::size_t>(b[1]) << 8;
+}
+
+std::size_t Little32(const unsigned char* b) {
+  return Little16(b) | static_cast<std::size_t>(b[2]) << 16 | static_cast<std::size_t>(b[3]) << 24;
+}
+
+bool ReadAll(int fd, void* buffer, std::size_t size, off_t at) {
+  auto* bytes = static_cast<char*>(buffer);
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, bytes, size, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+    at += got;
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const void* buffer, std::size_t size, off_t at) {
+  const auto* bytes = static_cast<const char*>(buffer);
+  while (size > 0) {
+    const ssize_t put = ::pwrite(fd, bytes, size, at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    size -= static_cast<std::size_t>(put);
+    at += put;
+  }
+  return true;
+}
+
+const char* const kShapefileDriver[] = {"ESRI Shapefile", nullptr};
+
+}  // namespace
+
+std::string DbasePath(const ClassEntry& entry) {
+  if (entry.dataset == nullptr) return {};
+  char** files = entry.dataset->GetFileList();
+  std::string found;
+  for (char** f = files; f != nullptr && *f != nullptr; ++f) {
+    const std::string name = *f;
+    if (name.size() > 4 && EqualsIgnoreCase(name.substr(name.size() - 4), ".dbf")) found = name;
+  }
+  CSLDestroy(files);
+  return found;
+}
+
+DbaseCellWriter::DbaseCellWriter(const ClassEntry& entry)
+    : path_(DbasePath(entry)), describe_(entry.Describe()) {
+  if (const char* encoding = entry.layer->GetMetadataItem("SOURCE_ENCODING", "SHAPEFILE"))
+    encoding_ = encoding;
+  if (EqualsIgnoreCase(encoding_, CPL_ENC_UTF8)) encoding_.clear();
+  if (path_.empty())
+    Raise(ErrorNumber::Automation, "The attribute file of " + describe_ + " could not be found");
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0)
+    Raise(ErrorNumber::Automation, "The attribute file " + path_ + " of " + describe_ +
+                                       " could not be opened for writing (" + std::strerror(errno) +
+                                       ")");
+  unsigned char head[32];
+  const auto bad = [&](const std::string& why) {
+    Raise(ErrorNumber::Automation,
+          "The attribute file " + path_ + " of " + describe_ + " cannot be updated: " + why);
+  };
+  if (!ReadAll(fd_, head, sizeof head, 0)) bad("its header cannot be read");
+  headerLength_ = Little16(head + 8);
+  recordLength_ = Little16(head + 10);
+  if (headerLength_ < 33 || recordLength_ < 1) bad("its header is damaged");
+  std::vector<unsigned char> descriptors(headerLength_ - 32);
+  if (!ReadAll(fd_, descriptors.data(), descriptors.size(), 32)) bad("its header cannot be read");
+  std::size_t offset = 1;
+  for (std::size_t at = 0; at + 32 <= descriptors.size() && descriptors[at] != 0x0D; at += 32) {
+    Slot slot;
+    slot.type = static_cast<char>(descriptors[at + 11]);
+    slot.width = descriptors[at + 16];
+    slot.decimals = descriptors[at + 17];
+    // Text fields wider than 255 keep the high byte of their width in the decimals byte.
+    if (slot.type == 'C') {
+      slot.width += static_cast<std::size_t>(slot.decimals) << 8;
+      slot.decimals = 0;
+    }
+    slot.offset = offset;
+    offset += slot.width;
+    slots_.push_back(slot);
+  }
+  if (offset > recordLength_) bad("its fields are wider than its records");
+  if (static_cast<int>(slots_.size()) != entry.ogrFieldCount)
+    bad("its header lists " + std::to_string(slots_.size()) + " fields, the class " +
+        std::to_string(entry.ogrFieldCount));
+  record_.resize(recordLength_);
+}
+
+DbaseCellWriter::~DbaseCellWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string DbaseCellWriter::FormatCell(const OGRFeature& feature, int ogrIndex) const {
+  const Slot& slot = slots_.at(static_cast<std::size_t>(ogrIndex));
+  const OGRFieldDefn& defn = *feature.GetFieldDefnRef(ogrIndex);
+  const std::string field = "field '" + std::string(defn.GetNameRef()) + "' of " + describe_;
+  const auto refuse = [&](const std::string& why) {
+    Raise(ErrorNumber::Overflow, "The value of " + field + " cannot be stored: " + why);
+  };
+  const bool numeric = slot.type == 'N' || slot.type == 'F';
+  if (!feature.IsFieldSetAndNotNull(ogrIndex)) {
+    const char fill = numeric ? '*' : slot.type == 'D' ? '0' : slot.type == 'L' ? '?' : ' ';
+    return std::string(slot.width, fill);
+  }
+  std::string text;
+  if (numeric) {
+    char buffer[512];
+    int length = 0;
+    switch (defn.GetType()) {
+      case OFTInteger:
+        length = std::snprintf(buffer, sizeof buffer, "%d", feature.GetFieldAsInteger(ogrIndex));
+        break;
+      case OFTInteger64:
+        length = std::snprintf(buffer, sizeof buffer, "%" PRId64,
+                               static_cast<std::int64_t>(feature.GetFieldAsInteger64(ogrIndex)));
+        break;
+      case OFTReal:
+        length = std::snprintf(buffer, sizeof buffer, "%.*f", slot.decimals,
+                               feature.GetFieldAsDouble(ogrIndex));
+        break;
+      default:
+        refuse("the numeric cell holds a value of another type");
+    }
+    if (length < 0 || static_cast<std::size_t>(length) > slot.width)
+      refuse("'" + std::string(buffer) + "' is wider than the field's " +
+             std::to_string(slot.width) + " characters");
+    text.assign(slot.width - static_cast<std::size_t>(length), ' ');
+    text.append(buffer, static_cast<std::size_t>(length));
+    return text;
+  }
+  switch (slot.type) {
+    case 'C': {
+      text = feature.GetFieldAsString(ogrIndex);
+      if (!encoding_.empty()) {
+        ErrorCapture capture;
+        char* recoded = CPLRecode(text.c_str(), CPL_ENC_UTF8, encoding_.c_str());
+        text = recoded != nullptr ? recoded : "";
+        CPLFree(recoded);
+        if (!capture.Messages().empty())
+          refuse("'" + std::string(feature.GetFieldAsString(ogrIndex)) +
+                 "' cannot be written in the file's encoding " + encoding_);
+      }
+      if (text.size() > slot.width)
+        refuse("the text takes " + std::to_string(text.size()) + " bytes; the field holds " +
+               std::to_string(slot.width));
+      text.append(slot.width - text.size(), ' ');
+      return text;
+    }
+    case 'D': {
+      if (defn.GetType() != OFTDate && defn.GetType() != OFTDateTime)
+        refuse("the date cell holds a value of another type");
+      int y = 0, mo = 0, d = 0, h = 0, mi = 0, tz = 0;
+      float sec = 0;
+      feature.GetFieldAsDateTime(ogrIndex, &y, &mo, &d, &h, &mi, &sec, &tz);
+      char buffer[32];
+      const int length = std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", y, mo, d);
+      if (length != 8 || slot.width != 8) refuse("the date does not fit an 8-character cell");
+      return buffer;
+    }
+    case 'L': {
+      char value = '?';
+      if (defn.GetType() == OFTInteger) {
+        value = feature.GetFieldAsInteger(ogrIndex) != 0 ? 'T' : 'F';
+      } else {
+        const char* stored = feature.GetFieldAsString(ogrIndex);
+        if (std::strchr("TtFfYyNn?", stored[0]) == nullptr || stored[0] == '\0')
+          refuse("'" + std::string(stored) + "' is not a logical value");
+        value = stored[0];
+      }
+      if (slot.width < 1) refuse("the logical field has no width");
+      text.assign(slot.width, ' ');
+      text[0] = value;
+      return text;
+    }
+    default:
+      refuse(std::string("fields of dBASE type '") + slot.type + "' cannot be updated");
+  }
+  return {};  // not reached: refuse raises
+}
+
+void DbaseCellWriter::WriteCells(std::int64_t fid,
+                                 const std::vector<std::pair<int, std::string>>& cells) {
+  if (cells.empty()) return;
+  unsigned char head[8];
+  const std::string row = "the row with OID " + std::to_string(fid) + " of " + describe_;
+  if (!ReadAll(fd_, head, sizeof head, 0) || fid < 0 ||
+      static_cast<std::size_t>(fid) >= Little32(head + 4))
+    Raise(ErrorNumber::Automation, "The attribute file " + path_ + " holds no record for " + row);
+  const auto at = static_cast<off_t>(headerLength_ + static_cast<std::size_t>(fid) * recordLength_);
+  if (!ReadAll(fd_, record_.data(), record_.size(), at))
+    Raise(ErrorNumber::Automation, "The record of " + row + " cannot be read from " + path_);
+  std::size_t first = record_.size(), last = 0;
+  for (const auto& [index, bytes] : cells) {
+    const Slot& slot = slots_.at(static_cast<std::size_t>(index));
+    std::memcpy(record_.data() + slot.offset, bytes.data(), slot.width);
+    first = std::min(first, slot.offset);
+    last = std::max(last, slot.offset + slot.width);
+  }
+  // One write of the span that holds the changed cells: the bytes between them are the ones
+  // just read, so they stay as they are.
+  if (!WriteAll(fd_, record_.data() + first, last - first, at + static_cast<off_t>(first)))
+    Raise(ErrorNumber::Automation, "The record of " + row + " could not be written to " + path_ +
+                                       " (" + std::strerror(errno) + ")");
+}
+
+void RefreshShapefileDataset(ClassEntry& entry) {
+  if (entry.openCursors == 0) entry.retiredDefinitions.clear();
+  if (!entry.dbaseWrittenBehindOgr || entry.deleted || entry.layer == nullptr) return;
+  ReadOptions options;
+  ErrorCapture capture;
+  GdalDatasetPtr fresh = OpenVector(entry.filePath, !entry.readOnly, kShapefileDriver);
+  if (!fresh || fresh->GetLayerCount() < 1)
+    RaiseGdal("The shapefile " + entry.Describe() +
+                  " could not be opened again after cells of it were updated (they are stored)",
+              capture);
+  if (entry.openCursors > 0) {
+    OGRFeatureDefn* old = entry.layer->GetLayerDefn();
+    old->Reference();
+    entry.retiredDefinitions.emplace_back(old);
+  }
+  entry.ownDataset = std::move(fresh);
+  entry.dataset = entry.ownDataset.get();
+  entry.layer = entry.dataset->GetLayer(0);
+  entry.dbaseWrittenBehindOgr = false;
+  entry.iterationOwner = nullptr;
+  entry.appliedWhere.clear();
+  entry.whereValid = false;
+  entry.spatialApplied = false;
+}
+
+}  // namespace platform::detail

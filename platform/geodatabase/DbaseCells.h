@@ -1,0 +1,71 @@
+// In-place writes of single dBASE cells (internal; not part of Geodatabase.h).
+//
+// OGR stores an updated shapefile row by rewriting its whole dBASE record from the values it
+// read, and its shape from the geometry it read: numbers it cannot hold exactly (20-digit
+// identifiers, many decimals), numeric cells holding text or values wider than their field,
+// and rings it reorders all change although the update never wrote them. An update of a
+// shapefile's attributes therefore writes only the cells it changed, straight into the .dbf,
+// formatted as a dBASE writer formats them; every other byte of the record and the shape stay
+// as they were. All cells of a row are formatted and checked before any of them is written, so
+// a row is either updated whole or left untouched.
+//
+// OGR's open handle on the .dbf does not see these writes in what it has cached; the class's
+// dataset is opened anew (RefreshShapefileDataset) before OGR reads those records again or
+// writes to the class: when a cursor starts or ends, before a row is read by OID, and before
+// OGR stores, inserts or deletes rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/geodatabase/GdalSupport.h"
+
+namespace platform::detail {
+
+struct ClassEntry;
+
+class DbaseCellWriter {
+ public:
+  // Opens the .dbf of the class for reading and writing and reads its field layout; raises a
+  // clear error when the file cannot be opened or its header does not match the class.
+  explicit DbaseCellWriter(const ClassEntry& entry);
+  ~DbaseCellWriter();
+  DbaseCellWriter(const DbaseCellWriter&) = delete;
+  DbaseCellWriter& operator=(const DbaseCellWriter&) = delete;
+
+  // The bytes field ogrIndex of feature takes in its cell (null as the dBASE null of the
+  // field's type); raises when the value does not fit the cell or the encoding.
+  std::string FormatCell(const OGRFeature& feature, int ogrIndex) const;
+  // Writes the cells (field index, bytes from FormatCell) of record fid in one write; raises
+  // when the record is not in the file or the write fails (then nothing of it was written).
+  void WriteCells(std::int64_t fid, const std::vector<std::pair<int, std::string>>& cells);
+
+ private:
+  struct Slot {
+    char type = 'C';
+    std::size_t offset = 0;  // from the record's start (its deletion flag is byte 0)
+    std::size_t width = 0;
+    int decimals = 0;
+  };
+  std::string path_;
+  std::string describe_;
+  std::string encoding_;  // "" when the texts are stored as UTF-8 (no recoding)
+  int fd_ = -1;
+  std::size_t headerLength_ = 0;
+  std::size_t recordLength_ = 0;
+  std::vector<Slot> slots_;
+  std::vector<char> record_;
+};
+
+// The .dbf of a shapefile or dBASE class ("" when OGR names none).
+std::string DbasePath(const ClassEntry& entry);
+
+// Opens the class's shapefile dataset anew when cells were written behind OGR, so that what
+// OGR reads and writes next starts from the stored bytes. Cursors that are open put their
+// filters back and reposition on their next row; the old layer definition stays alive for
+// their rows until no cursor is open.
+void RefreshShapefileDataset(ClassEntry& entry);
+
+}  // namespace platform::detail
