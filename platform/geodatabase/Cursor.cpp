@@ -35,6 +35,9 @@ void CursorState::Sync(bool quiet) {
   e.workspace->CommitTransaction(quiet);
   const OGRErr result = e.layer->SyncToDisk();
   if (result == OGRERR_NONE && !capture.HasFailure()) e.ogrWritesPending = false;
+  // Syncing after deletes may have written the shapefile anew (new files in place of the old):
+  // those are this class's own files from now on.
+  e.RememberOpenFiles();
   if (!quiet && (result != OGRERR_NONE || capture.HasFailure()))
     RaiseGdal("What was written to " + e.Describe() + " could not be saved to disk", capture);
 }

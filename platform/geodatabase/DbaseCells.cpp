@@ -231,20 +231,26 @@ void RefreshShapefileDataset(ClassEntry& entry) {
   if (!entry.dbaseWrittenBehindOgr || entry.deleted || entry.layer == nullptr) return;
   ReadOptions options;
   ErrorCapture capture;
-  GdalDatasetPtr fresh = OpenVector(entry.filePath, !entry.readOnly, kShapefileDriver);
-  if (!fresh || fresh->GetLayerCount() < 1)
-    RaiseGdal("The shapefile " + entry.Describe() +
-                  " could not be opened again after cells of it were updated (they are stored)",
-              capture);
   if (entry.openCursors > 0) {
     OGRFeatureDefn* old = entry.layer->GetLayerDefn();
     old->Reference();
     entry.retiredDefinitions.emplace_back(old);
   }
+  // The old handle is closed before the files are opened again: closing may write them anew
+  // (a repack after deletes), and the new handle must see the files that closing left.
+  entry.layer = nullptr;
+  entry.dataset = nullptr;
+  entry.ownDataset.reset();
+  GdalDatasetPtr fresh = OpenVector(entry.filePath, !entry.readOnly, kShapefileDriver);
+  if (!fresh || fresh->GetLayerCount() < 1)
+    RaiseGdal("The shapefile " + entry.Describe() +
+                  " could not be opened again after cells of it were updated (they are stored)",
+              capture);
   entry.ownDataset = std::move(fresh);
   entry.dataset = entry.ownDataset.get();
   entry.layer = entry.dataset->GetLayer(0);
   entry.dbaseWrittenBehindOgr = false;
+  entry.RememberOpenFiles();
   entry.iterationOwner = nullptr;
   entry.appliedWhere.clear();
   entry.whereValid = false;
