@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/core/Error.h"
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/qmap_fuzz.XXXXXX";
   if (::mkdtemp(pattern) == nullptr) std::abort();
   folder = pattern;
+  std::atexit([] { std::filesystem::remove_all(folder); });
   return 0;
 }
 

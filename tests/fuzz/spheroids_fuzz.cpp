@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "quillon/errors/ErrorHandling.h"
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/spheroids_fuzz.XXXXXX";
   if (::mkdtemp(pattern) == nullptr) std::abort();
   folder = pattern;
+  std::atexit([] { std::filesystem::remove_all(folder); });
   return 0;
 }
 
