@@ -36,11 +36,6 @@ struct PublicDataSet {
   const char* package;  // the Debian package that ships it
   const char* spheroid;
   double a, b;
-  // The copy holds the stored shapes (every coordinate as stored) with a name field only: the
-  // attribute table of world.shp holds values that the data layer cannot write back unchanged
-  // (a population of 318622525 in a field of width 24 with 15 decimals), which stops any update
-  // of those rows; that is a fault of the update path, apart from the measures.
-  bool shapesOnly;
 };
 
 std::ostream& operator<<(std::ostream& out, const PublicDataSet& set) { return out << set.name; }
@@ -114,27 +109,13 @@ TEST_P(CalcGeometryPublicData, EveryPolygonMeasureAgainstTheOracles) {
 
   // A copy: the run writes into its data, never into the fetched files.
   const LayerPlan plan{Store::Shapefile, set.name, wkbPolygon};
-  if (set.shapesOnly) {
-    std::ifstream prj(fs::path(source).replace_extension(".prj"));
-    const std::string srs((std::istreambuf_iterator<char>(prj)), std::istreambuf_iterator<char>());
-    OgrFixture copy{.driver = "ESRI Shapefile",
-                    .path = folder_.Path(),
-                    .layer = plan.name,
-                    .type = wkbPolygon,
-                    .srs = srs,
-                    .fields = {{.name = "NAME", .type = OFTString, .width = 20}}};
-    int n = 0;
-    for (const StoredPolygon& polygon : ReadStoredPolygons(source.parent_path().string(), plan))
-      copy.features.push_back({polygon.wkt, {"f" + std::to_string(n++)}});
-    WriteOgrFixture(copy);
-  } else {
-    for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
-      fs::path from = source;
-      from.replace_extension(extension);
-      ASSERT_TRUE(fs::exists(from)) << from;
-      fs::copy_file(from, fs::path(folder_.Path()) / from.filename());
-    }
+  for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
+    fs::path from = source;
+    from.replace_extension(extension);
+    ASSERT_TRUE(fs::exists(from)) << from;
+    fs::copy_file(from, fs::path(folder_.Path()) / from.filename());
   }
+
   const std::vector<StoredPolygon> stored = ReadStoredPolygons(folder_.Path(), plan);
   ASSERT_FALSE(stored.empty());
 
@@ -174,9 +155,9 @@ TEST_P(CalcGeometryPublicData, EveryPolygonMeasureAgainstTheOracles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Debian, CalcGeometryPublicData,
-    ::testing::Values(PublicDataSet{"world", "r-cran-spdata", "WGS 1984", kWgsA, kWgsB, true},
+    ::testing::Values(PublicDataSet{"world", "r-cran-spdata", "WGS 1984", kWgsA, kWgsB},
                       PublicDataSet{"nc", "r-cran-sf", "Clarke 1866", 6378206.4,
-                                    6378206.4 * (1 - 1 / 294.978698213898), false}),
+                                    6378206.4 * (1 - 1 / 294.978698213898)}),
     [](const ::testing::TestParamInfo<PublicDataSet>& dataSet) {
       return std::string(dataSet.param.name);
     });
