@@ -220,27 +220,40 @@ void AddShapefileField(ClassEntry& e, OGRFieldDefn& defn, const std::string& nam
   if (!copyCpg.empty()) fs::remove(copyCpg, ec);
 
   // The class reads and writes the new file from here on.
-  e.layer = nullptr;
-  e.dataset = nullptr;
-  e.ownDataset.reset();
+  e.ReopenShapefile("The field '" + name + "' was added to " + e.Describe() +
+                    ", but the class could not be opened again; open it anew");
+  e.BuildSchema();
+}
+
+void ClassEntry::ForgetLayerState() {
+  iterationOwner = nullptr;
+  appliedWhere.clear();
+  whereValid = true;
+  spatialApplied = false;
+}
+
+void ClassEntry::ReopenShapefile(const std::string& failure) {
+  if (openCursors > 0 && layer != nullptr) {
+    OGRFeatureDefn* old = layer->GetLayerDefn();
+    old->Reference();
+    retiredDefinitions.emplace_back(old);
+  }
+  layer = nullptr;
+  dataset = nullptr;
+  ownDataset.reset();
   ReadOptions options;
   ErrorCapture capture;
-  GdalDatasetPtr ds = OpenVector(e.filePath, true, kDbaseDrivers);
+  GdalDatasetPtr ds = OpenVector(filePath, !readOnly, kDbaseDrivers);
   if (!ds || ds->GetLayerCount() < 1) {
-    e.deleted = true;
-    RaiseGdal("The field '" + name + "' was added to " + e.Describe() +
-                  ", but the class could not be opened again; open it anew",
-              capture);
+    deleted = true;
+    RaiseGdal(failure, capture);
   }
-  e.dataset = ds.get();
-  e.layer = ds->GetLayer(0);
-  e.ownDataset = std::move(ds);
-  e.iterationOwner = nullptr;
-  e.appliedWhere.clear();
-  e.whereValid = true;
-  e.spatialApplied = false;
-  e.BuildSchema();
-  e.RememberOpenFiles();
+  dataset = ds.get();
+  layer = ds->GetLayer(0);
+  ownDataset = std::move(ds);
+  dbaseWrittenBehindOgr = false;
+  ForgetLayerState();
+  RememberOpenFiles();
 }
 
 void ClassEntry::BuildSchema() {

@@ -48,8 +48,6 @@ bool WriteAll(int fd, const void* buffer, std::size_t size, off_t at) {
   return true;
 }
 
-const char* const kShapefileDriver[] = {"ESRI Shapefile", nullptr};
-
 }  // namespace
 
 std::string DbasePath(const ClassEntry& entry) {
@@ -82,6 +80,7 @@ DbaseCellWriter::DbaseCellWriter(const ClassEntry& entry)
           "The attribute file " + path_ + " of " + describe_ + " cannot be updated: " + why);
   };
   if (!ReadAll(fd_, head, sizeof head, 0)) bad("its header cannot be read");
+  recordCount_ = Little32(head + 4);
   headerLength_ = Little16(head + 8);
   recordLength_ = Little16(head + 10);
   if (headerLength_ < 33 || recordLength_ < 1) bad("its header is damaged");
@@ -204,10 +203,13 @@ std::string DbaseCellWriter::FormatCell(const OGRFeature& feature, int ogrIndex)
 void DbaseCellWriter::WriteCells(std::int64_t fid,
                                  const std::vector<std::pair<int, std::string>>& cells) {
   if (cells.empty()) return;
-  unsigned char head[8];
   const std::string row = "the row with OID " + std::to_string(fid) + " of " + describe_;
-  if (!ReadAll(fd_, head, sizeof head, 0) || fid < 0 ||
-      static_cast<std::size_t>(fid) >= Little32(head + 4))
+  // The count read last; rows OGR added since (another cursor's inserts) are looked for anew.
+  unsigned char count[4];
+  if (fid >= 0 && static_cast<std::size_t>(fid) >= recordCount_ &&
+      ReadAll(fd_, count, sizeof count, 4))
+    recordCount_ = Little32(count);
+  if (fid < 0 || static_cast<std::size_t>(fid) >= recordCount_)
     Raise(ErrorNumber::Automation, "The attribute file " + path_ + " holds no record for " + row);
   const auto at = static_cast<off_t>(headerLength_ + static_cast<std::size_t>(fid) * recordLength_);
   if (!ReadAll(fd_, record_.data(), record_.size(), at))
@@ -229,32 +231,9 @@ void DbaseCellWriter::WriteCells(std::int64_t fid,
 void RefreshShapefileDataset(ClassEntry& entry) {
   if (entry.openCursors == 0) entry.retiredDefinitions.clear();
   if (!entry.dbaseWrittenBehindOgr || entry.deleted || entry.layer == nullptr) return;
-  ReadOptions options;
-  ErrorCapture capture;
-  if (entry.openCursors > 0) {
-    OGRFeatureDefn* old = entry.layer->GetLayerDefn();
-    old->Reference();
-    entry.retiredDefinitions.emplace_back(old);
-  }
-  // The old handle is closed before the files are opened again: closing may write them anew
-  // (a repack after deletes), and the new handle must see the files that closing left.
-  entry.layer = nullptr;
-  entry.dataset = nullptr;
-  entry.ownDataset.reset();
-  GdalDatasetPtr fresh = OpenVector(entry.filePath, !entry.readOnly, kShapefileDriver);
-  if (!fresh || fresh->GetLayerCount() < 1)
-    RaiseGdal("The shapefile " + entry.Describe() +
-                  " could not be opened again after cells of it were updated (they are stored)",
-              capture);
-  entry.ownDataset = std::move(fresh);
-  entry.dataset = entry.ownDataset.get();
-  entry.layer = entry.dataset->GetLayer(0);
-  entry.dbaseWrittenBehindOgr = false;
-  entry.RememberOpenFiles();
-  entry.iterationOwner = nullptr;
-  entry.appliedWhere.clear();
-  entry.whereValid = false;
-  entry.spatialApplied = false;
+  entry.ReopenShapefile("The shapefile " + entry.Describe() +
+                        " could not be opened again after cells of it were updated (they are "
+                        "stored)");
 }
 
 }  // namespace platform::detail

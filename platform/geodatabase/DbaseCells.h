@@ -53,6 +53,8 @@ class DbaseCellWriter {
   std::string describe_;
   std::string encoding_;  // "" when the texts are stored as UTF-8 (no recoding)
   int fd_ = -1;
+  // The record count as last read from the header: read again only for a row beyond it.
+  std::size_t recordCount_ = 0;
   std::size_t headerLength_ = 0;
   std::size_t recordLength_ = 0;
   std::vector<Slot> slots_;

@@ -92,6 +92,13 @@ struct ClassEntry {
 
   // Rebuilds the host field view from the layer definition.
   void BuildSchema();
+  // Forgets the filters and the reader of the layer: a layer opened anew has none.
+  void ForgetLayerState();
+  // Closes the shapefile's dataset and opens its files anew (the old handle first: closing may
+  // write the files anew). Open cursors keep the old layer definition for their rows until
+  // none is open. When the files cannot be opened the class is gone (deleted) and `failure`
+  // is raised with GDAL's reason.
+  void ReopenShapefile(const std::string& failure);
   // Puts the filters on the layer (only what changed) and makes `owner` the layer's reader.
   // Raises a clear error for a where clause OGR refuses.
   void ApplyFilters(const std::string& where, const OGRGeometry* spatial, const void* owner);

@@ -476,11 +476,7 @@ void WorkspaceState::ReopenDataset() {
     }
     entry.dataset = dataset.get();
     entry.layer = layer;
-    // The new layer carries no filters and no read position of the cursors.
-    entry.iterationOwner = nullptr;
-    entry.appliedWhere.clear();
-    entry.whereValid = true;
-    entry.spatialApplied = false;
+    entry.ForgetLayerState();
     ++it;
   }
 }
