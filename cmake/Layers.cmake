@@ -38,11 +38,13 @@ set(QUILLON_FOLDERS
   quillon/records              quillon_core
   quillon/planetary            quillon_core
   quillon/calc_geometry        quillon_core
+  quillon/conversion           quillon_core
   quillon/resources            quillon_ui
   quillon/extension            quillon_ui
   quillon/dialogs              quillon_ui
   quillon/progress_ui          quillon_ui
   quillon/calc_geometry_ui     quillon_ui
+  quillon/conversion_ui        quillon_ui
   quillon/about                quillon_ui
   quillon/startup              quillon_ui
 )
