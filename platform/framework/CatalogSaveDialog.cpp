@@ -15,6 +15,10 @@ class RecordedSettings : public CatalogSaveDialog {
   void AddFilter(const std::string& filterId, bool isDefault) override {
     shown_.filters.push_back(ScriptedCatalogSave::Filter{filterId, isDefault});
   }
+  void SetName(const std::string& name) override { shown_.name = name; }
+  void SetStartingLocation(const std::string& location) override {
+    shown_.startingLocation = location;
+  }
 
  protected:
   ScriptedCatalogSave::Shown shown_;

@@ -3,7 +3,8 @@
 //
 // A caller makes a new dialog for every use (UiServices::NewCatalogSaveDialog), sets its title,
 // button caption and multi-selection flag, adds the object filters that decide which locations may
-// be chosen (one of them the default), and calls DoModalSave. It returns true when the user saved
+// be chosen (one of them the default), may preset the name and the starting location, and calls
+// DoModalSave. It returns true when the user saved
 // and false when the user cancelled; after true, FinalLocation() describes the chosen location
 // and Name() gives the typed name.
 //
@@ -49,12 +50,12 @@ inline constexpr const char* kFeatureClassSaveFilterId = "{9E14BC34-19F4-11D3-9F
 
 // The location chosen in the dialog (see the head of this file).
 struct CatalogLocation {
-  std::string fullName;
-  std::string category;
+  std::string fullName = {};
+  std::string category = {};
   bool isDataset = false;
-  std::string datasetWorkspacePath;
+  std::string datasetWorkspacePath = {};
   bool isFeatureDataset = false;
-  std::string datasetName;
+  std::string datasetName = {};
 };
 
 class CatalogSaveDialog {
@@ -66,6 +67,13 @@ class CatalogSaveDialog {
   virtual void SetAllowMultiSelect(bool allow) = 0;
   // Adds an object filter by its identity; isDefault makes it the one selected at first.
   virtual void AddFilter(const std::string& filterId, bool isDefault) = 0;
+  // The name the name box holds when the dialog opens (empty: an empty box).
+  virtual void SetName(const std::string& name) = 0;
+  // Where browsing starts, as a path text: a folder, a geodatabase, a feature dataset
+  // ("<gdb>/<dataset>") or a path inside one of them that need not exist yet (the output
+  // proposed so far, say). A face opens at the nearest location it can browse; empty: its own
+  // starting folder.
+  virtual void SetStartingLocation(const std::string& location) = 0;
   // Shows the dialog modally (parentWindow 0: the application's main window). True when the
   // user saved, false when the user cancelled.
   virtual bool DoModalSave(long long parentWindow) = 0;
@@ -96,6 +104,8 @@ class ScriptedCatalogSave : public std::enable_shared_from_this<ScriptedCatalogS
     std::string buttonCaption;
     bool allowMultiSelect = false;
     std::vector<Filter> filters;
+    std::string name;              // the preset name
+    std::string startingLocation;  // the starting location as given
     bool saved = false;
   };
   struct Answer {

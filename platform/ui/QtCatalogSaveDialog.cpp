@@ -192,6 +192,18 @@ std::vector<CatalogEntry> CatalogEntries(const std::string& rawContainer) {
   return entries;
 }
 
+std::optional<std::string> BrowseStartFor(const std::string& startingLocation) {
+  if (startingLocation.empty() || startingLocation.front() != '/') return std::nullopt;
+  std::string path = WithoutTrailingSlash(startingLocation);
+  while (true) {
+    if (const std::optional<CatalogLocation> location = CatalogLocationOf(path);
+        location && location->category != CatalogCategory::kShapefile)
+      return location->fullName;
+    if (path == "/") return std::nullopt;
+    path = ParentOf(path);
+  }
+}
+
 QtCatalogSaveDialog::QtCatalogSaveDialog(std::string startFolder)
     : startFolder_(std::move(startFolder)) {
   if (startFolder_.empty()) startFolder_ = QDir::homePath().toStdString();
@@ -329,7 +341,8 @@ bool QtCatalogSaveDialog::DoModalSave(long long parentWindow) {
     dialog.accept();
   });
 
-  browse(startFolder_);
+  nameBox->setText(QString::fromStdString(presetName_));
+  browse(BrowseStartFor(startingLocation_).value_or(startFolder_));
   dialog.resize(560, 400);
   if (dialog.exec() != QDialog::Accepted) {
     location_ = {};

@@ -21,7 +21,9 @@
 // Double-clicking a folder, geodatabase or feature dataset opens it; selecting a shapefile puts
 // its name in the name box. Saving (allowed once a name is typed) chooses the selected
 // shapefile's location when a shapefile is selected, otherwise the location being browsed.
-// Browsing starts in the folder given to the constructor (the home folder by default).
+// Browsing starts at the starting location when one is set (BrowseStartFor), else in the folder
+// given to the constructor (the home folder by default); the name box starts with the preset
+// name, and Save is enabled at once when that name is not blank.
 // Filters and multi-selection are recorded and do not change what is listed: the only filter
 // callers give is the feature-class filter, and one name is saved at a time.
 #pragma once
@@ -46,6 +48,13 @@ struct CatalogEntry {
 std::vector<CatalogEntry> CatalogEntries(const std::string& container);
 std::optional<CatalogLocation> CatalogLocationOf(const std::string& path);
 
+// Where browsing starts for a starting-location text: the path itself (a trailing "/" ignored)
+// when it is a folder, a geodatabase or a feature dataset; otherwise the nearest of its parents
+// that is one (an output path not written yet opens at its folder or feature dataset; a folder
+// since removed at the nearest folder still there). nullopt for an empty or relative text and
+// for a path none of whose parents exists.
+std::optional<std::string> BrowseStartFor(const std::string& startingLocation);
+
 class QtCatalogSaveDialog : public CatalogSaveDialog {
  public:
   explicit QtCatalogSaveDialog(std::string startFolder = {});
@@ -54,6 +63,8 @@ class QtCatalogSaveDialog : public CatalogSaveDialog {
   void SetButtonCaption(const std::string& caption) override { caption_ = caption; }
   void SetAllowMultiSelect(bool allow) override { allowMultiSelect_ = allow; }
   void AddFilter(const std::string& filterId, bool isDefault) override;
+  void SetName(const std::string& name) override { presetName_ = name; }
+  void SetStartingLocation(const std::string& location) override { startingLocation_ = location; }
   bool DoModalSave(long long parentWindow) override;
   CatalogLocation FinalLocation() const override { return location_; }
   std::string Name() const override { return name_; }
@@ -64,6 +75,8 @@ class QtCatalogSaveDialog : public CatalogSaveDialog {
   std::string caption_;
   bool allowMultiSelect_ = false;
   std::vector<std::string> filters_;
+  std::string presetName_;
+  std::string startingLocation_;
   CatalogLocation location_;
   std::string name_;
 };

@@ -33,6 +33,8 @@ TEST_F(CatalogSaveDialog, ScriptedDialogsAnswerInOrderAndRecordWhatWasShown) {
   first->SetTitle("Save As:");
   first->SetButtonCaption("Enter");
   first->SetAllowMultiSelect(false);
+  first->SetName("Label_Points.shp");
+  first->SetStartingLocation("/data/city.gdb/Roads/Label_Points");
   ASSERT_TRUE(first->DoModalSave(0));
   EXPECT_EQ(first->Name(), "Streets");
   const platform::CatalogLocation chosen = first->FinalLocation();
@@ -59,8 +61,12 @@ TEST_F(CatalogSaveDialog, ScriptedDialogsAnswerInOrderAndRecordWhatWasShown) {
   EXPECT_EQ(shown.filters[0].filterId, "{9E14BC34-19F4-11D3-9F55-00C04F6BC69E}");
   EXPECT_TRUE(shown.filters[0].isDefault);
   EXPECT_FALSE(shown.filters[1].isDefault);
+  EXPECT_EQ(shown.name, "Label_Points.shp");
+  EXPECT_EQ(shown.startingLocation, "/data/city.gdb/Roads/Label_Points");
   EXPECT_TRUE(shown.saved);
   EXPECT_EQ(script->Dialogs()[1].title, "Again:");
+  EXPECT_EQ(script->Dialogs()[1].name, "");  // nothing preset: nothing recorded
+  EXPECT_EQ(script->Dialogs()[1].startingLocation, "");
   EXPECT_FALSE(script->Dialogs()[1].saved);
   EXPECT_EQ(script->PendingAnswers(), 0u);
 }

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/geodatabase/Workspace.h"
 #include "platform/spatialref/SpatialReference.h"
@@ -115,6 +116,31 @@ TEST_F(QtCatalogSaveDialog, WhatCannotBeReadIsListedAsUnreadable) {
   }
 }
 
+TEST_F(QtCatalogSaveDialog, BrowsingStartsAtTheNearestLocationThatCanBeBrowsed) {
+  std::filesystem::create_directory(folder_ / "maps/old");
+  std::filesystem::remove(folder_ / "maps/old");  // a folder since removed
+  const struct {
+    std::string given;
+    std::optional<std::string> start;
+  } cases[] = {
+      {folder_ / "maps", folder_ / "maps"},
+      {folder_ / "maps/", folder_ / "maps"},
+      {folder_ / "maps/out_2.shp", folder_ / "maps"},       // an output not written yet
+      {folder_ / "Rivers.shp", folder_.Path()},             // a shapefile: its folder
+      {folder_ / "maps/old/deeper/out", folder_ / "maps"},  // the nearest folder still there
+      {folder_ / "city.gdb", folder_ / "city.gdb"},
+      {folder_ / "city.gdb/Label_Points", folder_ / "city.gdb"},
+      {folder_ / "city.gdb/Roads/Label_Points", folder_ / "city.gdb/Roads"},
+      {folder_ / "city.gdb/roads", folder_ / "city.gdb/Roads"},  // the stored name
+      {"", std::nullopt},
+      {"relative/out", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(platform::BrowseStartFor(c.given), c.start);
+  }
+}
+
 QDialog* OpenDialog() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<QDialog*>(w);
@@ -170,6 +196,43 @@ TEST_F(QtCatalogSaveDialog, DialogSavesIntoTheFeatureDatasetBrowsedTo) {
   EXPECT_EQ(chosen.category, category::kFileGdbFeatureDataset);
   EXPECT_EQ(chosen.datasetWorkspacePath, folder_ / "city.gdb");
   EXPECT_EQ(chosen.datasetName, "Roads");
+}
+
+TEST_F(QtCatalogSaveDialog, DialogOpensAtTheStartingLocationWithThePresetName) {
+  quillon::test::EnsureQtApplication();
+  platform::QtCatalogSaveDialog dialog(folder_ / "maps");
+  dialog.SetName("Label_Points");
+  dialog.SetStartingLocation(folder_ / "city.gdb/Roads/Label_Points_2");
+  QString lookIn, name;
+  bool saveEnabled = false;
+  CloseLeftOpenDialogLater();
+  QTimer::singleShot(0, [&] {
+    QDialog* window = OpenDialog();
+    ASSERT_NE(window, nullptr);
+    lookIn = window->findChild<QLineEdit*>(QStringLiteral("lookIn"))->text();
+    name = window->findChild<QLineEdit*>(QStringLiteral("name"))->text();
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("save"));
+    saveEnabled = save->isEnabled();
+    save->click();
+  });
+  ASSERT_TRUE(dialog.DoModalSave(0));
+  EXPECT_EQ(lookIn.toStdString(), folder_ / "city.gdb/Roads");
+  EXPECT_EQ(name, QStringLiteral("Label_Points"));
+  EXPECT_TRUE(saveEnabled);  // the preset name can be saved as it is
+  EXPECT_EQ(dialog.Name(), "Label_Points");
+  EXPECT_EQ(dialog.FinalLocation().category, category::kFileGdbFeatureDataset);
+
+  // A relative starting location names no place: browsing starts in the constructor's folder.
+  dialog.SetStartingLocation("not/absolute");
+  CloseLeftOpenDialogLater();
+  QTimer::singleShot(0, [&] {
+    QDialog* window = OpenDialog();
+    ASSERT_NE(window, nullptr);
+    lookIn = window->findChild<QLineEdit*>(QStringLiteral("lookIn"))->text();
+    window->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+  });
+  EXPECT_FALSE(dialog.DoModalSave(0));
+  EXPECT_EQ(lookIn.toStdString(), folder_ / "maps");
 }
 
 TEST_F(QtCatalogSaveDialog, DialogSelectingAShapefileTakesItsNameAndCancelGivesFalse) {
