@@ -37,6 +37,7 @@
 
 #include "platform/framework/Registry.h"
 #include "quillon/dialogs/Anchor.h"
+#include "quillon/dialogs/DialogParts.h"
 
 class QLabel;
 class QPushButton;
@@ -53,7 +54,6 @@ inline constexpr const char* kProductWebPage = "https://quillon-tools.example.or
 inline constexpr const char* kAuthorName = "Tarkwell Geospatial";
 // Short enough that "name  <address>" fits inside the inset picture on one line.
 inline constexpr const char* kAuthorMail = "quillon@example.org";
-inline constexpr const char* kManualFileName = "Quillon_Manual.pdf";
 inline constexpr const char* kSysInfoUnavailable = "System Information Is Unavailable At This Time";
 inline constexpr const char* kMsInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 inline constexpr const char* kMsInfoLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";

@@ -30,6 +30,7 @@
 #include "quillon/calc_geometry/GeometryMeasureTable.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptionsExt.h"
 #include "quillon/dialogs/DialogParts.h"
+#include "quillon/dialogs/LayerChoice.h"
 #include "quillon/dialogs/RtfReader.h"
 #include "quillon/dialogs/frmMessageBox.h"
 #include "quillon/errors/ErrorHandling.h"
@@ -70,18 +71,6 @@ QString Q(std::string_view text) {
 
 bool SameText(const std::string& a, const std::string& b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption) {
-  auto* label = new QLabel(QString::fromLatin1(caption), parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
-// A label placed at left, top (twips) and sized to its text.
-void PlaceSizedToText(QLabel& label, int left, int top) {
-  label.adjustSize();
-  label.move(platform::TwipsToPixels(left), platform::TwipsToPixels(top));
 }
 
 void SetBackground(QWidget& widget, const QColor& colour) {
@@ -178,15 +167,11 @@ frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
   txtMessage_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   PlaceInTwips(*txtMessage_, 0, 0, 9075, 960);
 
-  imgLayers_ = new QFrame(this);
-  imgLayers_->setObjectName(QStringLiteral("imgLayers"));
-  imgLayers_->setFrameShape(QFrame::Box);
-  imgLayers_->setFrameShadow(QFrame::Plain);
+  imgLayers_ = MakeBoxFrame(this, "imgLayers");
   PlaceInTwips(*imgLayers_, 0, 990, 3060, 4155);
   imgLayers_->installEventFilter(this);
 
-  lblLayer_ = MakeLabel(this, "lblLayer", "Select Feature Layer:");
-  PlaceSizedToText(*lblLayer_, 773, 1095);
+  lblLayer_ = MakePlacedLabel(this, "lblLayer", "Select Feature Layer:", 773, 1095);
   lbxLayers_ = new QListWidget(this);
   lbxLayers_->setObjectName(QStringLiteral("lbxLayers"));
   lbxLayers_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -217,17 +202,17 @@ frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
   SetBackground(*imgOptions_, kMeasurePanelBack);
   PlaceInTwips(*imgOptions_, 3090, 990, 5985, 4965);
 
-  lbSelFeatureType_ =
-      MakeLabel(this, "lbSelFeatureType", "Selected Feature Class and Characteristics");
+  lbSelFeatureType_ = MakePlacedLabel(this, "lbSelFeatureType",
+                                      "Selected Feature Class and Characteristics", 3195, 1080);
   lbSelFeatureType_->setFont(DialogFont("Arial", 8.25, true));
-  PlaceSizedToText(*lbSelFeatureType_, 3195, 1080);
-  lblSpheroidOptions_ = MakeLabel(this, "lblSpheroidOptions", "Spheroid Parameters:");
+  lbSelFeatureType_->adjustSize();
+  lblSpheroidOptions_ =
+      MakePlacedLabel(this, "lblSpheroidOptions", "Spheroid Parameters:", 3195, 1335);
   lblSpheroidOptions_->setFont(DialogFont("Arial"));
-  PlaceSizedToText(*lblSpheroidOptions_, 3195, 1335);
-  lblSelGeometry_ = MakeLabel(this, "lblSelGeometry", "Select Geometry:");
-  PlaceSizedToText(*lblSelGeometry_, 3180, 1770);
-  lblFields_ = MakeLabel(this, "lblFields", "Enter name for new field, or select existing field:");
-  PlaceSizedToText(*lblFields_, 5325, 1770);
+  lblSpheroidOptions_->adjustSize();
+  lblSelGeometry_ = MakePlacedLabel(this, "lblSelGeometry", "Select Geometry:", 3180, 1770);
+  lblFields_ = MakePlacedLabel(this, "lblFields",
+                               "Enter name for new field, or select existing field:", 5325, 1770);
 
   line1_ = new QFrame(this);
   line1_->setObjectName(QStringLiteral("Line1"));
@@ -288,10 +273,7 @@ void frmGeometry::SetArcApplication(std::shared_ptr<platform::Application> theAp
     document_ = platform::RequireObject(application_, "the application")->Document();
     platform::RequireObject(document_, "the map document");
 
-    selectedLayerName_.clear();
-    if (const auto* selected =
-            dynamic_cast<const platform::FeatureLayer*>(document_->SelectedItem().get()))
-      selectedLayerName_ = selected->Name();
+    selectedLayerName_ = TocFeatureLayerName(*document_);
 
     if (!extension_) FindExtension();
 
@@ -300,24 +282,12 @@ void frmGeometry::SetArcApplication(std::shared_ptr<platform::Application> theAp
 
     if (!loaded_) Load();
 
-    lbxLayers_->clear();
-    if (layerList_.empty()) {
+    const int chosen =
+        FillLayerList(*lbxLayers_, layerList_, selectedLayerName_, Qt::CaseInsensitive);
+    if (chosen < 0)
       SetGeometryControls();
-    } else {
-      int chosen = -1;
-      for (std::size_t i = 0; i < layerList_.size(); ++i) {
-        std::string name;
-        if (const auto* layer = std::get_if<platform::LayerPtr>(&layerList_[i]); layer && *layer)
-          name = (*layer)->Name();
-        else if (const auto* table = std::get_if<platform::StandaloneTablePtr>(&layerList_[i]);
-                 table && *table)
-          name = (*table)->Name();
-        lbxLayers_->addItem(Q(name));
-        if (SameText(name, selectedLayerName_)) chosen = static_cast<int>(i);
-      }
-      // Selecting the line lays the dialog out for its layer (lbxLayers_Click).
-      lbxLayers_->setCurrentRow(chosen >= 0 ? chosen : 0);
-    }
+    else
+      lbxLayers_->setCurrentRow(chosen);  // lays the dialog out for its layer (lbxLayers_Click)
     isPlanetocentric_ = false;
   });
 }
@@ -326,14 +296,7 @@ void frmGeometry::Load() {
   loaded_ = true;
   RunProcedure({"Form_Load", kModule, Role::Top}, [&] {
     platform::MakeTopmost(*this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->geometry();
-      const QRect frame = frameGeometry();
-      const double left = area.width() / 2.0 - frame.width() / 2.0;
-      const double top = area.height() / 3.0 - frame.height() / 2.0;
-      move(area.left() + static_cast<int>(std::lround(left)),
-           area.top() + static_cast<int>(std::lround(top)));
-    }
+    PlaceOnScreen(*this, 1.0 / 2.0);
     if (!extension_) FindExtension();
 
     SetBackground(*this, kWindowBack);
@@ -355,15 +318,7 @@ void frmGeometry::imgLayers_Click() {
 }
 
 std::shared_ptr<platform::FeatureLayer> frmGeometry::ChosenLayer() const {
-  const int row = lbxLayers_->currentRow();
-  if (row < 0 || static_cast<std::size_t>(row) >= layerList_.size())
-    platform::Raise(platform::ErrorNumber::SubscriptOutOfRange,
-                    "No feature layer is chosen in the layer list.");
-  std::shared_ptr<platform::FeatureLayer> layer;
-  if (const auto* item =
-          std::get_if<platform::LayerPtr>(&layerList_[static_cast<std::size_t>(row)]))
-    layer = std::dynamic_pointer_cast<platform::FeatureLayer>(*item);
-  return platform::RequireObject(layer, "the chosen line of the layer list is no feature layer");
+  return FeatureLayerAt(layerList_, lbxLayers_->currentRow());
 }
 
 QComboBox& frmGeometry::FieldBox(int box, int field) const {
@@ -458,24 +413,7 @@ void frmGeometry::LayOutForChosenLayer() {
     }
   }
 
-  const std::int32_t total = featureClass->FeatureCount();
-  const QString allCaption = QStringLiteral("Calculate All Records (n = %1)").arg(total);
-  const std::shared_ptr<platform::SelectionSet> selection = layer->SelectionSet();
-  if (!selection) {
-    optAll_->setChecked(true);
-    optAll_->setEnabled(true);
-    optAll_->setText(allCaption);
-    optSel_->setEnabled(false);
-    optSel_->setText(QStringLiteral("Unable to get selection..."));
-  } else {
-    const std::int32_t count = selection->Count();
-    // One of the two is always ticked; ticking it unticks the other.
-    (count == 0 ? optAll_ : optSel_)->setChecked(true);
-    optAll_->setEnabled(true);
-    optAll_->setText(allCaption);
-    optSel_->setEnabled(count != 0);
-    optSel_->setText(QStringLiteral("Selected Records (n = %1)").arg(count));
-  }
+  ShowRecordOptions(*optAll_, *optSel_, *layer, {"Calculate All Records", "Selected Records"});
 }
 
 void frmGeometry::LayOutWithoutLayers() {

@@ -37,14 +37,6 @@ using platform::PlaceInTwips;
 constexpr int kCentricAreaTwips = 1080;
 constexpr const char* kCurrentPrefix = "Current Spheroid = ";
 
-QFrame* MakeFrame(QWidget* parent, const char* name) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QString::fromLatin1(name));
-  frame->setFrameShape(QFrame::Box);
-  frame->setFrameShadow(QFrame::Plain);
-  return frame;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false) {
   auto* label = new QLabel(QString::fromLatin1(caption), parent);
@@ -116,7 +108,7 @@ frmSpheroidOptions::frmSpheroidOptions(QWidget* parent, bool withCentricArea)
   setFont(DialogFont());
 
   if (withCentricArea) {
-    imgCentric_ = MakeFrame(this, "imgCentric");
+    imgCentric_ = MakeBoxFrame(this, "imgCentric");
     PlaceInTwips(*imgCentric_, 60, 60, 5775, 1020);
     lblCentricVsGraphic_ = MakeLabel(this, "lblCentricVsGraphic",
                                      "Planetocentric vs. Planetographic", Qt::AlignCenter, true);
@@ -136,7 +128,7 @@ frmSpheroidOptions::frmSpheroidOptions(QWidget* parent, bool withCentricArea)
     PlaceInTwips(*cmdHelp_, 5355, 120, 375, 375);
   }
 
-  imgBackCurrent_ = MakeFrame(this, "imgBackCurrent");
+  imgBackCurrent_ = MakeBoxFrame(this, "imgBackCurrent");
   PlaceInTwips(*imgBackCurrent_, 60, 60 + d, 5775, 1200);
   lblCurrent_ = MakeLabel(this, "lblCurrent", kCurrentPrefix, Qt::AlignCenter, true);
   PlaceInTwips(*lblCurrent_, 180, 150 + d, 5535, 255);
@@ -155,7 +147,7 @@ frmSpheroidOptions::frmSpheroidOptions(QWidget* parent, bool withCentricArea)
   lblM2_ = MakeLabel(this, "lblM2", "Meters");
   PlaceInTwips(*lblM2_, 5040, 885 + d, 675, 255);
 
-  imgBottomBack_ = MakeFrame(this, "imgBottomBack");
+  imgBottomBack_ = MakeBoxFrame(this, "imgBottomBack");
   PlaceInTwips(*imgBottomBack_, 60, 1320 + d, 5775, 2535);
   cmdLoadCurrent_ = MakeButton(this, "cmdLoadCurrent", "Load '' Parameters");
   PlaceInTwips(*cmdLoadCurrent_, 180, 1440 + d, 5535, 375);
@@ -218,14 +210,7 @@ frmSpheroidOptions::~frmSpheroidOptions() { anchors_.SetForm(nullptr); }
 void frmSpheroidOptions::Load() {
   RunProcedure({"Form_Load", module_, Role::Top}, [&] {
     platform::MakeTopmost(*this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->geometry();
-      const QRect frame = frameGeometry();
-      const double left = area.width() / 2.0 - frame.width() / 2.0;
-      const double top = area.height() / 3.0 - frame.height() / 3.0;
-      move(area.left() + static_cast<int>(std::lround(left)),
-           area.top() + static_cast<int>(std::lround(top)));
-    }
+    PlaceOnScreen(*this, 1.0 / 3.0);
     // The window ends just below the bottom row of buttons, whatever its frame.
     resize(width(), cmdOK_->geometry().bottom() + 1);
 

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "quillon/dialogs/Anchor.h"
+#include "quillon/dialogs/DialogParts.h"
 #include "quillon/geodesy/Orvik_Functions.h"
 
 class QComboBox;
@@ -59,7 +60,6 @@ struct SpheroidDialogParams {
 inline constexpr const char* kSpheroidOptionsCaption = " Spheroid Parameters:";
 inline constexpr const char* kCustomSpheroidName = "Custom Spheroid";
 inline constexpr const char* kMissingSpheroidFileEntry = "<-- Missing 'Spheroids.dat' file -->";
-inline constexpr const char* kManualFileName = "Quillon_Manual.pdf";
 // The working axis of a box whose text is not a number.
 inline constexpr double kNoAxis = -999.0;
 

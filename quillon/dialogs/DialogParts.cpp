@@ -1,9 +1,13 @@
 #include "quillon/dialogs/DialogParts.h"
 
 #include <QDialog>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <cmath>
 
 #include "platform/ui/Twips.h"
 #include "quillon/resources/Resources.h"
@@ -60,6 +64,25 @@ bool IgnoreEscape(QKeyEvent* event) {
     return true;
   }
   return false;
+}
+
+QFrame* MakeBoxFrame(QWidget* parent, const char* name) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QString::fromLatin1(name));
+  frame->setFrameShape(QFrame::Box);
+  frame->setFrameShadow(QFrame::Plain);
+  return frame;
+}
+
+void PlaceOnScreen(QWidget& window, double ownShare) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->geometry();
+  const QRect frame = window.frameGeometry();
+  const double left = area.width() / 2.0 - frame.width() / 2.0;
+  const double top = area.height() / 3.0 - frame.height() * ownShare;
+  window.move(area.left() + static_cast<int>(std::lround(left)),
+              area.top() + static_cast<int>(std::lround(top)));
 }
 
 }  // namespace quillon

@@ -14,6 +14,10 @@
 // MakeButton makes a push button with its object name and caption in the dialogs' 8.25-point
 // font; it is never an auto-default button (the dialog names its own default).
 // MakeCornerBars makes the 15 by 15 pixel size grip picture "imgCornerBars", scaled to its place.
+// MakeBoxFrame makes a plain boxed frame with its object name, drawn behind a group of controls.
+// PlaceOnScreen moves a window so that it is centred across the primary screen and its top lies
+// at one third of the screen's height less ownShare of its own frame's height (1/3: a third of
+// the free height above it; 1/2: its centre a third of the way down); without a screen it stays.
 // IgnoreEscape is the key filter of dialogs in which no button has the cancel role: true (the
 // event accepted, nothing else done) for a plain Escape, false for every other key.
 #pragma once
@@ -22,12 +26,16 @@
 #include <QStringList>
 
 class QDialog;
+class QFrame;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
 
 namespace quillon {
+
+// The manual that every dialog's Manual button opens, in the extension's library folder.
+inline constexpr const char* kManualFileName = "Quillon_Manual.pdf";
 
 // The family the dialogs name for their own texts and buttons.
 inline constexpr const char* kDialogFamily = "MS Sans Serif";
@@ -39,6 +47,8 @@ void SetUpResizableDialog(QDialog& dialog, const char* name, const char* caption
                           int heightTwips);
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption);
 QLabel* MakeCornerBars(QWidget* parent);
+QFrame* MakeBoxFrame(QWidget* parent, const char* name);
+void PlaceOnScreen(QWidget& window, double ownShare);
 bool IgnoreEscape(QKeyEvent* event);
 
 }  // namespace quillon

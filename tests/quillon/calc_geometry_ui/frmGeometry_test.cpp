@@ -296,28 +296,19 @@ TEST_F(frmGeometryTest, WindowControlsTextsAndColours) {
     EXPECT_NEAR(dialog.frameGeometry().top(), area.height() / 3.0 - dialog.height() / 2.0, 1);
   }
 
-  struct Place {
-    const char* name;
-    int left, top, width, height;
-  } places[] = {
-      {"txtMessage", 0, 0, 9075, 960},        {"imgLayers", 0, 990, 3060, 4155},
-      {"lbxLayers", 90, 1305, 2880, 3180},    {"optAll", 240, 4590, 2760, 225},
-      {"optSel", 240, 4860, 2760, 225},       {"cmdCancel", 375, 5235, 1065, 345},
-      {"cmdAdvanced", 1560, 5235, 1065, 345}, {"cmdManual", 375, 5595, 1065, 345},
-      {"cmdOK", 1560, 5595, 1065, 345},       {"imgOptions", 3090, 990, 5985, 4965},
-      {"chk1", 3270, 2160, 1920, 240},        {"chk2", 3270, 2505, 1920, 240},
-      {"chk11", 3270, 5610, 1920, 240},       {"cbx11", 5310, 2115, 1740, 315},
-      {"cbx12", 7215, 2115, 1740, 315},       {"cbx62", 7215, 3840, 1740, 315},
-      {"cbx81", 5310, 4530, 1740, 315},       {"cbx91", 5295, 4875, 1740, 315},
-      {"cbx101", 5295, 5220, 1740, 315},      {"cbx111", 5295, 5565, 1740, 315},
-  };
-  for (const Place& place : places) {
-    SCOPED_TRACE(place.name);
-    QWidget* widget = Child<QWidget>(dialog, place.name);
-    ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(),
-              test::TwipsRect(place.left, place.top, place.width, place.height));
-  }
+  test::ExpectPlaces(
+      dialog, {
+                  {"txtMessage", 0, 0, 9075, 960},        {"imgLayers", 0, 990, 3060, 4155},
+                  {"lbxLayers", 90, 1305, 2880, 3180},    {"optAll", 240, 4590, 2760, 225},
+                  {"optSel", 240, 4860, 2760, 225},       {"cmdCancel", 375, 5235, 1065, 345},
+                  {"cmdAdvanced", 1560, 5235, 1065, 345}, {"cmdManual", 375, 5595, 1065, 345},
+                  {"cmdOK", 1560, 5595, 1065, 345},       {"imgOptions", 3090, 990, 5985, 4965},
+                  {"chk1", 3270, 2160, 1920, 240},        {"chk2", 3270, 2505, 1920, 240},
+                  {"chk11", 3270, 5610, 1920, 240},       {"cbx11", 5310, 2115, 1740, 315},
+                  {"cbx12", 7215, 2115, 1740, 315},       {"cbx62", 7215, 3840, 1740, 315},
+                  {"cbx81", 5310, 4530, 1740, 315},       {"cbx91", 5295, 4875, 1740, 315},
+                  {"cbx101", 5295, 5220, 1740, 315},      {"cbx111", 5295, 5565, 1740, 315},
+              });
   // Labels sit at their places, sized to their texts.
   struct Sized {
     const char* name;

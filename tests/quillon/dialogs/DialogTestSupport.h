@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,22 @@ inline std::vector<std::string> Entries(const QComboBox& box) {
 inline QRect TwipsRect(int left, int top, int width, int height) {
   return QRect(platform::TwipsToPixels(left), platform::TwipsToPixels(top),
                platform::TwipsToPixels(width), platform::TwipsToPixels(height));
+}
+
+// Where a control of a dialog sits: its object name and its place in twips.
+struct TwipsPlace {
+  const char* name;
+  int left, top, width, height;
+};
+
+// Expects each named control of dialog at its place.
+inline void ExpectPlaces(QWidget& dialog, std::initializer_list<TwipsPlace> places) {
+  for (const TwipsPlace& place : places) {
+    SCOPED_TRACE(place.name);
+    QWidget* widget = Child<QWidget>(dialog, place.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), TwipsRect(place.left, place.top, place.width, place.height));
+  }
 }
 
 // window grabbed and saved as fileName in the screenshot folder; a real picture (over 1000 bytes).

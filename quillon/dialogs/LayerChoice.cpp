@@ -1,0 +1,87 @@
+#include "quillon/dialogs/LayerChoice.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <variant>
+
+#include "platform/carto/Layer.h"
+#include "platform/carto/MapDocument.h"
+#include "platform/core/Error.h"
+#include "platform/geodatabase/Dataset.h"
+#include "platform/geodatabase/SelectionSet.h"
+#include "platform/ui/Twips.h"
+
+namespace quillon {
+
+std::string TocFeatureLayerName(const platform::MapDocument& document) {
+  if (const auto* selected =
+          dynamic_cast<const platform::FeatureLayer*>(document.SelectedItem().get()))
+    return selected->Name();
+  return {};
+}
+
+int FillLayerList(QListWidget& list, const MyGeneralOperations::LayerList& layers,
+                  const std::string& preferredName, Qt::CaseSensitivity caseRule) {
+  list.clear();
+  const QString preferred = QString::fromStdString(preferredName);
+  int chosen = -1;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    std::string name;
+    if (const auto* layer = std::get_if<platform::LayerPtr>(&layers[i]); layer && *layer)
+      name = (*layer)->Name();
+    else if (const auto* table = std::get_if<platform::StandaloneTablePtr>(&layers[i]);
+             table && *table)
+      name = (*table)->Name();
+    const QString shown = QString::fromStdString(name);
+    list.addItem(shown);
+    if (shown.compare(preferred, caseRule) == 0) chosen = static_cast<int>(i);
+  }
+  if (layers.empty()) return -1;
+  return chosen >= 0 ? chosen : 0;
+}
+
+std::shared_ptr<platform::FeatureLayer> FeatureLayerAt(const MyGeneralOperations::LayerList& layers,
+                                                       int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= layers.size())
+    platform::Raise(platform::ErrorNumber::SubscriptOutOfRange,
+                    "No feature layer is chosen in the layer list.");
+  std::shared_ptr<platform::FeatureLayer> layer;
+  if (const auto* item = std::get_if<platform::LayerPtr>(&layers[static_cast<std::size_t>(row)]))
+    layer = std::dynamic_pointer_cast<platform::FeatureLayer>(*item);
+  return platform::RequireObject(layer, "the chosen line of the layer list is no feature layer");
+}
+
+void ShowRecordOptions(QRadioButton& optAll, QRadioButton& optSel,
+                       const platform::FeatureLayer& layer, const RecordCaptions& captions) {
+  const platform::FeatureClassPtr featureClass =
+      platform::RequireObject(layer.FeatureClass(), "the chosen layer's feature class");
+  const std::int32_t total = featureClass->FeatureCount();
+  const QString allCaption = QStringLiteral("%1 (n = %2)").arg(captions.all).arg(total);
+  const std::shared_ptr<platform::SelectionSet> selection = layer.SelectionSet();
+  if (!selection) {
+    optAll.setChecked(true);
+    optAll.setEnabled(true);
+    optAll.setText(allCaption);
+    optSel.setEnabled(false);
+    optSel.setText(QStringLiteral("Unable to get selection..."));
+    return;
+  }
+  const std::int32_t count = selection->Count();
+  // One of the two is always chosen; choosing it unchooses the other.
+  (count == 0 ? optAll : optSel).setChecked(true);
+  optAll.setEnabled(true);
+  optAll.setText(allCaption);
+  optSel.setEnabled(count != 0);
+  optSel.setText(QStringLiteral("%1 (n = %2)").arg(captions.selected).arg(count));
+}
+
+QLabel* MakePlacedLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
+  auto* label = new QLabel(QString::fromLatin1(caption), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->adjustSize();
+  label->move(platform::TwipsToPixels(left), platform::TwipsToPixels(top));
+  return label;
+}
+
+}  // namespace quillon

@@ -1,0 +1,92 @@
+// Test support for the conversion dialog and commands: a running host with the extension (the
+// Calculate Geometry dialogs' host), a saved map document in the test's folder, the scripted
+// catalog save dialog, and small layers written with plain OGR.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/carto/Map.h"
+#include "platform/carto/MapDocument.h"
+#include "platform/framework/CatalogSaveDialog.h"
+#include "quillon/calc_geometry_ui/SpheroidOptionsTestSupport.h"
+#include "quillon/extension/CommandBars.h"
+#include "support/OgrFixtures.h"
+
+namespace quillon::test {
+
+// A square polygon of side 1 at (x, y), as WKT.
+inline std::string SquareWkt(double x, double y) {
+  const auto p = [](double a, double b) { return std::to_string(a) + " " + std::to_string(b); };
+  return "POLYGON ((" + p(x, y) + "," + p(x, y + 1) + "," + p(x + 1, y + 1) + "," + p(x + 1, y) +
+         "," + p(x, y) + "))";
+}
+
+class ConversionHostTest : public ExtensionHostTest {
+ protected:
+  void SetUp() override {
+    ExtensionHostTest::SetUp();
+    std::filesystem::create_directories(folder_ / "maps");
+    application_->SetDocumentPath(folder_ / "maps/Demo.qmap");
+    saves_ = std::make_shared<platform::ScriptedCatalogSave>();
+    application_->Services().CatalogSaveDialogs = saves_->Factory();
+  }
+
+  // A host with the extension's menus and toolbar, in place of the one the fixture started,
+  // so that commands run as the host finds them (FindCommandItem). Call before adding layers.
+  void RestartWithCommandBars() {
+    application_->Shutdown();
+    application_ = std::make_shared<platform::Application>();
+    application_->Services() = Services();
+    application_->Services().CatalogSaveDialogs = saves_->Factory();
+    application_->Startup(ExtensionProgIds(), CommandBarProgIds());
+    application_->SetDocumentPath(folder_ / "maps/Demo.qmap");
+    extension_ = FindQuillonExtension(*application_);
+    ASSERT_NE(extension_, nullptr);
+    extension_->SetLibraryFolder(folder_.Path());
+  }
+
+  platform::Map& FocusMap() { return *application_->Document()->FocusMap(); }
+
+  // Writes a layer with plain OGR into `path` (a shapefile folder or a ".gdb" folder), adds a
+  // layer over it named `layerName` to the end of the focus map and returns it. Shapefile
+  // classes are named like the layer; geodatabase classes too unless className is given.
+  std::shared_ptr<platform::FeatureLayer> AddLayer(const std::string& layerName, OgrFixture fixture,
+                                                   bool inMap = true) {
+    const bool geodatabase = fixture.driver == "OpenFileGDB";
+    if (fixture.layer.empty()) fixture.layer = layerName;
+    const std::string workspace = fixture.path;
+    if (!geodatabase) fixture.path = workspace + "/" + fixture.layer + ".shp";
+    WriteOgrFixture(fixture);
+    auto layer = std::make_shared<platform::FeatureLayer>(
+        platform::DataSource{workspace,
+                             geodatabase ? platform::WorkspaceType::FileGeodatabase
+                                         : platform::WorkspaceType::Shapefile,
+                             fixture.layer},
+        layerName);
+    if (inMap) FocusMap().AddLayerAt(layer, FocusMap().LayerCount());
+    return layer;
+  }
+
+  // A shapefile of `count` unit squares with the fields ID (integer) and NAME (text).
+  std::shared_ptr<platform::FeatureLayer> AddSquares(const std::string& layerName, int count,
+                                                     const std::string& subfolder = "shapes") {
+    OgrFixture fixture{.path = folder_ / subfolder,
+                       .type = wkbPolygon,
+                       .srs = "EPSG:32612",
+                       .fields = {{.name = "ID", .type = OFTInteger},
+                                  {.name = "NAME", .type = OFTString, .width = 20}}};
+    for (int i = 0; i < count; ++i)
+      fixture.features.push_back(
+          {SquareWkt(500000 + 2 * i, 4000000), {std::to_string(i + 1), "n" + std::to_string(i)}});
+    return AddLayer(layerName, fixture);
+  }
+
+  std::shared_ptr<platform::ScriptedCatalogSave> saves_;
+};
+
+}  // namespace quillon::test
