@@ -13,7 +13,7 @@ const CommandTexts clsConvertGeometry{
     "Calculate Geometry",
     "Calculate geometric attributes of data, including spherical area and spheroidal length...",
     117};
-const CommandTexts clsConvertLabelpoint{"clsConvertLabelpoint",
+const CommandTexts clsConvertLabelpoint{"clsConvertLabelPoint",  // the module's own spelling
                                         "Quillon_PolygonToLabelPoints",
                                         "Convert Polygons to La&bel Points",
                                         "Polygons to Label Points",

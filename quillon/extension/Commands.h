@@ -1,6 +1,7 @@
-// The extension's commands (all but cmdAbout, see cmdAbout.h, and clsConvertGeometry, see
-// calc_geometry_ui/clsConvertGeometry.h), one class each, following the pattern of
-// QuillonCommand with the texts and bitmaps of the command table.
+// The extension's commands (all but cmdAbout, see cmdAbout.h, clsConvertGeometry, see
+// calc_geometry_ui/clsConvertGeometry.h, and the eight conversion commands, see
+// conversion_ui/ConversionCommands.h), one class each, following the pattern of QuillonCommand
+// with the texts and bitmaps of the command table. The table holds the texts of all commands.
 //
 // clsBuildPolygon keeps a disabled flag set at OnCreate to the negation of the extension's
 // IsVersion92; Enabled is the opposite of the flag, and Caption, Tooltip and Message take
@@ -33,14 +34,6 @@ inline constexpr const char* kBuildPolygonDisabledTooltip =
     Class() : QuillonCommand(CommandTable::Class, HoldsExtension) {} \
   };
 
-QUILLON_COMMAND_CLASS(clsConvertLabelpoint, false)
-QUILLON_COMMAND_CLASS(clsConvertCentroid, false)
-QUILLON_COMMAND_CLASS(clsConvertSphCentroid, false)
-QUILLON_COMMAND_CLASS(clsShapesToVertices, false)
-QUILLON_COMMAND_CLASS(clsConvertToPolygon, false)
-QUILLON_COMMAND_CLASS(clsConvertToPolyline, false)
-QUILLON_COMMAND_CLASS(clsConvertSplit, false)
-QUILLON_COMMAND_CLASS(clsConvertJoin, false)
 QUILLON_COMMAND_CLASS(OGraphicToOCentric, true)
 QUILLON_COMMAND_CLASS(OCentricToOGraphic, true)
 QUILLON_COMMAND_CLASS(clsWrapBoundary, true)

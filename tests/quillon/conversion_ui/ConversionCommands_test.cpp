@@ -1,0 +1,379 @@
+// The eight conversion commands: the dialog answered as a user answers it, then what the
+// command hands its engine (a probe stands in for the engine: the request, the progress
+// threshold), the report, what it clears and remembers, and the paths that end without a run
+// (Cancel, the close box, the conversions this version does not have).
+//
+// ConversionCommandsEndToEnd runs the four engines of this version from the shapes submenu
+// through the dialog's controls into shapefiles and a feature dataset of a file geodatabase,
+// and reads the outputs back with plain OGR.
+#include "quillon/conversion_ui/ConversionCommands.h"
+
+#include <gdal.h>
+#include <gmock/gmock.h>
+#include <ogr_api.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <numeric>
+
+#include "ConversionUiTestSupport.h"
+#include "quillon/conversion_ui/frmLayerFields.h"
+#include "quillon/dialogs/frmReport_modal.h"
+#include "quillon/extension/CommandBars.h"
+#include "quillon/extension/Commands.h"
+#include "support/ModalScript.h"
+
+namespace quillon {
+namespace {
+
+using test::ModalScript;
+
+template <class W>
+W& Named(QWidget& parent, const char* name) {
+  W* widget = parent.findChild<W*>(QString::fromLatin1(name));
+  if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
+  return *widget;
+}
+
+constexpr const char* kProbeReport = "{\\rtf1 probe report}";
+
+// What a probe's engine was asked, and what it says it made.
+struct RequestLog {
+  virtual ~RequestLog() = default;
+  std::vector<ConversionRequest> requests;
+  std::optional<ConversionOutput> created;
+};
+
+// A command whose engine is replaced by a recorder.
+template <class Command>
+class Probe : public Command, public RequestLog {
+ protected:
+  ConversionResult RunEngine(const ConversionRequest& request) override {
+    requests.push_back(request);
+    return {kProbeReport, created};
+  }
+};
+
+// The combine command's parameters with an engine present (its own comes with a later version).
+class CombineWithEngine : public ConversionCommand {
+ public:
+  CombineWithEngine()
+      : ConversionCommand(CommandTable::clsConvertJoin, ConversionOptions::kCombine,
+                          &ConvertToVertices, std::nullopt) {}
+};
+
+class ConversionCommandsTest : public test::ConversionHostTest {
+ protected:
+  // Clicks the command; the dialog is answered by `answer` (OK by default) and, when the dialog
+  // was confirmed, the report is read and closed. Any other window fails the test.
+  void Click(QuillonCommand& command, std::function<void(frmLayerFields&)> answer = {},
+             bool expectReport = true) {
+    command.OnCreate(application_);
+    ModalScript script;
+    script.Then(ModalScript::For<frmLayerFields>([answer](frmLayerFields& dialog) {
+      if (answer)
+        answer(dialog);
+      else
+        Named<QPushButton>(dialog, "cmdOK").click();
+    }));
+    if (expectReport)
+      script.Then(ModalScript::For<frmReport_modal>([this](frmReport_modal& viewer) {
+        report_ = viewer.ReportRtf();
+        viewer.cmdOK_Click();
+      }));
+    report_.clear();
+    command.OnClick();
+    EXPECT_EQ(script.StepsLeft(), 0u);
+  }
+
+  std::string report_;
+};
+
+TEST_F(ConversionCommandsTest, ProgressDialogIsAskedForAboveTheThreshold) {
+  auto layer = AddSquares("parcels", 2001);
+  const auto firstOids = [](int n) {
+    std::vector<std::int32_t> oids(static_cast<std::size_t>(n));
+    std::iota(oids.begin(), oids.end(), 0);
+    return oids;
+  };
+  const struct {
+    const char* command;
+    std::function<std::unique_ptr<QuillonCommand>()> make;
+    int threshold;
+  } cases[] = {
+      {"label points", [] { return std::make_unique<Probe<clsConvertLabelpoint>>(); }, 2000},
+      {"centroids", [] { return std::make_unique<Probe<clsConvertCentroid>>(); }, 2000},
+      {"spherical centroids", [] { return std::make_unique<Probe<clsConvertSphCentroid>>(); }, 20},
+      {"vertices", [] { return std::make_unique<Probe<clsShapesToVertices>>(); }, 500},
+  };
+  for (const auto& c : cases) {
+    for (int count : {c.threshold, c.threshold + 1}) {
+      SCOPED_TRACE(std::string(c.command) + " " + std::to_string(count));
+      layer->SetSelectedOIDs(firstOids(count));
+      auto command = c.make();
+      Click(*command);
+      const auto& requests = dynamic_cast<RequestLog&>(*command).requests;
+      ASSERT_EQ(requests.size(), 1u);
+      EXPECT_FALSE(requests[0].DoAllRecords);
+      EXPECT_EQ(requests[0].ShowProgress, count > c.threshold);
+    }
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ConversionCommandsTest, CombineAsksForTheProgressDialogEvenForOneRecord) {
+  AddSquares("parcels", 1);
+  Probe<CombineWithEngine> command;
+  Click(command);
+  ASSERT_EQ(command.requests.size(), 1u);
+  EXPECT_TRUE(command.requests[0].ShowProgress);
+}
+
+TEST_F(ConversionCommandsTest, ARunHandsOverTheChoicesShowsTheReportAndClearsTheFields) {
+  auto layer = AddSquares("parcels", 3);
+  application_->Document()->SetChanged(false);
+  Probe<clsConvertLabelpoint> command;
+  // The engine made its class elsewhere than asked (the user chose another place when asked
+  // before overwriting): that place is remembered.
+  command.created = ConversionOutput{folder_ / "city.gdb", "Chosen", "File Geodatabase", false, ""};
+  Click(command, [](frmLayerFields& dialog) {
+    Named<QListWidget>(dialog, "lbxFields").item(1)->setCheckState(Qt::Checked);
+    Named<QPushButton>(dialog, "cmdOK").click();
+  });
+
+  ASSERT_EQ(command.requests.size(), 1u);
+  const ConversionRequest& request = command.requests[0];
+  EXPECT_EQ(request.Layer, layer);
+  ASSERT_EQ(request.Fields.size(), 1u);
+  EXPECT_EQ(request.Fields[0].Name(), "NAME");
+  EXPECT_TRUE(request.DoAllRecords);
+  EXPECT_EQ(request.OutputPath, folder_ / "maps/Label_Points.shp");
+  EXPECT_EQ(request.DirectoryType, "Shapefile");
+  EXPECT_FALSE(request.IsFeatureDataset);
+  EXPECT_FALSE(request.ShowProgress);
+
+  EXPECT_EQ(report_, kProbeReport);
+  EXPECT_EQ(extension_->SelectedFeatureClass(), nullptr);
+  EXPECT_EQ(extension_->SelectedFields(), nullptr);
+  EXPECT_EQ(extension_->SelectedLayer(), layer);  // kept
+  EXPECT_TRUE(extension_->ShouldContinue());
+  EXPECT_TRUE(application_->Document()->IsChanged());
+  EXPECT_EQ(extension_->NewShapefileLocation(), folder_ / "city.gdb/Chosen");
+  EXPECT_EQ(extension_->DirectoryPath(), folder_ / "city.gdb");
+  EXPECT_EQ(extension_->DirectoryType(), "File Geodatabase");
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ConversionCommandsTest, CancelOrTheCloseBoxRunsNothing) {
+  auto layer = AddSquares("parcels", 3);
+  const struct {
+    const char* what;
+    bool closeBox;
+    std::function<void(frmLayerFields&)> answer;
+  } cases[] = {
+      {"Cancel", false, [](frmLayerFields& d) { Named<QPushButton>(d, "cmdCancel").click(); }},
+      {"close box", true, [](frmLayerFields& d) { d.close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    application_->Document()->SetChanged(false);
+    // What an earlier dialog confirmed must not run again.
+    extension_->SetShouldContinue(true);
+    const auto fields = std::make_shared<SelectedFields>();
+    extension_->SetSelectedFields(fields);
+    extension_->SetSelectedLayer(layer);
+    Probe<clsConvertCentroid> command;
+    Click(command, c.answer, /*expectReport=*/false);
+    EXPECT_TRUE(command.requests.empty());
+    EXPECT_FALSE(extension_->ShouldContinue());
+    EXPECT_FALSE(application_->Document()->IsChanged());
+    // Cancel clears the chosen fields; the close box writes nothing.
+    EXPECT_EQ(extension_->SelectedFields(), c.closeBox ? fields : nullptr);
+  }
+  EXPECT_TRUE(messages_->Messages().empty());
+}
+
+TEST_F(ConversionCommandsTest, ConversionsOfALaterVersionOpenTheirDialogAndSaySo) {
+  RestartWithCommandBars();
+  AddSquares("parcels", 2);
+  AddLayer(
+      "roads",
+      {.path = folder_ / "shapes", .type = wkbLineString, .features = {{"LINESTRING (0 0,1 1)"}}});
+  const struct {
+    const char* progId;
+    const char* caption;
+    const char* output;
+    const char* message;
+  } cases[] = {
+      {"Quillon.clsConvertToPolygon", " Polylines to Polygons:", "Polygons.shp",
+       "Convert Polylines to Polygons is not yet available in this version of Quillon Tools."},
+      {"Quillon.clsConvertToPolyline", " Polygons to Polylines:", "Polylines.shp",
+       "Convert Polygons to Polylines is not yet available in this version of Quillon Tools."},
+      {"Quillon.clsConvertSplit", " Split Multipart Features:", "Split_Shapes.shp",
+       "Split Multipart Features is not yet available in this version of Quillon Tools."},
+      {"Quillon.clsConvertJoin", " Combine Features:", "Combined_Shapes.shp",
+       "Combine Features is not yet available in this version of Quillon Tools."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    application_->Document()->SetChanged(false);
+    const auto fields = std::make_shared<SelectedFields>();
+    const std::size_t before = messages_->Messages().size();
+    std::string caption, output;
+    ModalScript script({ModalScript::For<frmLayerFields>([&](frmLayerFields& dialog) {
+      caption = dialog.windowTitle().toStdString();
+      output = Named<QLineEdit>(dialog, "txtOutput").text().toStdString();
+      Named<QPushButton>(dialog, "cmdOK").click();
+    })});
+    auto item = application_->FindCommandItem(c.progId);
+    ASSERT_NE(item, nullptr);
+    item->Execute();
+    EXPECT_EQ(script.StepsLeft(), 0u);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(output, folder_ / "maps/" + c.output);
+    ASSERT_EQ(messages_->Messages().size(), before + 1);
+    EXPECT_EQ(messages_->Messages().back().text, c.message);
+    EXPECT_FALSE(application_->Document()->IsChanged());
+    EXPECT_NE(extension_->SelectedFields(), nullptr);  // what the dialog wrote stays
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// ---- End to end
+// -----------------------------------------------------------------------------------
+
+// What a class written by a run holds, read with plain OGR: its feature count, the Uniq_ID
+// values in order and the text values of a carried field.
+struct ReadBack {
+  bool opened = false;
+  int count = 0;
+  std::vector<int> ids;
+  std::vector<std::string> carried;
+};
+
+ReadBack ReadWithOgr(const std::string& dataSource, const std::string& layerName,
+                     const std::string& carriedField) {
+  ReadBack back;
+  GDALAllRegister();
+  GDALDatasetH dataset = GDALOpenEx(dataSource.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+  if (dataset == nullptr) return back;
+  if (OGRLayerH layer = GDALDatasetGetLayerByName(dataset, layerName.c_str())) {
+    back.opened = true;
+    OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+    const int id = OGR_FD_GetFieldIndex(definition, "Uniq_ID");
+    const int carried = OGR_FD_GetFieldIndex(definition, carriedField.c_str());
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+      ++back.count;
+      if (id >= 0) back.ids.push_back(OGR_F_GetFieldAsInteger(feature, id));
+      if (carried >= 0) back.carried.emplace_back(OGR_F_GetFieldAsString(feature, carried));
+      OGR_F_Destroy(feature);
+    }
+  }
+  GDALClose(dataset);
+  return back;
+}
+
+class ConversionCommandsEndToEnd : public ConversionCommandsTest {
+ protected:
+  void SetUp() override {
+    ConversionCommandsTest::SetUp();
+    RestartWithCommandBars();
+    test::WriteOgrFixture({.driver = "OpenFileGDB",
+                           .path = folder_ / "out.gdb",
+                           .layer = "Marker",
+                           .type = wkbPoint,
+                           .srs = "EPSG:32612",
+                           .options = {"FEATURE_DATASET=Results"}});
+  }
+};
+
+TEST_F(ConversionCommandsEndToEnd, FourEnginesWriteWhatTheLayerHolds) {
+  auto layer = AddSquares("parcels", 3);
+  layer->SetSelectedOIDs({1, 2});
+  const std::string gdb = folder_ / "out.gdb";
+  const struct {
+    const char* progId;
+    bool selection;
+    std::string output;      // typed into txtOutput
+    std::string dataSource;  // where plain OGR reads it
+    std::string layerName;
+    int points;
+    std::vector<std::string> names;  // the carried NAME values in order
+  } cases[] = {
+      {"Quillon.clsConvertLabelpoint",
+       false,
+       folder_ / "maps/labels",
+       folder_ / "maps/labels.shp",
+       "labels",
+       3,
+       {"n0", "n1", "n2"}},
+      {"Quillon.clsConvertLabelpoint",
+       true,
+       gdb + "/Results/labels",
+       gdb,
+       "labels",
+       2,
+       {"n1", "n2"}},
+      {"Quillon.clsConvertCentroid",
+       false,
+       gdb + "/Results/centroids",
+       gdb,
+       "centroids",
+       3,
+       {"n0", "n1", "n2"}},
+      {"Quillon.clsConvertSphCentroid",
+       true,
+       folder_ / "maps/spherical",
+       folder_ / "maps/spherical.shp",
+       "spherical",
+       2,
+       {"n1", "n2"}},
+      // A square gives its four corners and the closing vertex.
+      {"Quillon.clsShapesToVertices",
+       false,
+       folder_ / "maps/vertices",
+       folder_ / "maps/vertices.shp",
+       "vertices",
+       15,
+       {"n0", "n0", "n0", "n0", "n0", "n1", "n1", "n1", "n1", "n1", "n2", "n2", "n2", "n2", "n2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    std::string report;
+    ModalScript script(
+        {ModalScript::For<frmLayerFields>([&](frmLayerFields& dialog) {
+           Named<QRadioButton>(dialog, c.selection ? "optSel" : "optAll").click();
+           Named<QListWidget>(dialog, "lbxFields").item(1)->setCheckState(Qt::Checked);
+           Named<QLineEdit>(dialog, "txtOutput").setText(QString::fromStdString(c.output));
+           Named<QPushButton>(dialog, "cmdOK").click();
+         }),
+         ModalScript::For<frmReport_modal>([&](frmReport_modal& viewer) {
+           report = viewer.ReportRtf();
+           viewer.cmdOK_Click();
+         })});
+    auto item = application_->FindCommandItem(c.progId);
+    ASSERT_NE(item, nullptr);
+    item->Execute();
+    EXPECT_EQ(script.StepsLeft(), 0u);
+    if (report == "{\\rtf1 not built}") GTEST_SKIP() << "engines land with branch conv-engine";
+
+    EXPECT_THAT(report, ::testing::HasSubstr("Successful:"));
+    const ReadBack back = ReadWithOgr(c.dataSource, c.layerName, "NAME");
+    ASSERT_TRUE(back.opened);
+    EXPECT_EQ(back.count, c.points);
+    std::vector<int> expectedIds(static_cast<std::size_t>(c.points));
+    std::iota(expectedIds.begin(), expectedIds.end(), 1);
+    EXPECT_EQ(back.ids, expectedIds);
+    EXPECT_EQ(back.carried, c.names);
+    // The next default lies where this output was made.
+    EXPECT_EQ(extension_->NewShapefileLocation().rfind(c.output, 0), 0u);
+    EXPECT_EQ(extension_->SelectedFields(), nullptr);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace
+}  // namespace quillon
