@@ -7,11 +7,17 @@
 //   cities.shp      WGS 1984 points
 //   sightings.shp   WGS 1984 multipoints
 //   parcels.shp     polygons in WGS 1984 UTM zone 33N (metres)
+//   districts.shp   polygons in UTM zone 33N: one of two parts with a hole, one simple
+//   trails.shp      polylines in UTM zone 33N (one of two paths)
+//   wells.shp       multipoints in UTM zone 33N
+//                   (with countries, rivers and sightings in WGS 1984 they show every
+//                   feature conversion in a projected and in a geographic system)
 //   craters.shp     points on Mars in planetographic latitudes (a geographic system on the
 //                   Mars 2000 spheroid, ESRI code 107905)
 //   Demo.gdb        a file geodatabase with the feature dataset "Hydrography" holding "Lakes"
 //   Demo.qmap       a map document: the map "Earth" (a group layer "Water" with the rivers and
-//                   lakes), the map "Mars", map graphics of every kind (marker, line, polygon,
+//                   lakes, a group layer "Conversions (UTM 33N)" with the districts, trails
+//                   and wells), the map "Mars", map graphics of every kind (marker, line, polygon,
 //                   rectangle, circle, ellipse, text) and a titled page layout
 //
 // Every shape is invented for the demo. Exits with 1 and a message on standard error when
@@ -216,6 +222,29 @@ void Generate(const std::filesystem::path& folder) {
       {{PolygonOf({parcelRing(440000, 4920000, 150000, 110000)}), {std::string("P-1"), 1650000.0}},
        {PolygonOf({parcelRing(610000, 4940000, 90000, 160000)}), {std::string("P-2"), 1440000.0}}});
 
+  // Shapes to convert, in UTM zone 33N around 12 E to 18 E, 42 N to 44 N.
+  const std::vector<Attribute> districtFields{{"DISTRICT", FieldType::String},
+                                              {"CODE", FieldType::Integer}};
+  CreateClass(shapefiles, "districts", GeometryType::Polygon, utm33, districtFields,
+              {{PolygonOf({Blob(400000, 4800000, 60000, 9), Hole(400000, 4800000, 18000, 10),
+                           Blob(530000, 4760000, 30000, 11)}),
+                {std::string("Lower Vel"), std::int32_t{11}}},
+               {PolygonOf({Blob(620000, 4840000, 45000, 12)}),
+                {std::string("Ambrel Hills"), std::int32_t{12}}}});
+  const std::vector<Attribute> trailFields{{"TRAIL", FieldType::String}, {"KM", FieldType::Double}};
+  CreateClass(shapefiles, "trails", GeometryType::Polyline, utm33, trailFields,
+              {{PolylineOf({{{320000, 4700000}, {380000, 4740000}, {450000, 4730000}},
+                            {{480000, 4860000}, {540000, 4880000}}}),
+                {std::string("Ridge Walk"), 196.0}},
+               {PolylineOf({{{560000, 4700000}, {600000, 4760000}, {680000, 4790000}}}),
+                {std::string("Coast Path"), 160.0}}});
+  const std::vector<Attribute> wellFields{{"FIELD", FieldType::String}};
+  CreateClass(
+      shapefiles, "wells", GeometryType::Multipoint, utm33, wellFields,
+      {{MultipointOf({{350000, 4820000}, {365000, 4835000}, {372000, 4810000}}),
+        {std::string("North Field")}},
+       {MultipointOf({{640000, 4720000}, {655000, 4712000}}), {std::string("South Field")}}});
+
   // Craters: longitudes positive east, planetographic latitudes, degrees.
   const std::vector<Attribute> craterFields{{"NAME", FieldType::String},
                                             {"DIAM_KM", FieldType::Double}};
@@ -250,6 +279,11 @@ void Generate(const std::filesystem::path& folder) {
                            "Lakes"},
       "Lakes"));
   earth->AddLayer(water);
+  auto conversions = std::make_shared<platform::GroupLayer>("Conversions (UTM 33N)");
+  conversions->Add(ShapefileLayer(dir, "districts", "Districts"));
+  conversions->Add(ShapefileLayer(dir, "trails", "Trails"));
+  conversions->Add(ShapefileLayer(dir, "wells", "Wells"));
+  earth->AddLayer(conversions);
   earth->AddLayer(ShapefileLayer(dir, "sightings", "Sightings"));
   earth->AddLayer(ShapefileLayer(dir, "cities", "Cities"));
 
