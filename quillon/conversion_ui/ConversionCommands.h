@@ -1,19 +1,20 @@
-// The eight conversion commands of the shapes submenu. A click:
-// 1. sets the extension's ShouldContinue False, so that a dialog closed without OK never runs
-//    a conversion on the inputs of an earlier one;
-// 2. shows frmLayerFields modally for the command's conversion (application first, then the
-//    option);
-// 3. ends silently unless the dialog was confirmed (ShouldContinue True);
-// 4. reads DoAllRecords, NewShapefileLocation, SelectedLayer, SelectedFields and, except for
-//    Combine, AnalysisRecordCount, and asks for the progress dialog when the count is above the
-//    command's threshold (500, 2000 or 20; Combine always asks);
-// 5. runs the conversion engine with the desktop's progress, remembers the location of the
-//    class actually created (RememberCreatedOutput), shows the report modally;
-// 6. sets SelectedFeatureClass and SelectedFields to none and marks the document changed,
-//    whatever the report says (success, stop or failure).
+// The eight conversion commands of the shapes submenu. A click, in this order:
+// - sets the extension's ShouldContinue False, so that a dialog closed without OK never runs
+//   a conversion on the inputs of an earlier one;
+// - shows frmLayerFields modally for the command's conversion (application first, then the
+//   option);
+// - ends silently unless the dialog was confirmed (ShouldContinue True);
+// - reads DoAllRecords, NewShapefileLocation, SelectedLayer, SelectedFields and, except for
+//   Combine, AnalysisRecordCount, and asks for the progress dialog when the count is above the
+//   command's threshold (500, 2000 or 20; Combine always asks);
+// - runs the conversion engine with the desktop's progress, remembers the location of the
+//   class actually created (RememberCreatedOutput), shows the report modally;
+// - sets SelectedFeatureClass and SelectedFields to none and marks the document changed,
+//   whatever the report says (success, stop or failure).
 // The four conversions whose engines this version does not have (polylines to polygons,
 // polygons to polylines, split, combine) show the dialog alike and, when it is confirmed, the
-// "not yet available" message in place of steps 4 to 6.
+// "not yet available" message in place of the run: no engine, no report, nothing cleared and
+// the document unchanged.
 //
 // A failure ends the click at the failing step; it is reported under "ICommand_OnClick" in the
 // command's module, and the steps after it do not happen.

@@ -232,7 +232,6 @@ void frmLayerFields::FindExtension() {
   extension_ = FindQuillonExtension(*application);
   platform::RequireObject(extension_, "the Quillon Tools extension was not found.")
       ->SetShouldContinue(false);
-  output_->SetHost(application_, extension_);
 }
 
 void frmLayerFields::SetArcApplication(std::shared_ptr<platform::Application> theApplication) {
@@ -332,7 +331,8 @@ void frmLayerFields::lbxLayers_Click() {
     allFieldsSelected_ = false;
     UpdateSelName();
 
-    const bool combine = conversionOption_ == ConversionOptions::kCombine;
+    const ConversionOptionTexts* texts = FindConversionOption(conversionOption_);
+    const bool combine = texts != nullptr && texts->combine;
     ShowRecordOptions(*optAll_, *optSel_, *layer,
                       combine ? RecordCaptions{"Combine All Records", "Combine Selected Records"}
                               : RecordCaptions{"Convert All Records", "Convert Selected Records"});

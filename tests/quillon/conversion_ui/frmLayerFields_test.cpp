@@ -216,7 +216,7 @@ TEST_F(frmLayerFieldsTest, EachConversionShowsItsTextsLayersAndDefaultOutput) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(frmLayerFieldsTest, InstructionTextsJoinTheirPiecesAsWritten) {
+TEST_F(frmLayerFieldsTest, InstructionTextsKeepTheirBlanksAsWritten) {
   // Two blanks between some sentences, none between the first two of option 64.
   EXPECT_THAT(FindConversionOption(4)->instructions,
               ::testing::HasSubstr("midpoint of polylines.  The new point shapefile"));
