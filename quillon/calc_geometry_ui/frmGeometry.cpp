@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,11 +15,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <cmath>
-#include <variant>
 
 #include "platform/core/Error.h"
 #include "platform/framework/Application.h"

@@ -1,18 +1,15 @@
 #include "quillon/conversion_ui/frmLayerFields.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
-#include <cmath>
 
 #include "platform/carto/Map.h"
 #include "platform/carto/MapDocument.h"
