@@ -189,8 +189,12 @@ bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
     case platform::GeometryType::Polyline:
     case platform::GeometryType::Polygon: {
       const auto& curve = static_cast<const platform::Polycurve&>(shape);
-      for (std::int32_t i = 0; i < curve.PointCount(); ++i)
-        if (!Finite(curve.PointAt(i))) return true;
+      for (std::int32_t part = 0; part < curve.PartCount(); ++part) {
+        const platform::Path& path = curve.PartAt(part);
+        const std::int32_t count = path.PointCount();
+        for (std::int32_t i = 0; i < count; ++i)
+          if (!Finite(path.PointAt(i))) return true;
+      }
       return false;
     }
     default:
