@@ -4,12 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/carto/ActiveView.h"
 #include "quillon/conversion/ConversionTestSupport.h"
+#include "quillon/progress_ui/Progress.h"
+#include "quillon/progress_ui/frmVelProgressPercent.h"
 #include "quillon/report/ReportText.h"
 
 namespace quillon::test {
@@ -115,7 +119,7 @@ TEST_F(ConversionFrame, SuccessReportLayerAndStatusBar) {
 // geodatabase and a feature dataset, for all records and a selection, carrying an integer, a
 // small integer, a double, a text and a date field.
 TEST_F(ConversionFrame, EveryStoreAndEveryCarriedType) {
-  enum class Out { Folder, Gdb, FeatureDataset };
+  enum class Out { Folder, Gdb, FeatureDataset, InputGdb };
   struct Case {
     const char* name;
     bool gdbInput;
@@ -129,6 +133,7 @@ TEST_F(ConversionFrame, EveryStoreAndEveryCarriedType) {
       {"gdb to gdb, all", true, Out::Gdb, true},
       {"shp to feature dataset, all", false, Out::FeatureDataset, true},
       {"gdb to feature dataset, selection", true, Out::FeatureDataset, false},
+      {"gdb into its own geodatabase, all", true, Out::InputGdb, true},
   };
   int run = 0;
   for (const Case& c : cases) {
@@ -158,6 +163,10 @@ TEST_F(ConversionFrame, EveryStoreAndEveryCarriedType) {
       std::filesystem::create_directories(In("out" + tag));
       outputPath = In("out" + tag + "/Labels");
       readPath = outputPath + ".shp";
+    } else if (c.out == Out::InputGdb) {
+      directoryType = "File Geodatabase";
+      readPath = In(fixture.path);
+      outputPath = readPath + "/Labels";
     } else {
       OgrFixture gdb{.driver = "OpenFileGDB", .path = In("out" + tag + ".gdb")};
       if (c.out == Out::FeatureDataset) {
@@ -298,6 +307,59 @@ TEST_F(ConversionFrame, StopKeepsExactlyTheRecordsBeforeIt) {
     EXPECT_EQ(result.Output->FullPath(), shown);
     EXPECT_TRUE(Reports().empty());
   }
+}
+
+// Run as the desktop runs it, with the percentage dialog: its log opens with the engine's
+// activity text, and its Stop button ends the run at the next timed update with exactly the
+// points of the records before it.
+TEST_F(ConversionFrame, TheProgressDialogsStopButton) {
+  std::vector<std::string> wkts;
+  for (int i = 0; i < 40; ++i) wkts.push_back(SquareWkt(10.0 * i, 0, 1));
+  auto layer = MakeLayer(Squares("ESRI Shapefile", "in/parcels.shp", "parcels", wkts));
+  const auto openDialogs = [] {
+    std::vector<frmVelProgressPercent*> open;
+    for (QWidget* widget : QApplication::allWidgets()) {
+      auto* dialog = dynamic_cast<frmVelProgressPercent*>(widget);
+      if (dialog != nullptr && dialog->IsLoaded() && !dialog->IsUnloaded()) open.push_back(dialog);
+    }
+    return open;
+  };
+  auto clock = std::make_shared<SteppingClock>(TestStart(), std::chrono::milliseconds(300));
+  clock->onReading = [&](int reading) {
+    if (reading != 60) return;
+    const auto dialogs = openDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    PostClick(dialogs[0]->cmdStop());
+  };
+  application_->Services().Clock = clock;
+  ConversionRequest request = Request(layer, In("Labels"));
+  request.ShowProgress = true;
+  const ConversionResult result =
+      ConvertToLabelPoints(request, application_, ProgressJob::Factory(application_));
+  clock->onReading = nullptr;
+
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(result.Report, match,
+                                std::regex(R"(Exited Function Prematurely at Record (\d+)\\par)")))
+      << result.Report;
+  const int stoppedAt = std::stoi(match[1].str());
+  EXPECT_GT(stoppedAt, 2);
+  EXPECT_LT(stoppedAt, 40);
+  const OutputRead read = ReadOutput(In("Labels.shp"), "Labels");
+  ASSERT_EQ(read.features.size(), static_cast<std::size_t>(stoppedAt - 1));
+  EXPECT_EQ(read.features.back().values.at("Uniq_ID"), std::to_string(stoppedAt - 1));
+  EXPECT_FALSE(application_->StatusBar().ProgressBarVisible());
+  EXPECT_EQ(FocusMap().LayerCount(), 0);
+
+  const auto dialogs = openDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  const std::string log = dialogs[0]->txtDetailsText();
+  EXPECT_EQ(log.rfind("Calculating Label Points...\r\nBegan Job: ", 0), 0u) << log;
+  EXPECT_THAT(log, HasSubstr("Operation cancelled prematurely at "));
+  EXPECT_THAT(log, Not(HasSubstr("Calculations Complete...")));
+  for (frmVelProgressPercent* dialog : dialogs)
+    if (const auto frame = dialog->Frame()) frame->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A failure at record 3 names that record and the error, flushes what records 1 and 2 wrote and
