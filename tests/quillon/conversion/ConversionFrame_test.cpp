@@ -309,6 +309,21 @@ TEST_F(ConversionFrame, StopKeepsExactlyTheRecordsBeforeIt) {
   }
 }
 
+// Beyond the first flush batch: a Stop in a file geodatabase keeps every point written before
+// it, those flushed in a batch and those flushed at the stop alike.
+TEST_F(ConversionFrame, AStopAfterABatchFlushKeepsEveryPointBeforeIt) {
+  OgrFixture fixture = Squares("OpenFileGDB", "many.gdb", "many", {});
+  for (int i = 0; i < 12000; ++i) fixture.features.push_back({SquareWkt(i % 100, i / 100, 0.5)});
+  auto layer = MakeLayer(fixture);
+  WriteOgrFixture({.driver = "OpenFileGDB", .path = In("out.gdb")});
+  const ConversionResult result = ConvertToVertices(
+      Request(layer, In("out.gdb/Vertices"), "File Geodatabase"), application_, Sinks(11000));
+  EXPECT_THAT(result.Report, HasSubstr("Exited Function Prematurely at Record 11000\\par"));
+  const OutputRead read = ReadOutput(In("out.gdb"), "Vertices");
+  ASSERT_EQ(read.features.size(), 5u * 10999u);
+  EXPECT_EQ(read.features.back().values.at("Uniq_ID"), std::to_string(5 * 10999));
+}
+
 // Run as the desktop runs it, with the percentage dialog: its log opens with the engine's
 // activity text, and its Stop button ends the run at the next timed update with exactly the
 // points of the records before it.
