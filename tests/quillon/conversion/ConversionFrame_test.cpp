@@ -496,6 +496,20 @@ TEST_F(ConversionFrame, RefusalsAndOutputsThatCannotBeMade) {
     EXPECT_TRUE(Reports().empty());
   }
   {
+    SCOPED_TRACE("a shape type the conversion does not take");
+    auto points = MakeLayer(OgrFixture{.path = "pts/points.shp",
+                                       .layer = "points",
+                                       .type = wkbPoint,
+                                       .srs = "EPSG:32633",
+                                       .features = Shapes({"POINT (1 1)"})});
+    std::filesystem::create_directories(In("lbl"));
+    const ConversionResult result =
+        ConvertToLabelPoints(Request(points, In("lbl/Labels")), application_, Sinks());
+    EXPECT_THAT(result.Report, HasSubstr("this conversion does not take"));
+    expectFailure(result, "ConvertToLabelPoints");
+    EXPECT_TRUE(std::filesystem::is_empty(In("lbl")));
+  }
+  {
     SCOPED_TRACE("an output equal to the input");
     const ConversionResult result =
         ConvertToVertices(Request(layer, In("in/parcels")), application_, Sinks());
