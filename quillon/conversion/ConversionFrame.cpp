@@ -292,8 +292,13 @@ ConversionResult ConversionRun::Body() {
   }
 
   // The output: the caller's location (a feature dataset's class named below its geodatabase).
-  std::string folder = aml_func_mod::ReturnDir(request_.OutputPath);
-  std::string name = aml_func_mod::ReturnFilename(request_.OutputPath);
+  // A path without a name (empty, or ending in "/") leaves the choice to the save dialog.
+  std::string folder = request_.OutputPath;
+  std::string name;
+  if (!folder.empty() && folder.back() != '/') {
+    folder = aml_func_mod::ReturnDir(request_.OutputPath);
+    name = aml_func_mod::ReturnFilename(request_.OutputPath);
+  }
   if (request_.IsFeatureDataset && !request_.FeatureDatasetName.empty()) {
     const std::string datasetPart = "/" + request_.FeatureDatasetName + "/";
     if (folder.size() > datasetPart.size() &&

@@ -16,8 +16,9 @@
 // 4. Creates the output through CreateGeneralFeatureClass (the engine's spatial reference and
 //    extent, the record count, the profile's save prompt; the input class protected). The
 //    output the run reports, names its layer after and hands back in ConversionResult::Output
-//    is the class actually created, wherever the save dialog put it. No class: the failure
-//    report, nothing added.
+//    is the class actually created, wherever the save dialog put it. An output path without a
+//    name (empty, or ending in "/") opens the save dialog. No class: the failure report,
+//    nothing added.
 // 5. Reads every record of the class or of the layer's selection through one recycling cursor
 //    and writes through one feature buffer and one buffered insert cursor. Per record: the
 //    timed progress update (a Stop there ends the run before the record is touched), a step of

@@ -521,6 +521,16 @@ TEST_F(ConversionFrame, RefusalsAndOutputsThatCannotBeMade) {
     EXPECT_EQ(ReadOutput(In("in/parcels.shp"), "parcels").features.size(), 1u);
   }
   {
+    SCOPED_TRACE("an output path without a name: the save dialog, cancelled");
+    std::filesystem::create_directories(In("unnamed"));
+    const ConversionResult result =
+        ConvertToCentroids(Request(layer, In("unnamed") + "/"), application_, Sinks());
+    ASSERT_EQ(dialogs_->Dialogs().size(), 2u);
+    EXPECT_EQ(dialogs_->Dialogs().back().title, "Specify New Centroid Feature Class Name:");
+    expectFailure(result, "ConvertToCentroids");
+    EXPECT_TRUE(std::filesystem::is_empty(In("unnamed")));
+  }
+  {
     SCOPED_TRACE("an output kind that is none of the three");
     std::filesystem::create_directories(In("any"));
     const ConversionResult result =
