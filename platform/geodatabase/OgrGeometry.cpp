@@ -52,6 +52,7 @@ void AppendCurve(Path& path, const OGRCurve& curve) {
     case wkbLineString:
     case wkbLinearRing: {
       const auto& line = static_cast<const OGRSimpleCurve&>(curve);
+      path.Reserve(path.SegmentCount() + line.getNumPoints());
       for (int i = 0; i < line.getNumPoints(); ++i) {
         if (i == 0)
           AddVertex(path, CoordAt(line, i));  // the joint with a part before it

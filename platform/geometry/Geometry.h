@@ -360,6 +360,11 @@ class Path : public Geometry {
   // Appends the segment as given: callers keep the path connected (its from point is the
   // current end point).
   void AddSegment(SegmentPtr segment);
+  // Makes room for `segments` segments in all, so that a path built from a known number of
+  // vertices grows its segment list once.
+  void Reserve(std::int32_t segments) {
+    if (segments > 0) segments_.reserve(static_cast<std::size_t>(segments));
+  }
   // Appends a line from the current end point to c; the first call only sets the start point.
   void AddPoint(const Coordinate& c);
   // Vertices: the from point of each segment and the last to point (the pending start point

@@ -156,14 +156,22 @@ std::vector<Coordinate> Linearised(const Ring& ring) {
   return points;
 }
 
-std::size_t DistinctPointCount(std::vector<Coordinate> points) {
-  std::sort(points.begin(), points.end(), [](const Coordinate& a, const Coordinate& b) {
-    return a.X < b.X || (a.X == b.X && a.Y < b.Y);
-  });
-  return static_cast<std::size_t>(
-      std::unique(points.begin(), points.end(),
-                  [](const Coordinate& a, const Coordinate& b) { return SameXY(a, b); }) -
-      points.begin());
+// Whether the points hold at least three distinct (X, Y) places.
+bool HasThreeDistinctPoints(const std::vector<Coordinate>& points) {
+  const Coordinate* first = nullptr;
+  const Coordinate* second = nullptr;
+  for (const Coordinate& c : points) {
+    if (first == nullptr) {
+      first = &c;
+    } else if (SameXY(c, *first)) {
+      continue;
+    } else if (second == nullptr) {
+      second = &c;
+    } else if (!SameXY(c, *second)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Shells, each with its holes: the structure a GEOS multipolygon is built from.
@@ -252,10 +260,13 @@ Ring WithoutRepeatedPoints(const Ring& ring) {
   return cleaned;
 }
 
-bool IsDegenerate(const Ring& ring) {
-  const std::vector<Coordinate> points = Linearised(ring);
-  return DistinctPointCount(points) < 3 || exact::AllCollinear(points);
+// Whether a ring's linearised points enclose nothing: fewer than three distinct places, or all
+// on one line.
+bool IsDegenerate(const std::vector<Coordinate>& points) {
+  return !HasThreeDistinctPoints(points) || exact::AllCollinear(points);
 }
+
+bool IsDegenerate(const Ring& ring) { return IsDegenerate(Linearised(ring)); }
 
 // ---------------------------------------------------------------------------------------------
 // The exact check that lets Simplify skip GEOS for a polygon that needs no repair.
@@ -433,6 +444,15 @@ Point Polygon::Centroid() const {
 Point Polygon::LabelPoint() const {
   Point label;
   label.SetSpatialReference(SpatialReference());
+  if (rings_.size() == 1) {
+    // One ring is its own shell whatever its orientation: the polygon GEOS gets is the one the
+    // general path below builds, without copying the ring or working out a nesting.
+    const std::vector<Coordinate> points = Linearised(rings_.front());
+    if (IsDegenerate(points)) return label;
+    const Coordinate c = geos::PointOnSurface(geos::MakePolygon(geos::MakeLinearRing(points), {}));
+    label.PutCoords(c.X, c.Y);
+    return label;
+  }
   std::vector<Ring> rings;
   for (const Ring& ring : rings_) {
     if (!IsDegenerate(ring)) rings.push_back(ring);

@@ -175,7 +175,8 @@ namespace {
 
 bool Finite(const platform::Coordinate& c) { return std::isfinite(c.X) && std::isfinite(c.Y); }
 
-// Whether a vertex of the shape (or the point itself) has a NaN or infinite X or Y.
+}  // namespace
+
 bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
   switch (shape.Type()) {
     case platform::GeometryType::Point:
@@ -188,14 +189,20 @@ bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
     case platform::GeometryType::Polyline:
     case platform::GeometryType::Polygon: {
       const auto& curve = static_cast<const platform::Polycurve&>(shape);
-      for (std::int32_t i = 0; i < curve.PointCount(); ++i)
-        if (!Finite(curve.PointAt(i))) return true;
+      for (std::int32_t part = 0; part < curve.PartCount(); ++part) {
+        const platform::Path& path = curve.PartAt(part);
+        const std::int32_t count = path.PointCount();
+        for (std::int32_t i = 0; i < count; ++i)
+          if (!Finite(path.PointAt(i))) return true;
+      }
       return false;
     }
     default:
       return false;
   }
 }
+
+namespace {
 
 // One feature read ahead of its turn: its shape and measures computed by a worker, or what
 // ended the computation.

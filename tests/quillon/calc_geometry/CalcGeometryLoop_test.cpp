@@ -44,26 +44,6 @@ const char* const kFailedHead =
     "their field values have been set to -9999.  Please be aware of this if you calculate "
     "statistics on the geometry fields...\\par\r\n";
 
-// A clock that moves on by `step` at every reading and calls `onReading` with the count of
-// readings, so that timed updates happen and a test can act at a chosen moment of a run.
-class SteppingClock : public platform::Clock {
- public:
-  SteppingClock(ProgressTimePoint start, std::chrono::milliseconds step)
-      : now_(start), step_(step) {}
-  ProgressTimePoint Now() const override {
-    now_ += step_;
-    ++readings_;
-    if (onReading) onReading(readings_);
-    return now_;
-  }
-  std::function<void(int)> onReading;
-
- private:
-  mutable ProgressTimePoint now_;
-  std::chrono::milliseconds step_;
-  mutable int readings_ = 0;
-};
-
 using CalcGeometryLoop = CalcGeometryTest;
 
 // Every field a requested measure fills gets NoValue for an empty shape, for every shape type and

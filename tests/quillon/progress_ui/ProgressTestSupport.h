@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -35,6 +36,26 @@ class ManualClock : public platform::Clock {
 
  private:
   ProgressTimePoint now_;
+};
+
+// A clock that moves on by `step` at every reading and calls `onReading` with the count of
+// readings, so that timed updates happen and a test can act at a chosen moment of a run.
+class SteppingClock : public platform::Clock {
+ public:
+  SteppingClock(ProgressTimePoint start, std::chrono::milliseconds step)
+      : now_(start), step_(step) {}
+  ProgressTimePoint Now() const override {
+    now_ += step_;
+    ++readings_;
+    if (onReading) onReading(readings_);
+    return now_;
+  }
+  std::function<void(int)> onReading;
+
+ private:
+  mutable ProgressTimePoint now_;
+  std::chrono::milliseconds step_;
+  mutable int readings_ = 0;
 };
 
 // 2 March 2026, 10:00:00.000 UTC: a whole second, so that 999 ms stays within it.
