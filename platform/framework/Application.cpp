@@ -60,6 +60,11 @@ void StatusBar::StepProgressBar() {
   Notify();
 }
 
+void StatusBar::SetProgressPosition(std::int32_t position) {
+  position_ = std::clamp(position, min_, max_);
+  Notify();
+}
+
 void StatusBar::HideProgressBar() {
   progressVisible_ = false;
   Notify();

@@ -84,6 +84,8 @@ class StatusBar {
   void ShowProgressBar(const std::string& message, std::int32_t min, std::int32_t max,
                        std::int32_t step, bool onPane);
   void StepProgressBar();
+  // Moves the progress bar to position, brought into the bar's minimum..maximum as a step is.
+  void SetProgressPosition(std::int32_t position);
   void HideProgressBar();
   bool ProgressBarVisible() const { return progressVisible_; }
   std::int32_t ProgressPosition() const { return position_; }

@@ -175,7 +175,8 @@ namespace {
 
 bool Finite(const platform::Coordinate& c) { return std::isfinite(c.X) && std::isfinite(c.Y); }
 
-// Whether a vertex of the shape (or the point itself) has a NaN or infinite X or Y.
+}  // namespace
+
 bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
   switch (shape.Type()) {
     case platform::GeometryType::Point:
@@ -196,6 +197,8 @@ bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
       return false;
   }
 }
+
+namespace {
 
 // One feature read ahead of its turn: its shape and measures computed by a worker, or what
 // ended the computation.

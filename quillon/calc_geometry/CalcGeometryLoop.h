@@ -140,6 +140,15 @@ struct SpheroidSetting {
         planetocentric(options.IsPlanetocentric && run.Kind == CoordinateSystemKind::Geographic),
         projected(run.Kind == CoordinateSystemKind::Projected ? run.SpatialReference : nullptr),
         geographic(projected ? projected->GeographicCoordinateSystem() : nullptr) {}
+  // The spheroid (a, b) of a layer whose system is projectedSystem when it is projected (null or
+  // any other system: measured as it stands); latitudes are planetographic.
+  SpheroidSetting(double semiMajorAxis, double semiMinorAxis,
+                  const platform::SpatialReferencePtr& layerSystem)
+      : a(semiMajorAxis),
+        b(semiMinorAxis),
+        planetocentric(false),
+        projected(layerSystem && layerSystem->IsProjected() ? layerSystem : nullptr),
+        geographic(projected ? projected->GeographicCoordinateSystem() : nullptr) {}
 
   // In a projected layer a copy of the shape projected into the geographic system; a polyline
   // or polygon copy is then simplified (projection can bring vertices together and turn rings),
@@ -232,6 +241,10 @@ std::string RunShapeProcedure(const char* name, platform::GeometryType shapeType
                         });
   });
 }
+
+// Whether a vertex of the shape (or the point itself) has a NaN or infinite X or Y: such a shape
+// has no measure, and no format stores it.
+bool HasNonFiniteCoordinates(const platform::Geometry& shape);
 
 // Puts NoValue into every field the requested measures of the case fill: for each request with a
 // row in the case of shapeType and kind, its first field and, for a two-field measure, its

@@ -1,7 +1,15 @@
-// Placeholder bodies until the engines land; replaced whole by the engine frame.
+// The planar point conversions: vertices, label points and centroids, each a profile and a
+// per-feature geometry callback on the conversion frame (ConversionFrame.h).
 #include "quillon/conversion/ConversionEngines.h"
 
+#include "platform/core/Error.h"
+#include "quillon/calc_geometry/CalcGeometryLoop.h"
+#include "quillon/conversion/ConversionFrame.h"
+#include "quillon/geodesy/CentroidsAndOutlines.h"
+
 namespace quillon {
+
+using platform::GeometryType;
 
 std::string ConversionOutput::FullPath() const {
   std::string path = WorkspacePath + "/";
@@ -9,29 +17,117 @@ std::string ConversionOutput::FullPath() const {
   return path + Name;
 }
 
-namespace {
-ConversionResult NotBuilt() { return ConversionResult{"{\\rtf1 not built}", std::nullopt}; }
-}  // namespace
+// Vertices: one point per vertex of each polyline, polygon (ring after ring, each with its
+// closing vertex) or multipoint, in the shape's own order, with its coordinates in the layer's
+// system; a true curve gives its end vertices only.
+ConversionResult ConvertToVertices(const ConversionRequest& request,
+                                   const std::shared_ptr<platform::Application>& application,
+                                   const ProgressSinkFactory& progress) {
+  static const ConversionProfile profile{
+      .EngineName = "ConvertToVertices",
+      .Title = "Shapes to Vertices",
+      .StatusText = "Generating Vertices from ",
+      .ActivityText = "Extracting Vertices...",
+      .SavePrompt = "Specify New Vertex Feature Class Name:",
+      .CountNoun = " vertex points",
+      .EmptyHeading = "Empty Geometries Found:",
+      .AcceptedInput = {GeometryType::Polyline, GeometryType::Polygon, GeometryType::Multipoint}};
+  ConversionHooks hooks;
+  hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {
+    if (shape->Type() == GeometryType::Multipoint) {
+      for (const platform::Coordinate& c :
+           static_cast<const platform::Multipoint&>(*shape).Coordinates())
+        out.WritePoint(c.X, c.Y);
+      return true;
+    }
+    const auto& curve = static_cast<const platform::Polycurve&>(*shape);
+    for (std::int32_t part = 0; part < curve.PartCount(); ++part) {
+      const platform::Path& path = curve.PartAt(part);
+      const std::int32_t count = path.PointCount();
+      for (std::int32_t j = 0; j < count; ++j) {
+        const platform::Coordinate c = path.PointAt(j);
+        out.WritePoint(c.X, c.Y);
+      }
+    }
+    return true;
+  };
+  return RunConversion(profile, request, application, progress, hooks);
+}
 
-ConversionResult ConvertToVertices(const ConversionRequest&,
-                                   const std::shared_ptr<platform::Application>&,
-                                   const ProgressSinkFactory&) {
-  return NotBuilt();
+// Label points: GEOS's point on the surface of each polygon, strictly inside it (one point for
+// the whole polygon, whatever its parts and holes). A polygon whose rings all lack area has
+// none: it is listed and skipped.
+ConversionResult ConvertToLabelPoints(const ConversionRequest& request,
+                                      const std::shared_ptr<platform::Application>& application,
+                                      const ProgressSinkFactory& progress) {
+  static const ConversionProfile profile{
+      .EngineName = "ConvertToLabelPoints",
+      .Title = "Polygons to Label Points",
+      .StatusText = "Generating Label Points from ",
+      .ActivityText = "Calculating Label Points...",
+      .SavePrompt = "Specify New Label Point Feature Class Name:",
+      .CountNoun = " label points",
+      .EmptyHeading = "Empty Polygons Found:",
+      .AcceptedInput = {GeometryType::Polygon}};
+  ConversionHooks hooks;
+  hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {
+    const platform::Point label = static_cast<const platform::Polygon&>(*shape).LabelPoint();
+    if (label.IsEmpty()) return false;
+    out.WritePoint(label.X(), label.Y());
+    return true;
+  };
+  return RunConversion(profile, request, application, progress, hooks);
 }
-ConversionResult ConvertToLabelPoints(const ConversionRequest&,
-                                      const std::shared_ptr<platform::Application>&,
-                                      const ProgressSinkFactory&) {
-  return NotBuilt();
-}
-ConversionResult ConvertToCentroids(const ConversionRequest&,
-                                    const std::shared_ptr<platform::Application>&,
-                                    const ProgressSinkFactory&) {
-  return NotBuilt();
-}
-ConversionResult ConvertToSphericalCentroid(const ConversionRequest&,
-                                            const std::shared_ptr<platform::Application>&,
-                                            const ProgressSinkFactory&) {
-  return NotBuilt();
+
+// Centroids, in the layer's system: a polygon's area centroid over all its rings (none for a
+// polygon without area: listed and skipped), the point halfway along a polyline's length (its
+// parts in order, gaps not measured), a multipoint's mean X and mean Y (a sum or mean that is
+// not finite ends the run with the failure report).
+ConversionResult ConvertToCentroids(const ConversionRequest& request,
+                                    const std::shared_ptr<platform::Application>& application,
+                                    const ProgressSinkFactory& progress) {
+  static const ConversionProfile profile{
+      .EngineName = "ConvertToCentroids",
+      .Title = "Shapes to Centroids",
+      .StatusText = "Generating Centroids from ",
+      .ActivityText = "Calculating Centroids...",
+      .SavePrompt = "Specify New Centroid Feature Class Name:",
+      .CountNoun = " centroids",
+      .EmptyHeading = "Empty Geometries Found:",
+      .AcceptedInput = {GeometryType::Polygon, GeometryType::Polyline, GeometryType::Multipoint}};
+  ConversionHooks hooks;
+  hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {
+    switch (shape->Type()) {
+      case GeometryType::Polygon: {
+        const auto& polygon = static_cast<const platform::Polygon&>(*shape);
+        if (polygon.Area() == 0) return false;
+        const platform::Point centroid = polygon.Centroid();
+        out.WritePoint(centroid.X(), centroid.Y());
+        return true;
+      }
+      case GeometryType::Polyline: {
+        const platform::Point half =
+            static_cast<const platform::Polyline&>(*shape).PointAtRatio(0.5);
+        out.WritePoint(half.X(), half.Y());
+        return true;
+      }
+      default: {
+        // The mean reports an overflow as a procedure of its own; here it ends the run.
+        const ErrorHandling::ReportCollector collector;
+        std::shared_ptr<platform::Point> mean;
+        if (const std::optional<std::string> failure = Attempt(collector, [&] {
+              mean = MyGeometricOperations::MultipointCentroid(
+                  static_cast<const platform::Multipoint*>(shape.get()));
+            }))
+          platform::Raise(platform::ErrorNumber::Overflow,
+                          "The mean of the multipoint's points cannot be computed: " + *failure);
+        platform::RequireObject(mean, "the multipoint's mean point");
+        out.WritePoint(mean->X(), mean->Y());
+        return true;
+      }
+    }
+  };
+  return RunConversion(profile, request, application, progress, hooks);
 }
 
 }  // namespace quillon

@@ -190,7 +190,7 @@ std::string ProblemReport(std::string_view headingRtf, const std::string& proble
 std::string FailureReport(std::string_view jobWords, std::string_view moduleName,
                           std::string_view engineName, std::int32_t lineNumber,
                           std::int32_t errorNumber, std::string_view description,
-                          std::int64_t runningRecordNumber) {
+                          std::int64_t runningRecordNumber, std::string_view outputRtf) {
   const std::string lines[] = {
       kHeader,
       TitleLine(FailedTitle(jobWords)),
@@ -201,11 +201,10 @@ std::string FailureReport(std::string_view jobWords, std::string_view moduleName
       "Error " + std::to_string(errorNumber) + ":  " + EscapeRtf(description) + "\\par",
       R"(----------------------------------------------------------\par)",
       "Analyzing Record #" + std::to_string(runningRecordNumber - 1) + "\\par",
-      kEnd,
   };
   std::string out;
   for (const std::string& line : lines) out += line + kCrLf;
-  return out;
+  return out + std::string(outputRtf) + kEnd + kCrLf;
 }
 
 std::string CancellationReport(std::int64_t recordNumber, std::string_view outputPath,

@@ -108,11 +108,12 @@ std::string ProblemReport(std::string_view headingRtf, const std::string& proble
 
 // The failure report of a feature conversion. The module and engine names are the system's;
 // the description is escaped; the report shows "Analyzing Record #" and the engine's running
-// record number less one.
+// record number less one, then outputRtf (lines ending in CRLF that say what the failed run
+// left behind; empty text for none) before the closing brace.
 std::string FailureReport(std::string_view jobWords, std::string_view moduleName,
                           std::string_view engineName, std::int32_t lineNumber,
                           std::int32_t errorNumber, std::string_view description,
-                          std::int64_t runningRecordNumber);
+                          std::int64_t runningRecordNumber, std::string_view outputRtf = {});
 // The cancellation report: the record number at which the job stopped, the output path
 // (escaped) and the problem block so far (ProblemReport; empty text when none).
 std::string CancellationReport(std::int64_t recordNumber, std::string_view outputPath,

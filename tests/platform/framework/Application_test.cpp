@@ -102,14 +102,20 @@ TEST(Application, TheStatusBarKeepsPanesAndAProgressWithinItsRange) {
   EXPECT_EQ(bar.ProgressPosition(), 20);
   bar.StepProgressBar();
   EXPECT_EQ(bar.ProgressPosition(), 25);  // held at the maximum
+  bar.SetProgressPosition(12);
+  EXPECT_EQ(bar.ProgressPosition(), 12);
+  bar.SetProgressPosition(1);
+  EXPECT_EQ(bar.ProgressPosition(), 10);  // held at the minimum
+  bar.SetProgressPosition(99);
+  EXPECT_EQ(bar.ProgressPosition(), 25);
   bar.PlayAnimation(true);
   EXPECT_TRUE(bar.AnimationPlaying());
   bar.HideProgressBar();
   EXPECT_FALSE(bar.ProgressBarVisible());
-  EXPECT_EQ(heard, 6);
+  EXPECT_EQ(heard, 9);
   bar.RemoveListener(id);
   bar.SetMessage(0, "");
-  EXPECT_EQ(heard, 6);
+  EXPECT_EQ(heard, 9);
   EXPECT_THROW(bar.ShowProgressBar("Bad", 5, 1, 1, false), platform::Error);
   EXPECT_THROW(bar.Message(-1), platform::Error);
 }

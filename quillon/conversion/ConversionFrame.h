@@ -1,0 +1,155 @@
+// ConversionFrame: the run every feature conversion shares (module "modCreateVertices"). An
+// engine is a profile (its texts, output type and own fields) plus a per-feature geometry
+// callback; the frame does the rest:
+//
+// 1. Checks the request: an application with a document, a layer with a feature class whose
+//    shape type the profile accepts; the engine's own check (ConversionHooks::Prepare) may
+//    refuse the layer with a report of its own, before anything is created.
+// 2. Starts the progress job (status head = Status text + layer name; log title and record
+//    header = the profile's activity text; the percentage dialog when the request asks for it)
+//    and sets the status bar's progress bar to position 1.
+// 3. Builds the output fields: "Uniq_ID" (long, length 8) and the profile's double fields
+//    (precision 16, scale 8), each made unique against the INPUT class ("_2", "_3", ... on the
+//    base name), then a clone of each carried field under ReturnDBASEFieldName of its name
+//    against the output fields so far (for every output kind). A text field wider than a
+//    shapefile holds (254) is carried at 254 into a shapefile.
+// 4. Creates the output through CreateGeneralFeatureClass (the engine's spatial reference and
+//    extent, the record count, the profile's save prompt; the input class protected). The
+//    output the run reports, names its layer after and hands back in ConversionResult::Output
+//    is the class actually created, wherever the save dialog put it. No class: the failure
+//    report, nothing added.
+// 5. Reads every record of the class or of the layer's selection through one recycling cursor
+//    and writes through one feature buffer and one buffered insert cursor. Per record: the
+//    timed progress update (a Stop there ends the run before the record is touched), a step of
+//    the bar, then the shape: an empty shape, or one with a NaN or infinite coordinate, is
+//    listed by OID and skipped; otherwise the engine's callback writes its output features
+//    through the OutputWriter (Uniq_ID = running count of features written, from 1), and may
+//    say that the shape has no result (listed like an empty one). Carried values are read once
+//    per record, when its first output feature is written; a text longer than its output field
+//    (bytes, for a shapefile) is cut at a character boundary and named in the report.
+// 6. Inserts are flushed in growing batches (when the rows waiting reach the rows already
+//    committed, at least kMinimumFlushBatch): a file-geodatabase flush rewrites the class's
+//    indexes, so the total work stays linear. Every end flushes first, so the count a report
+//    gives is what the class holds.
+// 7. Ends one of four ways; the status bar's progress bar is hidden on each:
+//    - completion: flush, a layer named after the created output added on top of the focus
+//      map, the table of contents updated, the bar set to 1 and hidden, the dialog finished,
+//      the view's geography refreshed, and the success report;
+//    - Stop: flush and the cancellation report ("Exited Function Prematurely at Record <i>",
+//      "Partial output saved to <output>", the problem block so far); no layer;
+//    - failure: flush what was written, the failure report (module modCreateVertices, the
+//      engine's function name, the failing line, the error, "Analyzing Record #<i - 1>"), and,
+//      when a class was created, "Partial output saved to <output>" with its feature count; the
+//      error is reported as a top procedure (the error dialog); no layer;
+//    - refusal by the engine's check: its report, nothing created.
+//
+// Every text from data or users put into a report (layer, field and coordinate-system names,
+// paths, error descriptions) is RTF-escaped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/geodatabase/Geodatabase.h"
+#include "platform/geometry/Geometry.h"
+#include "platform/spatialref/SpatialReference.h"
+#include "quillon/conversion/ConversionEngines.h"
+
+namespace quillon {
+
+inline constexpr const char* kConversionModule = "modCreateVertices";
+
+// Rows written before the first flush; later flushes wait for as many rows as were committed.
+inline constexpr std::int64_t kMinimumFlushBatch = 50000;
+
+// The per-engine values of the frame.
+struct ConversionProfile {
+  const char* EngineName;    // the failure report's function: "ConvertToVertices"
+  const char* Title;         // "Shapes to Vertices" ("... Successful:", "!!!  ... Failed  !!!")
+  const char* StatusText;    // status-bar head before the layer name: "Generating Vertices from "
+  const char* ActivityText;  // first line of the progress log and the record counter's header
+  const char* SavePrompt;    // title of the save dialog when one is needed
+  const char* CountNoun;     // after the output count: " vertex points"
+  const char* EmptyHeading;  // heading of the skipped features: "Empty Geometries Found:"
+  const char* ScopeAll = "Convert All Records (n = ";
+  const char* ScopeSelected = "Convert Selected Records (n = ";
+  platform::GeometryType OutputType = platform::GeometryType::Point;
+  // The double fields after Uniq_ID, in order (their values are given in that order).
+  std::vector<std::string> OwnFields = {"X_Coord", "Y_Coord"};
+  // The input shape types the engine converts; any other is a failure before anything is made.
+  std::vector<platform::GeometryType> AcceptedInput;
+};
+
+// Where the output goes and what its report calls its coordinate system; the input class's
+// spatial reference and extent unless the engine's check says otherwise.
+struct ConversionSetup {
+  platform::SpatialReferencePtr SpatialReference;
+  platform::Envelope Extent;
+};
+
+// Writes the output features of the record in hand.
+class OutputWriter {
+ public:
+  // One output feature: the shape, the next Uniq_ID, the own fields' values (in the profile's
+  // order; each must be finite, else Overflow is raised) and the record's carried values.
+  void Write(const platform::GeometryPtr& shape, std::initializer_list<double> ownValues);
+  // A point feature at (x, y) with x and y as its first two own values; one point object
+  // serves the whole run.
+  void WritePoint(double x, double y);
+  // A feature without a shape and NoValue (-9999) in every own field, for a record whose
+  // result could not be computed (the engine then says so, and the record is listed).
+  void WriteNoValue();
+  // Features written so far (the last Uniq_ID).
+  std::int64_t Written() const { return written_; }
+
+ private:
+  friend class ConversionRun;
+  OutputWriter() = default;
+  void Insert(const platform::GeometryPtr& shape, const double* values, std::size_t count);
+
+  platform::FeaturePtr buffer_;
+  platform::CursorPtr insert_;
+  std::int32_t uniqueIdIndex_ = -1;
+  std::vector<std::int32_t> ownIndices_;
+  std::shared_ptr<platform::Point> point_ = std::make_shared<platform::Point>();
+  // Carried fields: input and output positions, and the output's text limit (bytes for a
+  // shapefile, characters otherwise; 0 for none or a field that holds no text).
+  struct Carried {
+    std::int32_t input;
+    std::int32_t output;
+    std::int32_t textLimit;
+    bool bytes;
+    std::string outputName;
+  };
+  std::vector<Carried> carried_;
+  const platform::Feature* record_ = nullptr;  // the record in hand
+  bool valuesRead_ = false;                    // its carried values are in values_
+  std::vector<platform::Variant> values_;
+  std::string shortened_;  // report lines of the texts cut to fit
+  std::int64_t written_ = 0;
+  std::int64_t pending_ = 0;  // rows inserted since the last flush
+};
+
+struct ConversionHooks {
+  // The engine's check and set-up, after the progress job started and before any field or
+  // class is made: a refusal report (RTF) ends the run with nothing created.
+  std::function<std::optional<std::string>(const platform::FeatureClass& input,
+                                           ConversionSetup& setup)>
+      Prepare;
+  // The output of one record whose shape is neither empty nor holds a non-finite coordinate.
+  // The shape is the record's own (it is never stored back; the callback may change it).
+  // Returns false when the shape has no result: the record is then listed with the empty ones.
+  std::function<bool(const platform::GeometryPtr& shape, OutputWriter& out)> Convert;
+};
+
+// Runs the conversion (see the head of this file); never raises.
+ConversionResult RunConversion(const ConversionProfile& profile, const ConversionRequest& request,
+                               const std::shared_ptr<platform::Application>& application,
+                               const ProgressSinkFactory& progress, const ConversionHooks& hooks);
+
+}  // namespace quillon
