@@ -1,6 +1,7 @@
 // A console reporter that also keeps, for each benchmark, the fastest per-iteration real time
 // over its rounds (benchmarks registered as "<name>/round:<n>" share the key <name>), so that
-// load from other processes during one round does not decide a ratio.
+// load from other processes during one round does not decide a ratio. A round that ended in an
+// error (SkipWithError) is not kept: its time measures a failure.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,7 @@ class FastestRoundRecorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
         const std::string name = run.benchmark_name();
         const std::string base = name.substr(0, name.find('/'));
         const double time = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);

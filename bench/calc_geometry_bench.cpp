@@ -31,7 +31,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -45,13 +44,14 @@
 #include "quillon/progress/StatusBarProgress.h"
 
 #include "FastestRoundRecorder.h"
+#include "SyntheticPolygons.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quillon::bench::Ring;
 
 constexpr int kFeatures = 100000;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84B = 6356752.314245179;
 constexpr double kWgs84F = 1.0 / 298.257223563;
@@ -59,56 +59,6 @@ constexpr double kWgs84F = 1.0 / 298.257223563;
 // The five result fields, in request order (boxes 1, 2, 6, 7, 8 of a projected polygon layer).
 const char* const kFields[] = {"Plan_Area", "Sph_Area", "Sph_Perim", "Parts", "Vertices"};
 constexpr int kBoxes[] = {1, 2, 6, 7, 8};
-
-// One ring in projected metres, clockwise (reversed when counter-clockwise is asked for).
-std::vector<std::pair<double, double>> Blob(std::mt19937_64& random, double cx, double cy,
-                                            double radius, int vertices, bool counterClockwise) {
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  double amplitude[4], phase[4];
-  for (int h = 0; h < 4; ++h) {
-    amplitude[h] = 0.12 * unit(random) / (h + 1);
-    phase[h] = 2 * kPi * unit(random);
-  }
-  std::vector<std::pair<double, double>> ring;
-  for (int k = 0; k < vertices; ++k) {
-    const double t = -2 * kPi * k / vertices;  // clockwise
-    double r = 1.0;
-    for (int h = 0; h < 4; ++h) r += amplitude[h] * std::sin((h + 2) * t + phase[h]);
-    r *= radius * (0.97 + 0.06 * unit(random));
-    ring.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
-  }
-  if (counterClockwise) std::reverse(ring.begin(), ring.end());
-  ring.push_back(ring.front());
-  return ring;
-}
-
-// The polygons, each a list of rings (exterior rings clockwise, holes counter-clockwise).
-using Ring = std::vector<std::pair<double, double>>;
-std::vector<std::vector<Ring>> MakePolygons() {
-  std::mt19937_64 random(20261214);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::uniform_int_distribution<int> vertexCount(40, 60);
-  std::vector<std::vector<Ring>> polygons;
-  polygons.reserve(kFeatures);
-  for (int i = 0; i < kFeatures; ++i) {
-    // A grid of cells 2.5 km wide over the zone, from the equator to about 54 degrees north.
-    const double cx = 250000.0 + (i % 200) * 2500.0;
-    const double cy = 200000.0 + (i / 200) * 11500.0;
-    const double radius = 300.0 + 800.0 * unit(random);
-    std::vector<Ring> rings;
-    if (i % 20 == 7) {  // two islands
-      rings.push_back(
-          Blob(random, cx - radius * 0.55, cy, radius * 0.4, vertexCount(random) / 2, false));
-      rings.push_back(
-          Blob(random, cx + radius * 0.55, cy, radius * 0.4, vertexCount(random) / 2, false));
-    } else {
-      rings.push_back(Blob(random, cx, cy, radius, vertexCount(random), false));
-      if (i % 10 == 3) rings.push_back(Blob(random, cx, cy, radius * 0.3, 12, true));
-    }
-    polygons.push_back(std::move(rings));
-  }
-  return polygons;
-}
 
 void BuildShapefile(const std::string& folder, const std::vector<std::vector<Ring>>& polygons) {
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
@@ -126,13 +76,7 @@ void BuildShapefile(const std::string& folder, const std::vector<std::vector<Rin
   }
   for (const auto& rings : polygons) {
     OGRFeature feature(layer->GetLayerDefn());
-    auto* polygon = new OGRPolygon;
-    for (const Ring& ring : rings) {
-      auto* r = new OGRLinearRing;
-      for (const auto& [x, y] : ring) r->addPoint(x, y);
-      polygon->addRingDirectly(r);
-    }
-    feature.SetGeometryDirectly(polygon);
+    feature.SetGeometryDirectly(quillon::bench::NewOgrPolygon(rings));
     for (int f = 0; f < 5; ++f) feature.SetField(f, 0.0);
     if (layer->CreateFeature(&feature) != OGRERR_NONE) std::abort();
   }
@@ -158,7 +102,7 @@ const Fixture& Data() {
     f.plain = f.folder + "/plain";
     fs::create_directory(f.ours);
     fs::create_directory(f.plain);
-    const auto projected = MakePolygons();
+    const auto projected = quillon::bench::MakePolygons(kFeatures, true);
     BuildShapefile(f.ours, projected);
     BuildShapefile(f.plain, projected);
     CPLPopErrorHandler();

@@ -1,0 +1,516 @@
+// The four point conversions (vertices, label points, centroids, spherical centroids) end to end
+// on two shapefiles of 100,000 features each, in WGS 1984 UTM zone 33N, against what a GDAL user
+// would run on the same data to get the same points into a new point shapefile:
+// - "polygons": blobs of 40 to 60 vertices, a tenth with a hole;
+// - "multipart": multipart polygons of 2 to 4 parts, about 50 vertices in all.
+// Each feature carries an integer field and a text field, and every conversion carries both.
+//
+// Printed per data set, in nanoseconds per input feature, with ratios ours / peer (lower is
+// better for us):
+// - vertices against the I/O floor, a plain OGR loop that reads each feature and writes one
+//   point feature per stored vertex (closing vertices included) with the same fields as ours
+//   (Uniq_ID, X_Coord, Y_Coord and the two carried fields) and does nothing else. Target: at
+//   most 1.5.
+// - label points against GDAL's SQLite dialect (SpatiaLite's ST_PointOnSurface) copied into a
+//   point shapefile; centroids against ST_Centroid the same way; spherical centroids against
+//   ST_Centroid too, since a planar centroid is the cheapest centroid a GDAL user has (ours
+//   works on the spheroid and also projects its points to geographic coordinates). Target: at
+//   most 1. The peers write only the point and the two carried fields; ours writes Uniq_ID,
+//   X_Coord and Y_Coord besides.
+// Where this GDAL's SQLite dialect has no SpatiaLite functions, the label point and centroid
+// peers are plain OGR loops calling OGR_G_PointOnSurface and OGR_G_Centroid, writing the
+// same fields as ours; the output says so.
+//
+// Our engines run without Qt: an Application without windows, progress to its status bar, all
+// records, no progress dialog. Every side writes a new shapefile in each round, removed before
+// the next round outside the timings. The sides alternate in each of 3 rounds and each keeps
+// its fastest round, so that load from other processes during one round does not decide a
+// ratio. The data are built once per run in a temporary folder that is removed at the end.
+#include <benchmark/benchmark.h>
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/carto/Layer.h"
+#include "platform/framework/Application.h"
+#include "platform/geodatabase/Geodatabase.h"
+#include "quillon/conversion/ConversionEngines.h"
+#include "quillon/progress/StatusBarProgress.h"
+
+#include "FastestRoundRecorder.h"
+#include "SyntheticPolygons.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillon::bench::Ring;
+
+constexpr int kFeatures = 100000;
+constexpr int kRounds = 3;
+constexpr const char* kInput = "input";  // the input class in each data set's folder
+constexpr const char* kIdField = "Parcel_ID";
+constexpr const char* kNameField = "Name";
+
+// A feature's shape: one polygon, or the parts of a multipart polygon, each a list of rings.
+using Shape = std::vector<std::vector<Ring>>;
+
+// Data set "polygons": the single-part polygons of the shared generator (a tenth with a hole).
+std::vector<Shape> SinglePartShapes() {
+  std::vector<Shape> shapes;
+  for (auto& rings : quillon::bench::MakePolygons(kFeatures, false)) {
+    shapes.push_back(Shape{std::move(rings)});
+  }
+  return shapes;
+}
+
+// Data set "multipart": 2, 3 or 4 parts in turn, each a clockwise blob without holes, placed
+// around the cell centre so that no two parts touch; 40 to 60 vertices shared out evenly
+// between the parts (each part has its closing vertex besides).
+std::vector<Shape> MultipartShapes() {
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> vertexCount(40, 60);
+  std::vector<Shape> shapes;
+  shapes.reserve(kFeatures);
+  for (int i = 0; i < kFeatures; ++i) {
+    const auto [cx, cy] = quillon::bench::CellCentre(i);
+    const double radius = 300.0 + 800.0 * unit(random);
+    const int parts = 2 + i % 3;
+    const int vertices = vertexCount(random) / parts;
+    Shape shape;
+    for (int k = 0; k < parts; ++k) {
+      const double angle = 2 * quillon::bench::kPi * k / parts;
+      shape.push_back({quillon::bench::Blob(random, cx + 0.65 * radius * std::cos(angle),
+                                            cy + 0.65 * radius * std::sin(angle), 0.3 * radius,
+                                            vertices, false)});
+    }
+    shapes.push_back(std::move(shape));
+  }
+  return shapes;
+}
+
+// Writes the shapes as the polygon shapefile <folder>/input.shp with the two carried fields
+// (feature i: Parcel_ID i + 1, Name "parcel <i + 1>"); returns the number of stored vertices,
+// closing vertices included, which is the number of points the vertex conversion writes.
+std::size_t BuildShapefile(const std::string& folder, const std::vector<Shape>& shapes) {
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+  GDALDataset* ds =
+      driver->Create((folder + "/" + kInput + ".shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+  if (ds == nullptr) std::abort();
+  OGRSpatialReference utm;
+  utm.importFromEPSG(32633);
+  OGRLayer* layer = ds->CreateLayer(kInput, &utm, wkbPolygon, nullptr);
+  OGRFieldDefn id(kIdField, OFTInteger);
+  id.SetWidth(11);
+  OGRFieldDefn name(kNameField, OFTString);
+  name.SetWidth(24);
+  if (layer->CreateField(&id) != OGRERR_NONE || layer->CreateField(&name) != OGRERR_NONE) {
+    std::abort();
+  }
+  std::size_t vertices = 0;
+  int number = 0;
+  for (const Shape& shape : shapes) {
+    OGRFeature feature(layer->GetLayerDefn());
+    if (shape.size() == 1) {
+      feature.SetGeometryDirectly(quillon::bench::NewOgrPolygon(shape.front()));
+    } else {
+      auto* multipolygon = new OGRMultiPolygon;
+      for (const auto& rings : shape) {
+        multipolygon->addGeometryDirectly(quillon::bench::NewOgrPolygon(rings));
+      }
+      feature.SetGeometryDirectly(multipolygon);
+    }
+    for (const auto& rings : shape) {
+      for (const Ring& ring : rings) vertices += ring.size();
+    }
+    ++number;
+    feature.SetField(0, number);
+    feature.SetField(1, ("parcel " + std::to_string(number)).c_str());
+    if (layer->CreateFeature(&feature) != OGRERR_NONE) std::abort();
+  }
+  GDALClose(ds);
+  return vertices;
+}
+
+// The data sets, in order; their labels begin the benchmarks' names.
+constexpr const char* kSetLabels[] = {"polygons", "multipart"};
+
+struct DataSet {
+  const char* label;
+  std::string folder;  // input.shp and every side's output
+  std::size_t vertices = 0;
+};
+
+struct Fixture {
+  std::string folder;
+  DataSet sets[2] = {{kSetLabels[0], {}}, {kSetLabels[1], {}}};
+};
+
+const Fixture& Data() {
+  static const Fixture fixture = [] {
+    Fixture f;
+    char pattern[] = "/tmp/quillon_conversion_bench_XXXXXX";
+    f.folder = mkdtemp(pattern);
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    for (DataSet& set : f.sets) {
+      set.folder = f.folder + "/" + set.label;
+      fs::create_directory(set.folder);
+    }
+    f.sets[0].vertices = BuildShapefile(f.sets[0].folder, SinglePartShapes());
+    f.sets[1].vertices = BuildShapefile(f.sets[1].folder, MultipartShapes());
+    CPLPopErrorHandler();
+    return f;
+  }();
+  return fixture;
+}
+
+// Whether GDAL's SQLite dialect has SpatiaLite's geometry functions (ST_PointOnSurface on a
+// square answers a point); false when the dialect or the function is missing.
+bool SqliteHasSpatialite() {
+  GDALDriver* memory = GetGDALDriverManager()->GetDriverByName("Memory");
+  if (memory == nullptr) return false;
+  GDALDataset* ds = memory->Create("", 0, 0, 0, GDT_Unknown, nullptr);
+  if (ds == nullptr) return false;
+  CPLPushErrorHandler(CPLQuietErrorHandler);
+  OGRLayer* result =
+      ds->ExecuteSQL("SELECT ST_PointOnSurface(ST_GeomFromText('POLYGON((0 0,2 0,2 2,0 2,0 0))'))",
+                     nullptr, "SQLite");
+  CPLPopErrorHandler();
+  bool found = false;
+  if (result != nullptr) {
+    OGRFeature* feature = result->GetNextFeature();
+    found = feature != nullptr &&
+            (feature->GetGeometryRef() != nullptr || feature->IsFieldSetAndNotNull(0));
+    OGRFeature::DestroyFeature(feature);
+    ds->ReleaseResultSet(result);
+  }
+  GDALClose(ds);
+  return found;
+}
+
+bool HaveSpatialite() {
+  static const bool have = SqliteHasSpatialite();
+  return have;
+}
+
+// Removes every file of the shapefile <folder>/<name>.* (none is an error).
+void RemoveShapefile(const std::string& folder, const std::string& name) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().stem() == name) files.push_back(entry.path());
+  }
+  for (const auto& file : files) fs::remove(file);
+}
+
+// Fails the benchmark unless <folder>/<name>.shp exists with `expected` features.
+void CheckOutput(benchmark::State& state, const std::string& folder, const std::string& name,
+                 std::size_t expected) {
+  const std::string path = folder + "/" + name + ".shp";
+  GDALDataset* ds =
+      GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+  const GIntBig count = ds == nullptr ? -1 : ds->GetLayer(0)->GetFeatureCount();
+  if (ds != nullptr) GDALClose(ds);
+  if (count != static_cast<GIntBig>(expected)) {
+    state.SkipWithError(("output " + name + " has " + std::to_string(count) + " features, not " +
+                         std::to_string(expected))
+                            .c_str());
+  }
+}
+
+// The data set's input, read-only; null, the benchmark failed, when it cannot be opened.
+GDALDataset* OpenInput(benchmark::State& state, const DataSet& set) {
+  const std::string path = set.folder + "/" + kInput + ".shp";
+  GDALDataset* ds = GDALDataset::FromHandle(
+      GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+  if (ds == nullptr) state.SkipWithError("cannot open the input");
+  return ds;
+}
+
+// After a side's rounds: checks its output unless it failed already, and counts the input
+// features as the items processed.
+void Finish(benchmark::State& state, const std::string& folder, const std::string& output,
+            std::size_t expected) {
+  if (!state.error_occurred()) CheckOutput(state, folder, output, expected);
+  state.SetItemsProcessed(state.iterations() * kFeatures);
+}
+
+// A new, empty shapefile dataset <set folder>/<name>.shp.
+GDALDataset* CreateShapefile(const DataSet& set, const std::string& name) {
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+  return driver->Create((set.folder + "/" + name + ".shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+}
+
+// ---- Ours -----------------------------------------------------------------------------------
+
+using Engine = quillon::ConversionResult (*)(const quillon::ConversionRequest&,
+                                             const std::shared_ptr<platform::Application>&,
+                                             const quillon::ProgressSinkFactory&);
+
+enum Conversion { kVertices, kLabelPoints, kCentroids, kSphericalCentroids };
+
+struct OurConversion {
+  Engine engine;
+  const char* output;  // the new shapefile's name
+};
+const OurConversion kOurs[] = {{quillon::ConvertToVertices, "ours_vertices"},
+                               {quillon::ConvertToLabelPoints, "ours_label"},
+                               {quillon::ConvertToCentroids, "ours_centroid"},
+                               {quillon::ConvertToSphericalCentroid, "ours_spherical"}};
+
+// One engine on all records of a data set, carrying both fields, into a new shapefile.
+template <int kSet, Conversion kConversion>
+void Ours(benchmark::State& state) {
+  const DataSet& set = Data().sets[kSet];
+  const OurConversion& conversion = kOurs[kConversion];
+  RemoveShapefile(set.folder, conversion.output);
+  {
+    auto application = std::make_shared<platform::Application>();
+    auto featureClass =
+        platform::OpenFeatureClassFromPath(set.folder, platform::WorkspaceType::Shapefile, kInput);
+    quillon::ConversionRequest request;
+    request.Layer = std::make_shared<platform::FeatureLayer>(featureClass, kInput);
+    const platform::Fields& fields = featureClass->Fields();
+    request.Fields = {fields.Field(fields.FindField(kIdField)),
+                      fields.Field(fields.FindField(kNameField))};
+    request.DoAllRecords = true;
+    request.OutputPath = set.folder + "/" + conversion.output;
+    request.DirectoryType = "Shapefile";
+    request.ShowProgress = false;
+    for (auto _ : state) {
+      const quillon::ConversionResult result =
+          conversion.engine(request, application, quillon::StatusBarProgress::Factory(application));
+      if (!result.Output) state.SkipWithError("the engine created no output");
+    }
+  }  // the application and the classes it holds are closed before the output is read back
+  Finish(state, set.folder, conversion.output, kConversion == kVertices ? set.vertices : kFeatures);
+}
+
+// ---- Peers ----------------------------------------------------------------------------------
+
+// Calls point(x, y) for every stored vertex of a polygon or multipolygon, ring after ring, each
+// ring with its closing vertex.
+template <typename PointFunction>
+void ForEachVertex(const OGRGeometry* geometry, PointFunction&& point) {
+  if (geometry == nullptr) return;
+  switch (wkbFlatten(geometry->getGeometryType())) {
+    case wkbPolygon:
+      for (const OGRLinearRing* ring : *geometry->toPolygon()) {
+        const int count = ring->getNumPoints();
+        for (int k = 0; k < count; ++k) point(ring->getX(k), ring->getY(k));
+      }
+      break;
+    case wkbMultiPolygon:
+      for (const OGRPolygon* polygon : *geometry->toMultiPolygon()) ForEachVertex(polygon, point);
+      break;
+    default:
+      break;
+  }
+}
+
+// A plain OGR loop: reads every feature of the data set's input and writes the points that
+// points(geometry, write) hands to write(x, y) into a new point shapefile with our fields:
+// Uniq_ID (running number of the points), X_Coord, Y_Coord (widths as our shapefiles have
+// them) and the two carried fields. Nothing else is done per point.
+template <typename PointsOfFeature>
+void OgrPointLoop(benchmark::State& state, const DataSet& set, const std::string& output,
+                  std::size_t expected, PointsOfFeature&& points) {
+  RemoveShapefile(set.folder, output);
+  GDALDataset* input = OpenInput(state, set);
+  if (input == nullptr) return;
+  OGRLayer* in = input->GetLayer(0);
+  const int id = in->GetLayerDefn()->GetFieldIndex(kIdField);
+  const int name = in->GetLayerDefn()->GetFieldIndex(kNameField);
+  for (auto _ : state) {
+    GDALDataset* ds = CreateShapefile(set, output);
+    OGRLayer* out = ds->CreateLayer(output.c_str(), in->GetSpatialRef(), wkbPoint, nullptr);
+    OGRFieldDefn uniqueId("Uniq_ID", OFTInteger);
+    uniqueId.SetWidth(11);
+    OGRFieldDefn x("X_Coord", OFTReal), y("Y_Coord", OFTReal);
+    for (OGRFieldDefn* coordinate : {&x, &y}) {
+      coordinate->SetWidth(25);
+      coordinate->SetPrecision(8);
+    }
+    for (OGRFieldDefn* field : {&uniqueId, &x, &y, in->GetLayerDefn()->GetFieldDefn(id),
+                                in->GetLayerDefn()->GetFieldDefn(name)}) {
+      if (out->CreateField(field) != OGRERR_NONE) state.SkipWithError("CreateField failed");
+    }
+    OGRFeature point(out->GetLayerDefn());
+    point.SetGeometryDirectly(new OGRPoint);
+    auto* shape = point.GetGeometryRef()->toPoint();
+    int number = 0;
+    in->ResetReading();
+    while (OGRFeature* feature = in->GetNextFeature()) {
+      point.SetField(3, feature->GetFieldAsInteger(id));
+      point.SetField(4, feature->GetFieldAsString(name));
+      points(feature->GetGeometryRef(), [&](double px, double py) {
+        shape->setX(px);
+        shape->setY(py);
+        point.SetField(0, ++number);
+        point.SetField(1, px);
+        point.SetField(2, py);
+        point.SetFID(OGRNullFID);
+        if (out->CreateFeature(&point) != OGRERR_NONE) state.SkipWithError("CreateFeature failed");
+      });
+      OGRFeature::DestroyFeature(feature);
+    }
+    GDALClose(ds);
+  }
+  GDALClose(input);
+  Finish(state, set.folder, output, expected);
+}
+
+// The vertex peer and I/O floor: one point per stored vertex.
+template <int kSet>
+void OgrVertexLoop(benchmark::State& state) {
+  const DataSet& set = Data().sets[kSet];
+  OgrPointLoop(state, set, "ogr_vertices", set.vertices,
+               [](const OGRGeometry* geometry, auto&& write) { ForEachVertex(geometry, write); });
+}
+
+// One point per feature through GDAL's SQLite dialect: "SELECT <function>(geometry) AS
+// geometry, <fields> FROM input", the result copied by CopyLayer into a new point shapefile.
+void SqlitePointPeer(benchmark::State& state, const DataSet& set, const char* function,
+                     const std::string& output) {
+  RemoveShapefile(set.folder, output);
+  GDALDataset* input = OpenInput(state, set);
+  if (input == nullptr) return;
+  const std::string sql = std::string("SELECT ") + function + "(geometry) AS geometry, " +
+                          kIdField + ", " + kNameField + " FROM " + kInput;
+  const char* const options[] = {"SHPT=POINT", nullptr};
+  for (auto _ : state) {
+    OGRLayer* result = input->ExecuteSQL(sql.c_str(), nullptr, "SQLite");
+    if (result == nullptr) {
+      state.SkipWithError(("the SQLite dialect refused: " + sql).c_str());
+      break;
+    }
+    GDALDataset* ds = CreateShapefile(set, output);
+    if (ds->CopyLayer(result, output.c_str(), const_cast<char**>(options)) == nullptr) {
+      state.SkipWithError("CopyLayer failed");
+    }
+    input->ReleaseResultSet(result);
+    GDALClose(ds);
+  }
+  GDALClose(input);
+  Finish(state, set.folder, output, kFeatures);
+}
+
+// A point per feature: SpatiaLite's sqlFunction through the SQLite dialect, or without
+// SpatiaLite an OGR loop calling ogrFunction (GEOS; it answers a new point, or null when it
+// fails) on each feature and writing our fields.
+void PointPerFeaturePeer(benchmark::State& state, const DataSet& set, const char* sqlFunction,
+                         OGRGeometryH (*ogrFunction)(OGRGeometryH), const std::string& output) {
+  if (HaveSpatialite()) {
+    SqlitePointPeer(state, set, sqlFunction, output);
+    return;
+  }
+  OgrPointLoop(
+      state, set, output, kFeatures, [ogrFunction](const OGRGeometry* geometry, auto&& write) {
+        if (geometry == nullptr) return;
+        OGRGeometryH point = ogrFunction(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(geometry)));
+        if (point != nullptr && !OGR_G_IsEmpty(point)) {
+          write(OGR_G_GetX(point, 0), OGR_G_GetY(point, 0));
+        }
+        OGR_G_DestroyGeometry(point);
+      });
+}
+
+// The planar centroid of a geometry as a new point; null when OGR cannot compute it.
+OGRGeometryH CentroidOf(OGRGeometryH geometry) {
+  OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint);
+  if (OGR_G_Centroid(geometry, point) == OGRERR_NONE) return point;
+  OGR_G_DestroyGeometry(point);
+  return nullptr;
+}
+
+// The label point peer: ST_PointOnSurface, or OGR_G_PointOnSurface.
+template <int kSet>
+void PeerLabelPoints(benchmark::State& state) {
+  PointPerFeaturePeer(state, Data().sets[kSet], "ST_PointOnSurface", OGR_G_PointOnSurface,
+                      "peer_label");
+}
+
+// The centroid peer, also the spherical centroid's: ST_Centroid, or OGR_G_Centroid.
+template <int kSet>
+void PeerCentroids(benchmark::State& state) {
+  PointPerFeaturePeer(state, Data().sets[kSet], "ST_Centroid", CentroidOf, "peer_centroid");
+}
+
+// The benchmarks of one data set, ours after its peer.
+template <int kSet>
+std::vector<std::pair<std::string, quillon::bench::BenchmarkFunction>> Benchmarks() {
+  const std::string prefix = std::string(kSetLabels[kSet]) + "_";
+  return {{prefix + "OGR_vertex_loop", OgrVertexLoop<kSet>},
+          {prefix + "Ours_vertices", Ours<kSet, kVertices>},
+          {prefix + "Peer_label_points", PeerLabelPoints<kSet>},
+          {prefix + "Ours_label_points", Ours<kSet, kLabelPoints>},
+          {prefix + "Peer_centroids", PeerCentroids<kSet>},
+          {prefix + "Ours_centroids", Ours<kSet, kCentroids>},
+          {prefix + "Ours_spherical_centroids", Ours<kSet, kSphericalCentroids>}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  GDALAllRegister();
+  const char* const labelPeer =
+      HaveSpatialite() ? "sqlite ST_PointOnSurface" : "OGR PointOnSurface loop";
+  const char* const centroidPeer = HaveSpatialite() ? "sqlite ST_Centroid" : "OGR Centroid loop";
+  if (HaveSpatialite()) {
+    std::printf("GDAL %s: the SQLite dialect has SpatiaLite's functions\n",
+                GDALVersionInfo("RELEASE_NAME"));
+  } else {
+    std::printf(
+        "GDAL %s: NO SpatiaLite functions in the SQLite dialect (ST_PointOnSurface and "
+        "ST_Centroid missing); the peers are OGR loops calling OGR_G_PointOnSurface and "
+        "OGR_G_Centroid instead\n",
+        GDALVersionInfo("RELEASE_NAME"));
+  }
+  std::fflush(stdout);
+
+  auto benchmarks = Benchmarks<0>();
+  for (auto& entry : Benchmarks<1>()) benchmarks.push_back(std::move(entry));
+  quillon::bench::FastestRoundRecorder recorder;
+  if (!quillon::bench::RunInRounds(
+          argc, argv, kRounds, 1, benchmarks, [] { Data(); }, recorder)) {
+    return 1;
+  }
+
+  auto perFeature = [&](const std::string& name) {
+    const auto it = recorder.nanoseconds.find(name);
+    return it == recorder.nanoseconds.end() ? NAN : it->second / kFeatures;
+  };
+  auto ratio = [&](const DataSet& set, const char* text, const char* ours, const char* peer,
+                   const char* peerText, double target) {
+    const std::string prefix = std::string(set.label) + "_";
+    const double o = perFeature(prefix + ours), p = perFeature(prefix + peer);
+    std::printf("  %-26s %9.0f ns per feature, %-25s %9.0f ns per feature\n", ours, o, peerText, p);
+    if (std::isnan(o) || std::isnan(p)) {
+      std::printf("  ratio %s / %s: not measured (a side failed or was filtered out)\n", text,
+                  peerText);
+    } else {
+      std::printf("  ratio %s / %s %.3f (target <= %.1f)%s\n", text, peerText, o / p, target,
+                  o / p <= target ? "" : "  MISSED");
+    }
+  };
+  std::printf("\nfastest of %d rounds, times per input feature\n", kRounds);
+  for (const DataSet& set : Data().sets) {
+    std::printf("%s: %d features, %zu vertices stored (%.1f per feature)\n", set.label, kFeatures,
+                set.vertices, static_cast<double>(set.vertices) / kFeatures);
+    ratio(set, "ours", "Ours_vertices", "OGR_vertex_loop", "OGR vertex loop", 1.5);
+    ratio(set, "ours", "Ours_label_points", "Peer_label_points", labelPeer, 1.0);
+    ratio(set, "ours", "Ours_centroids", "Peer_centroids", centroidPeer, 1.0);
+    ratio(set, "ours spherical", "Ours_spherical_centroids", "Peer_centroids", centroidPeer, 1.0);
+  }
+  std::error_code ec;
+  fs::remove_all(Data().folder, ec);
+  return 0;
+}
