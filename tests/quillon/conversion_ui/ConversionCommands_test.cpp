@@ -358,7 +358,6 @@ TEST_F(ConversionCommandsEndToEnd, FourEnginesWriteWhatTheLayerHolds) {
     ASSERT_NE(item, nullptr);
     item->Execute();
     EXPECT_EQ(script.StepsLeft(), 0u);
-    if (report == "{\\rtf1 not built}") GTEST_SKIP() << "engines land with branch conv-engine";
 
     EXPECT_THAT(report, ::testing::HasSubstr("Successful:"));
     const ReadBack back = ReadWithOgr(c.dataSource, c.layerName, "NAME");
