@@ -550,10 +550,12 @@ TEST_F(ConversionFrame, RefusalsAndOutputsThatCannotBeMade) {
     SCOPED_TRACE("a read-only folder");
     std::filesystem::create_directories(In("locked"));
     ReadOnlyFolder locked(In("locked"));
-    if (!locked.Ok()) GTEST_SKIP() << "the folder could not be made read-only";
+    // Permissions do not bind root: /proc is a folder no one may create a file in.
+    const std::string folder = locked.Ok() ? In("locked") : "/proc";
     const ConversionResult result =
-        ConvertToVertices(Request(layer, In("locked/Vertices")), application_, Sinks());
+        ConvertToVertices(Request(layer, folder + "/Vertices"), application_, Sinks());
     expectFailure(result, "ConvertToVertices");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Vertices.shp"));
     EXPECT_TRUE(std::filesystem::is_empty(In("locked")));
   }
 }
