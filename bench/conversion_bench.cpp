@@ -11,21 +11,25 @@
 //   point feature per stored vertex (closing vertices included) with the same fields as ours
 //   (Uniq_ID, X_Coord, Y_Coord and the two carried fields) and does nothing else. Target: at
 //   most 1.5.
-// - label points against GDAL's SQLite dialect (SpatiaLite's ST_PointOnSurface) copied into a
-//   point shapefile; centroids against ST_Centroid the same way; spherical centroids against
-//   ST_Centroid too, since a planar centroid is the cheapest centroid a GDAL user has (ours
-//   works on the spheroid and also projects its points to geographic coordinates). Target: at
-//   most 1. The peers write only the point and the two carried fields; ours writes Uniq_ID,
-//   X_Coord and Y_Coord besides.
-// Where this GDAL's SQLite dialect has no SpatiaLite functions, the label point and centroid
-// peers are plain OGR loops calling OGR_G_PointOnSurface and OGR_G_Centroid, writing the
+// - label points against GDAL's SQLite dialect (SpatiaLite's ST_PointOnSurface), centroids
+//   against ST_Centroid, spherical centroids against ST_Centroid(ST_Transform(geometry, 4326)),
+//   the centroid in geographic coordinates (ours works on the spheroid and writes longitude and
+//   latitude). Target: at most 1. Each peer writes what ours writes: the point, a running
+//   Uniq_ID, the point's X_Coord and Y_Coord and the two carried fields, the point computed
+//   once per feature (see SqlitePointPeer), copied into a new point shapefile. The spherical
+//   centroids are also set against the planar ST_Centroid, for information only.
+// Where this GDAL's SQLite dialect lacks SpatiaLite's functions (or its coordinate systems, for
+// ST_Transform), a peer is a plain OGR loop calling OGR_G_PointOnSurface or OGR_G_Centroid
+// (after an OGRCoordinateTransformation to EPSG:4326 for the geographic centroid), writing the
 // same fields as ours; the output says so.
 //
 // Our engines run without Qt: an Application without windows, progress to its status bar, all
 // records, no progress dialog. Every side writes a new shapefile in each round, removed before
 // the next round outside the timings. The sides alternate in each of 3 rounds and each keeps
 // its fastest round, so that load from other processes during one round does not decide a
-// ratio. The data are built once per run in a temporary folder that is removed at the end.
+// ratio. The data are built once per run in a temporary folder that is removed at the end,
+// unless the environment variable QUILLON_BENCH_KEEP_DATA is set: then the folder, with every
+// side's last output, is kept and its path printed (to compare outputs between builds).
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
@@ -173,17 +177,16 @@ const Fixture& Data() {
   return fixture;
 }
 
-// Whether GDAL's SQLite dialect has SpatiaLite's geometry functions (ST_PointOnSurface on a
-// square answers a point); false when the dialect or the function is missing.
-bool SqliteHasSpatialite() {
+// Whether GDAL's SQLite dialect answers a geometry or a value for "SELECT <expression>"; false
+// when the dialect or a function is missing.
+bool SqliteAnswers(const char* expression) {
   GDALDriver* memory = GetGDALDriverManager()->GetDriverByName("Memory");
   if (memory == nullptr) return false;
   GDALDataset* ds = memory->Create("", 0, 0, 0, GDT_Unknown, nullptr);
   if (ds == nullptr) return false;
   CPLPushErrorHandler(CPLQuietErrorHandler);
   OGRLayer* result =
-      ds->ExecuteSQL("SELECT ST_PointOnSurface(ST_GeomFromText('POLYGON((0 0,2 0,2 2,0 2,0 0))'))",
-                     nullptr, "SQLite");
+      ds->ExecuteSQL((std::string("SELECT ") + expression).c_str(), nullptr, "SQLite");
   CPLPopErrorHandler();
   bool found = false;
   if (result != nullptr) {
@@ -197,8 +200,19 @@ bool SqliteHasSpatialite() {
   return found;
 }
 
+// Whether the dialect has SpatiaLite's geometry functions (ST_PointOnSurface of a square).
 bool HaveSpatialite() {
-  static const bool have = SqliteHasSpatialite();
+  static const bool have =
+      SqliteAnswers("ST_PointOnSurface(ST_GeomFromText('POLYGON((0 0,2 0,2 2,0 2,0 0))'))");
+  return have;
+}
+
+// Whether ST_Transform works too, which needs SpatiaLite's coordinate system tables (a point of
+// the data's UTM zone to EPSG:4326).
+bool HaveSqliteTransform() {
+  static const bool have =
+      HaveSpatialite() &&
+      SqliteAnswers("ST_Transform(ST_GeomFromText('POINT(500000 5000000)', 32633), 4326)");
   return have;
 }
 
@@ -317,12 +331,13 @@ void ForEachVertex(const OGRGeometry* geometry, PointFunction&& point) {
 }
 
 // A plain OGR loop: reads every feature of the data set's input and writes the points that
-// points(geometry, write) hands to write(x, y) into a new point shapefile with our fields:
-// Uniq_ID (running number of the points), X_Coord, Y_Coord (widths as our shapefiles have
-// them) and the two carried fields. Nothing else is done per point.
+// points(geometry, write) hands to write(x, y) into a new point shapefile in `system` (null: the
+// input's) with our fields: Uniq_ID (running number of the points), X_Coord, Y_Coord (widths as
+// our shapefiles have them) and the two carried fields. Nothing else is done per point.
 template <typename PointsOfFeature>
 void OgrPointLoop(benchmark::State& state, const DataSet& set, const std::string& output,
-                  std::size_t expected, PointsOfFeature&& points) {
+                  std::size_t expected, const OGRSpatialReference* system,
+                  PointsOfFeature&& points) {
   RemoveShapefile(set.folder, output);
   GDALDataset* input = OpenInput(state, set);
   if (input == nullptr) return;
@@ -331,7 +346,10 @@ void OgrPointLoop(benchmark::State& state, const DataSet& set, const std::string
   const int name = in->GetLayerDefn()->GetFieldIndex(kNameField);
   for (auto _ : state) {
     GDALDataset* ds = CreateShapefile(set, output);
-    OGRLayer* out = ds->CreateLayer(output.c_str(), in->GetSpatialRef(), wkbPoint, nullptr);
+    OGRLayer* out = ds->CreateLayer(
+        output.c_str(),
+        const_cast<OGRSpatialReference*>(system != nullptr ? system : in->GetSpatialRef()),
+        wkbPoint, nullptr);
     OGRFieldDefn uniqueId("Uniq_ID", OFTInteger);
     uniqueId.SetWidth(11);
     OGRFieldDefn x("X_Coord", OFTReal), y("Y_Coord", OFTReal);
@@ -372,19 +390,29 @@ void OgrPointLoop(benchmark::State& state, const DataSet& set, const std::string
 template <int kSet>
 void OgrVertexLoop(benchmark::State& state) {
   const DataSet& set = Data().sets[kSet];
-  OgrPointLoop(state, set, "ogr_vertices", set.vertices,
+  OgrPointLoop(state, set, "ogr_vertices", set.vertices, nullptr,
                [](const OGRGeometry* geometry, auto&& write) { ForEachVertex(geometry, write); });
 }
 
-// One point per feature through GDAL's SQLite dialect: "SELECT <function>(geometry) AS
-// geometry, <fields> FROM input", the result copied by CopyLayer into a new point shapefile.
-void SqlitePointPeer(benchmark::State& state, const DataSet& set, const char* function,
+// One point per feature through GDAL's SQLite dialect, with our fields, copied by CopyLayer
+// into a new point shapefile:
+//   SELECT p AS geometry, ROW_NUMBER() OVER () AS Uniq_ID, ST_X(p) AS X_Coord,
+//          ST_Y(p) AS Y_Coord, <carried fields>
+//   FROM (SELECT <point>(geometry) AS p, <carried fields> FROM input LIMIT -1 OFFSET 0)
+// SQLite would fold a plain subquery into the outer query and compute the point three times
+// (its EXPLAIN shows the function called for the geometry, X and Y); a subquery with an OFFSET
+// cannot be folded and runs as a co-routine, so the point is computed once per feature.
+void SqlitePointPeer(benchmark::State& state, const DataSet& set, const char* pointExpression,
                      const std::string& output) {
   RemoveShapefile(set.folder, output);
   GDALDataset* input = OpenInput(state, set);
   if (input == nullptr) return;
-  const std::string sql = std::string("SELECT ") + function + "(geometry) AS geometry, " +
-                          kIdField + ", " + kNameField + " FROM " + kInput;
+  const std::string carried = std::string(kIdField) + ", " + kNameField;
+  const std::string sql =
+      "SELECT p AS geometry, ROW_NUMBER() OVER () AS Uniq_ID, ST_X(p) AS X_Coord, ST_Y(p) AS "
+      "Y_Coord, " +
+      carried + " FROM (SELECT " + pointExpression + " AS p, " + carried + " FROM " + kInput +
+      " LIMIT -1 OFFSET 0)";
   const char* const options[] = {"SHPT=POINT", nullptr};
   for (auto _ : state) {
     OGRLayer* result = input->ExecuteSQL(sql.c_str(), nullptr, "SQLite");
@@ -403,18 +431,31 @@ void SqlitePointPeer(benchmark::State& state, const DataSet& set, const char* fu
   Finish(state, set.folder, output, kFeatures);
 }
 
-// A point per feature: SpatiaLite's sqlFunction through the SQLite dialect, or without
-// SpatiaLite an OGR loop calling ogrFunction (GEOS; it answers a new point, or null when it
-// fails) on each feature and writing our fields.
-void PointPerFeaturePeer(benchmark::State& state, const DataSet& set, const char* sqlFunction,
-                         OGRGeometryH (*ogrFunction)(OGRGeometryH), const std::string& output) {
-  if (HaveSpatialite()) {
-    SqlitePointPeer(state, set, sqlFunction, output);
-    return;
+// A point per feature by an OGR loop: ogrFunction (GEOS; it answers a new point, or null when
+// it fails) on each feature's geometry, transformed first to `system` when that is given, and
+// our fields written.
+void OgrPointPerFeatureLoop(benchmark::State& state, const DataSet& set,
+                            OGRGeometryH (*ogrFunction)(OGRGeometryH), const std::string& output,
+                            const OGRSpatialReference* system) {
+  std::unique_ptr<OGRCoordinateTransformation> transformation;
+  if (system != nullptr) {
+    OGRSpatialReference utm;
+    utm.importFromEPSG(32633);
+    transformation.reset(OGRCreateCoordinateTransformation(&utm, system));
+    if (!transformation) {
+      state.SkipWithError("no transformation to the peer's system");
+      return;
+    }
   }
   OgrPointLoop(
-      state, set, output, kFeatures, [ogrFunction](const OGRGeometry* geometry, auto&& write) {
+      state, set, output, kFeatures, system, [&](const OGRGeometry* geometry, auto&& write) {
         if (geometry == nullptr) return;
+        std::unique_ptr<OGRGeometry> transformed;
+        if (transformation) {
+          transformed.reset(geometry->clone());
+          if (transformed->transform(transformation.get()) != OGRERR_NONE) return;
+          geometry = transformed.get();
+        }
         OGRGeometryH point = ogrFunction(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(geometry)));
         if (point != nullptr && !OGR_G_IsEmpty(point)) {
           write(OGR_G_GetX(point, 0), OGR_G_GetY(point, 0));
@@ -434,14 +475,37 @@ OGRGeometryH CentroidOf(OGRGeometryH geometry) {
 // The label point peer: ST_PointOnSurface, or OGR_G_PointOnSurface.
 template <int kSet>
 void PeerLabelPoints(benchmark::State& state) {
-  PointPerFeaturePeer(state, Data().sets[kSet], "ST_PointOnSurface", OGR_G_PointOnSurface,
-                      "peer_label");
+  if (HaveSpatialite()) {
+    SqlitePointPeer(state, Data().sets[kSet], "ST_PointOnSurface(geometry)", "peer_label");
+  } else {
+    OgrPointPerFeatureLoop(state, Data().sets[kSet], OGR_G_PointOnSurface, "peer_label", nullptr);
+  }
 }
 
-// The centroid peer, also the spherical centroid's: ST_Centroid, or OGR_G_Centroid.
+// The centroid peer: ST_Centroid, or OGR_G_Centroid; in the data's own (projected) system.
 template <int kSet>
 void PeerCentroids(benchmark::State& state) {
-  PointPerFeaturePeer(state, Data().sets[kSet], "ST_Centroid", CentroidOf, "peer_centroid");
+  if (HaveSpatialite()) {
+    SqlitePointPeer(state, Data().sets[kSet], "ST_Centroid(geometry)", "peer_centroid");
+  } else {
+    OgrPointPerFeatureLoop(state, Data().sets[kSet], CentroidOf, "peer_centroid", nullptr);
+  }
+}
+
+// The spherical centroid's peer: the centroid in geographic coordinates (EPSG:4326, longitude
+// before latitude), ST_Centroid(ST_Transform(geometry, 4326)), or without ST_Transform an OGR
+// loop transforming each geometry to EPSG:4326 before OGR_G_Centroid.
+template <int kSet>
+void PeerGeographicCentroids(benchmark::State& state) {
+  if (HaveSqliteTransform()) {
+    SqlitePointPeer(state, Data().sets[kSet], "ST_Centroid(ST_Transform(geometry, 4326))",
+                    "peer_geographic");
+    return;
+  }
+  OGRSpatialReference geographic;
+  geographic.importFromEPSG(4326);
+  geographic.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  OgrPointPerFeatureLoop(state, Data().sets[kSet], CentroidOf, "peer_geographic", &geographic);
 }
 
 // The benchmarks of one data set, ours after its peer.
@@ -454,6 +518,7 @@ std::vector<std::pair<std::string, quillon::bench::BenchmarkFunction>> Benchmark
           {prefix + "Ours_label_points", Ours<kSet, kLabelPoints>},
           {prefix + "Peer_centroids", PeerCentroids<kSet>},
           {prefix + "Ours_centroids", Ours<kSet, kCentroids>},
+          {prefix + "Peer_geographic_centroids", PeerGeographicCentroids<kSet>},
           {prefix + "Ours_spherical_centroids", Ours<kSet, kSphericalCentroids>}};
 }
 
@@ -464,9 +529,14 @@ int main(int argc, char** argv) {
   const char* const labelPeer =
       HaveSpatialite() ? "sqlite ST_PointOnSurface" : "OGR PointOnSurface loop";
   const char* const centroidPeer = HaveSpatialite() ? "sqlite ST_Centroid" : "OGR Centroid loop";
+  const char* const geographicPeer =
+      HaveSqliteTransform() ? "sqlite geographic centroid" : "OGR geographic centroid loop";
   if (HaveSpatialite()) {
-    std::printf("GDAL %s: the SQLite dialect has SpatiaLite's functions\n",
-                GDALVersionInfo("RELEASE_NAME"));
+    std::printf("GDAL %s: the SQLite dialect has SpatiaLite's functions%s\n",
+                GDALVersionInfo("RELEASE_NAME"),
+                HaveSqliteTransform() ? ", ST_Transform included"
+                                      : "; NO ST_Transform (the geographic centroid peer is an "
+                                        "OGR loop transforming to EPSG:4326)");
   } else {
     std::printf(
         "GDAL %s: NO SpatiaLite functions in the SQLite dialect (ST_PointOnSurface and "
@@ -488,14 +558,17 @@ int main(int argc, char** argv) {
     const auto it = recorder.nanoseconds.find(name);
     return it == recorder.nanoseconds.end() ? NAN : it->second / kFeatures;
   };
+  // A target of 0 marks a ratio printed for information only.
   auto ratio = [&](const DataSet& set, const char* text, const char* ours, const char* peer,
                    const char* peerText, double target) {
     const std::string prefix = std::string(set.label) + "_";
     const double o = perFeature(prefix + ours), p = perFeature(prefix + peer);
-    std::printf("  %-26s %9.0f ns per feature, %-25s %9.0f ns per feature\n", ours, o, peerText, p);
+    std::printf("  %-26s %9.0f ns per feature, %-28s %9.0f ns per feature\n", ours, o, peerText, p);
     if (std::isnan(o) || std::isnan(p)) {
       std::printf("  ratio %s / %s: not measured (a side failed or was filtered out)\n", text,
                   peerText);
+    } else if (target == 0) {
+      std::printf("  ratio %s / %s %.3f (information, no target)\n", text, peerText, o / p);
     } else {
       std::printf("  ratio %s / %s %.3f (target <= %.1f)%s\n", text, peerText, o / p, target,
                   o / p <= target ? "" : "  MISSED");
@@ -508,9 +581,15 @@ int main(int argc, char** argv) {
     ratio(set, "ours", "Ours_vertices", "OGR_vertex_loop", "OGR vertex loop", 1.5);
     ratio(set, "ours", "Ours_label_points", "Peer_label_points", labelPeer, 1.0);
     ratio(set, "ours", "Ours_centroids", "Peer_centroids", centroidPeer, 1.0);
-    ratio(set, "ours spherical", "Ours_spherical_centroids", "Peer_centroids", centroidPeer, 1.0);
+    ratio(set, "ours spherical", "Ours_spherical_centroids", "Peer_geographic_centroids",
+          geographicPeer, 1.0);
+    ratio(set, "ours spherical", "Ours_spherical_centroids", "Peer_centroids", centroidPeer, 0);
   }
-  std::error_code ec;
-  fs::remove_all(Data().folder, ec);
+  if (std::getenv("QUILLON_BENCH_KEEP_DATA") != nullptr) {
+    std::printf("data and outputs kept in %s\n", Data().folder.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(Data().folder, ec);
+  }
   return 0;
 }

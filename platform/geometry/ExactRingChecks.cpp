@@ -71,8 +71,35 @@ bool Connected(const PlanePoint& u, const PlanePoint& v, SharedVertices shared) 
   return shared == SharedVertices::SameBits ? SameBits(u, v) : SameValues(u, v);
 }
 
+// A quick test that settles most calls of AllCollinear at the price of one pass of products:
+// whether the points, taken as a closed polygon, enclose more area than points within
+// AllCollinear's tolerance of one line can. Such points lie in a strip of width 2 * 1e-12 * R
+// and length 2 * R about the first point (R: the farthest point's distance from it, at most
+// sqrt(2) times the largest coordinate difference D), and no place in it is wound round more
+// than n times by the n sides, so twice their signed area is at most 16e-12 * n * D^2, rounding
+// included; 1e-10 * n * D^2 leaves a wide margin. False says nothing (nor for non-finite sums).
+template <class Point>
+bool EnclosesClearAreaOf(std::span<const Point> points) {
+  const std::size_t n = points.size();
+  if (n < 3) return false;
+  const Point& origin = points.front();
+  double px = points[1].X - origin.X, py = points[1].Y - origin.Y;
+  double reach = std::max(std::fabs(px), std::fabs(py));
+  double twiceArea = 0;
+  for (std::size_t i = 2; i < n; ++i) {
+    const double qx = points[i].X - origin.X, qy = points[i].Y - origin.Y;
+    twiceArea += px * qy - py * qx;
+    reach = std::max(reach, std::max(std::fabs(qx), std::fabs(qy)));
+    px = qx;
+    py = qy;
+  }
+  const double bound = 1e-10 * static_cast<double>(n) * reach * reach;
+  return std::isfinite(twiceArea) && std::isfinite(bound) && std::fabs(twiceArea) > bound;
+}
+
 template <class Point>
 bool AllCollinearOf(std::span<const Point> points) {
+  if (EnclosesClearAreaOf(points)) return false;
   if (points.empty()) return true;
   const Point& origin = points.front();
   Point farthest = origin;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -372,6 +373,17 @@ class Path : public Geometry {
   std::int32_t PointCount() const;
   Coordinate PointAt(std::int32_t index) const;
   std::vector<Coordinate> Vertices() const;
+  // Calls visit(vertex) for every vertex in order, the ones PointAt(0 .. PointCount() - 1)
+  // gives, without the index checks or a copy of the list.
+  template <typename Visit>
+  void ForEachVertex(Visit&& visit) const {
+    if (segments_.empty()) {
+      if (hasPendingStart_) visit(pendingStart_);
+      return;
+    }
+    for (const SegmentPtr& segment : segments_) visit(segment->From());
+    visit(segments_.back()->To());
+  }
 
   Coordinate From() const;  // empty Coordinate when the path is empty
   Coordinate To() const;
@@ -487,6 +499,10 @@ class Polygon : public Polycurve {
   double Area() const;
   // Planar area centroid; raises InvalidArgument when the area is 0.
   Point Centroid() const;
+  // In one pass over the segments, the planar area centroid, or nothing when Area() is 0: the
+  // same values as Area() and Centroid() give. Raises as Centroid() does when Area() is not 0
+  // but the centroid's own sum of swept areas (about another origin) is.
+  std::optional<Point> CentroidUnlessArealess() const;
   // A point inside the polygon (GEOS point on surface of the linearised polygon).
   Point LabelPoint() const;
   // Topological clean-up: drops repeated points, repairs self-intersections (through GEOS on a

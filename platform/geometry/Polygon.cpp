@@ -37,36 +37,49 @@ using namespace geometry_detail;
 namespace {
 
 // A ring densified finely enough to decide containment, with the distance under which a point
-// counts as lying on its boundary.
-struct RingShape {
-  std::vector<Coordinate> points;  // closed
-  Envelope extent;
-  double boundaryTolerance = 0;
-};
-
-RingShape ShapeOf(const Ring& ring) {
-  RingShape shape;
-  const Envelope extent = ring.Extent();
-  const double diagonal = std::hypot(extent.Width(), extent.Height());
-  const double deviation = std::isfinite(diagonal) ? diagonal * 1e-7 : 0;
-  shape.points = ring.Densified(deviation);
-  if (!shape.points.empty() && !SameXY(shape.points.front(), shape.points.back())) {
-    shape.points.push_back(shape.points.front());
+// counts as lying on its boundary. The densified points are made at the first point that is not
+// settled by the extent alone (the ring must outlive the shape).
+class RingShape {
+ public:
+  explicit RingShape(const Ring& ring) : ring_(&ring), extent_(ring.Extent()) {
+    const double diagonal = std::hypot(extent_.Width(), extent_.Height());
+    deviation_ = std::isfinite(diagonal) ? diagonal * 1e-7 : 0;
+    boundaryTolerance_ = std::max(2 * deviation_, diagonal * 1e-12);
   }
-  shape.extent = extent;
-  shape.boundaryTolerance = std::max(2 * deviation, diagonal * 1e-12);
-  return shape;
-}
+
+  const Envelope& Extent() const { return extent_; }
+  double BoundaryTolerance() const { return boundaryTolerance_; }
+  // The ring densified, closed.
+  const std::vector<Coordinate>& Points() const {
+    if (!densified_) {
+      points_ = ring_->Densified(deviation_);
+      if (!points_.empty() && !SameXY(points_.front(), points_.back())) {
+        points_.push_back(points_.front());
+      }
+      densified_ = true;
+    }
+    return points_;
+  }
+
+ private:
+  const Ring* ring_;
+  Envelope extent_;
+  double deviation_ = 0;
+  double boundaryTolerance_ = 0;
+  mutable std::vector<Coordinate> points_;
+  mutable bool densified_ = false;
+};
 
 // +1 inside, -1 outside, 0 on the boundary (even-odd rule).
 int Locate(const RingShape& shape, double x, double y) {
-  const double margin = shape.boundaryTolerance;
-  if (x < shape.extent.XMin() - margin || x > shape.extent.XMax() + margin ||
-      y < shape.extent.YMin() - margin || y > shape.extent.YMax() + margin) {
+  const double margin = shape.BoundaryTolerance();
+  const Envelope& extent = shape.Extent();
+  if (x < extent.XMin() - margin || x > extent.XMax() + margin || y < extent.YMin() - margin ||
+      y > extent.YMax() + margin) {
     return -1;
   }
   bool inside = false;
-  const std::vector<Coordinate>& p = shape.points;
+  const std::vector<Coordinate>& p = shape.Points();
   for (std::size_t i = 1; i < p.size(); ++i) {
     const Coordinate& a = p[i - 1];
     const Coordinate& b = p[i];
@@ -74,7 +87,7 @@ int Locate(const RingShape& shape, double x, double y) {
     const double length2 = ex * ex + ey * ey;
     double t = length2 > 0 ? ((x - a.X) * ex + (y - a.Y) * ey) / length2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    if (std::hypot(a.X + t * ex - x, a.Y + t * ey - y) <= shape.boundaryTolerance) return 0;
+    if (std::hypot(a.X + t * ex - x, a.Y + t * ey - y) <= shape.BoundaryTolerance()) return 0;
     if ((a.Y > y) != (b.Y > y)) {
       const double crossingX = a.X + (y - a.Y) / (b.Y - a.Y) * ex;
       if (x < crossingX) inside = !inside;
@@ -119,8 +132,8 @@ Roles ComputeRoles(const std::vector<Ring>& rings) {
   roles.holes.resize(exteriorCount);
   if (interiors.empty()) return roles;
   std::vector<RingShape> shapes;
-  for (std::int32_t e : roles.exteriors)
-    shapes.push_back(ShapeOf(rings[static_cast<std::size_t>(e)]));
+  shapes.reserve(exteriorCount);
+  for (std::int32_t e : roles.exteriors) shapes.emplace_back(rings[static_cast<std::size_t>(e)]);
   // nested[j][k]: exterior j lies inside exterior k and is smaller.
   std::vector<std::vector<char>> nested(exteriorCount, std::vector<char>(exteriorCount, 0));
   for (std::size_t j = 0; j < exteriorCount; ++j) {
@@ -186,15 +199,17 @@ Structure FromRoles(const Roles& roles) { return Structure{roles.exteriors, role
 
 // The structure containment gives, whatever the orientations: a ring inside an even number of
 // other rings is a shell, one inside an odd number a hole of the shell it lies in directly.
-Structure FromNesting(const std::vector<Ring>& rings) {
+// Indices are positions in `rings`.
+Structure FromNesting(std::span<const Ring* const> rings) {
   const std::size_t n = rings.size();
   std::vector<RingShape> shapes;
-  for (const Ring& ring : rings) shapes.push_back(ShapeOf(ring));
+  shapes.reserve(n);
+  for (const Ring* ring : rings) shapes.emplace_back(*ring);
   std::vector<std::vector<char>> inside(n, std::vector<char>(n, 0));  // [i][j]: i lies in j
   std::vector<int> depth(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = 0; j < n; ++j) {
-      if (i != j && LiesInside(rings[i], shapes[j])) {
+      if (i != j && LiesInside(*rings[i], shapes[j])) {
         inside[i][j] = 1;
         ++depth[i];
       }
@@ -222,18 +237,41 @@ Structure FromNesting(const std::vector<Ring>& rings) {
   return structure;
 }
 
-geos::GeosGeometry ToGeos(const std::vector<Ring>& rings, const Structure& structure) {
+Structure FromNesting(const std::vector<Ring>& rings) {
+  std::vector<const Ring*> pointers;
+  pointers.reserve(rings.size());
+  for (const Ring& ring : rings) pointers.push_back(&ring);
+  return FromNesting(pointers);
+}
+
+// The GEOS multipolygon of the structure, from the rings already linearised (closed; indices
+// as in the structure).
+geos::GeosGeometry ToGeos(const std::vector<std::vector<Coordinate>>& linearised,
+                          const Structure& structure) {
   std::vector<geos::GeosGeometry> polygons;
   for (std::size_t k = 0; k < structure.shells.size(); ++k) {
     std::vector<geos::GeosGeometry> holes;
     for (std::int32_t h : structure.holes[k]) {
-      holes.push_back(geos::MakeLinearRing(Linearised(rings[static_cast<std::size_t>(h)])));
+      holes.push_back(geos::MakeLinearRing(linearised[static_cast<std::size_t>(h)]));
     }
     const auto shell = static_cast<std::size_t>(structure.shells[k]);
     polygons.push_back(
-        geos::MakePolygon(geos::MakeLinearRing(Linearised(rings[shell])), std::move(holes)));
+        geos::MakePolygon(geos::MakeLinearRing(linearised[shell]), std::move(holes)));
   }
   return geos::MakeMultiPolygon(std::move(polygons));
+}
+
+geos::GeosGeometry ToGeos(const std::vector<Ring>& rings, const Structure& structure) {
+  std::vector<std::vector<Coordinate>> linearised(rings.size());
+  for (std::size_t k = 0; k < structure.shells.size(); ++k) {
+    for (std::int32_t index : structure.holes[k]) {
+      linearised[static_cast<std::size_t>(index)] =
+          Linearised(rings[static_cast<std::size_t>(index)]);
+    }
+    const auto shell = static_cast<std::size_t>(structure.shells[k]);
+    linearised[shell] = Linearised(rings[shell]);
+  }
+  return ToGeos(linearised, structure);
 }
 
 void RequireFiniteCoordinates(const std::vector<Ring>& rings) {
@@ -411,34 +449,69 @@ double Polygon::Area() const {
   return area;
 }
 
-Point Polygon::Centroid() const {
+namespace {
+
+// The sums behind a polygon's area centroid: the Green integrals of every segment (and of the
+// closing line of an unclosed ring) about the first point of the first non-empty ring, and,
+// when kWithArea, the polygon's Area() summed ring by ring in the same pass, each ring about
+// its own first point exactly as Ring::Area() takes it.
+struct CentroidSums {
   Coordinate origin;
-  for (const Ring& ring : rings_) {
+  GreenIntegrals sum;
+  double area = 0;
+};
+
+template <bool kWithArea>
+CentroidSums SumsForCentroid(const std::vector<Ring>& rings) {
+  CentroidSums sums;
+  for (const Ring& ring : rings) {
     if (!ring.IsEmpty()) {
-      origin = ring.From();
+      sums.origin = ring.From();
       break;
     }
   }
-  GreenIntegrals sum;
-  auto add = [&sum](const GreenIntegrals& g) {
-    sum.swept += g.swept;
-    sum.x2dy += g.x2dy;
-    sum.y2dx += g.y2dx;
+  auto add = [&sums](const GreenIntegrals& g) {
+    sums.sum.swept += g.swept;
+    sums.sum.x2dy += g.x2dy;
+    sums.sum.y2dx += g.y2dx;
   };
-  for (const Ring& ring : rings_) {
+  for (const Ring& ring : rings) {
+    const Coordinate ringOrigin = ring.From();
+    double ringSwept = 0;
     for (std::int32_t i = 0; i < ring.SegmentCount(); ++i) {
-      add(SegmentGreenIntegrals(ring.SegmentAt(i), origin));
+      const Segment& segment = ring.SegmentAt(i);
+      if constexpr (kWithArea) ringSwept += DoubleSweptAreaAbout(segment, ringOrigin);
+      add(SegmentGreenIntegrals(segment, sums.origin));
     }
     if (!ring.IsEmpty() && !ring.IsClosed()) {
-      add(SegmentGreenIntegrals(Line(ring.To(), ring.From()), origin));
+      add(SegmentGreenIntegrals(Line(ring.To(), ring.From()), sums.origin));
     }
+    if constexpr (kWithArea) sums.area += ring.IsEmpty() ? 0 : -0.5 * ringSwept;
   }
-  if (sum.swept == 0) {
+  return sums;
+}
+
+// The centroid the sums give; raises when their swept area is 0.
+Point CentroidOf(const CentroidSums& sums, const SpatialReferencePtr& reference) {
+  if (sums.sum.swept == 0) {
     Raise(ErrorNumber::InvalidArgument, "The polygon has no area, so it has no centroid");
   }
-  Point centroid(origin.X + sum.x2dy / sum.swept, origin.Y - sum.y2dx / sum.swept);
-  centroid.SetSpatialReference(SpatialReference());
+  Point centroid(sums.origin.X + sums.sum.x2dy / sums.sum.swept,
+                 sums.origin.Y - sums.sum.y2dx / sums.sum.swept);
+  centroid.SetSpatialReference(reference);
   return centroid;
+}
+
+}  // namespace
+
+Point Polygon::Centroid() const {
+  return CentroidOf(SumsForCentroid<false>(rings_), SpatialReference());
+}
+
+std::optional<Point> Polygon::CentroidUnlessArealess() const {
+  const CentroidSums sums = SumsForCentroid<true>(rings_);
+  if (sums.area == 0) return std::nullopt;
+  return CentroidOf(sums, SpatialReference());
 }
 
 Point Polygon::LabelPoint() const {
@@ -453,12 +526,17 @@ Point Polygon::LabelPoint() const {
     label.PutCoords(c.X, c.Y);
     return label;
   }
-  std::vector<Ring> rings;
+  // The rings that enclose something, by reference, each linearised once.
+  std::vector<const Ring*> kept;
+  std::vector<std::vector<Coordinate>> linearised;
   for (const Ring& ring : rings_) {
-    if (!IsDegenerate(ring)) rings.push_back(ring);
+    std::vector<Coordinate> points = Linearised(ring);
+    if (IsDegenerate(points)) continue;
+    kept.push_back(&ring);
+    linearised.push_back(std::move(points));
   }
-  if (rings.empty()) return label;
-  const Coordinate c = geos::PointOnSurface(ToGeos(rings, FromNesting(rings)));
+  if (kept.empty()) return label;
+  const Coordinate c = geos::PointOnSurface(ToGeos(linearised, FromNesting(kept)));
   label.PutCoords(c.X, c.Y);
   return label;
 }

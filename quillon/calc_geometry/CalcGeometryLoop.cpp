@@ -189,11 +189,11 @@ bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
     case platform::GeometryType::Polyline:
     case platform::GeometryType::Polygon: {
       const auto& curve = static_cast<const platform::Polycurve&>(shape);
+      bool nonFinite = false;
       for (std::int32_t part = 0; part < curve.PartCount(); ++part) {
-        const platform::Path& path = curve.PartAt(part);
-        const std::int32_t count = path.PointCount();
-        for (std::int32_t i = 0; i < count; ++i)
-          if (!Finite(path.PointAt(i))) return true;
+        curve.PartAt(part).ForEachVertex(
+            [&nonFinite](const platform::Coordinate& c) { nonFinite |= !Finite(c); });
+        if (nonFinite) return true;
       }
       return false;
     }

@@ -42,12 +42,8 @@ ConversionResult ConvertToVertices(const ConversionRequest& request,
     }
     const auto& curve = static_cast<const platform::Polycurve&>(*shape);
     for (std::int32_t part = 0; part < curve.PartCount(); ++part) {
-      const platform::Path& path = curve.PartAt(part);
-      const std::int32_t count = path.PointCount();
-      for (std::int32_t j = 0; j < count; ++j) {
-        const platform::Coordinate c = path.PointAt(j);
-        out.WritePoint(c.X, c.Y);
-      }
+      curve.PartAt(part).ForEachVertex(
+          [&out](const platform::Coordinate& c) { out.WritePoint(c.X, c.Y); });
     }
     return true;
   };
@@ -99,10 +95,10 @@ ConversionResult ConvertToCentroids(const ConversionRequest& request,
   hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {
     switch (shape->Type()) {
       case GeometryType::Polygon: {
-        const auto& polygon = static_cast<const platform::Polygon&>(*shape);
-        if (polygon.Area() == 0) return false;
-        const platform::Point centroid = polygon.Centroid();
-        out.WritePoint(centroid.X(), centroid.Y());
+        const std::optional<platform::Point> centroid =
+            static_cast<const platform::Polygon&>(*shape).CentroidUnlessArealess();
+        if (!centroid) return false;
+        out.WritePoint(centroid->X(), centroid->Y());
         return true;
       }
       case GeometryType::Polyline: {

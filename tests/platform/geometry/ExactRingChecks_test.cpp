@@ -126,6 +126,22 @@ TEST(ExactRingChecksCollinear, ToleranceIsRelativeToTheReach) {
   EXPECT_TRUE(AllCollinear(std::vector<Coordinate>{{0, 0}, {1, 1}, {2, 2}, {0, 0}}));
 }
 
+// Points that wind round a thin strip many times enclose area many times over; while they stay
+// within the tolerance of one line they are still collinear, and just beyond it they are not.
+TEST(ExactRingChecksCollinear, ManyWindingsAroundAThinStripDoNotDecide) {
+  for (const double offset : {0.9e-12, 2e-12}) {
+    SCOPED_TRACE(offset);
+    std::vector<PlanePoint> points{{0, 0}};
+    for (int turn = 0; turn < 200; ++turn) {
+      points.push_back({1e6, 0});
+      points.push_back({1e6, offset * 1e6});
+      points.push_back({0, offset * 1e6});
+      points.push_back({0, 0});
+    }
+    EXPECT_EQ(AllCollinear(points), offset < 1e-12);
+  }
+}
+
 Ring RingOfLines(const std::vector<std::pair<Coordinate, Coordinate>>& lines) {
   Ring ring;
   for (const auto& [from, to] : lines) ring.AddSegment(std::make_unique<platform::Line>(from, to));

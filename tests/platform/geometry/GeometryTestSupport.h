@@ -46,14 +46,8 @@ class GeosOracle {
     GEOSLength_r(ctx_, geometry_, &l);
     return l;
   }
-  Coordinate Centroid() const {
-    GEOSGeometry* c = GEOSGetCentroid_r(ctx_, geometry_);
-    Coordinate result;
-    GEOSGeomGetX_r(ctx_, c, &result.X);
-    GEOSGeomGetY_r(ctx_, c, &result.Y);
-    GEOSGeom_destroy_r(ctx_, c);
-    return result;
-  }
+  Coordinate Centroid() const { return TakePoint(GEOSGetCentroid_r(ctx_, geometry_)); }
+  Coordinate PointOnSurface() const { return TakePoint(GEOSPointOnSurface_r(ctx_, geometry_)); }
   bool Contains(double x, double y) const {
     GEOSGeometry* p = GEOSGeom_createPointFromXY_r(ctx_, x, y);
     const char inside = GEOSContains_r(ctx_, geometry_, p);
@@ -62,6 +56,15 @@ class GeosOracle {
   }
 
  private:
+  // The coordinates of a point GEOS made, which is destroyed.
+  Coordinate TakePoint(GEOSGeometry* point) const {
+    Coordinate result;
+    GEOSGeomGetX_r(ctx_, point, &result.X);
+    GEOSGeomGetY_r(ctx_, point, &result.Y);
+    GEOSGeom_destroy_r(ctx_, point);
+    return result;
+  }
+
   GEOSContextHandle_t ctx_;
   GEOSWKTReader* reader_;
   GEOSGeometry* geometry_;

@@ -41,6 +41,34 @@ TEST(Path, AddPointStartsThenConnects) {
   EXPECT_FALSE(path.IsClosed());
 }
 
+// ForEachVertex hands out exactly the vertices PointAt gives, in order, for every kind of path:
+// empty, a lone start point, lines, and true curves (whose vertices are their end points).
+TEST(Path, ForEachVertexGivesWhatPointAtGives) {
+  Path lone;
+  lone.AddPoint({2, 3, 4});
+  Path curved = Path::FromPoints({{0, 0}, {1, 0}});
+  curved.AddSegment(
+      std::make_unique<CircularArc>(CircularArc::FromCenter({1, 1}, {1, 0}, {2, 1}, false)));
+  curved.AddSegment(std::make_unique<Line>(Coordinate{2, 1}, Coordinate{-1, 5}));
+  const struct {
+    const char* name;
+    Path path;
+  } cases[] = {{"empty", Path()},
+               {"lone start point", lone},
+               {"lines", Path::FromPoints({{0, 0}, {1, 0}, {1, 1}, {0, 0}})},
+               {"lines and an arc", curved}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Coordinate> visited;
+    c.path.ForEachVertex([&visited](const Coordinate& v) { visited.push_back(v); });
+    ASSERT_EQ(visited.size(), static_cast<std::size_t>(c.path.PointCount()));
+    for (std::int32_t i = 0; i < c.path.PointCount(); ++i) {
+      EXPECT_EQ(visited[static_cast<std::size_t>(i)].X, c.path.PointAt(i).X);
+      EXPECT_EQ(visited[static_cast<std::size_t>(i)].Y, c.path.PointAt(i).Y);
+    }
+  }
+}
+
 TEST(Path, OutOfRangeIndexesRaise) {
   Path path = Path::FromPoints({{0, 0}, {1, 0}, {1, 1}});
   for (std::int32_t index : {-1, 3, 100}) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,6 +143,85 @@ TEST(PolygonMeasures, ZeroAreaHasNoCentroid) {
   const Polygon flat = FromRings({{{0, 0}, {1, 1}, {2, 2}}});
   ExpectError([&] { flat.Centroid(); }, platform::ErrorNumber::InvalidArgument);
   EXPECT_TRUE(Polygon().LabelPoint().IsEmpty());
+}
+
+// The one-pass centroid gives nothing exactly when Area() is 0, and otherwise the very values
+// Centroid() gives: straight and curved rings, far from the origin, a ring left unclosed.
+TEST(PolygonMeasures, CentroidUnlessArealessIsAreaCheckThenCentroid) {
+  Polygon annulus;
+  annulus.AddRing(CircleRing({0, 0}, 4, true));
+  annulus.AddRing(CircleRing({1.5, -1}, 1, false));
+  Polygon unclosed;
+  unclosed.AddRing(Ring(Path::FromPoints({{0, 0}, {0, 3}, {3, 3}, {3, 1}})));
+  const struct {
+    const char* name;
+    Polygon polygon;
+    bool hasArea;
+  } cases[] = {
+      {"square with hole", FromRings({Square(0, 0, 10, 10, true), Square(2, 3, 5, 7, false)}),
+       true},
+      {"far from the origin",
+       FromRings({{{500000.25, 4000000}, {500010, 4000300.5}, {500400, 4000310}, {500390, 3999990}},
+                  {{500100, 4000100}, {500200, 4000100}, {500150, 4000200}}}),
+       true},
+      {"curved annulus", annulus, true},
+      {"unclosed ring", unclosed, true},
+      {"no rings", Polygon(), false},
+      {"flat ring", FromRings({{{0, 0}, {1, 1}, {2, 2}}}), false},
+      {"rings that cancel", FromRings({Square(0, 0, 4, 4, true), Square(0, 0, 4, 4, false)}),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<platform::Point> centroid = c.polygon.CentroidUnlessArealess();
+    EXPECT_EQ(centroid.has_value(), c.polygon.Area() != 0);
+    ASSERT_EQ(centroid.has_value(), c.hasArea);
+    if (!c.hasArea) continue;
+    const platform::Point expected = c.polygon.Centroid();
+    EXPECT_EQ(centroid->X(), expected.X());
+    EXPECT_EQ(centroid->Y(), expected.Y());
+  }
+}
+
+// A polygon of several rings gets exactly GEOS's point on the surface of the rings as they
+// nest, whatever their orientation and order; rings without area are left out.
+TEST(PolygonLabelPoint, IsGeosPointOnSurfaceOfTheRingsAsTheyNest) {
+  const struct {
+    const char* name;
+    std::vector<RingPoints> rings;
+    std::vector<std::vector<int>> polygons;  // ring indices, shell first
+  } cases[] = {
+      {"hole stored clockwise", {Square(0, 0, 10, 10, true), Square(3, 3, 7, 7, true)}, {{0, 1}}},
+      {"hole stored before its shell",
+       {Square(3, 3, 7, 7, false), Square(0, 0, 10, 10, true)},
+       {{1, 0}}},
+      {"island in a hole",
+       {Square(0, 0, 20, 20, true), Square(2, 2, 18, 18, false), Square(5, 5, 15, 15, true)},
+       {{0, 1}, {2}}},
+      {"part in the notch of another",
+       {{{0, 0}, {0, 10}, {4, 10}, {4, 4}, {10, 4}, {10, 0}}, Square(6, 6, 9, 9, true)},
+       {{0}, {1}}},
+      {"flat ring left out",
+       {Square(0, 0, 10, 10, true), {{1, 1}, {2, 2}, {3, 3}}, Square(3, 3, 7, 7, false)},
+       {{0, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string wkt = "MULTIPOLYGON (";
+    for (std::size_t k = 0; k < c.polygons.size(); ++k) {
+      wkt += k ? ", (" : "(";
+      for (std::size_t r = 0; r < c.polygons[k].size(); ++r) {
+        wkt += (r ? ", (" : "(") +
+               WktPoints(c.rings[static_cast<std::size_t>(c.polygons[k][r])], true) + ")";
+      }
+      wkt += ")";
+    }
+    wkt += ")";
+    const Coordinate expected = GeosOracle(wkt).PointOnSurface();
+    const platform::Point label = FromRings(c.rings).LabelPoint();
+    EXPECT_EQ(label.X(), expected.X) << wkt;
+    EXPECT_EQ(label.Y(), expected.Y) << wkt;
+  }
 }
 
 TEST(PolygonMeasures, OutOfRangeRingsRaise) {
