@@ -84,7 +84,8 @@ bool Intersects(const Geometry& a, const Geometry& b);
 // envelope's XMin or XMax (its Y YMin or YMax) bit for bit, the other coordinate clamped into
 // the envelope. Z and M at every new vertex are interpolated linearly: on a cut along the cut
 // segment, and along the ring (by length, between the nearest vertices with values) for the
-// envelope's corners and the densified points; an input without Z or M gives NaN there. M of a
+// envelope's corners and the densified points; an input without Z or M gives NaN there, and so
+// does a ring with no vertex that has values (the envelope lying inside the polygon). M of a
 // polygon that Simplify had to repair is lost in that repair (GEOS holds no measures).
 // An empty shape or envelope gives an empty shape of the same kind. Raises InvalidArgument for
 // other kinds, for a negative, NaN or infinite spacing, for a spacing so small that a side would

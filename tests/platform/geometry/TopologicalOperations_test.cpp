@@ -430,6 +430,36 @@ TEST(GeometryClip, PolygonCutsLieExactlyOnTheEnvelopeWithDensifiedEdgesAndInterp
   }
 }
 
+TEST(GeometryClip, EnvelopeCornersTakeZMAlongTheRingOrNoneWithoutValuesNearby) {
+  std::vector<Coordinate> corners = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  for (Coordinate& c : corners) {
+    c.Z = c.X;
+    c.M = 2 * c.X;
+  }
+  const auto polygon = PolygonOf({Ring::FromPoints(corners)});
+  // Cut at (5, 10) with Z 5 and at (10, 5) with Z 10; the corner (5, 5) lies halfway along the
+  // ring between them.
+  const GeometryPtr clipped =
+      platform::ClipToEnvelope(*polygon, platform::Envelope(5, 5, 15, 15), 0);
+  const Polygon& part = AsPolygon(clipped);
+  EXPECT_DOUBLE_EQ(part.Area(), 25);
+  bool sawCorner = false;
+  for (const Coordinate& c : part.RingAt(0).Vertices()) {
+    if (c.X == 5 && c.Y == 5) {
+      sawCorner = true;
+      EXPECT_DOUBLE_EQ(c.Z, 7.5);
+      EXPECT_DOUBLE_EQ(c.M, 15);
+    } else {
+      EXPECT_DOUBLE_EQ(c.Z, c.X);
+    }
+  }
+  EXPECT_TRUE(sawCorner);
+  // An envelope inside the polygon: no vertex of the result has values to interpolate from.
+  const GeometryPtr inner = platform::ClipToEnvelope(*polygon, platform::Envelope(2, 2, 3, 3), 0);
+  EXPECT_DOUBLE_EQ(AsPolygon(inner).Area(), 1);
+  for (const Coordinate& c : AsPolygon(inner).RingAt(0).Vertices()) EXPECT_TRUE(std::isnan(c.Z));
+}
+
 TEST(GeometryClip, PolylinesAreCutExactlyWithInterpolatedZM) {
   auto line = std::make_shared<Polyline>();
   line->AddPath(platform::Path::FromPoints({{0, 0, 0, 0}, {10, 3, 10, 30}}));
