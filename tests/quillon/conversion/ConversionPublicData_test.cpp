@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "quillon/conversion/ConversionTestSupport.h"
+#include "quillon/conversion/GeosOracle.h"
 
 #ifndef QUILLON_PUBLIC_DATA_DIR
 #error "QUILLON_PUBLIC_DATA_DIR names the folder of the public test data"
@@ -66,15 +67,15 @@ class ConversionPublicData : public ConversionTest,
                     fs::path(In(std::string(set.name) + extension)));
     }
     GDALAllRegister();
-    GDALDatasetH dataset =
-        GDALOpenEx(In(std::string(set.name) + ".shp").c_str(), GDAL_OF_VECTOR, nullptr, nullptr,
-                   nullptr);
+    GDALDatasetH dataset = GDALOpenEx(In(std::string(set.name) + ".shp").c_str(), GDAL_OF_VECTOR,
+                                      nullptr, nullptr, nullptr);
     OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
     while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
       OGRGeometryH shape = OGR_F_GetGeometryRef(feature);
       if (shape != nullptr && !OGR_G_IsEmpty(shape)) {
-        stored_.push_back({OGR_G_Clone(shape),
-                           OGR_F_GetFieldAsString(feature, OGR_F_GetFieldIndex(feature, set.carried))});
+        stored_.push_back(
+            {OGR_G_Clone(shape),
+             OGR_F_GetFieldAsString(feature, OGR_F_GetFieldIndex(feature, set.carried))});
       }
       OGR_F_Destroy(feature);
     }
@@ -104,8 +105,8 @@ class ConversionPublicData : public ConversionTest,
 TEST_P(ConversionPublicData, FourPointConversions) {
   const PublicSet& set = GetParam();
   if (!Load(set)) {
-    GTEST_SKIP() << set.name << ".shp is absent: it comes from the Debian package "
-                 << set.package << " (./test.sh fetches it)";
+    GTEST_SKIP() << set.name << ".shp is absent: it comes from the Debian package " << set.package
+                 << " (./test.sh fetches it)";
   }
   ASSERT_FALSE(stored_.empty());
   const std::string carried = std::string(set.carried).substr(0, 10);
@@ -158,8 +159,7 @@ TEST_P(ConversionPublicData, FourPointConversions) {
       EXPECT_NEAR((*centroids.features[i].point)[0], OGR_G_GetX(centroid, 0), 1e-9);
       EXPECT_NEAR((*centroids.features[i].point)[1], OGR_G_GetY(centroid, 0), 1e-9);
       // The field holds the coordinate to the 8 decimals a shapefile's double field keeps.
-      EXPECT_NEAR(centroids.features[i].Number("X_Coord"), (*centroids.features[i].point)[0],
-                  5e-9);
+      EXPECT_NEAR(centroids.features[i].Number("X_Coord"), (*centroids.features[i].point)[0], 5e-9);
       OGR_G_DestroyGeometry(centroid);
     }
   }
@@ -184,6 +184,52 @@ TEST_P(ConversionPublicData, FourPointConversions) {
       }
     }
   }
+}
+
+// Polygons to polylines and back: every polyline's Length is GEOS's boundary length of the
+// stored polygon, and the polygons rebuilt from the polylines hold the stored total area
+// (1e-9 relative).
+TEST_P(ConversionPublicData, RingConversionsKeepLengthsAndAreas) {
+  const PublicSet& set = GetParam();
+  if (!Load(set)) {
+    GTEST_SKIP() << set.name << ".shp is absent: it comes from the Debian package " << set.package
+                 << " (./test.sh fetches it)";
+  }
+  const std::string carried = std::string(set.carried).substr(0, 10);
+  double storedLength = 0;
+  double storedArea = 0;
+  for (const StoredFeature& feature : stored_) {
+    OGRGeometryH boundary = OGR_G_Boundary(feature.shape);
+    storedLength += OGR_G_Length(boundary);
+    OGR_G_DestroyGeometry(boundary);
+    storedArea += OGR_G_Area(feature.shape);
+  }
+
+  const OutputRead lines = Run(PolygonsToPolylines, "rings", set.carried);
+  ASSERT_EQ(lines.features.size(), stored_.size());
+  Geos geos;
+  double length = 0;
+  for (std::size_t i = 0; i < stored_.size(); ++i) {
+    EXPECT_EQ(lines.features[i].values.at(carried), stored_[i].carried);
+    const GeosMeasure measure = geos.Measure(lines.features[i].wkt);
+    EXPECT_TRUE(measure.closedParts) << stored_[i].carried;
+    EXPECT_NEAR(lines.features[i].Number("Length"), measure.length, 5e-9 + 1e-12 * measure.length);
+    length += measure.length;
+  }
+  EXPECT_NEAR(length, storedLength, 1e-9 * storedLength);
+
+  platform::DataSource rings{folder_.Path(), platform::WorkspaceType::Shapefile, "rings"};
+  layer_ = std::make_shared<platform::FeatureLayer>(rings);
+  ASSERT_TRUE(layer_->Valid());
+  const OutputRead polygons = Run(PolylinesToPolygons, "rebuilt", carried.c_str());
+  ASSERT_EQ(polygons.features.size(), stored_.size());
+  double area = 0;
+  for (std::size_t i = 0; i < stored_.size(); ++i) {
+    const GeosMeasure measure = geos.Measure(polygons.features[i].wkt);
+    EXPECT_NEAR(polygons.features[i].Number("Area"), measure.area, 5e-9 + 1e-12 * measure.area);
+    area += measure.area;
+  }
+  EXPECT_NEAR(area, storedArea, 1e-9 * storedArea);
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, ConversionPublicData,

@@ -1,0 +1,261 @@
+// The shape conversions (polygons to polylines and back, split multipart, combine) on small
+// layers written with plain OGR into shapefiles and file geodatabases: outputs read back with
+// plain OGR and measured with GEOS (lengths, areas, part counts), the cases the conversions are
+// known by, and bad input (self-intersecting and unclosed rings, NaN coordinates, empty and
+// degenerate shapes, circular arcs) with a clear outcome.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <ogr_api.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "quillon/conversion/ConversionTestSupport.h"
+#include "quillon/conversion/GeosOracle.h"
+#include "support/CalcGeometryFixtures.h"
+
+namespace quillon::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+enum class Kind { Shapefile, Geodatabase };
+
+class ShapeConversions : public ConversionTest {
+ protected:
+  // Runs the engine on a layer of the WKT shapes (a NAME field holding "f0", "f1", ...) in a
+  // shapefile or a file geodatabase, and reads its output back.
+  OutputRead Convert(Engine engine, OGRwkbGeometryType type, const std::vector<std::string>& wkts,
+                     Kind kind = Kind::Shapefile, bool selection = false,
+                     const std::vector<std::int32_t>& selected = {}) {
+    const std::string tag = std::to_string(++runs_);
+    const bool shapefile = kind == Kind::Shapefile;
+    const std::string name = "shapes" + tag;
+    OgrFixture fixture{.driver = shapefile ? "ESRI Shapefile" : "OpenFileGDB",
+                       .path = shapefile ? "in" + tag + "/" + name + ".shp" : "in" + tag + ".gdb",
+                       .layer = name,
+                       .type = type,
+                       .srs = "EPSG:32633",
+                       .fields = {{.name = "NAME", .type = OFTString, .width = 8}},
+                       .features = Shapes(wkts)};
+    for (std::size_t i = 0; i < fixture.features.size(); ++i)
+      fixture.features[i].values = {"f" + std::to_string(i)};
+    auto layer = MakeLayer(fixture);
+    if (selection) layer->SetSelectedOIDs(selected);
+    return Run(engine, layer, kind, selection);
+  }
+
+  OutputRead Run(Engine engine, const std::shared_ptr<platform::FeatureLayer>& layer, Kind kind,
+                 bool selection = false) {
+    const std::string out = "Out" + std::to_string(++runs_);
+    const bool shapefile = kind == Kind::Shapefile;
+    ConversionRequest request = Request(layer, shapefile ? In(out) : In("out.gdb/" + out),
+                                        shapefile ? "Shapefile" : "File Geodatabase", {"NAME"});
+    if (!shapefile && !std::filesystem::exists(In("out.gdb")))
+      WriteOgrFixture({.driver = "OpenFileGDB", .path = In("out.gdb")});
+    request.DoAllRecords = !selection;
+    report_ = engine(request, application_, Sinks()).Report;
+    return ReadOutput(shapefile ? In(out + ".shp") : In("out.gdb"), out);
+  }
+
+  std::string report_;
+  int runs_ = 0;
+  Geos geos_;
+};
+
+const Kind kKinds[] = {Kind::Shapefile, Kind::Geodatabase};
+const char* KindName(Kind kind) { return kind == Kind::Shapefile ? "shapefile" : "geodatabase"; }
+
+// ---- Polygons to polylines ------------------------------------------------------------------
+
+// Every ring becomes one closed path, each exterior ring followed by its own holes; Length is
+// the whole boundary (GEOS's length of the output and of the input's boundary).
+TEST_F(ShapeConversions, PolygonsToPolylinesGiveEveryRingAsAClosedPath) {
+  struct Case {
+    const char* name;
+    std::string wkt;
+    double length;
+    std::vector<double> pathLengths;  // in output order
+  };
+  const double bowtie = 2 * (10 + 2 * 5 * std::numbers::sqrt2);
+  const Case cases[] = {
+      {"a square", SquareWkt(0, 0, 10), 40, {40}},
+      {"a square with a hole",
+       "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0), (4 4, 6 4, 6 6, 4 6, 4 4))",
+       48,
+       {40, 8}},
+      {"two squares, the first with a hole",
+       "MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0), (4 4, 6 4, 6 6, 4 6, 4 4)), "
+       "((20 0, 20 3, 23 3, 23 0, 20 0)))",
+       60,
+       {40, 8, 12}},
+      // Crosses itself at (5, 5): repaired into two triangles.
+      {"a self-intersecting bow tie", "POLYGON ((0 0, 10 10, 10 0, 0 10, 0 0))", bowtie, {}},
+  };
+  for (const Kind kind : kKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.name);
+      const OutputRead read = Convert(&PolygonsToPolylines, wkbPolygon, {c.wkt}, kind);
+      ASSERT_EQ(read.features.size(), 1u) << report_;
+      const OutputFeature& line = read.features[0];
+      const GeosMeasure measure = geos_.Measure(line.wkt);
+      EXPECT_TRUE(measure.closedParts) << line.wkt;
+      EXPECT_NEAR(line.Number("Length"), c.length, 1e-8);
+      EXPECT_NEAR(measure.length, c.length, 1e-9);
+      if (!c.pathLengths.empty()) {
+        ASSERT_EQ(measure.parts, static_cast<int>(c.pathLengths.size())) << line.wkt;
+        for (std::size_t k = 0; k < c.pathLengths.size(); ++k) {
+          const GEOSGeometry* part =
+              GEOSGetGeometryN_r(geos_.Context(), geos_.Read(line.wkt), static_cast<int>(k));
+          double length = 0;
+          GEOSLength_r(geos_.Context(), part, &length);
+          EXPECT_NEAR(length, c.pathLengths[k], 1e-9) << k;
+        }
+      }
+      EXPECT_EQ(line.values.at("Uniq_ID"), "1");
+      EXPECT_EQ(line.values.at("NAME"), "f0");
+      EXPECT_THAT(report_, HasSubstr("Polygons to Polylines Successful:"));
+      EXPECT_THAT(report_, HasSubstr("Contains 1 polylines"));
+    }
+  }
+}
+
+// A ring stored without its closing vertex is closed by a straight line.
+TEST_F(ShapeConversions, PolygonsToPolylinesCloseAnUnclosedRing) {
+  const LayerPlan plan{Store::Shapefile, "shapes", wkbPolygon, {SquareWkt(0, 0, 10)}, "EPSG:32633"};
+  WriteLayer(In("open"), plan);
+  PatchVertex(In("open"), plan, 0, 4, 1, 0);  // the closing vertex moved off the first
+  auto layer = std::make_shared<platform::FeatureLayer>(
+      platform::DataSource{In("open"), platform::WorkspaceType::Shapefile, "shapes"});
+  const OutputRead read = Run(&PolygonsToPolylines, layer, Kind::Shapefile);
+  ASSERT_EQ(read.features.size(), 1u) << report_;
+  const GeosMeasure measure = geos_.Measure(read.features[0].wkt);
+  EXPECT_TRUE(measure.closedParts) << read.features[0].wkt;
+  EXPECT_NEAR(read.features[0].Number("Length"), 40, 1e-9);
+  EXPECT_NEAR(measure.length, 40, 1e-9);
+}
+
+// A circle (a file geodatabase's circular arc) stays one arc: its length is exactly 2 pi r.
+TEST_F(ShapeConversions, RingConversionsKeepCircularArcs) {
+  {
+    SCOPED_TRACE("polygon to polyline");
+    const OutputRead read =
+        Convert(&PolygonsToPolylines, wkbMultiSurface,
+                {"CURVEPOLYGON (CIRCULARSTRING (0 0, 20 0, 0 0))"}, Kind::Geodatabase);
+    ASSERT_EQ(read.features.size(), 1u) << report_;
+    EXPECT_THAT(read.features[0].wkt, HasSubstr("CIRCULARSTRING"));
+    EXPECT_NEAR(read.features[0].Number("Length"), 20 * std::numbers::pi, 1e-8);
+  }
+  {
+    SCOPED_TRACE("polyline to polygon");
+    // A half disc of radius 1: the arc and the diameter that closes it.
+    const OutputRead read =
+        Convert(&PolylinesToPolygons, wkbMultiCurve,
+                {"COMPOUNDCURVE (CIRCULARSTRING (-1 0, 0 1, 1 0))"}, Kind::Geodatabase);
+    ASSERT_EQ(read.features.size(), 1u) << report_;
+    EXPECT_THAT(read.features[0].wkt, HasSubstr("CIRCULARSTRING"));
+    EXPECT_NEAR(read.features[0].Number("Area"), std::numbers::pi / 2, 1e-8);
+  }
+}
+
+// ---- Polylines to polygons ------------------------------------------------------------------
+
+// Each path closes into a ring; the rings are cleaned up into a valid polygon whose Area GEOS
+// confirms.
+TEST_F(ShapeConversions, PolylinesToPolygonsCloseEveryPath) {
+  struct Case {
+    const char* name;
+    std::string wkt;
+    double area;
+    int parts;
+  };
+  const Case cases[] = {
+      {"an open square, clockwise", "LINESTRING (0 0, 0 10, 10 10, 10 0)", 100, 1},
+      {"the same square closed", "LINESTRING (0 0, 0 10, 10 10, 10 0, 0 0)", 100, 1},
+      {"an open square, counter-clockwise", "LINESTRING (0 0, 10 0, 10 10, 0 10)", 100, 1},
+      {"two separate squares",
+       "MULTILINESTRING ((0 0, 0 10, 10 10, 10 0), (20 0, 20 2, 22 2, 22 0))", 104, 2},
+      {"a square inside a square: a hole",
+       "MULTILINESTRING ((0 0, 0 10, 10 10, 10 0), (4 4, 4 6, 6 6, 6 4))", 96, 1},
+      // Crosses itself: repaired into two triangles.
+      {"a path that crosses itself", "LINESTRING (0 0, 10 10, 10 0, 0 10)", 50, 2},
+      {"a two-point line: no area", "LINESTRING (0 0, 5 5)", 0, 0},
+      {"points on one line: no area", "LINESTRING (0 0, 5 5, 9 9)", 0, 0},
+  };
+  for (const Kind kind : kKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.name);
+      const OutputRead read = Convert(&PolylinesToPolygons, wkbMultiLineString, {c.wkt}, kind);
+      ASSERT_EQ(read.features.size(), 1u) << report_;
+      const OutputFeature& polygon = read.features[0];
+      const GeosMeasure measure = geos_.Measure(polygon.wkt);
+      EXPECT_EQ(polygon.Number("Area"), c.area);
+      EXPECT_NEAR(measure.area, c.area, 1e-9) << polygon.wkt;
+      EXPECT_EQ(measure.parts, c.parts) << polygon.wkt;
+      EXPECT_EQ(polygon.values.at("Uniq_ID"), "1");
+      EXPECT_EQ(polygon.values.at("NAME"), "f0");
+      EXPECT_THAT(report_, HasSubstr("Contains 1 polygons"));
+      EXPECT_THAT(report_, Not(HasSubstr("OID Value")));
+    }
+  }
+}
+
+// ---- Shapes without a result, for every conversion --------------------------------------------
+
+// An empty shape and one with a NaN coordinate are listed and skipped; numbering runs on without
+// gaps. A polygon without area has no polyline (listed), and a line without area gives an empty
+// polygon of Area 0 (written, not listed).
+TEST_F(ShapeConversions, ShapesWithoutAResultAreListedAndTheRunGoesOn) {
+  struct Case {
+    const char* name;
+    Engine engine;
+    OGRwkbGeometryType type;
+    std::vector<std::string> wkts;  // record 4 gets a NaN coordinate
+    std::string listed;
+    std::vector<std::string> names;  // the carried NAME of each output feature
+    const char* heading;
+  };
+  const Case cases[] = {
+      {"polygons to polylines",
+       &PolygonsToPolylines,
+       wkbPolygon,
+       {SquareWkt(0, 0, 2), "", "POLYGON ((0 0, 1 1, 2 2, 0 0))", SquareWkt(5, 5, 2),
+        SquareWkt(9, 9, 2)},
+       "  ** OID Value = 1\\par\r\n  ** OID Value = 2\\par\r\n  ** OID Value = 4\\par\r\n",
+       {"f0", "f3"},
+       "Empty Polygons Found:"},
+      {"polylines to polygons",
+       &PolylinesToPolygons,
+       wkbLineString,
+       {"LINESTRING (0 0, 0 2, 2 2, 2 0)", "", "LINESTRING (0 0, 5 5)",
+        "LINESTRING (5 5, 5 7, 7 7)", "LINESTRING (9 9, 9 11, 11 11)"},
+       "  ** OID Value = 1\\par\r\n  ** OID Value = 4\\par\r\n",
+       {"f0", "f2", "f3"},
+       "Empty Polylines Found:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tag = std::to_string(++runs_);
+    const LayerPlan plan{Store::Shapefile, "shapes", c.type, c.wkts, "EPSG:32633"};
+    WriteLayer(In("bad" + tag), plan);
+    PatchVertex(In("bad" + tag), plan, 4, 1, std::nan(""), 10);
+    auto layer = std::make_shared<platform::FeatureLayer>(
+        platform::DataSource{In("bad" + tag), platform::WorkspaceType::Shapefile, "shapes"});
+    const OutputRead read = Run(c.engine, layer, Kind::Shapefile);
+    EXPECT_THAT(report_, HasSubstr(std::string("\\b ") + c.heading +
+                                   "\\b0  These features were skipped in the analysis...\\par\r\n" +
+                                   c.listed));
+    ASSERT_EQ(read.features.size(), c.names.size()) << report_;
+    for (std::size_t k = 0; k < read.features.size(); ++k) {
+      EXPECT_EQ(read.features[k].values.at("Uniq_ID"), std::to_string(k + 1));
+      EXPECT_EQ(read.features[k].values.at("NAME"), c.names[k]);
+    }
+    EXPECT_TRUE(Reports().empty());
+  }
+}
+
+}  // namespace
+}  // namespace quillon::test
