@@ -75,8 +75,8 @@ clsConvertToPolyline::clsConvertToPolyline()
     : ConversionCommand(CommandTable::clsConvertToPolyline, ConversionOptions::kPolygonsToPolylines,
                         &PolygonsToPolylines, 500) {}
 clsConvertSplit::clsConvertSplit()
-    : ConversionCommand(CommandTable::clsConvertSplit, ConversionOptions::kSplitMultipart, nullptr,
-                        2000) {}
+    : ConversionCommand(CommandTable::clsConvertSplit, ConversionOptions::kSplitMultipart,
+                        &SplitMultipart, 2000) {}
 clsConvertJoin::clsConvertJoin()
     : ConversionCommand(CommandTable::clsConvertJoin, ConversionOptions::kCombine, nullptr,
                         std::nullopt) {}

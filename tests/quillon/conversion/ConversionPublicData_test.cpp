@@ -232,6 +232,38 @@ TEST_P(ConversionPublicData, RingConversionsKeepLengthsAndAreas) {
   EXPECT_NEAR(area, storedArea, 1e-9 * storedArea);
 }
 
+// Split: one polygon per stored polygon part, each with its feature's carried value and its own
+// area (GEOS's), the total area kept (1e-9 relative).
+TEST_P(ConversionPublicData, SplitKeepsEveryPartAndTheTotalArea) {
+  const PublicSet& set = GetParam();
+  if (!Load(set)) {
+    GTEST_SKIP() << set.name << ".shp is absent: it comes from the Debian package " << set.package
+                 << " (./test.sh fetches it)";
+  }
+  const std::string carried = std::string(set.carried).substr(0, 10);
+  std::vector<std::string> owners;  // the carried value of each stored part, in order
+  double storedArea = 0;
+  for (const StoredFeature& feature : stored_) {
+    const bool multi = wkbFlatten(OGR_G_GetGeometryType(feature.shape)) == wkbMultiPolygon;
+    owners.insert(owners.end(), multi ? OGR_G_GetGeometryCount(feature.shape) : 1, feature.carried);
+    storedArea += OGR_G_Area(feature.shape);
+  }
+  const OutputRead parts = Run(SplitMultipart, "parts", set.carried);
+  ASSERT_EQ(parts.features.size(), owners.size());
+  // nc.shp has a field AREA of its own, so the measure is Area_2 there.
+  const std::string areaField = layer_->FeatureClass()->FindField("Area") >= 0 ? "Area_2" : "Area";
+  Geos geos;
+  double area = 0;
+  for (std::size_t i = 0; i < owners.size(); ++i) {
+    EXPECT_EQ(parts.features[i].values.at(carried), owners[i]);
+    const GeosMeasure measure = geos.Measure(parts.features[i].wkt);
+    EXPECT_EQ(measure.parts, 1) << owners[i];
+    EXPECT_NEAR(parts.features[i].Number(areaField), measure.area, 5e-9 + 1e-12 * measure.area);
+    area += measure.area;
+  }
+  EXPECT_NEAR(area, storedArea, 1e-9 * storedArea);
+}
+
 INSTANTIATE_TEST_SUITE_P(Debian, ConversionPublicData,
                          ::testing::Values(PublicSet{"world", "r-cran-spdata", "name_long", false},
                                            PublicSet{"nc", "r-cran-sf", "NAME", true}),

@@ -159,6 +159,17 @@ TEST_F(ShapeConversions, RingConversionsKeepCircularArcs) {
     EXPECT_THAT(read.features[0].wkt, HasSubstr("CIRCULARSTRING"));
     EXPECT_NEAR(read.features[0].Number("Area"), std::numbers::pi / 2, 1e-8);
   }
+  {
+    SCOPED_TRACE("split");
+    const OutputRead read = Convert(&SplitMultipart, wkbMultiSurface,
+                                    {"MULTISURFACE (CURVEPOLYGON (CIRCULARSTRING (0 0, 2 0, 0 0)), "
+                                     "((10 10, 10 11, 11 11, 11 10, 10 10)))"},
+                                    Kind::Geodatabase);
+    ASSERT_EQ(read.features.size(), 2u) << report_;
+    EXPECT_THAT(read.features[0].wkt, HasSubstr("CIRCULARSTRING"));
+    EXPECT_NEAR(read.features[0].Number("Area"), std::numbers::pi, 1e-8);
+    EXPECT_EQ(read.features[1].Number("Area"), 1);
+  }
 }
 
 // ---- Polylines to polygons ------------------------------------------------------------------
@@ -203,6 +214,82 @@ TEST_F(ShapeConversions, PolylinesToPolygonsCloseEveryPath) {
   }
 }
 
+// ---- Split multipart ----------------------------------------------------------------------
+
+// Every part becomes a feature with the carried values of its input feature, numbered on across
+// features: points of a multipoint (repeats included), paths of a polyline, connected components
+// of a polygon (each hole with the exterior ring that holds it). GEOS confirms each measure.
+TEST_F(ShapeConversions, SplitGivesOneFeaturePerPart) {
+  struct Part {
+    std::string type;  // the output's WKT type (of its one part)
+    double measure;    // X_Coord, Length or Area
+    const char* name;
+  };
+  struct Case {
+    const char* name;
+    OGRwkbGeometryType type;
+    std::vector<std::string> wkts;
+    const char* measureField;
+    std::vector<Part> parts;
+  };
+  const Case cases[] = {
+      {"multipoints, one point stored twice",
+       wkbMultiPoint,
+       {"MULTIPOINT ((1 2), (3 4), (1 2))", "MULTIPOINT ((7 8))"},
+       "X_Coord",
+       {{"POINT", 1, "f0"}, {"POINT", 3, "f0"}, {"POINT", 1, "f0"}, {"POINT", 7, "f1"}}},
+      {"points: each its own part",
+       wkbPoint,
+       {"POINT (1 2)", "POINT (3 4)"},
+       "X_Coord",
+       {{"POINT", 1, "f0"}, {"POINT", 3, "f1"}}},
+      {"polylines of two and one paths",
+       wkbMultiLineString,
+       {"MULTILINESTRING ((0 0, 1 0), (5 5, 8 9))", "LINESTRING (0 0, 0 2)"},
+       "Length",
+       {{"LINESTRING", 1, "f0"}, {"LINESTRING", 5, "f0"}, {"LINESTRING", 2, "f1"}}},
+      {"two squares, the first with a hole, then a square",
+       wkbMultiPolygon,
+       {"MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0), (4 4, 6 4, 6 6, 4 6, 4 4)), "
+        "((20 0, 20 3, 23 3, 23 0, 20 0)))",
+        SquareWkt(50, 50, 2)},
+       "Area",
+       {{"POLYGON", 96, "f0"}, {"POLYGON", 9, "f0"}, {"POLYGON", 4, "f1"}}},
+      // The second ring runs as a hole but lies outside the first: it is kept as a part.
+      {"a hole outside its exterior ring",
+       wkbPolygon,
+       {"POLYGON ((0 0, 0 1, 1 1, 1 0, 0 0), (5 5, 6 5, 6 6, 5 6, 5 5))"},
+       "Area",
+       {{"POLYGON", 1, "f0"}, {"POLYGON", 1, "f0"}}},
+  };
+  for (const Kind kind : kKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.name);
+      const OutputRead read = Convert(&SplitMultipart, c.type, c.wkts, kind);
+      ASSERT_EQ(read.features.size(), c.parts.size()) << report_;
+      for (std::size_t k = 0; k < c.parts.size(); ++k) {
+        const OutputFeature& part = read.features[k];
+        EXPECT_THAT(part.wkt, HasSubstr(c.parts[k].type + " ("));
+        EXPECT_EQ(part.values.at("Uniq_ID"), std::to_string(k + 1));
+        EXPECT_EQ(part.values.at("NAME"), c.parts[k].name);
+        EXPECT_EQ(part.Number(c.measureField), c.parts[k].measure) << k;
+        const GeosMeasure measure = geos_.Measure(part.wkt);
+        if (c.parts[k].type == "POINT") {
+          EXPECT_EQ((*part.point)[0], c.parts[k].measure);
+          EXPECT_EQ((*part.point)[1], part.Number("Y_Coord"));
+        } else {
+          EXPECT_EQ(measure.parts, 1) << part.wkt;
+          EXPECT_NEAR(c.parts[k].type == "POLYGON" ? measure.area : measure.length,
+                      c.parts[k].measure, 1e-9);
+        }
+      }
+      EXPECT_THAT(report_, HasSubstr("Split All Records (n = " + std::to_string(c.wkts.size())));
+      EXPECT_THAT(report_,
+                  HasSubstr("Contains " + std::to_string(c.parts.size()) + " features\\par"));
+    }
+  }
+}
+
 // ---- Shapes without a result, for every conversion --------------------------------------------
 
 // An empty shape and one with a NaN coordinate are listed and skipped; numbering runs on without
@@ -218,13 +305,18 @@ TEST_F(ShapeConversions, ShapesWithoutAResultAreListedAndTheRunGoesOn) {
     std::vector<std::string> names;  // the carried NAME of each output feature
     const char* heading;
   };
+  // An empty polygon (OID 1), one without area (OID 2), and one with a NaN coordinate (OID 4).
+  const std::vector<std::string> polygons = {SquareWkt(0, 0, 2), "",
+                                             "POLYGON ((0 0, 1 1, 2 2, 0 0))", SquareWkt(5, 5, 2),
+                                             SquareWkt(9, 9, 2)};
+  const std::string polygonsListed =
+      "  ** OID Value = 1\\par\r\n  ** OID Value = 2\\par\r\n  ** OID Value = 4\\par\r\n";
   const Case cases[] = {
       {"polygons to polylines",
        &PolygonsToPolylines,
        wkbPolygon,
-       {SquareWkt(0, 0, 2), "", "POLYGON ((0 0, 1 1, 2 2, 0 0))", SquareWkt(5, 5, 2),
-        SquareWkt(9, 9, 2)},
-       "  ** OID Value = 1\\par\r\n  ** OID Value = 2\\par\r\n  ** OID Value = 4\\par\r\n",
+       polygons,
+       polygonsListed,
        {"f0", "f3"},
        "Empty Polygons Found:"},
       {"polylines to polygons",
@@ -235,6 +327,13 @@ TEST_F(ShapeConversions, ShapesWithoutAResultAreListedAndTheRunGoesOn) {
        "  ** OID Value = 1\\par\r\n  ** OID Value = 4\\par\r\n",
        {"f0", "f2", "f3"},
        "Empty Polylines Found:"},
+      {"split multipart",
+       &SplitMultipart,
+       wkbPolygon,
+       polygons,
+       polygonsListed,
+       {"f0", "f3"},
+       "Empty Features Found:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -208,8 +208,6 @@ TEST_F(ConversionCommandsTest, ConversionsOfALaterVersionOpenTheirDialogAndSaySo
     const char* output;
     const char* message;
   } cases[] = {
-      {"Quillon.clsConvertSplit", " Split Multipart Features:", "Split_Shapes.shp",
-       "Split Multipart Features is not yet available in this version of Quillon Tools."},
       {"Quillon.clsConvertJoin", " Combine Features:", "Combined_Shapes.shp",
        "Combine Features is not yet available in this version of Quillon Tools."},
   };
@@ -436,11 +434,14 @@ TEST_F(ConversionCommandsEndToEnd, ShapeEnginesWriteWhatTheLayerHolds) {
   layerOf("lines", wkbLineString, {"LINESTRING (0 0, 2 0)", "LINESTRING (1 0, 3 0)"});
   layerOf("sites", wkbPoint, {"POINT (0 0)", "POINT (1 1)", "POINT (0 0)"});
 
+  std::vector<std::string> split;  // the carried names of the 25 parts
+  for (int i = 0; i < 10; ++i) split.insert(split.end(), i < 5 ? 3 : 2, "lots" + std::to_string(i));
   const std::string gdb = folder_ / "out.gdb";
   const struct {
     const char* progId;
     const char* layer;
     bool selection;
+    int records;             // the records the run reads
     std::string output;      // typed into txtOutput
     std::string dataSource;  // where plain OGR reads it
     std::string layerName;
@@ -452,6 +453,7 @@ TEST_F(ConversionCommandsEndToEnd, ShapeEnginesWriteWhatTheLayerHolds) {
       {"Quillon.clsConvertToPolyline",
        "parcels",
        false,
+       3,
        folder_ / "maps/rings",
        folder_ / "maps/rings.shp",
        "rings",
@@ -463,6 +465,7 @@ TEST_F(ConversionCommandsEndToEnd, ShapeEnginesWriteWhatTheLayerHolds) {
       {"Quillon.clsConvertToPolygon",
        "roads",
        false,
+       2,
        gdb + "/Results/areas",
        gdb,
        "areas",
@@ -470,12 +473,17 @@ TEST_F(ConversionCommandsEndToEnd, ShapeEnginesWriteWhatTheLayerHolds) {
        {100, 0},
        {"roads0", "roads1"},
        1},
+      // Ten selected features of 25 unit squares in all.
+      {"Quillon.clsConvertSplit", "lots", true, 10, gdb + "/Results/parts", gdb, "parts", "Area",
+       std::vector<double>(25, 1.0), split, 25},
   };
   test::Geos geos;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
     const std::string report = RunFromMenu(c.progId, c.layer, c.selection, c.output);
     EXPECT_THAT(report, ::testing::HasSubstr("Successful:"));
+    EXPECT_THAT(report,
+                ::testing::HasSubstr("Records (n = " + std::to_string(c.records) + ")\\par"));
     const ReadBack back = ReadWithOgr(c.dataSource, c.layerName, "NAME", c.measureField);
     ASSERT_TRUE(back.opened);
     ASSERT_EQ(back.count, static_cast<int>(c.measures.size()));
