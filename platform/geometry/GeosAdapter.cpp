@@ -1,6 +1,7 @@
-// GEOS adapter: per-thread reentrant contexts, RAII handles and the few GEOS operations the
-// geometry model needs (validity, repair, point on surface), with GEOS errors turned into
-// platform::Error.
+// GEOS adapter: per-thread reentrant contexts, RAII handles, builders and readers between the
+// model's coordinates and GEOS (Z kept), and the GEOS operations the geometry model needs
+// (validity, repair, point on surface, union, line merge, rectangle clipping, disjointness),
+// with GEOS errors turned into platform::Error.
 #include "platform/geometry/GeosAdapter.h"
 
 #include <cmath>
@@ -58,6 +59,8 @@ class CoordinateSequence {
   }
   CoordinateSequence(const CoordinateSequence&) = delete;
   CoordinateSequence& operator=(const CoordinateSequence&) = delete;
+  CoordinateSequence(CoordinateSequence&& other) noexcept : sequence_(other.Release()) {}
+  GEOSCoordSequence* Get() const { return sequence_; }
   GEOSCoordSequence* Release() {
     GEOSCoordSequence* s = sequence_;
     sequence_ = nullptr;
@@ -68,44 +71,98 @@ class CoordinateSequence {
   GEOSCoordSequence* sequence_;
 };
 
-std::vector<Coordinate> ReadRing(const GEOSGeometry* ring) {
+// The coordinates of a point, line string or linear ring, Z included when GEOS holds it.
+std::vector<Coordinate> ReadSequence(const GEOSGeometry* g) {
   GEOSContextHandle_t ctx = Context();
-  const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(ctx, ring);
-  if (!sequence) RaiseGeos("reading a ring");
+  const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(ctx, g);
+  if (!sequence) RaiseGeos("reading coordinates");
   unsigned int size = 0;
-  if (!GEOSCoordSeq_getSize_r(ctx, sequence, &size)) RaiseGeos("reading a ring");
+  if (!GEOSCoordSeq_getSize_r(ctx, sequence, &size)) RaiseGeos("reading coordinates");
+  const bool hasZ = GEOSHasZ_r(ctx, g) == 1;
   std::vector<Coordinate> points(size);
   for (unsigned int i = 0; i < size; ++i) {
-    if (!GEOSCoordSeq_getXY_r(ctx, sequence, i, &points[i].X, &points[i].Y)) {
-      RaiseGeos("reading a ring");
-    }
+    Coordinate& c = points[i];
+    const int ok = hasZ ? GEOSCoordSeq_getXYZ_r(ctx, sequence, i, &c.X, &c.Y, &c.Z)
+                        : GEOSCoordSeq_getXY_r(ctx, sequence, i, &c.X, &c.Y);
+    if (!ok) RaiseGeos("reading coordinates");
   }
   return points;
 }
 
-void CollectPolygons(const GEOSGeometry* g,
-                     std::vector<std::vector<std::vector<Coordinate>>>& out) {
+// Calls visit with every non-empty part of the given GEOS type id, collections flattened.
+template <class Visit>
+void ForEachPart(const GEOSGeometry* g, int typeId, const Visit& visit) {
   GEOSContextHandle_t ctx = Context();
   const int type = GEOSGeomTypeId_r(ctx, g);
-  if (type == GEOS_POLYGON) {
-    if (GEOSisEmpty_r(ctx, g) == 1) return;
-    std::vector<std::vector<Coordinate>> rings;
-    const GEOSGeometry* shell = GEOSGetExteriorRing_r(ctx, g);
-    if (!shell) RaiseGeos("reading a polygon");
-    rings.push_back(ReadRing(shell));
-    const int holes = GEOSGetNumInteriorRings_r(ctx, g);
-    if (holes < 0) RaiseGeos("reading a polygon");
-    for (int i = 0; i < holes; ++i) {
-      const GEOSGeometry* hole = GEOSGetInteriorRingN_r(ctx, g, i);
-      if (!hole) RaiseGeos("reading a polygon");
-      rings.push_back(ReadRing(hole));
-    }
-    out.push_back(std::move(rings));
-  } else if (type == GEOS_MULTIPOLYGON || type == GEOS_GEOMETRYCOLLECTION) {
+  if (type == GEOS_MULTIPOINT || type == GEOS_MULTILINESTRING || type == GEOS_MULTIPOLYGON ||
+      type == GEOS_GEOMETRYCOLLECTION) {
     const int count = GEOSGetNumGeometries_r(ctx, g);
     if (count < 0) RaiseGeos("reading a collection");
-    for (int i = 0; i < count; ++i) CollectPolygons(GEOSGetGeometryN_r(ctx, g, i), out);
+    for (int i = 0; i < count; ++i) ForEachPart(GEOSGetGeometryN_r(ctx, g, i), typeId, visit);
+  } else if ((type == typeId || (typeId == GEOS_LINESTRING && type == GEOS_LINEARRING)) &&
+             GEOSisEmpty_r(ctx, g) == 0) {
+    visit(g);
   }
+}
+
+std::vector<std::vector<Coordinate>> ReadPolygon(const GEOSGeometry* g) {
+  GEOSContextHandle_t ctx = Context();
+  std::vector<std::vector<Coordinate>> rings;
+  const GEOSGeometry* shell = GEOSGetExteriorRing_r(ctx, g);
+  if (!shell) RaiseGeos("reading a polygon");
+  rings.push_back(ReadSequence(shell));
+  const int holes = GEOSGetNumInteriorRings_r(ctx, g);
+  if (holes < 0) RaiseGeos("reading a polygon");
+  for (int i = 0; i < holes; ++i) {
+    const GEOSGeometry* hole = GEOSGetInteriorRingN_r(ctx, g, i);
+    if (!hole) RaiseGeos("reading a polygon");
+    rings.push_back(ReadSequence(hole));
+  }
+  return rings;
+}
+
+// A coordinate sequence of the points (Z when any has a finite one), with the first point
+// appended again when closeRing and the points do not already end where they start.
+CoordinateSequence MakeSequence(const std::vector<Coordinate>& points, bool closeRing,
+                                std::size_t minimum, const char* what) {
+  bool hasZ = false;
+  for (const Coordinate& c : points) {
+    if (!std::isfinite(c.X) || !std::isfinite(c.Y)) {
+      Raise(ErrorNumber::InvalidArgument, "Geometry has a coordinate that is not a finite number");
+    }
+    hasZ = hasZ || std::isfinite(c.Z);
+  }
+  const std::size_t stride = hasZ ? 3 : 2;
+  std::vector<double> buffer;
+  buffer.reserve(stride * (points.size() + 1));
+  auto append = [&](const Coordinate& c) {
+    buffer.push_back(c.X);
+    buffer.push_back(c.Y);
+    if (hasZ) buffer.push_back(c.Z);
+  };
+  for (const Coordinate& c : points) append(c);
+  if (closeRing && !points.empty() &&
+      (points.front().X != points.back().X || points.front().Y != points.back().Y)) {
+    append(points.front());
+  }
+  const std::size_t count = buffer.size() / stride;
+  if (count < minimum) {
+    Raise(ErrorNumber::InvalidArgument,
+          std::string(what) + ": this one has " + std::to_string(count) + " points");
+  }
+  CoordinateSequence sequence(GEOSCoordSeq_copyFromBuffer_r(
+      Context(), buffer.data(), static_cast<unsigned int>(count), hasZ ? 1 : 0, 0));
+  if (!sequence.Get()) RaiseGeos("building a coordinate sequence");
+  return sequence;
+}
+
+GeosGeometry MakeCollectionOf(int typeId, std::vector<GeosGeometry> parts, const char* what) {
+  std::vector<GEOSGeometry*> raw;
+  raw.reserve(parts.size());
+  for (GeosGeometry& part : parts) raw.push_back(part.Release());
+  return GeosGeometry(Check(GEOSGeom_createCollection_r(Context(), typeId, raw.data(),
+                                                        static_cast<unsigned int>(raw.size())),
+                            what));
 }
 
 }  // namespace
@@ -124,33 +181,26 @@ GeosGeometry& GeosGeometry::operator=(GeosGeometry&& other) noexcept {
   return *this;
 }
 
-GeosGeometry MakeLinearRing(const std::vector<Coordinate>& points) {
-  std::vector<double> xy;
-  xy.reserve(2 * points.size() + 2);
-  for (const Coordinate& c : points) {
-    if (!std::isfinite(c.X) || !std::isfinite(c.Y)) {
-      Raise(ErrorNumber::InvalidArgument, "Geometry has a coordinate that is not a finite number");
-    }
-    xy.push_back(c.X);
-    xy.push_back(c.Y);
-  }
-  if (!points.empty() &&
-      (points.front().X != points.back().X || points.front().Y != points.back().Y)) {
-    xy.push_back(points.front().X);
-    xy.push_back(points.front().Y);
-  }
-  const std::size_t count = xy.size() / 2;
-  if (count < 4) {
-    Raise(ErrorNumber::InvalidArgument,
-          "A ring needs at least 3 distinct points, closed by a fourth: this one has " +
-              std::to_string(count) + " points");
-  }
+GeosGeometry MakePoint(const Coordinate& point) {
   GEOSContextHandle_t ctx = Context();
-  CoordinateSequence sequence(
-      GEOSCoordSeq_copyFromBuffer_r(ctx, xy.data(), static_cast<unsigned int>(count), 0, 0));
-  GEOSCoordSequence* raw = sequence.Release();
-  if (!raw) RaiseGeos("building a coordinate sequence");
-  return GeosGeometry(Check(GEOSGeom_createLinearRing_r(ctx, raw), "building a ring"));
+  if (std::isnan(point.X) || std::isnan(point.Y)) {
+    return GeosGeometry(Check(GEOSGeom_createEmptyPoint_r(ctx), "building a point"));
+  }
+  CoordinateSequence sequence = MakeSequence({point}, false, 1, "A point needs coordinates");
+  return GeosGeometry(Check(GEOSGeom_createPoint_r(ctx, sequence.Release()), "building a point"));
+}
+
+GeosGeometry MakeLineString(const std::vector<Coordinate>& points) {
+  CoordinateSequence sequence = MakeSequence(points, false, 2, "A line needs at least 2 points");
+  return GeosGeometry(
+      Check(GEOSGeom_createLineString_r(Context(), sequence.Release()), "building a line"));
+}
+
+GeosGeometry MakeLinearRing(const std::vector<Coordinate>& points) {
+  CoordinateSequence sequence =
+      MakeSequence(points, true, 4, "A ring needs at least 3 distinct points, closed by a fourth");
+  return GeosGeometry(
+      Check(GEOSGeom_createLinearRing_r(Context(), sequence.Release()), "building a ring"));
 }
 
 GeosGeometry MakePolygon(GeosGeometry shell, std::vector<GeosGeometry> holes) {
@@ -163,12 +213,11 @@ GeosGeometry MakePolygon(GeosGeometry shell, std::vector<GeosGeometry> holes) {
 }
 
 GeosGeometry MakeMultiPolygon(std::vector<GeosGeometry> polygons) {
-  std::vector<GEOSGeometry*> raw;
-  raw.reserve(polygons.size());
-  for (GeosGeometry& polygon : polygons) raw.push_back(polygon.Release());
-  return GeosGeometry(Check(GEOSGeom_createCollection_r(Context(), GEOS_MULTIPOLYGON, raw.data(),
-                                                        static_cast<unsigned int>(raw.size())),
-                            "building a multipolygon"));
+  return MakeCollectionOf(GEOS_MULTIPOLYGON, std::move(polygons), "building a multipolygon");
+}
+
+GeosGeometry MakeCollection(std::vector<GeosGeometry> parts) {
+  return MakeCollectionOf(GEOS_GEOMETRYCOLLECTION, std::move(parts), "building a collection");
 }
 
 bool IsValid(const GeosGeometry& geometry) {
@@ -199,9 +248,44 @@ Coordinate PointOnSurface(const GeosGeometry& geometry) {
   return c;
 }
 
+GeosGeometry UnaryUnion(const GeosGeometry& geometry) {
+  return GeosGeometry(Check(GEOSUnaryUnion_r(Context(), geometry.Get()), "union"));
+}
+
+GeosGeometry LineMerge(const GeosGeometry& geometry) {
+  return GeosGeometry(Check(GEOSLineMerge_r(Context(), geometry.Get()), "line merge"));
+}
+
+GeosGeometry ClipByRect(const GeosGeometry& geometry, double xMin, double yMin, double xMax,
+                        double yMax) {
+  return GeosGeometry(
+      Check(GEOSClipByRect_r(Context(), geometry.Get(), xMin, yMin, xMax, yMax), "clipping"));
+}
+
+bool Disjoint(const GeosGeometry& a, const GeosGeometry& b) {
+  const char result = GEOSDisjoint_r(Context(), a.Get(), b.Get());
+  if (result == 2) RaiseGeos("disjoint test");
+  return result == 1;
+}
+
+std::vector<Coordinate> PointCoordinates(const GeosGeometry& geometry) {
+  std::vector<Coordinate> points;
+  ForEachPart(geometry.Get(), GEOS_POINT,
+              [&points](const GEOSGeometry* g) { points.push_back(ReadSequence(g).at(0)); });
+  return points;
+}
+
+std::vector<std::vector<Coordinate>> LineCoordinates(const GeosGeometry& geometry) {
+  std::vector<std::vector<Coordinate>> lines;
+  ForEachPart(geometry.Get(), GEOS_LINESTRING,
+              [&lines](const GEOSGeometry* g) { lines.push_back(ReadSequence(g)); });
+  return lines;
+}
+
 std::vector<std::vector<std::vector<Coordinate>>> PolygonRings(const GeosGeometry& geometry) {
   std::vector<std::vector<std::vector<Coordinate>>> polygons;
-  CollectPolygons(geometry.Get(), polygons);
+  ForEachPart(geometry.Get(), GEOS_POLYGON,
+              [&polygons](const GEOSGeometry* g) { polygons.push_back(ReadPolygon(g)); });
   return polygons;
 }
 

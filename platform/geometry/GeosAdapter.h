@@ -43,13 +43,23 @@ class GeosGeometry {
   GEOSGeometry* geometry_ = nullptr;
 };
 
+// Builders from the model's coordinates. Z is handed to GEOS when any point has a finite Z
+// (the others then carry NaN); M is not (GEOS keeps no measures). Each raises when an X or Y is
+// not finite.
+//
+// A point (an empty GEOS point for an empty Coordinate, X or Y NaN).
+GeosGeometry MakePoint(const Coordinate& point);
+// A line string through the points; raises when fewer than 2 points are given.
+GeosGeometry MakeLineString(const std::vector<Coordinate>& points);
 // A linear ring through the points; the ring is closed when the last point differs from the
-// first. Raises when a coordinate is not finite or fewer than 4 points result.
+// first. Raises when fewer than 4 points result.
 GeosGeometry MakeLinearRing(const std::vector<Coordinate>& points);
 // A polygon from a shell and holes (ownership passes to the polygon).
 GeosGeometry MakePolygon(GeosGeometry shell, std::vector<GeosGeometry> holes);
 // A multipolygon of the polygons (ownership passes to it); empty when there are none.
 GeosGeometry MakeMultiPolygon(std::vector<GeosGeometry> polygons);
+// A geometry collection of the parts (ownership passes to it); empty when there are none.
+GeosGeometry MakeCollection(std::vector<GeosGeometry> parts);
 
 bool IsValid(const GeosGeometry& geometry);
 // GEOSMakeValid with the "structure" method, keeping only polygonal results.
@@ -57,8 +67,25 @@ GeosGeometry MakeValidPolygonal(const GeosGeometry& geometry);
 // GEOSPointOnSurface; an empty Coordinate (NaN) for an empty geometry.
 Coordinate PointOnSurface(const GeosGeometry& geometry);
 
-// The polygons of a polygonal geometry (collections flattened, other kinds skipped), each as
-// its rings' coordinates: the shell first, then the holes.
+// GEOSUnaryUnion: the cascaded union of every part of the geometry.
+GeosGeometry UnaryUnion(const GeosGeometry& geometry);
+// GEOSLineMerge: line strings joined end to end where exactly two meet.
+GeosGeometry LineMerge(const GeosGeometry& geometry);
+// GEOSClipByRect: the part of the geometry inside the rectangle.
+GeosGeometry ClipByRect(const GeosGeometry& geometry, double xMin, double yMin, double xMax,
+                        double yMax);
+// GEOSDisjoint: whether the two geometries share no point.
+bool Disjoint(const GeosGeometry& a, const GeosGeometry& b);
+
+// Readers back to the model's coordinates, Z included when GEOS holds it (NaN otherwise), M
+// always NaN. Collections are flattened; parts of other kinds are skipped.
+//
+// The points of a puntal geometry, in GEOS's order (empty points skipped).
+std::vector<Coordinate> PointCoordinates(const GeosGeometry& geometry);
+// The line strings (linear rings included) of a lineal geometry, each as its coordinates.
+std::vector<std::vector<Coordinate>> LineCoordinates(const GeosGeometry& geometry);
+// The polygons of a polygonal geometry, each as its rings' coordinates: the shell first, then
+// the holes.
 std::vector<std::vector<std::vector<Coordinate>>> PolygonRings(const GeosGeometry& geometry);
 
 }  // namespace platform::geos

@@ -1,0 +1,559 @@
+// Topological operations on whole geometries (see TopologicalOperations.h): conversion of the
+// model's shapes to GEOS and back, and the operations built on it.
+#include "platform/geometry/TopologicalOperations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/core/Error.h"
+#include "platform/geometry/GeosAdapter.h"
+
+namespace platform {
+namespace {
+
+// The topological dimension of a shape kind union accepts: 0 points, 1 lines, 2 areas.
+int DimensionOf(const Geometry& shape) {
+  switch (shape.Type()) {
+    case GeometryType::Point:
+    case GeometryType::Multipoint:
+      return 0;
+    case GeometryType::Polyline:
+      return 1;
+    case GeometryType::Polygon:
+      return 2;
+    default:
+      Raise(ErrorNumber::InvalidArgument,
+            "Only points, multipoints, polylines and polygons can be combined: geometry type " +
+                std::to_string(static_cast<int>(shape.Type())) + " cannot");
+  }
+}
+
+// Appends the GEOS points of a point or multipoint (empty points skipped).
+void AppendGeosPoints(const Geometry& shape, std::vector<geos::GeosGeometry>& out) {
+  auto append = [&out](const Coordinate& c) {
+    if (!std::isnan(c.X) && !std::isnan(c.Y)) out.push_back(geos::MakePoint(c));
+  };
+  if (shape.Type() == GeometryType::Point) {
+    append(static_cast<const Point&>(shape).Coords());
+  } else {
+    for (const Coordinate& c : static_cast<const Multipoint&>(shape).Coordinates()) append(c);
+  }
+}
+
+// Appends one GEOS line string per path of the polyline (true curves linearised; paths with
+// fewer than 2 points skipped).
+void AppendGeosLines(const Polyline& polyline, std::vector<geos::GeosGeometry>& out) {
+  for (std::int32_t i = 0; i < polyline.PathCount(); ++i) {
+    const std::vector<Coordinate> points = polyline.PathAt(i).Densified(0);
+    if (points.size() >= 2) out.push_back(geos::MakeLineString(points));
+  }
+}
+
+// A copy of the polygon cleaned up by Simplify (which leaves each exterior ring followed by its
+// holes) with its true curves linearised.
+Polygon CleanedLinear(const Polygon& polygon) {
+  Polygon clean(polygon);
+  clean.Simplify();
+  clean.Densify();
+  return clean;
+}
+
+// Appends one GEOS polygon per exterior ring of a polygon as CleanedLinear leaves it.
+void AppendGeosPolygons(const Polygon& clean, std::vector<geos::GeosGeometry>& out) {
+  geos::GeosGeometry shell;
+  std::vector<geos::GeosGeometry> holes;
+  auto flush = [&]() {
+    if (shell) out.push_back(geos::MakePolygon(std::move(shell), std::move(holes)));
+    shell = geos::GeosGeometry();
+    holes.clear();
+  };
+  for (std::int32_t i = 0; i < clean.RingCount(); ++i) {
+    const Ring& ring = clean.RingAt(i);
+    geos::GeosGeometry linear = geos::MakeLinearRing(ring.Vertices());
+    if (ring.Area() > 0) {
+      flush();
+      shell = std::move(linear);
+    } else {
+      holes.push_back(std::move(linear));
+    }
+  }
+  flush();
+}
+
+// Appends the GEOS geometry of a non-empty envelope: a polygon, or its segment when it has no
+// width or no height.
+void AppendGeosEnvelope(const Envelope& envelope, std::vector<geos::GeosGeometry>& out) {
+  const double x0 = envelope.XMin(), y0 = envelope.YMin();
+  const double x1 = envelope.XMax(), y1 = envelope.YMax();
+  if (x0 < x1 && y0 < y1) {
+    out.push_back(
+        geos::MakePolygon(geos::MakeLinearRing({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}), {}));
+  } else {
+    out.push_back(geos::MakeLineString({{x0, y0}, {x1, y1}}));
+  }
+}
+
+// Appends the GEOS parts of a point, multipoint, polyline, polygon or envelope.
+void AppendGeos(const Geometry& shape, std::vector<geos::GeosGeometry>& out) {
+  switch (shape.Type()) {
+    case GeometryType::Point:
+    case GeometryType::Multipoint:
+      AppendGeosPoints(shape, out);
+      break;
+    case GeometryType::Polyline:
+      AppendGeosLines(static_cast<const Polyline&>(shape), out);
+      break;
+    case GeometryType::Polygon:
+      AppendGeosPolygons(CleanedLinear(static_cast<const Polygon&>(shape)), out);
+      break;
+    case GeometryType::Envelope:
+      if (!shape.IsEmpty()) AppendGeosEnvelope(static_cast<const Envelope&>(shape), out);
+      break;
+    default:
+      Raise(ErrorNumber::InvalidArgument,
+            "Only points, multipoints, polylines, polygons and envelopes can be tested: "
+            "geometry type " +
+                std::to_string(static_cast<int>(shape.Type())) + " cannot");
+  }
+}
+
+using PolygonCoordinates = std::vector<std::vector<std::vector<Coordinate>>>;
+
+// The model's polygon for GEOS polygons given as their rings (shell first): each shell turned
+// clockwise and followed by its holes turned counter-clockwise.
+std::shared_ptr<Polygon> PolygonFromRings(const PolygonCoordinates& polygons) {
+  auto polygon = std::make_shared<Polygon>();
+  for (const auto& rings : polygons) {
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+      Ring ring = Ring::FromPoints(rings[r]);
+      if ((ring.Area() > 0) != (r == 0)) ring.Reverse();
+      polygon->AddRing(std::move(ring));
+    }
+  }
+  return polygon;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipping helpers.
+
+// a + t (b - a) in X, Y, Z and M (NaN where either end has none).
+Coordinate Lerp(const Coordinate& a, const Coordinate& b, double t) {
+  return Coordinate{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y), a.Z + t * (b.Z - a.Z),
+                    a.M + t * (b.M - a.M)};
+}
+
+bool InsideClosed(const Envelope& e, const Coordinate& c) {
+  return c.X >= e.XMin() && c.X <= e.XMax() && c.Y >= e.YMin() && c.Y <= e.YMax();
+}
+
+// The sides of an envelope a cut can lie on.
+enum class Side { None, XMin, XMax, YMin, YMax };
+
+// The point at t along a -> b, put exactly on the side it was cut at (the other coordinate
+// clamped into the envelope), Z and M interpolated.
+Coordinate CutPoint(const Coordinate& a, const Coordinate& b, double t, Side side,
+                    const Envelope& e) {
+  if (side == Side::None) return t == 0 ? a : b;
+  Coordinate c = Lerp(a, b, t);
+  c.X = std::clamp(c.X, e.XMin(), e.XMax());
+  c.Y = std::clamp(c.Y, e.YMin(), e.YMax());
+  if (side == Side::XMin) c.X = e.XMin();
+  if (side == Side::XMax) c.X = e.XMax();
+  if (side == Side::YMin) c.Y = e.YMin();
+  if (side == Side::YMax) c.Y = e.YMax();
+  return c;
+}
+
+// The stretch of segment a -> b inside the closed envelope (Liang-Barsky): parameters t0 <= t1
+// with the sides they were cut at (None: the segment's own end), or false when none is inside.
+struct Stretch {
+  double t0 = 0, t1 = 1;
+  Side side0 = Side::None, side1 = Side::None;
+};
+
+bool InsideStretch(const Coordinate& a, const Coordinate& b, const Envelope& e, Stretch& s) {
+  const double dx = b.X - a.X, dy = b.Y - a.Y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.X - e.XMin(), e.XMax() - a.X, a.Y - e.YMin(), e.YMax() - a.Y};
+  const Side sides[4] = {Side::XMin, Side::XMax, Side::YMin, Side::YMax};
+  s = Stretch{};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;  // parallel to the side and outside it
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0 && t > s.t0) {
+      s.t0 = t;
+      s.side0 = sides[k];
+    } else if (p[k] > 0 && t < s.t1) {
+      s.t1 = t;
+      s.side1 = sides[k];
+    }
+  }
+  return s.t0 <= s.t1;
+}
+
+// Whether the points hold at least two distinct (X, Y) places.
+bool HasLength(const std::vector<Coordinate>& points) {
+  for (const Coordinate& c : points) {
+    if (c.X != points.front().X || c.Y != points.front().Y) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<Polyline> ClipPolyline(const Polyline& polyline, const Envelope& e) {
+  auto result = std::make_shared<Polyline>();
+  std::vector<Coordinate> piece;
+  auto finish = [&]() {
+    if (HasLength(piece)) result->AddPath(Path::FromPoints(piece));
+    piece.clear();
+  };
+  for (std::int32_t i = 0; i < polyline.PathCount(); ++i) {
+    const std::vector<Coordinate> points = polyline.PathAt(i).Densified(0);
+    for (const Coordinate& c : points) {
+      if (!std::isfinite(c.X) || !std::isfinite(c.Y)) {
+        Raise(ErrorNumber::InvalidArgument,
+              "Geometry has a coordinate that is not a finite number");
+      }
+    }
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      const Coordinate& a = points[k - 1];
+      const Coordinate& b = points[k];
+      Stretch s;
+      if (!InsideStretch(a, b, e, s)) {
+        finish();
+        continue;
+      }
+      const Coordinate start = CutPoint(a, b, s.t0, s.side0, e);
+      if (piece.empty() || piece.back().X != start.X || piece.back().Y != start.Y) {
+        finish();
+        piece.push_back(start);
+      }
+      piece.push_back(CutPoint(a, b, s.t1, s.side1, e));
+      if (s.side1 != Side::None) finish();
+    }
+    finish();
+  }
+  return result;
+}
+
+// Inserts points along each edge of the closed ring that lies on one side of the envelope, so
+// that neighbours on a side are at most spacing apart; the new points lie exactly on the side
+// and carry no Z or M yet.
+std::vector<Coordinate> DensifiedAlongSides(const std::vector<Coordinate>& ring, const Envelope& e,
+                                            double spacing) {
+  std::vector<Coordinate> out;
+  out.reserve(ring.size());
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    if (k > 0) {
+      const Coordinate& a = ring[k - 1];
+      const Coordinate& b = ring[k];
+      const bool onX = a.X == b.X && (a.X == e.XMin() || a.X == e.XMax());
+      const bool onY = a.Y == b.Y && (a.Y == e.YMin() || a.Y == e.YMax());
+      const double length = onX ? std::abs(b.Y - a.Y) : std::abs(b.X - a.X);
+      if ((onX || onY) && length > spacing) {
+        const double steps = std::ceil(length / spacing);
+        if (steps > 1e7) {
+          Raise(ErrorNumber::InvalidArgument,
+                "The densification spacing is too small for the envelope");
+        }
+        const auto n = static_cast<std::int64_t>(steps);
+        for (std::int64_t j = 1; j < n; ++j) {
+          const double t = static_cast<double>(j) / steps;
+          Coordinate c{kNaN, kNaN, kNaN, kNaN};
+          c.X = onX ? a.X : a.X + t * (b.X - a.X);
+          c.Y = onY ? a.Y : a.Y + t * (b.Y - a.Y);
+          out.push_back(c);
+        }
+      }
+    }
+    out.push_back(ring[k]);
+  }
+  return out;
+}
+
+// Sets Z and M of the ring's vertices that have none (known[i] false) by linear interpolation
+// along the ring's length between the nearest vertices on either side that have them (the ring
+// is closed: its last point repeats its first).
+void FillAlongRing(std::vector<Coordinate>& ring, std::vector<char>& known) {
+  const std::size_t n = ring.size() - 1;  // distinct vertices
+  if (n < 2) return;
+  std::size_t anchor = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (known[i]) {
+      anchor = i;
+      break;
+    }
+  }
+  if (anchor == n) return;  // nothing to interpolate from
+  // Walk once around from the anchor, filling each gap between consecutive known vertices.
+  std::size_t from = anchor;
+  for (std::size_t step = 1; step <= n; ++step) {
+    const std::size_t i = (anchor + step) % n;
+    if (!known[i]) continue;
+    double total = 0;
+    std::vector<double> at;
+    for (std::size_t j = from; j != i; j = (j + 1) % n) {
+      const std::size_t next = (j + 1) % n;
+      total += std::hypot(ring[next].X - ring[j].X, ring[next].Y - ring[j].Y);
+      at.push_back(total);
+    }
+    std::size_t index = 0;
+    for (std::size_t j = (from + 1) % n; j != i; j = (j + 1) % n, ++index) {
+      const double t = total > 0 ? at[index] / total : 0;
+      const Coordinate value = Lerp(ring[from], ring[i], t);
+      ring[j].Z = value.Z;
+      ring[j].M = value.M;
+      known[j] = 1;
+    }
+    from = i;
+  }
+  ring[n] = ring[0];
+}
+
+// The edges of the cleaned polygon that may be cut: those not inside the envelope.
+std::vector<std::pair<Coordinate, Coordinate>> CutCandidates(const Polygon& clean,
+                                                             const Envelope& e) {
+  std::vector<std::pair<Coordinate, Coordinate>> edges;
+  for (std::int32_t r = 0; r < clean.RingCount(); ++r) {
+    const std::vector<Coordinate> points = clean.RingAt(r).Vertices();
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      if (!InsideClosed(e, points[k - 1]) || !InsideClosed(e, points[k])) {
+        edges.emplace_back(points[k - 1], points[k]);
+      }
+    }
+  }
+  return edges;
+}
+
+// Z and M for a clipped vertex that is not an input vertex: interpolated on the candidate edge
+// it lies on (the nearest one, within a small multiple of rounding). False when none passes.
+bool ValuesOnEdges(const std::vector<std::pair<Coordinate, Coordinate>>& edges, Coordinate& c) {
+  c.Z = c.M = kNaN;
+  double best = std::numeric_limits<double>::infinity();
+  for (const auto& [a, b] : edges) {
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double length2 = dx * dx + dy * dy;
+    if (length2 == 0) continue;
+    const double t = std::clamp(((c.X - a.X) * dx + (c.Y - a.Y) * dy) / length2, 0.0, 1.0);
+    const double distance = std::hypot(a.X + t * dx - c.X, a.Y + t * dy - c.Y);
+    const double scale = std::abs(a.X) + std::abs(a.Y) + std::abs(dx) + std::abs(dy);
+    if (distance <= 1e-12 * scale && distance < best) {
+      best = distance;
+      const Coordinate value = Lerp(a, b, t);
+      c.Z = value.Z;
+      c.M = value.M;
+    }
+  }
+  return best != std::numeric_limits<double>::infinity();
+}
+
+std::shared_ptr<Polygon> ClipPolygon(const Polygon& polygon, const Envelope& e, double spacing) {
+  const Polygon clean = CleanedLinear(polygon);
+  std::vector<geos::GeosGeometry> parts;
+  AppendGeosPolygons(clean, parts);
+  PolygonCoordinates clipped = geos::PolygonRings(geos::ClipByRect(
+      geos::MakeCollection(std::move(parts)), e.XMin(), e.YMin(), e.XMax(), e.YMax()));
+  // The input's vertices with their Z and M, by place.
+  std::map<std::pair<double, double>, Coordinate> byPlace;
+  for (std::int32_t r = 0; r < clean.RingCount(); ++r) {
+    for (const Coordinate& c : clean.RingAt(r).Vertices()) byPlace.emplace(std::pair{c.X, c.Y}, c);
+  }
+  const auto edges = CutCandidates(clean, e);
+  for (auto& rings : clipped) {
+    for (auto& ring : rings) {
+      if (spacing > 0) ring = DensifiedAlongSides(ring, e, spacing);
+      std::vector<char> known(ring.size(), 0);
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        Coordinate& c = ring[i];
+        const auto found = byPlace.find({c.X, c.Y});
+        if (found != byPlace.end()) {
+          c.Z = found->second.Z;
+          c.M = found->second.M;
+          known[i] = 1;
+        } else {
+          known[i] = ValuesOnEdges(edges, c);
+        }
+      }
+      FillAlongRing(ring, known);
+    }
+  }
+  return PolygonFromRings(clipped);
+}
+
+std::shared_ptr<Polyline> PolylineFromGeos(const geos::GeosGeometry& geometry) {
+  auto polyline = std::make_shared<Polyline>();
+  for (const auto& line : geos::LineCoordinates(geometry)) {
+    polyline->AddPath(Path::FromPoints(line));
+  }
+  return polyline;
+}
+
+std::shared_ptr<Multipoint> MultipointFromGeos(const geos::GeosGeometry& geometry) {
+  auto multipoint = std::make_shared<Multipoint>();
+  for (const Coordinate& c : geos::PointCoordinates(geometry)) multipoint->AddPoint(c);
+  return multipoint;
+}
+
+// A key for a point's place: exact (X, Y) with -0 read as 0 when cell is 0, else the grid cell of
+// that size holding it.
+std::pair<double, double> CellOf(const Coordinate& c, double cell) {
+  if (cell == 0) return {c.X + 0.0, c.Y + 0.0};
+  return {std::floor(c.X / cell), std::floor(c.Y / cell)};
+}
+
+// The neighbouring cell index below / above q (the next representable one where q is so large
+// that q - 1 == q).
+double CellBelow(double q) { return q - 1 != q ? q - 1 : std::nextafter(q, -HUGE_VAL); }
+double CellAbove(double q) { return q + 1 != q ? q + 1 : std::nextafter(q, HUGE_VAL); }
+
+struct PairHash {
+  std::size_t operator()(const std::pair<double, double>& p) const {
+    return std::hash<double>()(p.first) * 31 + std::hash<double>()(p.second);
+  }
+};
+
+}  // namespace
+
+GeometryPtr ConstructUnion(const std::vector<GeometryPtr>& shapes) {
+  const Geometry* first = nullptr;
+  for (const GeometryPtr& shape : shapes) {
+    if (shape) {
+      first = shape.get();
+      break;
+    }
+  }
+  if (!first) return std::make_shared<GeometryBag>();
+  const int dimension = DimensionOf(*first);
+  std::vector<geos::GeosGeometry> parts;
+  for (const GeometryPtr& shape : shapes) {
+    if (!shape || shape->IsEmpty()) continue;
+    if (DimensionOf(*shape) != dimension) {
+      Raise(ErrorNumber::InvalidArgument,
+            "Shapes of different dimensions (points, lines, areas) cannot be combined");
+    }
+    AppendGeos(*shape, parts);
+  }
+  GeometryPtr result;
+  if (parts.empty()) {
+    if (dimension == 0) result = std::make_shared<Multipoint>();
+    if (dimension == 1) result = std::make_shared<Polyline>();
+    if (dimension == 2) result = std::make_shared<Polygon>();
+  } else {
+    const geos::GeosGeometry merged = geos::UnaryUnion(geos::MakeCollection(std::move(parts)));
+    if (dimension == 0) result = MultipointFromGeos(merged);
+    if (dimension == 1) result = PolylineFromGeos(geos::LineMerge(merged));
+    if (dimension == 2) result = PolygonFromRings(geos::PolygonRings(merged));
+  }
+  result->SetSpatialReference(first->SpatialReference());
+  return result;
+}
+
+void SimplifyMultipoint(Multipoint& multipoint, double xyTolerance) {
+  if (!(xyTolerance >= 0) || std::isinf(xyTolerance)) {
+    Raise(ErrorNumber::InvalidArgument,
+          "The XY tolerance must be a finite number of 0 or more, not " +
+              std::to_string(xyTolerance));
+  }
+  // Kept points by grid cell of the tolerance's size: a point within the tolerance of a kept
+  // point lies in the same or a neighbouring cell.
+  std::unordered_map<std::pair<double, double>, std::vector<std::size_t>, PairHash> cells;
+  std::vector<Coordinate> kept;
+  for (const Coordinate& c : multipoint.Coordinates()) {
+    if (std::isnan(c.X) || std::isnan(c.Y)) continue;
+    if (std::isinf(c.X) || std::isinf(c.Y)) {
+      Raise(ErrorNumber::InvalidArgument, "Geometry has a coordinate that is not a finite number");
+    }
+    const auto cell = CellOf(c, xyTolerance);
+    bool coincident = false;
+    if (xyTolerance == 0) {
+      coincident = cells.count(cell) > 0;
+    } else {
+      for (double qx : {CellBelow(cell.first), cell.first, CellAbove(cell.first)}) {
+        for (double qy : {CellBelow(cell.second), cell.second, CellAbove(cell.second)}) {
+          const auto found = cells.find({qx, qy});
+          if (found == cells.end()) continue;
+          for (std::size_t k : found->second) {
+            coincident = coincident || std::hypot(kept[k].X - c.X, kept[k].Y - c.Y) <= xyTolerance;
+          }
+        }
+      }
+    }
+    if (coincident) continue;
+    cells[cell].push_back(kept.size());
+    kept.push_back(c);
+  }
+  Multipoint simplified;
+  simplified.SetSpatialReference(multipoint.SpatialReference());
+  for (const Coordinate& c : kept) simplified.AddPoint(c);
+  multipoint = std::move(simplified);
+}
+
+bool Disjoint(const Geometry& a, const Geometry& b) {
+  std::vector<geos::GeosGeometry> partsA, partsB;
+  AppendGeos(a, partsA);
+  AppendGeos(b, partsB);
+  if (partsA.empty() || partsB.empty()) return true;
+  return geos::Disjoint(geos::MakeCollection(std::move(partsA)),
+                        geos::MakeCollection(std::move(partsB)));
+}
+
+bool Intersects(const Geometry& a, const Geometry& b) { return !Disjoint(a, b); }
+
+GeometryPtr ClipToEnvelope(const Geometry& shape, const Envelope& envelope, double densifySpacing) {
+  if (!(densifySpacing >= 0) || std::isinf(densifySpacing)) {
+    Raise(ErrorNumber::InvalidArgument,
+          "The densification spacing must be a finite number of 0 or more, not " +
+              std::to_string(densifySpacing));
+  }
+  GeometryPtr result;
+  const bool nothing = shape.IsEmpty() || envelope.IsEmpty();
+  switch (shape.Type()) {
+    case GeometryType::Multipoint: {
+      auto points = std::make_shared<Multipoint>();
+      for (const Coordinate& c : static_cast<const Multipoint&>(shape).Coordinates()) {
+        if (!nothing && InsideClosed(envelope, c)) points->AddPoint(c);
+      }
+      result = points;
+      break;
+    }
+    case GeometryType::Polyline:
+      result = nothing ? std::make_shared<Polyline>()
+                       : ClipPolyline(static_cast<const Polyline&>(shape), envelope);
+      break;
+    case GeometryType::Polygon:
+      result = nothing ? std::make_shared<Polygon>()
+                       : ClipPolygon(static_cast<const Polygon&>(shape), envelope, densifySpacing);
+      break;
+    default:
+      Raise(ErrorNumber::InvalidArgument,
+            "Only multipoints, polylines and polygons can be clipped: geometry type " +
+                std::to_string(static_cast<int>(shape.Type())) + " cannot");
+  }
+  result->SetSpatialReference(shape.SpatialReference());
+  return result;
+}
+
+Envelope ExpandedEnvelope(const Envelope& envelope, double ratio) {
+  if (!(ratio >= 0) || std::isinf(ratio)) {
+    Raise(ErrorNumber::InvalidArgument,
+          "The expansion ratio must be a finite number of 0 or more, not " + std::to_string(ratio));
+  }
+  if (envelope.IsEmpty()) return envelope;
+  const double cx = envelope.XMin() / 2 + envelope.XMax() / 2;
+  const double cy = envelope.YMin() / 2 + envelope.YMax() / 2;
+  const double hw = envelope.Width() / 2 * ratio, hh = envelope.Height() / 2 * ratio;
+  Envelope expanded(cx - hw, cy - hh, cx + hw, cy + hh);
+  expanded.SetSpatialReference(envelope.SpatialReference());
+  return expanded;
+}
+
+}  // namespace platform
