@@ -90,5 +90,10 @@ ConversionResult PolylinesToPolygons(const ConversionRequest& request,
 ConversionResult SplitMultipart(const ConversionRequest& request,
                                 const std::shared_ptr<platform::Application>& application,
                                 const ProgressSinkFactory& progress);
+// One feature combining every non-empty shape: the points into one multipoint without
+// repeats, the polylines or polygons into their union; Uniq_ID 1, the first record's values.
+ConversionResult JoinFeatures(const ConversionRequest& request,
+                              const std::shared_ptr<platform::Application>& application,
+                              const ProgressSinkFactory& progress);
 
 }  // namespace quillon

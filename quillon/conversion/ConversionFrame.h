@@ -44,6 +44,11 @@
 //      error is reported as a top procedure (the error dialog); no layer;
 //    - refusal by the engine's check: its report, nothing created.
 //
+// An engine whose output follows the input's shape type chooses it in its check
+// (ConversionSetup). An engine that builds one result over all records writes it in
+// ConversionHooks::Finish, after the last record and before completion; its profile may keep the
+// progress dialog closed (no Stop) and carry the first record's values.
+//
 // Every text from data or users put into a report (layer, field and coordinate-system names,
 // paths, error descriptions) is RTF-escaped.
 #pragma once
@@ -101,6 +106,22 @@ struct ConversionSetup {
   // chooses them by the input (an engine whose output follows the input's shape type).
   platform::GeometryType OutputType = platform::GeometryType::Point;
   std::vector<std::string> OwnFields;
+
+  // An output that follows the input's shape type: a polyline with Length for polylines, a
+  // polygon with Area for polygons, and for points and multipoints the given type and fields.
+  void FollowInputShape(platform::GeometryType input, platform::GeometryType pointOutput,
+                        std::vector<std::string> pointFields) {
+    if (input == platform::GeometryType::Polyline) {
+      OutputType = input;
+      OwnFields = {"Length"};
+    } else if (input == platform::GeometryType::Polygon) {
+      OutputType = input;
+      OwnFields = {"Area"};
+    } else {
+      OutputType = pointOutput;
+      OwnFields = std::move(pointFields);
+    }
+  }
 };
 
 // Writes the output features of the record in hand.

@@ -56,20 +56,7 @@ ConversionResult SplitMultipart(const ConversionRequest& request,
                         GeometryType::Polygon}};
   ConversionHooks hooks;
   hooks.Prepare = [](const platform::FeatureClass& input, ConversionSetup& setup) {
-    switch (input.ShapeType()) {
-      case GeometryType::Polyline:
-        setup.OutputType = GeometryType::Polyline;
-        setup.OwnFields = {"Length"};
-        break;
-      case GeometryType::Polygon:
-        setup.OutputType = GeometryType::Polygon;
-        setup.OwnFields = {"Area"};
-        break;
-      default:  // points and multipoints
-        setup.OutputType = GeometryType::Point;
-        setup.OwnFields = {"X_Coord", "Y_Coord"};
-        break;
-    }
+    setup.FollowInputShape(input.ShapeType(), GeometryType::Point, {"X_Coord", "Y_Coord"});
     return std::optional<std::string>();
   };
   hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {

@@ -78,7 +78,7 @@ clsConvertSplit::clsConvertSplit()
     : ConversionCommand(CommandTable::clsConvertSplit, ConversionOptions::kSplitMultipart,
                         &SplitMultipart, 2000) {}
 clsConvertJoin::clsConvertJoin()
-    : ConversionCommand(CommandTable::clsConvertJoin, ConversionOptions::kCombine, nullptr,
+    : ConversionCommand(CommandTable::clsConvertJoin, ConversionOptions::kCombine, &JoinFeatures,
                         std::nullopt) {}
 
 }  // namespace quillon

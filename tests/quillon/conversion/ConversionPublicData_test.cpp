@@ -1,4 +1,4 @@
-// The four point conversions on public polygon data that Debian ships: the world's countries
+// The feature conversions on public polygon data that Debian ships: the world's countries
 // (world.shp, package r-cran-spdata, WGS 1984; multipart countries, islands, Antarctica, rings
 // across the antimeridian) and the counties of North Carolina (nc.shp, package r-cran-sf,
 // NAD 1927). scripts/common.sh (quillon_fetch_public_data, run by test.sh) puts them into
@@ -12,7 +12,10 @@
 // - centroids: GEOS's centroid of the stored polygon within 1e-9 degrees;
 // - spherical centroids: a finite longitude and latitude in the input's own geographic system,
 //   inside the county's extent for the small counties;
-// and every report is a success report that lists no feature.
+// and every report is a success report that lists no feature. The shape conversions keep what
+// they should, measured with GEOS: polygons to polylines and back keep every boundary length and
+// the total area, split keeps every part and the total area, and combine gives the area of GEOS's
+// unary union of the stored shapes (for the counties, the state's outline).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ogr_api.h>
@@ -52,6 +55,16 @@ struct StoredFeature {
 class ConversionPublicData : public ConversionTest,
                              public ::testing::WithParamInterface<PublicSet> {
  protected:
+  // Every test needs the set: without it the test skips and names the package.
+  void SetUp() override {
+    ConversionTest::SetUp();
+    const PublicSet& set = GetParam();
+    if (!Load(set)) {
+      GTEST_SKIP() << set.name << ".shp is absent: it comes from the Debian package " << set.package
+                   << " (./test.sh fetches it)";
+    }
+  }
+
   void TearDown() override {
     for (StoredFeature& feature : stored_) OGR_G_DestroyGeometry(feature.shape);
     ConversionTest::TearDown();
@@ -104,10 +117,6 @@ class ConversionPublicData : public ConversionTest,
 
 TEST_P(ConversionPublicData, FourPointConversions) {
   const PublicSet& set = GetParam();
-  if (!Load(set)) {
-    GTEST_SKIP() << set.name << ".shp is absent: it comes from the Debian package " << set.package
-                 << " (./test.sh fetches it)";
-  }
   ASSERT_FALSE(stored_.empty());
   const std::string carried = std::string(set.carried).substr(0, 10);
 
@@ -191,10 +200,6 @@ TEST_P(ConversionPublicData, FourPointConversions) {
 // (1e-9 relative).
 TEST_P(ConversionPublicData, RingConversionsKeepLengthsAndAreas) {
   const PublicSet& set = GetParam();
-  if (!Load(set)) {
-    GTEST_SKIP() << set.name << ".shp is absent: it comes from the Debian package " << set.package
-                 << " (./test.sh fetches it)";
-  }
   const std::string carried = std::string(set.carried).substr(0, 10);
   double storedLength = 0;
   double storedArea = 0;
@@ -236,10 +241,6 @@ TEST_P(ConversionPublicData, RingConversionsKeepLengthsAndAreas) {
 // area (GEOS's), the total area kept (1e-9 relative).
 TEST_P(ConversionPublicData, SplitKeepsEveryPartAndTheTotalArea) {
   const PublicSet& set = GetParam();
-  if (!Load(set)) {
-    GTEST_SKIP() << set.name << ".shp is absent: it comes from the Debian package " << set.package
-                 << " (./test.sh fetches it)";
-  }
   const std::string carried = std::string(set.carried).substr(0, 10);
   std::vector<std::string> owners;  // the carried value of each stored part, in order
   double storedArea = 0;
@@ -262,6 +263,30 @@ TEST_P(ConversionPublicData, SplitKeepsEveryPartAndTheTotalArea) {
     area += measure.area;
   }
   EXPECT_NEAR(area, storedArea, 1e-9 * storedArea);
+}
+
+// Combine: one feature whose area is that of GEOS's unary union of the stored shapes (for the
+// counties, the state's outline), carrying the first record's value.
+TEST_P(ConversionPublicData, CombineGivesTheOutlineOfEveryShape) {
+  const PublicSet& set = GetParam();
+  const std::string carried = std::string(set.carried).substr(0, 10);
+  std::vector<std::string> wkts;
+  for (const StoredFeature& feature : stored_) {
+    char* text = nullptr;
+    OGR_G_ExportToWkt(feature.shape, &text);
+    wkts.emplace_back(text);
+    CPLFree(text);
+  }
+  const std::string areaField = layer_->FeatureClass()->FindField("Area") >= 0 ? "Area_2" : "Area";
+  const OutputRead combined = Run(JoinFeatures, "combined", set.carried);
+  ASSERT_EQ(combined.features.size(), 1u);
+  EXPECT_EQ(combined.features[0].values.at(carried), stored_.front().carried);
+  Geos geos;
+  const GeosMeasure outline = geos.UnionOf(wkts);
+  const GeosMeasure measure = geos.Measure(combined.features[0].wkt);
+  EXPECT_NEAR(combined.features[0].Number(areaField), outline.area, 1e-9 * outline.area);
+  EXPECT_NEAR(measure.area, outline.area, 1e-9 * outline.area);
+  EXPECT_EQ(measure.parts, outline.parts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, ConversionPublicData,

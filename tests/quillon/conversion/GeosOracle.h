@@ -71,7 +71,8 @@ class Geos {
     return measure;
   }
 
-  // The area and length of GEOS's cascaded union of the shapes (each made valid first).
+  // The area, length and parts of GEOS's cascaded union of the shapes (each made valid first;
+  // lines merged after the union).
   GeosMeasure UnionOf(const std::vector<std::string>& wkts) {
     std::vector<GEOSGeometry*> parts;
     for (const std::string& wkt : wkts) {
@@ -81,6 +82,9 @@ class Geos {
     GEOSGeometry* collection = GEOSGeom_createCollection_r(
         context_, GEOS_GEOMETRYCOLLECTION, parts.data(), static_cast<unsigned>(parts.size()));
     GEOSGeometry* merged = Own(GEOSUnaryUnion_r(context_, Own(collection)));
+    // Lines noded by the union are joined end to end where exactly two meet.
+    if (GEOSGeomTypeId_r(context_, merged) == GEOS_MULTILINESTRING)
+      merged = Own(GEOSLineMerge_r(context_, merged));
     GeosMeasure measure;
     measure.empty = GEOSisEmpty_r(context_, merged) == 1;
     GEOSLength_r(context_, merged, &measure.length);

@@ -160,6 +160,15 @@ TEST_F(ShapeConversions, RingConversionsKeepCircularArcs) {
     EXPECT_NEAR(read.features[0].Number("Area"), std::numbers::pi / 2, 1e-8);
   }
   {
+    SCOPED_TRACE("combine: the union is made of lines");
+    const OutputRead read =
+        Convert(&JoinFeatures, wkbMultiSurface, {"CURVEPOLYGON (CIRCULARSTRING (0 0, 2 0, 0 0))"},
+                Kind::Geodatabase);
+    ASSERT_EQ(read.features.size(), 1u) << report_;
+    EXPECT_THAT(read.features[0].wkt, Not(HasSubstr("CIRCULARSTRING")));
+    EXPECT_NEAR(read.features[0].Number("Area"), std::numbers::pi, 1e-2);
+  }
+  {
     SCOPED_TRACE("split");
     const OutputRead read = Convert(&SplitMultipart, wkbMultiSurface,
                                     {"MULTISURFACE (CURVEPOLYGON (CIRCULARSTRING (0 0, 2 0, 0 0)), "
@@ -290,6 +299,136 @@ TEST_F(ShapeConversions, SplitGivesOneFeaturePerPart) {
   }
 }
 
+// ---- Combine ----------------------------------------------------------------------------
+
+// Every non-empty shape goes into one feature: Uniq_ID 1, the first record's values (even when
+// its shape is empty) and the measure of the union, which GEOS's unary union of the stored
+// shapes confirms.
+TEST_F(ShapeConversions, CombineDissolvesEveryShapeIntoOneFeature) {
+  struct Case {
+    const char* name;
+    OGRwkbGeometryType type;
+    std::vector<std::string> wkts;
+    const char* measureField;
+    double measure;
+    int parts;
+    bool firstListed = false;  // the first record's shape is empty
+  };
+  const Case cases[] = {
+      {"overlapping squares", wkbPolygon, {SquareWkt(0, 0, 2), SquareWkt(1, 1, 2)}, "Area", 7, 1},
+      {"separate squares", wkbPolygon, {SquareWkt(0, 0, 1), SquareWkt(5, 5, 1)}, "Area", 2, 2},
+      {"adjoining squares: the shared edge dissolves",
+       wkbPolygon,
+       {SquareWkt(0, 0, 1), SquareWkt(1, 0, 1)},
+       "Area",
+       2,
+       1},
+      {"a first record without a shape",
+       wkbPolygon,
+       {"", SquareWkt(0, 0, 1), SquareWkt(0, 0, 1)},
+       "Area",
+       1,
+       1,
+       true},
+      {"collinear overlapping lines",
+       wkbLineString,
+       {"LINESTRING (0 0, 2 0)", "LINESTRING (1 0, 3 0)"},
+       "Length",
+       3,
+       1},
+      {"points with a repeat",
+       wkbPoint,
+       {"POINT (0 0)", "POINT (1 1)", "POINT (0 0)"},
+       "Count",
+       2,
+       2},
+      {"multipoints combine as points",
+       wkbMultiPoint,
+       {"MULTIPOINT ((0 0), (1 1))", "MULTIPOINT ((1 1), (2 2))"},
+       "Count",
+       3,
+       3},
+  };
+  for (const Kind kind : kKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.name);
+      const OutputRead read = Convert(&JoinFeatures, c.type, c.wkts, kind);
+      ASSERT_EQ(read.features.size(), 1u) << report_;
+      const OutputFeature& combined = read.features[0];
+      EXPECT_EQ(combined.values.at("Uniq_ID"), "1");
+      EXPECT_EQ(combined.values.at("NAME"), "f0");
+      EXPECT_NEAR(combined.Number(c.measureField), c.measure, 1e-9);
+      const GeosMeasure measure = geos_.Measure(combined.wkt);
+      const GeosMeasure oracle = geos_.UnionOf(c.wkts);
+      EXPECT_EQ(measure.parts, c.parts) << combined.wkt;
+      EXPECT_EQ(oracle.parts, c.parts);
+      EXPECT_NEAR(measure.area, oracle.area, 1e-9);
+      EXPECT_NEAR(measure.length, oracle.length, 1e-9);
+      if (c.type == wkbPoint || c.type == wkbMultiPoint) {
+        EXPECT_THAT(combined.wkt, HasSubstr("MULTIPOINT ("));
+      }
+      EXPECT_THAT(report_, HasSubstr("Joined All Records (n = " + std::to_string(c.wkts.size())));
+      EXPECT_THAT(report_, HasSubstr("Contains 1 feature\\par"));
+      // A shapefile's first OID is 0, a geodatabase's 1.
+      const std::string first = kind == Kind::Shapefile ? "0" : "1";
+      if (c.firstListed) {
+        EXPECT_THAT(report_, HasSubstr("  ** OID Value = " + first + "\\par\r\n\r\n"));
+      } else {
+        EXPECT_THAT(report_, Not(HasSubstr("OID Value")));
+      }
+    }
+  }
+}
+
+// With nothing to combine one feature is still written, with an empty shape and measure 0: the
+// first record's values when every shape is empty, null values for an empty selection.
+TEST_F(ShapeConversions, CombineWithNothingToCombineWritesOneEmptyFeature) {
+  for (const Kind kind : kKinds) {
+    {
+      SCOPED_TRACE(std::string(KindName(kind)) + ": every shape empty");
+      const OutputRead read = Convert(&JoinFeatures, wkbPolygon, {"", ""}, kind);
+      ASSERT_EQ(read.features.size(), 1u) << report_;
+      EXPECT_EQ(read.features[0].wkt, "");
+      EXPECT_EQ(read.features[0].Number("Area"), 0);
+      EXPECT_EQ(read.features[0].values.at("NAME"), "f0");
+      const int first = kind == Kind::Shapefile ? 0 : 1;  // a geodatabase's OIDs start at 1
+      EXPECT_THAT(report_,
+                  HasSubstr("  ** OID Value = " + std::to_string(first) +
+                            "\\par\r\n  ** OID Value = " + std::to_string(first + 1) + "\\par"));
+      EXPECT_THAT(report_, HasSubstr("Contains 1 feature\\par"));
+    }
+    {
+      SCOPED_TRACE(std::string(KindName(kind)) + ": an empty selection");
+      const OutputRead read =
+          Convert(&JoinFeatures, wkbLineString, {"LINESTRING (0 0, 1 1)"}, kind, true, {});
+      ASSERT_EQ(read.features.size(), 1u) << report_;
+      EXPECT_EQ(read.features[0].wkt, "");
+      EXPECT_EQ(read.features[0].Number("Length"), 0);
+      EXPECT_EQ(read.features[0].values.count("NAME"), 0u);  // null
+      EXPECT_THAT(report_, HasSubstr("Joined Selected Records (n = 0)"));
+      EXPECT_THAT(report_, HasSubstr("Contains 1 feature\\par"));
+    }
+  }
+}
+
+// Combine never opens the progress dialog, even when asked; its one feature is written after
+// the last record.
+TEST_F(ShapeConversions, CombineShowsNoProgressDialog) {
+  auto layer = MakeLayer({.path = "dialog/shapes.shp",
+                          .layer = "shapes",
+                          .type = wkbPolygon,
+                          .srs = "EPSG:32633",
+                          .features = Shapes({SquareWkt(0, 0, 1), SquareWkt(2, 0, 1)})});
+  ConversionRequest request = Request(layer, In("Joined"));
+  request.ShowProgress = true;
+  const ConversionResult result = JoinFeatures(request, application_, Sinks());
+  EXPECT_FALSE(sink_.showDialog);
+  EXPECT_EQ(sink_.recordCount, 2);
+  EXPECT_EQ(sink_.texts.StatusHead, "Joining Features from shapes");
+  EXPECT_THAT(result.Report, HasSubstr("Join Features Successful:"));
+  EXPECT_EQ(ReadOutput(In("Joined.shp"), "Joined").features.size(), 1u);
+}
+
 // ---- Shapes without a result, for every conversion --------------------------------------------
 
 // An empty shape and one with a NaN coordinate are listed and skipped; numbering runs on without
@@ -333,6 +472,15 @@ TEST_F(ShapeConversions, ShapesWithoutAResultAreListedAndTheRunGoesOn) {
        polygons,
        polygonsListed,
        {"f0", "f3"},
+       "Empty Features Found:"},
+      // The polygon without area is combined (it adds nothing): only the empty and the NaN
+      // shapes are listed.
+      {"combine",
+       &JoinFeatures,
+       wkbPolygon,
+       polygons,
+       "  ** OID Value = 1\\par\r\n  ** OID Value = 4\\par\r\n",
+       {"f0"},
        "Empty Features Found:"},
   };
   for (const Case& c : cases) {

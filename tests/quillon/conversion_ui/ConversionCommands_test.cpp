@@ -57,14 +57,6 @@ class Probe : public Command, public RequestLog {
   }
 };
 
-// The combine command's parameters with an engine present (its own comes with a later version).
-class CombineWithEngine : public ConversionCommand {
- public:
-  CombineWithEngine()
-      : ConversionCommand(CommandTable::clsConvertJoin, ConversionOptions::kCombine,
-                          &ConvertToVertices, std::nullopt) {}
-};
-
 class ConversionCommandsTest : public test::ConversionHostTest {
  protected:
   // Clicks the command; the dialog is answered by `answer` (OK by default) and, when the dialog
@@ -93,7 +85,10 @@ class ConversionCommandsTest : public test::ConversionHostTest {
 };
 
 TEST_F(ConversionCommandsTest, ProgressDialogIsAskedForAboveTheThreshold) {
-  auto layer = AddSquares("parcels", 2001);
+  auto parcels = AddSquares("parcels", 2001);
+  test::OgrFixture lines{.path = folder_ / "shapes", .type = wkbLineString};
+  for (int i = 0; i < 501; ++i) lines.features.push_back({"LINESTRING (0 0, 1 1)"});
+  auto roads = AddLayer("roads", lines);
   const auto firstOids = [](int n) {
     std::vector<std::int32_t> oids(static_cast<std::size_t>(n));
     std::iota(oids.begin(), oids.end(), 0);
@@ -103,16 +98,22 @@ TEST_F(ConversionCommandsTest, ProgressDialogIsAskedForAboveTheThreshold) {
     const char* command;
     std::function<std::unique_ptr<QuillonCommand>()> make;
     int threshold;
+    bool lines = false;  // the dialog proposes the line layer
   } cases[] = {
       {"label points", [] { return std::make_unique<Probe<clsConvertLabelpoint>>(); }, 2000},
       {"centroids", [] { return std::make_unique<Probe<clsConvertCentroid>>(); }, 2000},
       {"spherical centroids", [] { return std::make_unique<Probe<clsConvertSphCentroid>>(); }, 20},
       {"vertices", [] { return std::make_unique<Probe<clsShapesToVertices>>(); }, 500},
+      {"polygons to polylines", [] { return std::make_unique<Probe<clsConvertToPolyline>>(); },
+       500},
+      {"polylines to polygons", [] { return std::make_unique<Probe<clsConvertToPolygon>>(); }, 500,
+       true},
+      {"split", [] { return std::make_unique<Probe<clsConvertSplit>>(); }, 2000},
   };
   for (const auto& c : cases) {
     for (int count : {c.threshold, c.threshold + 1}) {
       SCOPED_TRACE(std::string(c.command) + " " + std::to_string(count));
-      layer->SetSelectedOIDs(firstOids(count));
+      (c.lines ? roads : parcels)->SetSelectedOIDs(firstOids(count));
       auto command = c.make();
       Click(*command);
       const auto& requests = dynamic_cast<RequestLog&>(*command).requests;
@@ -126,7 +127,7 @@ TEST_F(ConversionCommandsTest, ProgressDialogIsAskedForAboveTheThreshold) {
 
 TEST_F(ConversionCommandsTest, CombineAsksForTheProgressDialogEvenForOneRecord) {
   AddSquares("parcels", 1);
-  Probe<CombineWithEngine> command;
+  Probe<clsConvertJoin> command;
   Click(command);
   ASSERT_EQ(command.requests.size(), 1u);
   EXPECT_TRUE(command.requests[0].ShowProgress);
@@ -196,44 +197,46 @@ TEST_F(ConversionCommandsTest, CancelOrTheCloseBoxRunsNothing) {
   EXPECT_TRUE(messages_->Messages().empty());
 }
 
-TEST_F(ConversionCommandsTest, ConversionsOfALaterVersionOpenTheirDialogAndSaySo) {
-  RestartWithCommandBars();
+// The four shape conversions open the layer dialog with their option's caption and default
+// output, and hand the confirmed choices to their engine.
+TEST_F(ConversionCommandsTest, ShapeConversionsOpenTheirOwnDialog) {
   AddSquares("parcels", 2);
   AddLayer(
       "roads",
       {.path = folder_ / "shapes", .type = wkbLineString, .features = {{"LINESTRING (0 0,1 1)"}}});
   const struct {
-    const char* progId;
+    const char* command;
+    std::function<std::unique_ptr<QuillonCommand>()> make;
     const char* caption;
     const char* output;
-    const char* message;
+    const char* layer;
   } cases[] = {
-      {"Quillon.clsConvertJoin", " Combine Features:", "Combined_Shapes.shp",
-       "Combine Features is not yet available in this version of Quillon Tools."},
+      {"polylines to polygons", [] { return std::make_unique<Probe<clsConvertToPolygon>>(); },
+       " Polylines to Polygons:", "Polygons.shp", "roads"},
+      {"polygons to polylines", [] { return std::make_unique<Probe<clsConvertToPolyline>>(); },
+       " Polygons to Polylines:", "Polylines.shp", "parcels"},
+      {"split", [] { return std::make_unique<Probe<clsConvertSplit>>(); },
+       " Split Multipart Features:", "Split_Shapes.shp", "parcels"},
+      {"combine", [] { return std::make_unique<Probe<clsConvertJoin>>(); },
+       " Combine Features:", "Combined_Shapes.shp", "parcels"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.progId);
-    application_->Document()->SetChanged(false);
-    const auto fields = std::make_shared<SelectedFields>();
-    const std::size_t before = messages_->Messages().size();
+    SCOPED_TRACE(c.command);
     std::string caption, output;
-    ModalScript script({ModalScript::For<frmLayerFields>([&](frmLayerFields& dialog) {
+    auto command = c.make();
+    Click(*command, [&](frmLayerFields& dialog) {
       caption = dialog.windowTitle().toStdString();
       output = Named<QLineEdit>(dialog, "txtOutput").text().toStdString();
       Named<QPushButton>(dialog, "cmdOK").click();
-    })});
-    auto item = application_->FindCommandItem(c.progId);
-    ASSERT_NE(item, nullptr);
-    item->Execute();
-    EXPECT_EQ(script.StepsLeft(), 0u);
+    });
     EXPECT_EQ(caption, c.caption);
     EXPECT_EQ(output, folder_ / "maps/" + c.output);
-    ASSERT_EQ(messages_->Messages().size(), before + 1);
-    EXPECT_EQ(messages_->Messages().back().text, c.message);
-    EXPECT_FALSE(application_->Document()->IsChanged());
-    EXPECT_NE(extension_->SelectedFields(), nullptr);  // what the dialog wrote stays
+    const auto& requests = dynamic_cast<RequestLog&>(*command).requests;
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Layer->Name(), c.layer);
+    EXPECT_EQ(report_, kProbeReport);
   }
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(messages_->Messages().empty());
 }
 
 // ---- End to end
@@ -473,6 +476,51 @@ TEST_F(ConversionCommandsEndToEnd, ShapeEnginesWriteWhatTheLayerHolds) {
        {100, 0},
        {"roads0", "roads1"},
        1},
+      // Overlapping squares dissolve: 4 + 4 - 1.
+      {"Quillon.clsConvertJoin",
+       "overlaps",
+       false,
+       2,
+       folder_ / "maps/merged",
+       folder_ / "maps/merged.shp",
+       "merged",
+       "Area",
+       {7},
+       {"overlaps0"},
+       1},
+      {"Quillon.clsConvertJoin",
+       "adjoining",
+       false,
+       2,
+       gdb + "/Results/block",
+       gdb,
+       "block",
+       "Area",
+       {2},
+       {"adjoining0"},
+       1},
+      {"Quillon.clsConvertJoin",
+       "lines",
+       false,
+       2,
+       folder_ / "maps/line",
+       folder_ / "maps/line.shp",
+       "line",
+       "Length",
+       {3},
+       {"lines0"},
+       1},
+      {"Quillon.clsConvertJoin",
+       "sites",
+       false,
+       3,
+       gdb + "/Results/sites",
+       gdb,
+       "sites",
+       "Count",
+       {2},
+       {"sites0"},
+       2},
       // Ten selected features of 25 unit squares in all.
       {"Quillon.clsConvertSplit", "lots", true, 10, gdb + "/Results/parts", gdb, "parts", "Area",
        std::vector<double>(25, 1.0), split, 25},
