@@ -57,12 +57,13 @@ class ShapeConversions : public ConversionTest {
     if (!shapefile && !std::filesystem::exists(In("out.gdb")))
       WriteOgrFixture({.driver = "OpenFileGDB", .path = In("out.gdb")});
     request.DoAllRecords = !selection;
-    report_ = engine(request, application_, Sinks()).Report;
+    report_ = engine(request, application_, Sinks(stopAt_)).Report;
     return ReadOutput(shapefile ? In(out + ".shp") : In("out.gdb"), out);
   }
 
   std::string report_;
   int runs_ = 0;
+  std::int32_t stopAt_ = 0;  // the record whose timed update presses Stop (0: never)
   Geos geos_;
 };
 
@@ -427,6 +428,57 @@ TEST_F(ShapeConversions, CombineShowsNoProgressDialog) {
   EXPECT_EQ(sink_.texts.StatusHead, "Joining Features from shapes");
   EXPECT_THAT(result.Report, HasSubstr("Join Features Successful:"));
   EXPECT_EQ(ReadOutput(In("Joined.shp"), "Joined").features.size(), 1u);
+}
+
+// ---- Stop -----------------------------------------------------------------------------------
+
+// Stop at the third record keeps exactly what the first two gave, numbered without gaps; the
+// progress texts are the conversion's own.
+TEST_F(ShapeConversions, StopKeepsWhatTheRecordsBeforeItGave) {
+  const std::string twoSquares =
+      "MULTIPOLYGON (((0 0, 0 1, 1 1, 1 0, 0 0)), ((5 5, 5 6, 6 6, 6 5, 5 5)))";
+  const std::string twoPaths = "MULTILINESTRING ((0 0, 0 1, 1 1), (5 5, 5 6, 6 6))";
+  struct Case {
+    const char* name;
+    Engine engine;
+    OGRwkbGeometryType type;
+    std::string wkt;
+    const char* activity;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"polygons to polylines",
+       &PolygonsToPolylines,
+       wkbMultiPolygon,
+       twoSquares,
+       "Converting Polygons to Polylines...",
+       {"f0", "f1"}},
+      {"polylines to polygons",
+       &PolylinesToPolygons,
+       wkbMultiLineString,
+       twoPaths,
+       "Converting Polylines to Polygons...",
+       {"f0", "f1"}},
+      {"split",
+       &SplitMultipart,
+       wkbMultiPolygon,
+       twoSquares,
+       "Splitting Multipart Features...",
+       {"f0", "f0", "f1", "f1"}},
+  };
+  stopAt_ = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OutputRead read = Convert(c.engine, c.type, {c.wkt, c.wkt, c.wkt, c.wkt});
+    EXPECT_THAT(report_, HasSubstr("Exited Function Prematurely at Record 3"));
+    EXPECT_EQ(sink_.texts.LogTitle, c.activity);
+    EXPECT_EQ(sink_.texts.RecordHeader, c.activity);
+    ASSERT_EQ(read.features.size(), c.names.size());
+    for (std::size_t k = 0; k < c.names.size(); ++k) {
+      EXPECT_EQ(read.features[k].values.at("Uniq_ID"), std::to_string(k + 1));
+      EXPECT_EQ(read.features[k].values.at("NAME"), c.names[k]);
+    }
+  }
 }
 
 // ---- Shapes without a result, for every conversion --------------------------------------------
