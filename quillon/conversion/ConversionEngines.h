@@ -32,8 +32,8 @@ struct ConversionRequest {
   std::shared_ptr<platform::FeatureLayer> Layer;  // the input layer
   std::vector<platform::Field> Fields;            // attribute fields to carry, in the user's order
   bool DoAllRecords = true;                       // False: the layer's selection
-  std::string OutputPath;     // full path of the new output: location, "/", output name
-  std::string DirectoryType;  // "Shapefile", "File Geodatabase", "Personal Geodatabase" or ""
+  std::string OutputPath;          // full path of the new output: location, "/", output name
+  std::string DirectoryType;       // "Shapefile", "File Geodatabase", "Personal Geodatabase" or ""
   bool IsFeatureDataset = false;   // the output goes into a feature dataset ...
   std::string FeatureDatasetName;  // ... of this name, inside the geodatabase
   bool ShowProgress = false;       // show the progress dialog and allow stopping
@@ -54,7 +54,7 @@ struct ConversionOutput {
 };
 
 struct ConversionResult {
-  std::string Report;                     // RTF
+  std::string Report;                      // RTF
   std::optional<ConversionOutput> Output;  // empty when no class was created
 };
 
@@ -75,5 +75,25 @@ ConversionResult ConvertToCentroids(const ConversionRequest& request,
 ConversionResult ConvertToSphericalCentroid(
     const ConversionRequest& request, const std::shared_ptr<platform::Application>& application,
     const ProgressSinkFactory& progress);
+// One polyline per non-empty polygon: its rings as closed paths, each exterior ring followed by
+// its holes; Length is the whole boundary's planar length.
+ConversionResult PolygonsToPolylines(const ConversionRequest& request,
+                                     const std::shared_ptr<platform::Application>& application,
+                                     const ProgressSinkFactory& progress);
+// One polygon per non-empty polyline: each path closed into a ring, the rings cleaned up into a
+// valid polygon; Area is its planar area.
+ConversionResult PolylinesToPolygons(const ConversionRequest& request,
+                                     const std::shared_ptr<platform::Application>& application,
+                                     const ProgressSinkFactory& progress);
+// One feature per part of every non-empty feature: points of a multipoint (or a point layer's
+// points), paths of a polyline, connected components of a polygon, each with its own measure.
+ConversionResult SplitMultipart(const ConversionRequest& request,
+                                const std::shared_ptr<platform::Application>& application,
+                                const ProgressSinkFactory& progress);
+// One feature combining every non-empty shape: the points into one multipoint without
+// repeats, the polylines or polygons into their union; Uniq_ID 1, the first record's values.
+ConversionResult JoinFeatures(const ConversionRequest& request,
+                              const std::shared_ptr<platform::Application>& application,
+                              const ProgressSinkFactory& progress);
 
 }  // namespace quillon

@@ -116,31 +116,35 @@ void OutputWriter::Insert(const platform::GeometryPtr& shape, const double* valu
   for (std::size_t k = 0; k < count; ++k)
     buffer_->SetValue(ownIndices_[k], platform::Variant{values[k]});
   if (!carried_.empty()) {
-    if (!valuesRead_) {
-      // Read once per record, when its first output feature is written.
-      values_.clear();
-      for (const Carried& field : carried_) {
-        platform::Variant value = record_->Value(field.input);
-        if (auto* text = std::get_if<std::string>(&value); text != nullptr && field.textLimit > 0) {
-          const std::size_t limit = static_cast<std::size_t>(field.textLimit);
-          const std::size_t length = field.bytes ? text->size() : platform::CodePointCount(*text);
-          if (length > limit) {
-            text->resize(field.bytes ? ByteCut(*text, limit)
-                                     : platform::CodePointOffset(*text, limit));
-            shortened_ += "  ** OID Value = " + std::to_string(record_->OID()) + ":  " +
-                          rt::EscapeRtf(field.outputName) + "\\par" + kCrLf;
-          }
-        }
-        values_.push_back(std::move(value));
-      }
-      valuesRead_ = true;
-    }
+    if (!valuesRead_) ReadValues();  // once per record, when its first feature is written
     for (std::size_t k = 0; k < carried_.size(); ++k)
       buffer_->SetValue(carried_[k].output, values_[k]);
   }
   insert_->InsertFeature(*buffer_);
   ++written_;
   ++pending_;
+}
+
+void OutputWriter::ReadValues() {
+  values_.clear();
+  for (const Carried& field : carried_) {
+    if (record_ == nullptr) {
+      values_.emplace_back();
+      continue;
+    }
+    platform::Variant value = record_->Value(field.input);
+    if (auto* text = std::get_if<std::string>(&value); text != nullptr && field.textLimit > 0) {
+      const std::size_t limit = static_cast<std::size_t>(field.textLimit);
+      const std::size_t length = field.bytes ? text->size() : platform::CodePointCount(*text);
+      if (length > limit) {
+        text->resize(field.bytes ? ByteCut(*text, limit) : platform::CodePointOffset(*text, limit));
+        shortened_ += "  ** OID Value = " + std::to_string(record_->OID()) + ":  " +
+                      rt::EscapeRtf(field.outputName) + "\\par" + kCrLf;
+      }
+    }
+    values_.push_back(std::move(value));
+  }
+  valuesRead_ = true;
 }
 
 void OutputWriter::Write(const platform::GeometryPtr& shape,
@@ -242,16 +246,17 @@ ConversionResult ConversionRun::Body() {
     selection = platform::RequireObject(layer->SelectionSet(), "the layer's selection set");
     count = selection->Count();
   }
-  const std::unique_ptr<ProgressSink> job =
-      progress_(ProgressTexts{profile_.StatusText + layer->Name(), profile_.ActivityText,
-                              profile_.ActivityText},
-                count, request_.ShowProgress, ProgressDialogKind::Percent);
+  const std::unique_ptr<ProgressSink> job = progress_(
+      ProgressTexts{profile_.StatusText + layer->Name(), profile_.ActivityText,
+                    profile_.ActivityText},
+      count, request_.ShowProgress && profile_.ProgressDialog, ProgressDialogKind::Percent);
   platform::RequireObject(job, "the progress sink");
   app->StatusBar().SetProgressPosition(1);
   const ProgressTimePoint beginTime = app->Services().Now();
 
   // The engine's own check.
-  ConversionSetup setup{input->SpatialReference(), input->Extent()};
+  ConversionSetup setup{input->SpatialReference(), input->Extent(), profile_.OutputType,
+                        profile_.OwnFields};
   if (hooks_.Prepare) {
     if (std::optional<std::string> refusal = hooks_.Prepare(*input, setup))
       return ConversionResult{std::move(*refusal), std::nullopt};
@@ -265,7 +270,7 @@ ConversionResult ConversionRun::Body() {
   uniqueId.SetLength(8);
   uniqueId.SetPrecision(0);
   fields.push_back(uniqueId);
-  for (const std::string& base : profile_.OwnFields) {
+  for (const std::string& base : setup.OwnFields) {
     platform::Field field(UniqueAgainst(*input, base), platform::FieldType::Double);
     field.SetPrecision(16);
     field.SetScale(8);
@@ -305,7 +310,7 @@ ConversionResult ConversionRun::Body() {
         platform::EqualsIgnoreCase(folder.substr(folder.size() - datasetPart.size()), datasetPart))
       folder.resize(folder.size() - datasetPart.size() + 1);
   }
-  platform::GeometryType outputType = profile_.OutputType;
+  platform::GeometryType outputType = setup.OutputType;
   const MyGeneralOperations::ProtectedInputs protectedInputs{input};
   output_ = MyGeneralOperations::CreateGeneralFeatureClass(
       app->Services(), protectedInputs, outputType, setup.SpatialReference, folder, name,
@@ -359,7 +364,10 @@ ConversionResult ConversionRun::Body() {
     }
     job->StepProgressBar();
     writer_.record_ = feature.get();
-    writer_.valuesRead_ = false;
+    if (!profile_.CarryFirstRecord)
+      writer_.valuesRead_ = false;
+    else if (record_ == 1)
+      writer_.ReadValues();
     const platform::GeometryPtr shape = feature->Shape();
     const bool defined = shape && !shape->IsEmpty() && !HasNonFiniteCoordinates(*shape) &&
                          hooks_.Convert(shape, writer_);
@@ -381,6 +389,7 @@ ConversionResult ConversionRun::Body() {
   }
 
   // Completion.
+  if (hooks_.Finish) hooks_.Finish(writer_);
   const std::int32_t written = CommitAndCount();
   document->FocusMap()->AddLayer(std::make_shared<platform::FeatureLayer>(output_, created_->Name));
   document->UpdateContents();

@@ -44,6 +44,11 @@
 //      error is reported as a top procedure (the error dialog); no layer;
 //    - refusal by the engine's check: its report, nothing created.
 //
+// An engine whose output follows the input's shape type chooses it in its check
+// (ConversionSetup). An engine that builds one result over all records writes it in
+// ConversionHooks::Finish, after the last record and before completion; its profile may keep the
+// progress dialog closed (no Stop) and carry the first record's values.
+//
 // Every text from data or users put into a report (layer, field and coordinate-system names,
 // paths, error descriptions) is RTF-escaped.
 #pragma once
@@ -84,6 +89,12 @@ struct ConversionProfile {
   std::vector<std::string> OwnFields = {"X_Coord", "Y_Coord"};
   // The input shape types the engine converts; any other is a failure before anything is made.
   std::vector<platform::GeometryType> AcceptedInput;
+  // False: the run never opens the progress dialog (and so cannot be stopped), whatever the
+  // request asks; progress shows in the status bar only.
+  bool ProgressDialog = true;
+  // True: the carried values are read once, from the first record the source delivers (empty
+  // shape or not), and written into every output feature; without a record they are null.
+  bool CarryFirstRecord = false;
 };
 
 // Where the output goes and what its report calls its coordinate system; the input class's
@@ -91,6 +102,26 @@ struct ConversionProfile {
 struct ConversionSetup {
   platform::SpatialReferencePtr SpatialReference;
   platform::Envelope Extent;
+  // The output's shape type and own double fields: the profile's unless the engine's check
+  // chooses them by the input (an engine whose output follows the input's shape type).
+  platform::GeometryType OutputType = platform::GeometryType::Point;
+  std::vector<std::string> OwnFields;
+
+  // An output that follows the input's shape type: a polyline with Length for polylines, a
+  // polygon with Area for polygons, and for points and multipoints the given type and fields.
+  void FollowInputShape(platform::GeometryType input, platform::GeometryType pointOutput,
+                        std::vector<std::string> pointFields) {
+    if (input == platform::GeometryType::Polyline) {
+      OutputType = input;
+      OwnFields = {"Length"};
+    } else if (input == platform::GeometryType::Polygon) {
+      OutputType = input;
+      OwnFields = {"Area"};
+    } else {
+      OutputType = pointOutput;
+      OwnFields = std::move(pointFields);
+    }
+  }
 };
 
 // Writes the output features of the record in hand.
@@ -112,6 +143,8 @@ class OutputWriter {
   friend class ConversionRun;
   OutputWriter() = default;
   void Insert(const platform::GeometryPtr& shape, const double* values, std::size_t count);
+  // Reads the carried values of the record in hand (null values without a record).
+  void ReadValues();
 
   platform::FeaturePtr buffer_;
   platform::CursorPtr insert_;
@@ -146,6 +179,9 @@ struct ConversionHooks {
   // The shape is the record's own (it is never stored back; the callback may change it).
   // Returns false when the shape has no result: the record is then listed with the empty ones.
   std::function<bool(const platform::GeometryPtr& shape, OutputWriter& out)> Convert;
+  // Optional: writes what the run built over all records, after the last one and before the
+  // run completes (never after a Stop). Uniq_ID and carried values as for Convert.
+  std::function<void(OutputWriter& out)> Finish;
 };
 
 // Runs the conversion (see the head of this file); never raises.

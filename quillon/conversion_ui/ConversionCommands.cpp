@@ -70,15 +70,15 @@ clsShapesToVertices::clsShapesToVertices()
                         &ConvertToVertices, 500) {}
 clsConvertToPolygon::clsConvertToPolygon()
     : ConversionCommand(CommandTable::clsConvertToPolygon, ConversionOptions::kPolylinesToPolygons,
-                        nullptr, 500) {}
+                        &PolylinesToPolygons, 500) {}
 clsConvertToPolyline::clsConvertToPolyline()
     : ConversionCommand(CommandTable::clsConvertToPolyline, ConversionOptions::kPolygonsToPolylines,
-                        nullptr, 500) {}
+                        &PolygonsToPolylines, 500) {}
 clsConvertSplit::clsConvertSplit()
-    : ConversionCommand(CommandTable::clsConvertSplit, ConversionOptions::kSplitMultipart, nullptr,
-                        2000) {}
+    : ConversionCommand(CommandTable::clsConvertSplit, ConversionOptions::kSplitMultipart,
+                        &SplitMultipart, 2000) {}
 clsConvertJoin::clsConvertJoin()
-    : ConversionCommand(CommandTable::clsConvertJoin, ConversionOptions::kCombine, nullptr,
+    : ConversionCommand(CommandTable::clsConvertJoin, ConversionOptions::kCombine, &JoinFeatures,
                         std::nullopt) {}
 
 }  // namespace quillon

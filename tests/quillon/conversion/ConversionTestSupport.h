@@ -3,6 +3,7 @@
 // an output class, and the report split into its lines.
 #pragma once
 
+#include <cpl_conv.h>
 #include <gdal.h>
 #include <ogr_api.h>
 
@@ -26,10 +27,11 @@
 
 namespace quillon::test {
 
-// One output feature as plain OGR reads it: its point (nullopt without a shape) and its fields
-// as text (dates as YYYY/MM/DD), by name.
+// One output feature as plain OGR reads it: its point (nullopt without a shape), its shape as
+// ISO WKT ("" without a shape) and its fields as text (dates as YYYY/MM/DD), by name.
 struct OutputFeature {
   std::optional<std::array<double, 2>> point;
+  std::string wkt;
   std::map<std::string, std::string> values;
   double Number(const std::string& field) const { return std::stod(values.at(field)); }
 };
@@ -65,8 +67,13 @@ inline OutputRead ReadOutput(const std::string& path, const std::string& layerNa
   while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
     OutputFeature out;
     OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
-    if (geometry != nullptr && !OGR_G_IsEmpty(geometry))
+    if (geometry != nullptr && !OGR_G_IsEmpty(geometry) &&
+        wkbFlatten(OGR_G_GetGeometryType(geometry)) == wkbPoint)
       out.point = std::array<double, 2>{OGR_G_GetX(geometry, 0), OGR_G_GetY(geometry, 0)};
+    if (char* text = nullptr; geometry != nullptr && OGR_G_ExportToIsoWkt(geometry, &text) == 0) {
+      out.wkt = text;
+      CPLFree(text);
+    }
     for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
       if (!OGR_F_IsFieldSetAndNotNull(feature, i)) continue;
       const OGRFieldType type = OGR_Fld_GetType(OGR_FD_GetFieldDefn(defn, i));

@@ -19,6 +19,7 @@
 #include <numeric>
 
 #include "ConversionUiTestSupport.h"
+#include "quillon/conversion/GeosOracle.h"
 #include "quillon/conversion_ui/frmLayerFields.h"
 #include "quillon/dialogs/frmReport_modal.h"
 #include "quillon/extension/CommandBars.h"
@@ -56,14 +57,6 @@ class Probe : public Command, public RequestLog {
   }
 };
 
-// The combine command's parameters with an engine present (its own comes with a later version).
-class CombineWithEngine : public ConversionCommand {
- public:
-  CombineWithEngine()
-      : ConversionCommand(CommandTable::clsConvertJoin, ConversionOptions::kCombine,
-                          &ConvertToVertices, std::nullopt) {}
-};
-
 class ConversionCommandsTest : public test::ConversionHostTest {
  protected:
   // Clicks the command; the dialog is answered by `answer` (OK by default) and, when the dialog
@@ -92,7 +85,10 @@ class ConversionCommandsTest : public test::ConversionHostTest {
 };
 
 TEST_F(ConversionCommandsTest, ProgressDialogIsAskedForAboveTheThreshold) {
-  auto layer = AddSquares("parcels", 2001);
+  auto parcels = AddSquares("parcels", 2001);
+  test::OgrFixture lines{.path = folder_ / "shapes", .type = wkbLineString};
+  for (int i = 0; i < 501; ++i) lines.features.push_back({"LINESTRING (0 0, 1 1)"});
+  auto roads = AddLayer("roads", lines);
   const auto firstOids = [](int n) {
     std::vector<std::int32_t> oids(static_cast<std::size_t>(n));
     std::iota(oids.begin(), oids.end(), 0);
@@ -102,16 +98,22 @@ TEST_F(ConversionCommandsTest, ProgressDialogIsAskedForAboveTheThreshold) {
     const char* command;
     std::function<std::unique_ptr<QuillonCommand>()> make;
     int threshold;
+    bool lines = false;  // the dialog proposes the line layer
   } cases[] = {
       {"label points", [] { return std::make_unique<Probe<clsConvertLabelpoint>>(); }, 2000},
       {"centroids", [] { return std::make_unique<Probe<clsConvertCentroid>>(); }, 2000},
       {"spherical centroids", [] { return std::make_unique<Probe<clsConvertSphCentroid>>(); }, 20},
       {"vertices", [] { return std::make_unique<Probe<clsShapesToVertices>>(); }, 500},
+      {"polygons to polylines", [] { return std::make_unique<Probe<clsConvertToPolyline>>(); },
+       500},
+      {"polylines to polygons", [] { return std::make_unique<Probe<clsConvertToPolygon>>(); }, 500,
+       true},
+      {"split", [] { return std::make_unique<Probe<clsConvertSplit>>(); }, 2000},
   };
   for (const auto& c : cases) {
     for (int count : {c.threshold, c.threshold + 1}) {
       SCOPED_TRACE(std::string(c.command) + " " + std::to_string(count));
-      layer->SetSelectedOIDs(firstOids(count));
+      (c.lines ? roads : parcels)->SetSelectedOIDs(firstOids(count));
       auto command = c.make();
       Click(*command);
       const auto& requests = dynamic_cast<RequestLog&>(*command).requests;
@@ -125,7 +127,7 @@ TEST_F(ConversionCommandsTest, ProgressDialogIsAskedForAboveTheThreshold) {
 
 TEST_F(ConversionCommandsTest, CombineAsksForTheProgressDialogEvenForOneRecord) {
   AddSquares("parcels", 1);
-  Probe<CombineWithEngine> command;
+  Probe<clsConvertJoin> command;
   Click(command);
   ASSERT_EQ(command.requests.size(), 1u);
   EXPECT_TRUE(command.requests[0].ShowProgress);
@@ -195,50 +197,46 @@ TEST_F(ConversionCommandsTest, CancelOrTheCloseBoxRunsNothing) {
   EXPECT_TRUE(messages_->Messages().empty());
 }
 
-TEST_F(ConversionCommandsTest, ConversionsOfALaterVersionOpenTheirDialogAndSaySo) {
-  RestartWithCommandBars();
+// The four shape conversions open the layer dialog with their option's caption and default
+// output, and hand the confirmed choices to their engine.
+TEST_F(ConversionCommandsTest, ShapeConversionsOpenTheirOwnDialog) {
   AddSquares("parcels", 2);
   AddLayer(
       "roads",
       {.path = folder_ / "shapes", .type = wkbLineString, .features = {{"LINESTRING (0 0,1 1)"}}});
   const struct {
-    const char* progId;
+    const char* command;
+    std::function<std::unique_ptr<QuillonCommand>()> make;
     const char* caption;
     const char* output;
-    const char* message;
+    const char* layer;
   } cases[] = {
-      {"Quillon.clsConvertToPolygon", " Polylines to Polygons:", "Polygons.shp",
-       "Convert Polylines to Polygons is not yet available in this version of Quillon Tools."},
-      {"Quillon.clsConvertToPolyline", " Polygons to Polylines:", "Polylines.shp",
-       "Convert Polygons to Polylines is not yet available in this version of Quillon Tools."},
-      {"Quillon.clsConvertSplit", " Split Multipart Features:", "Split_Shapes.shp",
-       "Split Multipart Features is not yet available in this version of Quillon Tools."},
-      {"Quillon.clsConvertJoin", " Combine Features:", "Combined_Shapes.shp",
-       "Combine Features is not yet available in this version of Quillon Tools."},
+      {"polylines to polygons", [] { return std::make_unique<Probe<clsConvertToPolygon>>(); },
+       " Polylines to Polygons:", "Polygons.shp", "roads"},
+      {"polygons to polylines", [] { return std::make_unique<Probe<clsConvertToPolyline>>(); },
+       " Polygons to Polylines:", "Polylines.shp", "parcels"},
+      {"split", [] { return std::make_unique<Probe<clsConvertSplit>>(); },
+       " Split Multipart Features:", "Split_Shapes.shp", "parcels"},
+      {"combine", [] { return std::make_unique<Probe<clsConvertJoin>>(); },
+       " Combine Features:", "Combined_Shapes.shp", "parcels"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.progId);
-    application_->Document()->SetChanged(false);
-    const auto fields = std::make_shared<SelectedFields>();
-    const std::size_t before = messages_->Messages().size();
+    SCOPED_TRACE(c.command);
     std::string caption, output;
-    ModalScript script({ModalScript::For<frmLayerFields>([&](frmLayerFields& dialog) {
+    auto command = c.make();
+    Click(*command, [&](frmLayerFields& dialog) {
       caption = dialog.windowTitle().toStdString();
       output = Named<QLineEdit>(dialog, "txtOutput").text().toStdString();
       Named<QPushButton>(dialog, "cmdOK").click();
-    })});
-    auto item = application_->FindCommandItem(c.progId);
-    ASSERT_NE(item, nullptr);
-    item->Execute();
-    EXPECT_EQ(script.StepsLeft(), 0u);
+    });
     EXPECT_EQ(caption, c.caption);
     EXPECT_EQ(output, folder_ / "maps/" + c.output);
-    ASSERT_EQ(messages_->Messages().size(), before + 1);
-    EXPECT_EQ(messages_->Messages().back().text, c.message);
-    EXPECT_FALSE(application_->Document()->IsChanged());
-    EXPECT_NE(extension_->SelectedFields(), nullptr);  // what the dialog wrote stays
+    const auto& requests = dynamic_cast<RequestLog&>(*command).requests;
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Layer->Name(), c.layer);
+    EXPECT_EQ(report_, kProbeReport);
   }
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(messages_->Messages().empty());
 }
 
 // ---- End to end
@@ -251,10 +249,12 @@ struct ReadBack {
   int count = 0;
   std::vector<int> ids;
   std::vector<std::string> carried;
+  std::vector<double> measures;   // of measureField, when given
+  std::vector<std::string> wkts;  // the shapes as ISO WKT ("" for none)
 };
 
 ReadBack ReadWithOgr(const std::string& dataSource, const std::string& layerName,
-                     const std::string& carriedField) {
+                     const std::string& carriedField, const std::string& measureField = "") {
   ReadBack back;
   GDALAllRegister();
   GDALDatasetH dataset = GDALOpenEx(dataSource.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
@@ -264,11 +264,22 @@ ReadBack ReadWithOgr(const std::string& dataSource, const std::string& layerName
     OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
     const int id = OGR_FD_GetFieldIndex(definition, "Uniq_ID");
     const int carried = OGR_FD_GetFieldIndex(definition, carriedField.c_str());
+    const int measure =
+        measureField.empty() ? -1 : OGR_FD_GetFieldIndex(definition, measureField.c_str());
     OGR_L_ResetReading(layer);
     while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
       ++back.count;
       if (id >= 0) back.ids.push_back(OGR_F_GetFieldAsInteger(feature, id));
       if (carried >= 0) back.carried.emplace_back(OGR_F_GetFieldAsString(feature, carried));
+      if (measure >= 0) back.measures.push_back(OGR_F_GetFieldAsDouble(feature, measure));
+      char* wkt = nullptr;
+      OGRGeometryH shape = OGR_F_GetGeometryRef(feature);
+      if (shape != nullptr && OGR_G_ExportToIsoWkt(shape, &wkt) == OGRERR_NONE) {
+        back.wkts.emplace_back(wkt);
+        CPLFree(wkt);
+      } else {
+        back.wkts.emplace_back();
+      }
       OGR_F_Destroy(feature);
     }
   }
@@ -287,6 +298,39 @@ class ConversionCommandsEndToEnd : public ConversionCommandsTest {
                            .type = wkbPoint,
                            .srs = "EPSG:32612",
                            .options = {"FEATURE_DATASET=Results"}});
+  }
+
+  // Runs the command from the shapes submenu: in its dialog the layer named `layer` ("" keeps
+  // the one proposed), all records or the selection, the field NAME carried and `output` typed;
+  // returns the report shown.
+  std::string RunFromMenu(const char* progId, const std::string& layer, bool selection,
+                          const std::string& output) {
+    std::string report;
+    ModalScript script(
+        {ModalScript::For<frmLayerFields>([&](frmLayerFields& dialog) {
+           if (!layer.empty()) {
+             auto& layers = Named<QListWidget>(dialog, "lbxLayers");
+             const auto found = layers.findItems(QString::fromStdString(layer), Qt::MatchExactly);
+             ASSERT_EQ(found.size(), 1);
+             layers.setCurrentItem(found[0]);
+           }
+           Named<QRadioButton>(dialog, selection ? "optSel" : "optAll").click();
+           const auto name = Named<QListWidget>(dialog, "lbxFields")
+                                 .findItems(QStringLiteral("NAME"), Qt::MatchExactly);
+           ASSERT_EQ(name.size(), 1);
+           name[0]->setCheckState(Qt::Checked);
+           Named<QLineEdit>(dialog, "txtOutput").setText(QString::fromStdString(output));
+           Named<QPushButton>(dialog, "cmdOK").click();
+         }),
+         ModalScript::For<frmReport_modal>([&](frmReport_modal& viewer) {
+           report = viewer.ReportRtf();
+           viewer.cmdOK_Click();
+         })});
+    auto item = application_->FindCommandItem(progId);
+    EXPECT_NE(item, nullptr);
+    if (item) item->Execute();
+    EXPECT_EQ(script.StepsLeft(), 0u);
+    return report;
   }
 };
 
@@ -342,23 +386,7 @@ TEST_F(ConversionCommandsEndToEnd, FourEnginesWriteWhatTheLayerHolds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    std::string report;
-    ModalScript script(
-        {ModalScript::For<frmLayerFields>([&](frmLayerFields& dialog) {
-           Named<QRadioButton>(dialog, c.selection ? "optSel" : "optAll").click();
-           Named<QListWidget>(dialog, "lbxFields").item(1)->setCheckState(Qt::Checked);
-           Named<QLineEdit>(dialog, "txtOutput").setText(QString::fromStdString(c.output));
-           Named<QPushButton>(dialog, "cmdOK").click();
-         }),
-         ModalScript::For<frmReport_modal>([&](frmReport_modal& viewer) {
-           report = viewer.ReportRtf();
-           viewer.cmdOK_Click();
-         })});
-    auto item = application_->FindCommandItem(c.progId);
-    ASSERT_NE(item, nullptr);
-    item->Execute();
-    EXPECT_EQ(script.StepsLeft(), 0u);
-
+    const std::string report = RunFromMenu(c.progId, "", c.selection, c.output);
     EXPECT_THAT(report, ::testing::HasSubstr("Successful:"));
     const ReadBack back = ReadWithOgr(c.dataSource, c.layerName, "NAME");
     ASSERT_TRUE(back.opened);
@@ -370,6 +398,160 @@ TEST_F(ConversionCommandsEndToEnd, FourEnginesWriteWhatTheLayerHolds) {
     // The next default lies where this output was made.
     EXPECT_EQ(extension_->NewShapefileLocation().rfind(c.output, 0), 0u);
     EXPECT_EQ(extension_->SelectedFields(), nullptr);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The four shape conversions from the shapes submenu, through the dialog's controls, into
+// shapefiles and a feature dataset of a file geodatabase; GEOS measures what plain OGR reads.
+TEST_F(ConversionCommandsEndToEnd, ShapeEnginesWriteWhatTheLayerHolds) {
+  const std::string shapes = folder_ / "shapes";
+  const auto layerOf = [&](const std::string& name, OGRwkbGeometryType type,
+                           const std::vector<std::string>& wkts) {
+    test::OgrFixture fixture{.path = shapes,
+                             .type = type,
+                             .srs = "EPSG:32612",
+                             .fields = {{.name = "NAME", .type = OFTString, .width = 20}}};
+    for (std::size_t i = 0; i < wkts.size(); ++i)
+      fixture.features.push_back({wkts[i], {name + std::to_string(i)}});
+    return AddLayer(name, fixture);
+  };
+  AddSquares("parcels", 3);
+  layerOf("roads", wkbLineString, {"LINESTRING (0 0, 0 10, 10 10, 10 0)", "LINESTRING (0 0, 5 5)"});
+  // Ten selected features of 3 or 2 unit squares (25 parts), and two of one square unselected.
+  std::vector<std::string> lots;
+  for (int i = 0; i < 12; ++i) {
+    const int parts = i < 5 ? 3 : (i < 10 ? 2 : 1);
+    std::string wkt = "MULTIPOLYGON (";
+    for (int p = 0; p < parts; ++p) {
+      const std::string square = test::SquareWkt(10.0 * i, 10.0 * p);
+      wkt += (p > 0 ? ", " : "") + square.substr(square.find('('));
+    }
+    lots.push_back(wkt + ")");
+  }
+  layerOf("lots", wkbMultiPolygon, lots)->SetSelectedOIDs({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  layerOf("overlaps", wkbPolygon,
+          {"POLYGON ((0 0, 0 2, 2 2, 2 0, 0 0))", "POLYGON ((1 1, 1 3, 3 3, 3 1, 1 1))"});
+  layerOf("adjoining", wkbPolygon,
+          {"POLYGON ((0 0, 0 1, 1 1, 1 0, 0 0))", "POLYGON ((1 0, 1 1, 2 1, 2 0, 1 0))"});
+  layerOf("lines", wkbLineString, {"LINESTRING (0 0, 2 0)", "LINESTRING (1 0, 3 0)"});
+  layerOf("sites", wkbPoint, {"POINT (0 0)", "POINT (1 1)", "POINT (0 0)"});
+
+  std::vector<std::string> split;  // the carried names of the 25 parts
+  for (int i = 0; i < 10; ++i) split.insert(split.end(), i < 5 ? 3 : 2, "lots" + std::to_string(i));
+  const std::string gdb = folder_ / "out.gdb";
+  const struct {
+    const char* progId;
+    const char* layer;
+    bool selection;
+    int records;             // the records the run reads
+    std::string output;      // typed into txtOutput
+    std::string dataSource;  // where plain OGR reads it
+    std::string layerName;
+    const char* measureField;
+    std::vector<double> measures;  // each feature's, also what GEOS measures of its shape
+    std::vector<std::string> names;
+    int parts;  // GEOS's part count over all output features
+  } cases[] = {
+      {"Quillon.clsConvertToPolyline",
+       "parcels",
+       false,
+       3,
+       folder_ / "maps/rings",
+       folder_ / "maps/rings.shp",
+       "rings",
+       "Length",
+       {4, 4, 4},
+       {"n0", "n1", "n2"},
+       3},
+      // An open square closes into a square; a two-point line gives an empty polygon.
+      {"Quillon.clsConvertToPolygon",
+       "roads",
+       false,
+       2,
+       gdb + "/Results/areas",
+       gdb,
+       "areas",
+       "Area",
+       {100, 0},
+       {"roads0", "roads1"},
+       1},
+      // Overlapping squares dissolve: 4 + 4 - 1.
+      {"Quillon.clsConvertJoin",
+       "overlaps",
+       false,
+       2,
+       folder_ / "maps/merged",
+       folder_ / "maps/merged.shp",
+       "merged",
+       "Area",
+       {7},
+       {"overlaps0"},
+       1},
+      {"Quillon.clsConvertJoin",
+       "adjoining",
+       false,
+       2,
+       gdb + "/Results/block",
+       gdb,
+       "block",
+       "Area",
+       {2},
+       {"adjoining0"},
+       1},
+      {"Quillon.clsConvertJoin",
+       "lines",
+       false,
+       2,
+       folder_ / "maps/line",
+       folder_ / "maps/line.shp",
+       "line",
+       "Length",
+       {3},
+       {"lines0"},
+       1},
+      {"Quillon.clsConvertJoin",
+       "sites",
+       false,
+       3,
+       gdb + "/Results/sites",
+       gdb,
+       "sites",
+       "Count",
+       {2},
+       {"sites0"},
+       2},
+      // Ten selected features of 25 unit squares in all.
+      {"Quillon.clsConvertSplit", "lots", true, 10, gdb + "/Results/parts", gdb, "parts", "Area",
+       std::vector<double>(25, 1.0), split, 25},
+  };
+  test::Geos geos;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string report = RunFromMenu(c.progId, c.layer, c.selection, c.output);
+    EXPECT_THAT(report, ::testing::HasSubstr("Successful:"));
+    EXPECT_THAT(report,
+                ::testing::HasSubstr("Records (n = " + std::to_string(c.records) + ")\\par"));
+    const ReadBack back = ReadWithOgr(c.dataSource, c.layerName, "NAME", c.measureField);
+    ASSERT_TRUE(back.opened);
+    ASSERT_EQ(back.count, static_cast<int>(c.measures.size()));
+    std::vector<int> expectedIds(c.measures.size());
+    std::iota(expectedIds.begin(), expectedIds.end(), 1);
+    EXPECT_EQ(back.ids, expectedIds);
+    EXPECT_EQ(back.carried, c.names);
+    int parts = 0;
+    for (std::size_t k = 0; k < c.measures.size(); ++k) {
+      EXPECT_NEAR(back.measures[k], c.measures[k], 1e-9) << k;
+      const test::GeosMeasure measure = geos.Measure(back.wkts[k]);
+      EXPECT_NEAR(std::string(c.measureField) == "Area"     ? measure.area
+                  : std::string(c.measureField) == "Length" ? measure.length
+                                                            : measure.parts,
+                  c.measures[k], 1e-9)
+          << back.wkts[k];
+      parts += measure.parts;
+    }
+    EXPECT_EQ(parts, c.parts);
+    EXPECT_EQ(extension_->NewShapefileLocation().rfind(c.output, 0), 0u);
   }
   EXPECT_TRUE(Reports().empty());
 }
