@@ -91,8 +91,8 @@ TEST_F(frmLayerFieldsTest, WindowControlsAndPlaces) {
                                  {"lbxLayers", 75, 1305, 2400, 2010},
                                  {"lbxFields", 2595, 1305, 2535, 1635},
                                  {"cmdSelFields", 2962, 3030, 1800, 300},
-                                 {"optAll", 1170, 3525, 3375, 240},
-                                 {"optSel", 1170, 3810, 3315, 240},
+                                 {"optAll", 1170, 3525, 3960, 240},
+                                 {"optSel", 1170, 3810, 3960, 240},
                                  {"txtOutput", 105, 4440, 4425, 330},
                                  {"cmdGetWorkspace", 4590, 4425, 555, 360},
                                  {"cmdCancel", 1015, 4905, 1065, 345},
@@ -208,6 +208,9 @@ TEST_F(frmLayerFieldsTest, EachConversionShowsItsTextsLayersAndDefaultOutput) {
     EXPECT_EQ(instructions, FindConversionOption(c.option)->instructions);
     EXPECT_EQ(All(dialog).text().toStdString(), c.recordCaption);
     EXPECT_TRUE(OK(dialog).isEnabled());
+    // Every record caption shows whole, counts included.
+    EXPECT_GE(All(dialog).width(), All(dialog).sizeHint().width());
+    EXPECT_GE(Selected(dialog).width(), Selected(dialog).sizeHint().width());
     dialog.show();
     test::SaveScreenshot(dialog, ("layer_fields_" + std::to_string(c.option) + ".png").c_str());
     dialog.hide();
