@@ -188,10 +188,10 @@ void PeerSplitOgrLoop(benchmark::State& state) {
   for (auto _ : state) {
     GDALDataset* ds = quillon::bench::CreateShapefile(folder, output);
     OGRLayer* out = ds->CreateLayer(output.c_str(), in->GetSpatialRef(), wkbPolygon, nullptr);
-    OGRFieldDefn uniqueId("Uniq_ID", OFTInteger);
-    uniqueId.SetWidth(8);
+    OGRFieldDefn uniqueId("Uniq_ID", OFTInteger);  // widths as our shapefiles have them
+    uniqueId.SetWidth(11);
     OGRFieldDefn area("Area", OFTReal);
-    area.SetWidth(16);
+    area.SetWidth(25);
     area.SetPrecision(8);
     for (OGRFieldDefn* field :
          {&uniqueId, &area, inDefn->GetFieldDefn(id), inDefn->GetFieldDefn(name)}) {
