@@ -31,21 +31,29 @@ class FastestRoundRecorder : public benchmark::ConsoleReporter {
   std::map<std::string, double> nanoseconds;  // per iteration, by benchmark name
 };
 
-// Registers every benchmark once per round as "<name>/round:<n>", in the order given within each
-// round (so the sides alternate), with the given iterations, in milliseconds; reads the command
-// line (filters apply), runs prepare (building the data outside the timings) and the
-// benchmarks, and keeps the fastest round of each in recorder. False when the command line has
-// arguments the library does not understand.
+// Benchmarks that run in the same number of rounds.
 using BenchmarkFunction = void (*)(benchmark::State&);
-inline bool RunInRounds(int& argc, char** argv, int rounds, int iterations,
-                        const std::vector<std::pair<std::string, BenchmarkFunction>>& benchmarks,
-                        const std::function<void()>& prepare, FastestRoundRecorder& recorder) {
-  for (int round = 1; round <= rounds; ++round) {
-    const std::string suffix = "/round:" + std::to_string(round);
-    for (const auto& [name, function] : benchmarks) {
-      benchmark::RegisterBenchmark((name + suffix).c_str(), function)
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(iterations);
+struct RoundGroup {
+  int rounds;
+  std::vector<std::pair<std::string, BenchmarkFunction>> benchmarks;
+};
+
+// Registers, group after group, every benchmark of a group once per round as
+// "<name>/round:<n>", in the order given within each round (so the sides alternate), with the
+// given iterations, in milliseconds; reads the command line (filters apply), runs prepare
+// (building the data outside the timings) and the benchmarks, and keeps the fastest round of
+// each in recorder. False when the command line has arguments the library does not understand.
+inline bool RunInRounds(int& argc, char** argv, const std::vector<RoundGroup>& groups,
+                        int iterations, const std::function<void()>& prepare,
+                        FastestRoundRecorder& recorder) {
+  for (const RoundGroup& group : groups) {
+    for (int round = 1; round <= group.rounds; ++round) {
+      const std::string suffix = "/round:" + std::to_string(round);
+      for (const auto& [name, function] : group.benchmarks) {
+        benchmark::RegisterBenchmark((name + suffix).c_str(), function)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
+      }
     }
   }
   benchmark::Initialize(&argc, argv);
@@ -54,6 +62,13 @@ inline bool RunInRounds(int& argc, char** argv, int rounds, int iterations,
   benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
   return true;
+}
+
+// The same for one group: every benchmark in `rounds` rounds.
+inline bool RunInRounds(int& argc, char** argv, int rounds, int iterations,
+                        const std::vector<std::pair<std::string, BenchmarkFunction>>& benchmarks,
+                        const std::function<void()>& prepare, FastestRoundRecorder& recorder) {
+  return RunInRounds(argc, argv, {RoundGroup{rounds, benchmarks}}, iterations, prepare, recorder);
 }
 
 }  // namespace quillon::bench

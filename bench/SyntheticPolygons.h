@@ -77,6 +77,42 @@ inline std::vector<std::vector<Ring>> MakePolygons(int count, bool twoIslands) {
   return polygons;
 }
 
+// A feature's shape: one polygon, or the parts of a multipart polygon, each a list of rings.
+using Shape = std::vector<std::vector<Ring>>;
+
+// The single-part polygons of MakePolygons (a tenth with a hole), one shape each.
+inline std::vector<Shape> SinglePartShapes(int count) {
+  std::vector<Shape> shapes;
+  shapes.reserve(static_cast<std::size_t>(count));
+  for (auto& rings : MakePolygons(count, false)) shapes.push_back(Shape{std::move(rings)});
+  return shapes;
+}
+
+// `count` multipart polygons: 2, 3 or 4 parts in turn, each a clockwise blob without holes,
+// placed around the cell centre so that no two parts touch; 40 to 60 vertices shared out evenly
+// between the parts (each part has its closing vertex besides).
+inline std::vector<Shape> MultipartShapes(int count) {
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> vertexCount(40, 60);
+  std::vector<Shape> shapes;
+  shapes.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const auto [cx, cy] = CellCentre(i);
+    const double radius = 300.0 + 800.0 * unit(random);
+    const int parts = 2 + i % 3;
+    const int vertices = vertexCount(random) / parts;
+    Shape shape;
+    for (int k = 0; k < parts; ++k) {
+      const double angle = 2 * kPi * k / parts;
+      shape.push_back({Blob(random, cx + 0.65 * radius * std::cos(angle),
+                            cy + 0.65 * radius * std::sin(angle), 0.3 * radius, vertices, false)});
+    }
+    shapes.push_back(std::move(shape));
+  }
+  return shapes;
+}
+
 // A new OGR polygon of the rings in the order given (the caller owns it).
 inline OGRPolygon* NewOgrPolygon(const std::vector<Ring>& rings) {
   auto* polygon = new OGRPolygon;

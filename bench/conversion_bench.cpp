@@ -44,106 +44,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/carto/Layer.h"
-#include "platform/framework/Application.h"
-#include "platform/geodatabase/Geodatabase.h"
-#include "quillon/conversion/ConversionEngines.h"
-#include "quillon/progress/StatusBarProgress.h"
-
 #include "FastestRoundRecorder.h"
-#include "SyntheticPolygons.h"
+#include "ShapefileBenchSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using quillon::bench::Ring;
+using quillon::bench::BuildShapefile;
+using quillon::bench::CreateShapefile;
+using quillon::bench::Engine;
+using quillon::bench::HaveSpatialite;
+using quillon::bench::kIdField;
+using quillon::bench::kNameField;
+using quillon::bench::RemoveShapefile;
+using quillon::bench::SqliteAnswers;
 
 constexpr int kFeatures = 100000;
 constexpr int kRounds = 3;
-constexpr const char* kInput = "input";  // the input class in each data set's folder
-constexpr const char* kIdField = "Parcel_ID";
-constexpr const char* kNameField = "Name";
-
-// A feature's shape: one polygon, or the parts of a multipart polygon, each a list of rings.
-using Shape = std::vector<std::vector<Ring>>;
-
-// Data set "polygons": the single-part polygons of the shared generator (a tenth with a hole).
-std::vector<Shape> SinglePartShapes() {
-  std::vector<Shape> shapes;
-  for (auto& rings : quillon::bench::MakePolygons(kFeatures, false)) {
-    shapes.push_back(Shape{std::move(rings)});
-  }
-  return shapes;
-}
-
-// Data set "multipart": 2, 3 or 4 parts in turn, each a clockwise blob without holes, placed
-// around the cell centre so that no two parts touch; 40 to 60 vertices shared out evenly
-// between the parts (each part has its closing vertex besides).
-std::vector<Shape> MultipartShapes() {
-  std::mt19937_64 random(20261215);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::uniform_int_distribution<int> vertexCount(40, 60);
-  std::vector<Shape> shapes;
-  shapes.reserve(kFeatures);
-  for (int i = 0; i < kFeatures; ++i) {
-    const auto [cx, cy] = quillon::bench::CellCentre(i);
-    const double radius = 300.0 + 800.0 * unit(random);
-    const int parts = 2 + i % 3;
-    const int vertices = vertexCount(random) / parts;
-    Shape shape;
-    for (int k = 0; k < parts; ++k) {
-      const double angle = 2 * quillon::bench::kPi * k / parts;
-      shape.push_back({quillon::bench::Blob(random, cx + 0.65 * radius * std::cos(angle),
-                                            cy + 0.65 * radius * std::sin(angle), 0.3 * radius,
-                                            vertices, false)});
-    }
-    shapes.push_back(std::move(shape));
-  }
-  return shapes;
-}
-
-// Writes the shapes as the polygon shapefile <folder>/input.shp with the two carried fields
-// (feature i: Parcel_ID i + 1, Name "parcel <i + 1>"); returns the number of stored vertices,
-// closing vertices included, which is the number of points the vertex conversion writes.
-std::size_t BuildShapefile(const std::string& folder, const std::vector<Shape>& shapes) {
-  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-  GDALDataset* ds =
-      driver->Create((folder + "/" + kInput + ".shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-  if (ds == nullptr) std::abort();
-  OGRSpatialReference utm;
-  utm.importFromEPSG(32633);
-  OGRLayer* layer = ds->CreateLayer(kInput, &utm, wkbPolygon, nullptr);
-  OGRFieldDefn id(kIdField, OFTInteger);
-  id.SetWidth(11);
-  OGRFieldDefn name(kNameField, OFTString);
-  name.SetWidth(24);
-  if (layer->CreateField(&id) != OGRERR_NONE || layer->CreateField(&name) != OGRERR_NONE) {
-    std::abort();
-  }
-  std::size_t vertices = 0;
-  int number = 0;
-  for (const Shape& shape : shapes) {
-    OGRFeature feature(layer->GetLayerDefn());
-    if (shape.size() == 1) {
-      feature.SetGeometryDirectly(quillon::bench::NewOgrPolygon(shape.front()));
-    } else {
-      auto* multipolygon = new OGRMultiPolygon;
-      for (const auto& rings : shape) {
-        multipolygon->addGeometryDirectly(quillon::bench::NewOgrPolygon(rings));
-      }
-      feature.SetGeometryDirectly(multipolygon);
-    }
-    for (const auto& rings : shape) {
-      for (const Ring& ring : rings) vertices += ring.size();
-    }
-    ++number;
-    feature.SetField(0, number);
-    feature.SetField(1, ("parcel " + std::to_string(number)).c_str());
-    if (layer->CreateFeature(&feature) != OGRERR_NONE) std::abort();
-  }
-  GDALClose(ds);
-  return vertices;
-}
 
 // The data sets, in order; their labels begin the benchmarks' names.
 constexpr const char* kSetLabels[] = {"polygons", "multipart"};
@@ -169,42 +86,14 @@ const Fixture& Data() {
       set.folder = f.folder + "/" + set.label;
       fs::create_directory(set.folder);
     }
-    f.sets[0].vertices = BuildShapefile(f.sets[0].folder, SinglePartShapes());
-    f.sets[1].vertices = BuildShapefile(f.sets[1].folder, MultipartShapes());
+    f.sets[0].vertices =
+        BuildShapefile(f.sets[0].folder, quillon::bench::SinglePartShapes(kFeatures));
+    f.sets[1].vertices =
+        BuildShapefile(f.sets[1].folder, quillon::bench::MultipartShapes(kFeatures));
     CPLPopErrorHandler();
     return f;
   }();
   return fixture;
-}
-
-// Whether GDAL's SQLite dialect answers a geometry or a value for "SELECT <expression>"; false
-// when the dialect or a function is missing.
-bool SqliteAnswers(const char* expression) {
-  GDALDriver* memory = GetGDALDriverManager()->GetDriverByName("Memory");
-  if (memory == nullptr) return false;
-  GDALDataset* ds = memory->Create("", 0, 0, 0, GDT_Unknown, nullptr);
-  if (ds == nullptr) return false;
-  CPLPushErrorHandler(CPLQuietErrorHandler);
-  OGRLayer* result =
-      ds->ExecuteSQL((std::string("SELECT ") + expression).c_str(), nullptr, "SQLite");
-  CPLPopErrorHandler();
-  bool found = false;
-  if (result != nullptr) {
-    OGRFeature* feature = result->GetNextFeature();
-    found = feature != nullptr &&
-            (feature->GetGeometryRef() != nullptr || feature->IsFieldSetAndNotNull(0));
-    OGRFeature::DestroyFeature(feature);
-    ds->ReleaseResultSet(result);
-  }
-  GDALClose(ds);
-  return found;
-}
-
-// Whether the dialect has SpatiaLite's geometry functions (ST_PointOnSurface of a square).
-bool HaveSpatialite() {
-  static const bool have =
-      SqliteAnswers("ST_PointOnSurface(ST_GeomFromText('POLYGON((0 0,2 0,2 2,0 2,0 0))'))");
-  return have;
 }
 
 // Whether ST_Transform works too, which needs SpatiaLite's coordinate system tables (a point of
@@ -216,58 +105,18 @@ bool HaveSqliteTransform() {
   return have;
 }
 
-// Removes every file of the shapefile <folder>/<name>.* (none is an error).
-void RemoveShapefile(const std::string& folder, const std::string& name) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().stem() == name) files.push_back(entry.path());
-  }
-  for (const auto& file : files) fs::remove(file);
-}
-
-// Fails the benchmark unless <folder>/<name>.shp exists with `expected` features.
-void CheckOutput(benchmark::State& state, const std::string& folder, const std::string& name,
-                 std::size_t expected) {
-  const std::string path = folder + "/" + name + ".shp";
-  GDALDataset* ds =
-      GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
-  const GIntBig count = ds == nullptr ? -1 : ds->GetLayer(0)->GetFeatureCount();
-  if (ds != nullptr) GDALClose(ds);
-  if (count != static_cast<GIntBig>(expected)) {
-    state.SkipWithError(("output " + name + " has " + std::to_string(count) + " features, not " +
-                         std::to_string(expected))
-                            .c_str());
-  }
-}
-
 // The data set's input, read-only; null, the benchmark failed, when it cannot be opened.
 GDALDataset* OpenInput(benchmark::State& state, const DataSet& set) {
-  const std::string path = set.folder + "/" + kInput + ".shp";
-  GDALDataset* ds = GDALDataset::FromHandle(
-      GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-  if (ds == nullptr) state.SkipWithError("cannot open the input");
-  return ds;
+  return quillon::bench::OpenInput(state, set.folder);
 }
 
-// After a side's rounds: checks its output unless it failed already, and counts the input
-// features as the items processed.
-void Finish(benchmark::State& state, const std::string& folder, const std::string& output,
+// After a side's rounds: checks that its output holds `expected` features.
+void Finish(benchmark::State& state, const DataSet& set, const std::string& output,
             std::size_t expected) {
-  if (!state.error_occurred()) CheckOutput(state, folder, output, expected);
-  state.SetItemsProcessed(state.iterations() * kFeatures);
-}
-
-// A new, empty shapefile dataset <set folder>/<name>.shp.
-GDALDataset* CreateShapefile(const DataSet& set, const std::string& name) {
-  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-  return driver->Create((set.folder + "/" + name + ".shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+  quillon::bench::Finish(state, set.folder, output, expected, kFeatures);
 }
 
 // ---- Ours -----------------------------------------------------------------------------------
-
-using Engine = quillon::ConversionResult (*)(const quillon::ConversionRequest&,
-                                             const std::shared_ptr<platform::Application>&,
-                                             const quillon::ProgressSinkFactory&);
 
 enum Conversion { kVertices, kLabelPoints, kCentroids, kSphericalCentroids };
 
@@ -285,27 +134,8 @@ template <int kSet, Conversion kConversion>
 void Ours(benchmark::State& state) {
   const DataSet& set = Data().sets[kSet];
   const OurConversion& conversion = kOurs[kConversion];
-  RemoveShapefile(set.folder, conversion.output);
-  {
-    auto application = std::make_shared<platform::Application>();
-    auto featureClass =
-        platform::OpenFeatureClassFromPath(set.folder, platform::WorkspaceType::Shapefile, kInput);
-    quillon::ConversionRequest request;
-    request.Layer = std::make_shared<platform::FeatureLayer>(featureClass, kInput);
-    const platform::Fields& fields = featureClass->Fields();
-    request.Fields = {fields.Field(fields.FindField(kIdField)),
-                      fields.Field(fields.FindField(kNameField))};
-    request.DoAllRecords = true;
-    request.OutputPath = set.folder + "/" + conversion.output;
-    request.DirectoryType = "Shapefile";
-    request.ShowProgress = false;
-    for (auto _ : state) {
-      const quillon::ConversionResult result =
-          conversion.engine(request, application, quillon::StatusBarProgress::Factory(application));
-      if (!result.Output) state.SkipWithError("the engine created no output");
-    }
-  }  // the application and the classes it holds are closed before the output is read back
-  Finish(state, set.folder, conversion.output, kConversion == kVertices ? set.vertices : kFeatures);
+  quillon::bench::RunEngine(state, set.folder, conversion.engine, conversion.output,
+                            kConversion == kVertices ? set.vertices : kFeatures, kFeatures);
 }
 
 // ---- Peers ----------------------------------------------------------------------------------
@@ -345,7 +175,7 @@ void OgrPointLoop(benchmark::State& state, const DataSet& set, const std::string
   const int id = in->GetLayerDefn()->GetFieldIndex(kIdField);
   const int name = in->GetLayerDefn()->GetFieldIndex(kNameField);
   for (auto _ : state) {
-    GDALDataset* ds = CreateShapefile(set, output);
+    GDALDataset* ds = CreateShapefile(set.folder, output);
     OGRLayer* out = ds->CreateLayer(
         output.c_str(),
         const_cast<OGRSpatialReference*>(system != nullptr ? system : in->GetSpatialRef()),
@@ -383,7 +213,7 @@ void OgrPointLoop(benchmark::State& state, const DataSet& set, const std::string
     GDALClose(ds);
   }
   GDALClose(input);
-  Finish(state, set.folder, output, expected);
+  Finish(state, set, output, expected);
 }
 
 // The vertex peer and I/O floor: one point per stored vertex.
@@ -394,41 +224,14 @@ void OgrVertexLoop(benchmark::State& state) {
                [](const OGRGeometry* geometry, auto&& write) { ForEachVertex(geometry, write); });
 }
 
-// One point per feature through GDAL's SQLite dialect, with our fields, copied by CopyLayer
-// into a new point shapefile:
-//   SELECT p AS geometry, ROW_NUMBER() OVER () AS Uniq_ID, ST_X(p) AS X_Coord,
-//          ST_Y(p) AS Y_Coord, <carried fields>
-//   FROM (SELECT <point>(geometry) AS p, <carried fields> FROM input LIMIT -1 OFFSET 0)
-// SQLite would fold a plain subquery into the outer query and compute the point three times
-// (its EXPLAIN shows the function called for the geometry, X and Y); a subquery with an OFFSET
-// cannot be folded and runs as a co-routine, so the point is computed once per feature.
+// One point per feature through GDAL's SQLite dialect (quillon::bench::SqlitePeer), with our
+// fields: the point computed once per feature, its X_Coord and Y_Coord, into a new point
+// shapefile.
 void SqlitePointPeer(benchmark::State& state, const DataSet& set, const char* pointExpression,
                      const std::string& output) {
-  RemoveShapefile(set.folder, output);
-  GDALDataset* input = OpenInput(state, set);
-  if (input == nullptr) return;
-  const std::string carried = std::string(kIdField) + ", " + kNameField;
-  const std::string sql =
-      "SELECT p AS geometry, ROW_NUMBER() OVER () AS Uniq_ID, ST_X(p) AS X_Coord, ST_Y(p) AS "
-      "Y_Coord, " +
-      carried + " FROM (SELECT " + pointExpression + " AS p, " + carried + " FROM " + kInput +
-      " LIMIT -1 OFFSET 0)";
-  const char* const options[] = {"SHPT=POINT", nullptr};
-  for (auto _ : state) {
-    OGRLayer* result = input->ExecuteSQL(sql.c_str(), nullptr, "SQLite");
-    if (result == nullptr) {
-      state.SkipWithError(("the SQLite dialect refused: " + sql).c_str());
-      break;
-    }
-    GDALDataset* ds = CreateShapefile(set, output);
-    if (ds->CopyLayer(result, output.c_str(), const_cast<char**>(options)) == nullptr) {
-      state.SkipWithError("CopyLayer failed");
-    }
-    input->ReleaseResultSet(result);
-    GDALClose(ds);
-  }
-  GDALClose(input);
-  Finish(state, set.folder, output, kFeatures);
+  quillon::bench::SqlitePeer(state, set.folder, pointExpression,
+                             "ST_X(p) AS X_Coord, ST_Y(p) AS Y_Coord", "POINT", output, kFeatures,
+                             kFeatures);
 }
 
 // A point per feature by an OGR loop: ogrFunction (GEOS; it answers a new point, or null when
