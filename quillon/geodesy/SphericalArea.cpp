@@ -19,11 +19,11 @@
 // squares leave the same bits). The results are the same bits as a triangle-by-triangle
 // evaluation.
 //
-// A polygon of one ring with an area (the usual case) is its own single component, and so is
-// each ring of a polygon whose rings are all exterior (a multipart polygon without holes): the
-// apexes and segment ends are read from the caller's polygon before the polygon is snapped,
-// into a reused buffer, instead of from copies made by ConnectedComponents. Other polygons are
-// cut into component copies by ConnectedComponents.
+// A polygon of one ring with an area (the usual case) is its own single component: its apex
+// and its segment ends are read from the caller's polygon before the polygon is snapped, into a
+// reused buffer, instead of from a copy made by ConnectedComponents. So is each ring of a
+// polygon whose rings are all exterior (a multipart polygon without holes) when the polygon is
+// not snapped. Other polygons are cut into component copies by ConnectedComponents.
 #include "quillon/geodesy/SphericalArea.h"
 
 #include <bit>
@@ -410,19 +410,15 @@ double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonT
   if (SingleRingComponent(*polygon, apex)) {
     if (polygonToSnap != nullptr) polygonToSnap->SnapToSpatialReference();
     AddFan(apex, segments, radiusSquared, wantCentroid, triangleName, sums);
-  } else if (AllRingsExterior(*polygon)) {
+  } else if (polygonToSnap == nullptr && AllRingsExterior(*polygon)) {
     // Each ring is a component of its own, in stored order, and its segments lie in the
-    // buffer one ring after another; the apexes are taken before the snap.
-    std::vector<platform::Point> apexes;
-    apexes.reserve(static_cast<std::size_t>(polygon->RingCount()));
-    for (std::int32_t r = 0; r < polygon->RingCount(); ++r)
-      apexes.push_back(polygon->RingCentroid(r));
-    if (polygonToSnap != nullptr) polygonToSnap->SnapToSpatialReference();
+    // buffer one ring after another: the steps of the component loop below, in its order,
+    // without the copies.
     std::size_t first = 0;
     for (std::int32_t r = 0; r < polygon->RingCount(); ++r) {
       const auto count = static_cast<std::size_t>(polygon->RingAt(r).SegmentCount());
-      AddFan(apexes[static_cast<std::size_t>(r)],
-             std::span<const SegmentEnds>(segments).subspan(first, count), radiusSquared,
+      apex = polygon->RingCentroid(r);
+      AddFan(apex, std::span<const SegmentEnds>(segments).subspan(first, count), radiusSquared,
              wantCentroid, triangleName, sums);
       first += count;
     }

@@ -635,7 +635,7 @@ TEST_F(SphericalArea, GivenAxesSnapTheCallersPolygonAfterMeasuringIt) {
   EXPECT_NE(polygon->RingAt(0).PointAt(0).X, 0.1234567890123);
 }
 
-// The snap comes after the apexes are taken also for a polygon of several exterior rings, so
+// For a polygon of several exterior rings too, the snap comes after what is measured is taken, so
 // the snapping operation measures what the one that leaves the polygon alone measures.
 TEST_F(SphericalArea, SnappingAndNotSnappingMeasureTheSameUnsnappedPolygon) {
   auto polygon = MakePolygon({{{0.1234567890123, 0}, {0, 1}, {1, 1}, {1, 0}},
