@@ -499,6 +499,9 @@ class Polygon : public Polycurve {
   double Area() const;
   // Planar area centroid; raises InvalidArgument when the area is 0.
   Point Centroid() const;
+  // The centroid of the ring at index alone, as Centroid() gives it for a polygon holding only
+  // that ring (with this polygon's spatial reference), without copying the ring.
+  Point RingCentroid(std::int32_t index) const;
   // In one pass over the segments, the planar area centroid, or nothing when Area() is 0: the
   // same values as Area() and Centroid() give. Raises as Centroid() does when Area() is not 0
   // but the centroid's own sum of swept areas (about another origin) is.

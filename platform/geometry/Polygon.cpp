@@ -462,7 +462,7 @@ struct CentroidSums {
 };
 
 template <bool kWithArea>
-CentroidSums SumsForCentroid(const std::vector<Ring>& rings) {
+CentroidSums SumsForCentroid(std::span<const Ring> rings) {
   CentroidSums sums;
   for (const Ring& ring : rings) {
     if (!ring.IsEmpty()) {
@@ -506,6 +506,11 @@ Point CentroidOf(const CentroidSums& sums, const SpatialReferencePtr& reference)
 
 Point Polygon::Centroid() const {
   return CentroidOf(SumsForCentroid<false>(rings_), SpatialReference());
+}
+
+Point Polygon::RingCentroid(std::int32_t index) const {
+  return CentroidOf(SumsForCentroid<false>(std::span<const Ring>(&RingAt(index), 1)),
+                    SpatialReference());
 }
 
 std::optional<Point> Polygon::CentroidUnlessArealess() const {

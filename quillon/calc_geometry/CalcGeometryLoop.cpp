@@ -132,18 +132,33 @@ void MeasureWriter::NotStored(std::int32_t oid, std::string_view reason) {
 
 // ---- the measuring frame ---------------------------------------------------------------------
 
+namespace {
+
+// Projects the shape itself into the geographic system and simplifies a polyline or polygon.
+void ProjectAndSimplify(platform::Geometry& shape, const platform::SpatialReferencePtr& system) {
+  platform::Project(shape, system);
+  if (shape.Type() == platform::GeometryType::Polyline)
+    static_cast<platform::Polyline&>(shape).Simplify();
+  else if (shape.Type() == platform::GeometryType::Polygon)
+    static_cast<platform::Polygon&>(shape).Simplify();
+}
+
+}  // namespace
+
 platform::GeometryPtr SpheroidSetting::ToMeasuringFrame(const platform::GeometryPtr& shape) {
   if (projected) {
     platform::GeometryPtr copy = shape->Clone();
-    platform::Project(*copy, geographic);
-    if (copy->Type() == platform::GeometryType::Polyline)
-      static_cast<platform::Polyline&>(*copy).Simplify();
-    else if (copy->Type() == platform::GeometryType::Polygon)
-      static_cast<platform::Polygon&>(*copy).Simplify();
+    ProjectAndSimplify(*copy, geographic);
     return copy;
   }
   if (planetocentric)
     return MyGeometricOperations::FeaturePlanetOCentricToPlanetOGraphic(shape, a, b, 0.0);
+  return shape;
+}
+
+platform::GeometryPtr SpheroidSetting::TakeToMeasuringFrame(const platform::GeometryPtr& shape) {
+  if (!projected) return ToMeasuringFrame(shape);
+  ProjectAndSimplify(*shape, geographic);
   return shape;
 }
 

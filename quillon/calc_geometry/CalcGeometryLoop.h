@@ -156,6 +156,9 @@ struct SpheroidSetting {
   // data the planetographic copy. Otherwise the shape itself. nullptr when the latitudes could
   // not be converted (the conversion has reported why); raises when the projection fails.
   platform::GeometryPtr ToMeasuringFrame(const platform::GeometryPtr& shape);
+  // The same for a shape the caller no longer needs as it stands: in a projected layer the
+  // shape itself is projected and simplified instead of a copy (the same values).
+  platform::GeometryPtr TakeToMeasuringFrame(const platform::GeometryPtr& shape);
   // The point (in the measuring frame) in the layer's coordinates: projected from the geographic
   // system in a projected layer (the point itself, moved), a planetocentric copy for
   // planetocentric data, else the point itself. nullptr when the latitude could not be

@@ -59,8 +59,8 @@ std::optional<platform::Coordinate> SphericalCentroid(const platform::GeometryPt
     case GeometryType::Polygon: {
       double longitude = geo::NoValue;
       double latitude = geo::NoValue;
-      geo::SphericalPolygonArea2(static_cast<platform::Polygon*>(shape.get()), true, longitude,
-                                 latitude, a, b);
+      geo::SphericalPolygonArea2Unsnapped(static_cast<const platform::Polygon*>(shape.get()), true,
+                                          longitude, latitude, a, b);
       if (longitude == geo::NoValue && latitude == geo::NoValue) return std::nullopt;
       point = std::make_shared<platform::Point>(longitude, latitude);
       break;
@@ -121,7 +121,8 @@ ConversionResult ConvertToSphericalCentroid(
     const ErrorHandling::ReportCollector collector;
     std::optional<platform::Coordinate> centroid;
     const std::optional<std::string> failure = Attempt(collector, [&] {
-      const platform::GeometryPtr geographicShape = setting.ToMeasuringFrame(shape);
+      // The record's shape is not used after this callback, so it is projected itself.
+      const platform::GeometryPtr geographicShape = setting.TakeToMeasuringFrame(shape);
       if (geographicShape && !geographicShape->IsEmpty())
         centroid = SphericalCentroid(geographicShape, setting.a, setting.b);
     });

@@ -21,13 +21,15 @@
 //
 // A polygon of one ring with an area (the usual case) is its own single component: its apex
 // and its segment ends are read from the caller's polygon before the polygon is snapped, into a
-// reused buffer, instead of from a copy made by ConnectedComponents. Other polygons are cut
-// into component copies by ConnectedComponents.
+// reused buffer, instead of from a copy made by ConnectedComponents. So is each ring of a
+// polygon whose rings are all exterior (a multipart polygon without holes) when the polygon is
+// not snapped. Other polygons are cut into component copies by ConnectedComponents.
 #include "quillon/geodesy/SphericalArea.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -291,7 +293,7 @@ struct FanSums {
 // Adds the fan of triangles from apexPoint (a component's planar centroid) to each segment of
 // the component. triangleName names the triangle operation whose failures a failing triangle
 // reports; that triangle counts 0.
-void AddFan(const platform::Point& apexPoint, const std::vector<SegmentEnds>& segments,
+void AddFan(const platform::Point& apexPoint, std::span<const SegmentEnds> segments,
             double radiusSquared, bool wantCentroid, const char* triangleName, FanSums& sums) {
   if (!std::isfinite(apexPoint.X()) || !std::isfinite(apexPoint.Y()))
     platform::Raise(InvalidArgument,
@@ -366,7 +368,15 @@ bool SingleRingComponent(const platform::Polygon& polygon, platform::Point& apex
   return true;
 }
 
-// The shared body of the two polygon operations. triangleName names the triangle operation
+// Whether every ring of the polygon is exterior (clockwise, with an area): then its connected
+// components are its rings, one each, in stored order, with no holes.
+bool AllRingsExterior(const platform::Polygon& polygon) {
+  for (std::int32_t r = 0; r < polygon.RingCount(); ++r)
+    if (!(polygon.RingAt(r).Area() > 0)) return false;
+  return true;
+}
+
+// The shared body of the polygon operations. triangleName names the triangle operation
 // whose failures a failing triangle reports.
 double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonToSnap,
                    const char* triangleName, bool wantCentroid, double& centroidLongitude,
@@ -400,6 +410,18 @@ double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonT
   if (SingleRingComponent(*polygon, apex)) {
     if (polygonToSnap != nullptr) polygonToSnap->SnapToSpatialReference();
     AddFan(apex, segments, radiusSquared, wantCentroid, triangleName, sums);
+  } else if (polygonToSnap == nullptr && AllRingsExterior(*polygon)) {
+    // Each ring is a component of its own, in stored order, and its segments lie in the
+    // buffer one ring after another: the steps of the component loop below, in its order,
+    // without the copies.
+    std::size_t first = 0;
+    for (std::int32_t r = 0; r < polygon->RingCount(); ++r) {
+      const auto count = static_cast<std::size_t>(polygon->RingAt(r).SegmentCount());
+      apex = polygon->RingCentroid(r);
+      AddFan(apex, std::span<const SegmentEnds>(segments).subspan(first, count), radiusSquared,
+             wantCentroid, triangleName, sums);
+      first += count;
+    }
   } else {
     const std::vector<std::shared_ptr<platform::Polygon>> components = Components(*polygon);
     if (polygonToSnap != nullptr) polygonToSnap->SnapToSpatialReference();
@@ -444,6 +466,15 @@ double SphericalPolygonArea2(platform::Polygon* polygon, bool wantCentroid,
                              double b) {
   return RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, 0.0, [&] {
     return PolygonArea(polygon, polygon, "SphericalTriangleArea2", wantCentroid, centroidLongitude,
+                       centroidLatitude, a, b);
+  });
+}
+
+double SphericalPolygonArea2Unsnapped(const platform::Polygon* polygon, bool wantCentroid,
+                                      double& centroidLongitude, double& centroidLatitude, double a,
+                                      double b) {
+  return RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, 0.0, [&] {
+    return PolygonArea(polygon, nullptr, "SphericalTriangleArea2", wantCentroid, centroidLongitude,
                        centroidLatitude, a, b);
   });
 }

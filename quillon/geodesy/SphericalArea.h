@@ -48,6 +48,11 @@ double SphericalTriangleArea(const platform::Point* p1, const platform::Point* p
 double SphericalPolygonArea2(platform::Polygon* polygon, bool wantCentroid,
                              double& centroidLongitude, double& centroidLatitude, double a,
                              double b);
+// The same as SphericalPolygonArea2 (failures reported under its name) without snapping the
+// polygon, for a caller that has no use for the snapped copy: the values are the same.
+double SphericalPolygonArea2Unsnapped(const platform::Polygon* polygon, bool wantCentroid,
+                                      double& centroidLongitude, double& centroidLatitude, double a,
+                                      double b);
 // The same on the WGS 1984 sphere, without snapping the polygon.
 double SphericalPolygonArea(const platform::Polygon* polygon, bool wantCentroid,
                             double& centroidLongitude, double& centroidLatitude);

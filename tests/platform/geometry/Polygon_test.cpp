@@ -183,6 +183,33 @@ TEST(PolygonMeasures, CentroidUnlessArealessIsAreaCheckThenCentroid) {
   }
 }
 
+// The centroid of one ring of a polygon is, bit for bit, the centroid of a polygon holding only
+// that ring, with the polygon's spatial reference; a ring without area has none.
+TEST(PolygonMeasures, RingCentroidIsTheCentroidOfThatRingAlone) {
+  Polygon polygon = FromRings({Square(0, 0, 10, 10, true),
+                               {{500000.25, 4000000}, {500010, 4000300.5}, {500400, 4000310}},
+                               Square(2, 3, 5, 7, false)});
+  polygon.AddRing(CircleRing({-7.5, 3.25}, 2, true));
+  polygon.AddRing(Ring(Path::FromPoints({{0, 0}, {0, 3}, {3, 3}, {3, 1}})));  // left unclosed
+  polygon.AddRing(Ring::FromPoints({{0, 0}, {1, 1}, {2, 2}}));                // flat
+  const auto system = platform::SpatialReference::FromEpsg(4326);
+  polygon.SetSpatialReference(system);
+  for (std::int32_t r = 0; r + 1 < polygon.RingCount(); ++r) {
+    SCOPED_TRACE(r);
+    Polygon alone;
+    alone.AddRing(polygon.RingAt(r));
+    const platform::Point expected = alone.Centroid();
+    const platform::Point centroid = polygon.RingCentroid(r);
+    EXPECT_EQ(centroid.X(), expected.X());
+    EXPECT_EQ(centroid.Y(), expected.Y());
+    EXPECT_EQ(centroid.SpatialReference(), system);
+  }
+  ExpectError([&] { polygon.RingCentroid(polygon.RingCount() - 1); },
+              platform::ErrorNumber::InvalidArgument);
+  ExpectError([&] { polygon.RingCentroid(polygon.RingCount()); },
+              platform::ErrorNumber::SubscriptOutOfRange);
+}
+
 // A polygon of several rings gets exactly GEOS's point on the surface of the rings as they
 // nest, whatever their orientation and order; rings without area are left out.
 TEST(PolygonLabelPoint, IsGeosPointOnSurfaceOfTheRingsAsTheyNest) {

@@ -463,6 +463,44 @@ TEST(MeasuringFrame, AProjectedLayersShapesAreProjectedIntoItsGeographicSystemAn
   EXPECT_NEAR(static_cast<const platform::Point&>(*written).Y(), 4660000, 1e-6);
 }
 
+// Taking a shape into the frame instead of copying it: in a projected layer the shape itself is
+// projected and simplified, to the very coordinates the copy gets; elsewhere the same result as
+// ToMeasuringFrame.
+TEST(MeasuringFrame, TakingAShapeProjectsTheShapeItselfToTheCopysCoordinates) {
+  const auto utm = platform::SpatialReference::FromEpsg(32633);
+  SpheroidSetting spheroid = FrameOf(utm, K::Projected, kWgsA, kWgsB, false);
+  auto polygon = std::make_shared<platform::Polygon>();
+  // Stored counter-clockwise with a repeated vertex, so that Simplify has work to do; a second
+  // part makes a multipart polygon.
+  polygon->AddRing(platform::Ring::FromPoints({{500000, 4650000},
+                                               {501000, 4650000},
+                                               {501000, 4650000},
+                                               {501000, 4651000},
+                                               {500000, 4651000}}));
+  polygon->AddRing(platform::Ring::FromPoints(
+      {{503000, 4650000}, {503000, 4651500}, {504000, 4651500}, {504000, 4650000}}));
+  polygon->SetSpatialReference(utm);
+  const platform::GeometryPtr copy = spheroid.ToMeasuringFrame(polygon);
+  const platform::GeometryPtr taken = spheroid.TakeToMeasuringFrame(polygon);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(taken, polygon);
+  EXPECT_TRUE(taken->SpatialReference()->IsGeographic());
+  const auto& expected = static_cast<const platform::Polygon&>(*copy);
+  const auto& got = static_cast<const platform::Polygon&>(*taken);
+  ASSERT_EQ(got.RingCount(), expected.RingCount());
+  ASSERT_EQ(got.PointCount(), expected.PointCount());
+  for (std::int32_t i = 0; i < got.PointCount(); ++i) {
+    EXPECT_EQ(got.PointAt(i).X, expected.PointAt(i).X) << i;
+    EXPECT_EQ(got.PointAt(i).Y, expected.PointAt(i).Y) << i;
+  }
+
+  const auto mars = platform::SpatialReference::GeographicOnSpheroid("Mars_2000", kMarsA, kMarsB);
+  SpheroidSetting geographic = FrameOf(mars, K::Geographic, kMarsA, kMarsB, false);
+  auto point = std::make_shared<platform::Point>(137, 30);
+  point->SetSpatialReference(mars);
+  EXPECT_EQ(geographic.TakeToMeasuringFrame(point), point);
+}
+
 // Planetocentric data are measured on planetographic latitudes and written back planetocentric;
 // plain geographic data are measured as they are stored.
 TEST(MeasuringFrame, GeographicLayersConvertLatitudesOnlyForPlanetocentricData) {

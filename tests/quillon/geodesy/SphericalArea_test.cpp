@@ -542,6 +542,14 @@ TEST_F(SphericalArea, PolygonLoopGivesTheBitsOfTheTriangleByTriangleFan) {
                     {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}},
                     StarRing(30, 60, 4.0, 17, 22),
                     {{-20, -20}, {-18, -20}, {-18, -18}, {-20, -18}}})},
+      {"three exterior rings, no hole (a multipart polygon)",
+       MakePolygon({StarRing(12, 45, 0.2, 17, 23), StarRing(12.5, 45.1, 0.15, 13, 24),
+                    StarRing(11.6, 44.8, 0.1, 9, 25)})},
+      {"an exterior ring inside another, no hole",
+       MakePolygon({{{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}})},
+      {"two exterior rings and a flat ring", MakePolygon({{{0, 0}, {0, 1}, {1, 1}, {1, 0}},
+                                                          {{3, 3}, {4, 4}, {5, 5}},
+                                                          {{6, 0}, {6, 1}, {7, 1}, {7, 0}}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -551,6 +559,12 @@ TEST_F(SphericalArea, PolygonLoopGivesTheBitsOfTheTriangleByTriangleFan) {
     EXPECT_EQ(lon, fan.longitude);
     EXPECT_EQ(lat, fan.latitude);
     EXPECT_EQ(SphericalPolygonArea2(c.polygon.get(), false, lon, lat, kA, kB), fan.area);
+    double unsnappedLon = 0, unsnappedLat = 0;
+    EXPECT_EQ(
+        SphericalPolygonArea2Unsnapped(c.polygon.get(), true, unsnappedLon, unsnappedLat, kA, kB),
+        fan.area);
+    EXPECT_EQ(unsnappedLon, fan.longitude);
+    EXPECT_EQ(unsnappedLat, fan.latitude);
   }
   EXPECT_TRUE(Reports().empty());
 }
@@ -621,6 +635,27 @@ TEST_F(SphericalArea, GivenAxesSnapTheCallersPolygonAfterMeasuringIt) {
   EXPECT_NE(polygon->RingAt(0).PointAt(0).X, 0.1234567890123);
 }
 
+// For a polygon of several exterior rings too, the snap comes after what is measured is taken, so
+// the snapping operation measures what the one that leaves the polygon alone measures.
+TEST_F(SphericalArea, SnappingAndNotSnappingMeasureTheSameUnsnappedPolygon) {
+  auto polygon = MakePolygon({{{0.1234567890123, 0}, {0, 1}, {1, 1}, {1, 0}},
+                              {{3.1234567890123, 0.5}, {3, 1.7}, {4.2, 1.9}, {4.3, 0.1}}});
+  polygon->SetSpatialReference(platform::SpatialReference::FromEpsg(4326));
+  auto kept = std::static_pointer_cast<Polygon>(polygon->Clone());
+  double lon = 0, lat = 0, keptLon = 0, keptLat = 0;
+
+  const double unsnapped =
+      SphericalPolygonArea2Unsnapped(kept.get(), true, keptLon, keptLat, kA, kB);
+  EXPECT_EQ(kept->RingAt(0).PointAt(0).X, 0.1234567890123);  // left as it was
+  EXPECT_EQ(kept->RingAt(1).PointAt(0).X, 3.1234567890123);
+
+  EXPECT_EQ(SphericalPolygonArea2(polygon.get(), true, lon, lat, kA, kB), unsnapped);
+  EXPECT_EQ(lon, keptLon);
+  EXPECT_EQ(lat, keptLat);
+  EXPECT_NE(polygon->RingAt(1).PointAt(0).X, 3.1234567890123);  // snapped
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(SphericalArea, PolygonBadInputIsReportedAndGivesZero) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto withNaN = MakePolygon({{{0, 0}, {0, nan}, {1, 1}, {1, 0}}});
@@ -653,6 +688,11 @@ TEST_F(SphericalArea, PolygonBadInputIsReportedAndGivesZero) {
   }
   dialog_->Clear();
   double lon = 11, lat = 22;
+  EXPECT_EQ(SphericalPolygonArea2Unsnapped(withNaN.get(), true, lon, lat, kA, kB), 0.0);
+  EXPECT_EQ(lon, 11.0);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_THAT(Reports()[0], HasSubstr("\tSphericalPolygonArea2 MyGeometricOperations Line : "));
+  dialog_->Clear();
   EXPECT_EQ(SphericalPolygonArea(nullptr, true, lon, lat), 0.0);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_THAT(Reports()[0], HasSubstr("\tSphericalPolygonArea MyGeometricOperations Line : "));
