@@ -169,6 +169,21 @@ void AddOgrPoint(OGRSimpleCurve& curve, const Coordinate& c, Dims dims) {
     curve.addPoint(x, y);
 }
 
+// Stores c as point i of a curve already sized to hold it: the same coordinates AddOgrPoint
+// would append, without growing the curve's arrays point by point.
+void SetOgrPoint(OGRSimpleCurve& curve, int i, const Coordinate& c, Dims dims) {
+  const double x = Finite(c.X, "X"), y = Finite(c.Y, "Y");
+  const double z = std::isnan(c.Z) ? 0.0 : c.Z, m = std::isnan(c.M) ? 0.0 : c.M;
+  if (dims.hasZ && dims.hasM)
+    curve.setPoint(i, x, y, z, m);
+  else if (dims.hasZ)
+    curve.setPoint(i, x, y, z);
+  else if (dims.hasM)
+    curve.setPointM(i, x, y, m);
+  else
+    curve.setPoint(i, x, y);
+}
+
 void SetDims(OGRGeometry& g, Dims dims) {
   g.set3D(dims.hasZ);
   g.setMeasured(dims.hasM);
@@ -185,9 +200,12 @@ std::unique_ptr<OGRLineString> MakeLineString(const std::vector<Coordinate>& poi
                                               bool ring) {
   std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
   SetDims(*line, dims);
-  for (const auto& c : points) AddOgrPoint(*line, c, dims);
-  if (ring && line->getNumPoints() > 0 && !SameXY(points.front(), points.back()))
-    AddOgrPoint(*line, points.front(), dims);
+  const bool close = ring && !points.empty() && !SameXY(points.front(), points.back());
+  const int count = static_cast<int>(points.size()) + (close ? 1 : 0);
+  // Sized once; every point is then written, so the new arrays need no zeroing.
+  line->setNumPoints(count, FALSE);
+  for (int i = 0; i < static_cast<int>(points.size()); ++i) SetOgrPoint(*line, i, points[i], dims);
+  if (close) SetOgrPoint(*line, count - 1, points.front(), dims);
   return line;
 }
 
