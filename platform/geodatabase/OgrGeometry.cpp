@@ -300,11 +300,25 @@ std::vector<Coordinate> DensifiedVertices(const Path& path) {
   return points;
 }
 
+// The path's vertices (those Path::Vertices gives) as a chain of lines, read straight from the
+// path rather than copied out first.
+std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, bool ring) {
+  std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
+  SetDims(*line, dims);
+  const int vertices = path.PointCount();
+  const bool close = ring && vertices > 0 && !SameXY(path.From(), path.To());
+  line->setNumPoints(vertices + (close ? 1 : 0), FALSE);
+  int i = 0;
+  path.ForEachVertex([&](const Coordinate& c) { SetOgrPoint(*line, i++, c, dims); });
+  if (close) SetOgrPoint(*line, i, path.From(), dims);
+  return line;
+}
+
 // The path as an OGR curve: a line string (or linear ring) when it has no circular arcs to
 // keep, else a compound curve.
 std::unique_ptr<OGRCurve> MakePathCurve(const Path& path, Dims dims, bool ring, bool allowCurves) {
   if (allowCurves && HasCircularArcs(path)) return MakeCurve(path, dims, ring);
-  if (!HasTrueCurves(path)) return MakeLineString(path.Vertices(), dims, ring);
+  if (!HasTrueCurves(path)) return MakePathLineString(path, dims, ring);
   return MakeLineString(DensifiedVertices(path), dims, ring);
 }
 
