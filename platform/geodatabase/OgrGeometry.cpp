@@ -169,6 +169,21 @@ void AddOgrPoint(OGRSimpleCurve& curve, const Coordinate& c, Dims dims) {
     curve.addPoint(x, y);
 }
 
+// Stores c as point i of a curve already sized to hold it: the same coordinates AddOgrPoint
+// would append, without growing the curve's arrays point by point.
+void SetOgrPoint(OGRSimpleCurve& curve, int i, const Coordinate& c, Dims dims) {
+  const double x = Finite(c.X, "X"), y = Finite(c.Y, "Y");
+  const double z = std::isnan(c.Z) ? 0.0 : c.Z, m = std::isnan(c.M) ? 0.0 : c.M;
+  if (dims.hasZ && dims.hasM)
+    curve.setPoint(i, x, y, z, m);
+  else if (dims.hasZ)
+    curve.setPoint(i, x, y, z);
+  else if (dims.hasM)
+    curve.setPointM(i, x, y, m);
+  else
+    curve.setPoint(i, x, y);
+}
+
 void SetDims(OGRGeometry& g, Dims dims) {
   g.set3D(dims.hasZ);
   g.setMeasured(dims.hasM);
@@ -185,9 +200,12 @@ std::unique_ptr<OGRLineString> MakeLineString(const std::vector<Coordinate>& poi
                                               bool ring) {
   std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
   SetDims(*line, dims);
-  for (const auto& c : points) AddOgrPoint(*line, c, dims);
-  if (ring && line->getNumPoints() > 0 && !SameXY(points.front(), points.back()))
-    AddOgrPoint(*line, points.front(), dims);
+  const bool close = ring && !points.empty() && !SameXY(points.front(), points.back());
+  const int count = static_cast<int>(points.size()) + (close ? 1 : 0);
+  // Sized once; every point is then written, so the new arrays need no zeroing.
+  line->setNumPoints(count, FALSE);
+  for (int i = 0; i < static_cast<int>(points.size()); ++i) SetOgrPoint(*line, i, points[i], dims);
+  if (close) SetOgrPoint(*line, count - 1, points.front(), dims);
   return line;
 }
 
@@ -282,11 +300,25 @@ std::vector<Coordinate> DensifiedVertices(const Path& path) {
   return points;
 }
 
+// The path's vertices (those Path::Vertices gives) as a chain of lines, read straight from the
+// path rather than copied out first.
+std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, bool ring) {
+  std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
+  SetDims(*line, dims);
+  const int vertices = path.PointCount();
+  const bool close = ring && vertices > 0 && !SameXY(path.From(), path.To());
+  line->setNumPoints(vertices + (close ? 1 : 0), FALSE);
+  int i = 0;
+  path.ForEachVertex([&](const Coordinate& c) { SetOgrPoint(*line, i++, c, dims); });
+  if (close) SetOgrPoint(*line, i, path.From(), dims);
+  return line;
+}
+
 // The path as an OGR curve: a line string (or linear ring) when it has no circular arcs to
 // keep, else a compound curve.
 std::unique_ptr<OGRCurve> MakePathCurve(const Path& path, Dims dims, bool ring, bool allowCurves) {
   if (allowCurves && HasCircularArcs(path)) return MakeCurve(path, dims, ring);
-  if (!HasTrueCurves(path)) return MakeLineString(path.Vertices(), dims, ring);
+  if (!HasTrueCurves(path)) return MakePathLineString(path, dims, ring);
   return MakeLineString(DensifiedVertices(path), dims, ring);
 }
 

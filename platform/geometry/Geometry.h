@@ -513,8 +513,10 @@ class Polygon : public Polycurve {
   // rings clockwise and interior rings counter-clockwise, orders each exterior ring before
   // its holes. Roles come from how the rings nest (inside an even number of other rings:
   // exterior), so rings stored the wrong way round are turned; rings with fewer than 3
-  // distinct vertices or no area are dropped.
-  void Simplify();
+  // distinct vertices or no area are dropped. Returns true when an exact check found nothing
+  // to repair: the rings were kept as stored, only turned and reordered; such a polygon's
+  // connected components are already clean, each with its exterior ring before its holes.
+  bool Simplify();
   // Whether the polygon is valid as stored: closed rings, each with area, roles by orientation
   // (every interior ring owned by exactly one exterior ring) and GEOS-valid when linearised.
   bool IsSimple() const;

@@ -546,7 +546,7 @@ Point Polygon::LabelPoint() const {
   return label;
 }
 
-void Polygon::Simplify() {
+bool Polygon::Simplify() {
   // Nothing to repair (checked exactly): only the orientation and order may change, exactly as
   // the GEOS path below would leave them. The rings are then already what WithoutRepeatedPoints
   // would make of them.
@@ -564,7 +564,7 @@ void Polygon::Simplify() {
       }
     }
     rings_ = std::move(result);
-    return;
+    return true;
   }
   std::vector<Ring> rings;
   for (const Ring& ring : rings_) {
@@ -602,6 +602,7 @@ void Polygon::Simplify() {
     }
   }
   rings_ = std::move(result);
+  return false;
 }
 
 bool Polygon::IsSimple() const {

@@ -2,7 +2,8 @@
 // non-empty input feature, measured in the layer's own units (never projected):
 //
 // - Polygons to polylines: the polygon is cleaned up (Polygon::Simplify), then each connected
-//   component, cleaned up again, gives its exterior ring followed by the interior rings it
+//   component, cleaned up again (unless the first clean-up kept the rings as stored, which
+//   leaves the components clean), gives its exterior ring followed by the interior rings it
 //   holds, each as one closed path in the ring's order and direction (exterior clockwise,
 //   interior counter-clockwise), true curves kept. "Length" is the total planar length of the
 //   paths: the polygon's whole boundary, holes included. A non-empty polygon that clean-up leaves
@@ -39,11 +40,13 @@ ConversionResult PolygonsToPolylines(const ConversionRequest& request,
   ConversionHooks hooks;
   hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {
     auto& polygon = static_cast<platform::Polygon&>(*shape);
-    polygon.Simplify();
+    // A polygon the exact check accepted as it was has clean components: cleaning them up
+    // again would leave them as they are, so only repaired polygons' components get it.
+    const bool keptAsStored = polygon.Simplify();
     if (polygon.ExteriorRingCount() == 0) return false;
     auto line = std::make_shared<platform::Polyline>();
     for (const std::shared_ptr<platform::Polygon>& component : polygon.ConnectedComponents()) {
-      component->Simplify();
+      if (!keptAsStored) component->Simplify();
       for (const std::int32_t exterior : component->ExteriorRingIndices()) {
         line->AddPath(component->RingAt(exterior));
         for (const std::int32_t interior : component->InteriorRingIndices(exterior))

@@ -552,6 +552,53 @@ TEST(PolygonSimplify, RandomPolygonsComeOutAsTheRepairLeavesThem) {
   EXPECT_GT(clean, 100);  // the clean kind was well represented
 }
 
+// Simplify reports whether it kept the rings as stored; callers then skip cleaning up the
+// connected components, so every component of such a polygon must already be clean: a
+// further Simplify leaves it unchanged, bit for bit. A polygon needing repair reports it.
+TEST(PolygonSimplify, KeptPolygonsHaveCleanComponents) {
+  auto expectCleanComponents = [](const std::vector<RingPoints>& rings, const std::string& what) {
+    SCOPED_TRACE(what);
+    Polygon polygon = FromRings(rings);
+    if (!polygon.Simplify()) return false;
+    for (const auto& component : polygon.ConnectedComponents()) {
+      const auto before = RingTexts(*component);
+      EXPECT_TRUE(component->Simplify());
+      EXPECT_EQ(RingTexts(*component), before);
+    }
+    EXPECT_FALSE(WithRepeatedVertex(rings).Simplify());
+    return true;
+  };
+  EXPECT_TRUE(expectCleanComponents(
+      {Square(0, 0, 10, 10, true), Square(1, 1, 6, 6, false), Square(7, 7, 8, 8, false),
+       Square(2, 2, 3, 3, true), Square(20, 0, 22, 2, true), Square(8.5, 1, 9.5, 2, false)},
+      "HolesIslandsAndShellsStoredInMixedOrder"));
+  EXPECT_TRUE(expectCleanComponents({Square(1, 1, 2, 2, true), Square(0, 0, 6, 6, false)},
+                                    "HoleFirstAllReversed"));
+  EXPECT_FALSE(FromRings({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}).Simplify());
+  std::mt19937 random(20261215);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> ringCount(1, 5);
+  int kept = 0;
+  for (int trial = 0; trial < 500; ++trial) {
+    // Stars of random size and place: nested, disjoint or crossing, stored either way round.
+    std::vector<RingPoints> rings;
+    for (int r = ringCount(random); r > 0; --r) {
+      const double cx = 100 * unit(random), cy = 100 * unit(random);
+      const double radius = 5 + 60 * unit(random);
+      const double turn = unit(random) < 0.5 ? 2 : -2;
+      RingPoints ring;
+      for (int v = 0; v < 12; ++v) {
+        const double a = turn * kPi * v / 12;
+        const double reach = radius * (0.8 + 0.2 * unit(random));
+        ring.push_back({cx + reach * std::cos(a), cy + reach * std::sin(a)});
+      }
+      rings.push_back(ring);
+    }
+    if (expectCleanComponents(rings, "trial " + std::to_string(trial))) ++kept;
+  }
+  EXPECT_GT(kept, 50);  // polygons kept as stored were well represented
+}
+
 TEST(PolygonIsSimple, JudgesRolesOrientationAndCrossings) {
   struct Case {
     std::string name;
