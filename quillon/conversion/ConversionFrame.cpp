@@ -15,6 +15,7 @@
 #include "platform/framework/Application.h"
 #include "quillon/calc_geometry/CalcGeometryLoop.h"
 #include "quillon/errors/ErrorHandling.h"
+#include "quillon/output_datasets/OutputKind.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
 #include "quillon/progress/ProgressTime.h"
@@ -32,27 +33,6 @@ namespace {
 
 constexpr std::int32_t kShapefileTextWidth = 254;
 
-// The OutputWorkspaceType of a DirectoryType text: 1, 2, 4, or 0 for any other text.
-std::int32_t OutputKindOf(const std::string& directoryType) {
-  if (directoryType == "Shapefile") return 1;
-  if (directoryType == "File Geodatabase") return 2;
-  if (directoryType == "Personal Geodatabase") return 4;
-  return 0;
-}
-
-// The DirectoryType text of a workspace kind.
-const char* DirectoryTypeOf(platform::WorkspaceType type) {
-  switch (type) {
-    case platform::WorkspaceType::Shapefile:
-      return "Shapefile";
-    case platform::WorkspaceType::FileGeodatabase:
-      return "File Geodatabase";
-    case platform::WorkspaceType::PersonalGeodatabase:
-      return "Personal Geodatabase";
-  }
-  return "";
-}
-
 // The class as created: its workspace path (no trailing "/"), its name (a shapefile's with
 // ".shp"), kind and feature dataset.
 ConversionOutput CreatedOutput(const platform::FeatureClass& output) {
@@ -69,7 +49,7 @@ ConversionOutput CreatedOutput(const platform::FeatureClass& output) {
           created.Name.substr(created.Name.size() - std::min<std::size_t>(4, created.Name.size())),
           ".shp"))
     created.Name += ".shp";
-  created.DirectoryType = DirectoryTypeOf(workspace->Type());
+  created.DirectoryType = OutputKindText(OutputKindOfWorkspace(workspace->Type()));
   created.FeatureDatasetName = output.FeatureDatasetName();
   created.IsFeatureDataset = !created.FeatureDatasetName.empty();
   return created;
@@ -263,7 +243,7 @@ ConversionResult ConversionRun::Body() {
   }
 
   // Own fields, made unique against the input class.
-  const std::int32_t outputKind = OutputKindOf(request_.DirectoryType);
+  const auto outputKind = static_cast<std::int32_t>(OutputKindOfText(request_.DirectoryType));
   std::vector<platform::Field> fields;
   std::vector<std::string> fieldNames;
   platform::Field uniqueId(UniqueAgainst(*input, "Uniq_ID"), platform::FieldType::Integer);

@@ -1,48 +1,53 @@
 // ConversionFrame: the run every feature conversion shares (module "modCreateVertices"). An
 // engine is a profile (its texts, output type and own fields) plus a per-feature geometry
-// callback; the frame does the rest:
+// callback; the frame does the rest.
 //
-// 1. Checks the request: an application with a document, a layer with a feature class whose
-//    shape type the profile accepts; the engine's own check (ConversionHooks::Prepare) may
-//    refuse the layer with a report of its own, before anything is created.
-// 2. Starts the progress job (status head = Status text + layer name; log title and record
-//    header = the profile's activity text; the percentage dialog when the request asks for it)
-//    and sets the status bar's progress bar to position 1.
-// 3. Builds the output fields: "Uniq_ID" (long, length 8) and the profile's double fields
-//    (precision 16, scale 8), each made unique against the INPUT class ("_2", "_3", ... on the
-//    base name), then a clone of each carried field under ReturnDBASEFieldName of its name
-//    against the output fields so far (for every output kind). A text field wider than a
-//    shapefile holds (254) is carried at 254 into a shapefile.
-// 4. Creates the output through CreateGeneralFeatureClass (the engine's spatial reference and
-//    extent, the record count, the profile's save prompt; the input class protected). The
-//    output the run reports, names its layer after and hands back in ConversionResult::Output
-//    is the class actually created, wherever the save dialog put it. An output path without a
-//    name (empty, or ending in "/") opens the save dialog. No class: the failure report,
-//    nothing added.
-// 5. Reads every record of the class or of the layer's selection through one recycling cursor
-//    and writes through one feature buffer and one buffered insert cursor. Per record: the
-//    timed progress update (a Stop there ends the run before the record is touched), a step of
-//    the bar, then the shape: an empty shape, or one with a NaN or infinite coordinate, is
-//    listed by OID and skipped; otherwise the engine's callback writes its output features
-//    through the OutputWriter (Uniq_ID = running count of features written, from 1), and may
-//    say that the shape has no result (listed like an empty one). Carried values are read once
-//    per record, when its first output feature is written; a text longer than its output field
-//    (bytes, for a shapefile) is cut at a character boundary and named in the report.
-// 6. Inserts are flushed in growing batches (when the rows waiting reach the rows already
-//    committed, at least kMinimumFlushBatch): a file-geodatabase flush rewrites the class's
-//    indexes, so the total work stays linear. Every end flushes first, so the count a report
-//    gives is what the class holds.
-// 7. Ends one of four ways; the status bar's progress bar is hidden on each:
-//    - completion: flush, a layer named after the created output added on top of the focus
-//      map, the table of contents updated, the bar set to 1 and hidden, the dialog finished,
-//      the view's geography refreshed, and the success report;
-//    - Stop: flush and the cancellation report ("Exited Function Prematurely at Record <i>",
-//      "Partial output saved to <output>", the problem block so far); no layer;
-//    - failure: flush what was written, the failure report (module modCreateVertices, the
-//      engine's function name, the failing line, the error, "Analyzing Record #<i - 1>"), and,
-//      when a class was created, "Partial output saved to <output>" with its feature count; the
-//      error is reported as a top procedure (the error dialog); no layer;
-//    - refusal by the engine's check: its report, nothing created.
+// Before anything is made, the run checks that the application has a document and that the
+// layer has a feature class whose shape type the profile accepts; the engine's own check
+// (ConversionHooks::Prepare) may then refuse the layer with a report of its own.
+//
+// Progress: the status head is the profile's status text and the layer's name; the log title and
+// the record header are its activity text; the percentage dialog shows when the request asks
+// for it. The status bar's progress bar starts at position 1.
+//
+// Output fields: "Uniq_ID" (long, length 8) and the profile's double fields (precision 16, scale
+// 8), each made unique against the INPUT class ("_2", "_3", ... on the base name), then a clone
+// of each carried field named by ReturnDBASEFieldName against the output fields so far (for
+// every output kind). A text field wider than a shapefile holds (254) is carried at 254 into a
+// shapefile.
+//
+// The output class comes from CreateGeneralFeatureClass (the engine's spatial reference and
+// extent, the record count, the profile's save prompt; the input class protected). What the
+// run reports, names its layer after and hands back in ConversionResult::Output is the class
+// actually created, wherever the save dialog put it. An output path without a name (empty, or
+// ending in "/") opens the save dialog. No class: the failure report, nothing added.
+//
+// Records come from one recycling cursor over the class or the layer's selection; output goes
+// through one feature buffer and one buffered insert cursor. Each record gets the timed progress
+// update first (a Stop there ends the run before the record is touched) and a step of the bar.
+// An empty shape, or one with a NaN or infinite coordinate, is listed by OID and skipped;
+// otherwise the engine's callback writes its output features through the OutputWriter (Uniq_ID
+// counts the features written, from 1) and may say that the shape has no result (listed like an
+// empty one). Carried values are read once per record, when its first output feature is
+// written; a text longer than its output field (bytes, for a shapefile) is cut at a character
+// boundary and named in the report.
+//
+// Inserts are flushed in growing batches (when the rows waiting reach the rows already
+// committed, at least kMinimumFlushBatch): a file-geodatabase flush rewrites the class's
+// indexes, so batching keeps the total work linear. Every end flushes first, so the count a
+// report gives is what the class holds.
+//
+// A run ends one of four ways, each hiding the status bar's progress bar:
+// - completion: flush, a layer named after the created output added on top of the focus map,
+//   the table of contents updated, the bar set to 1 and hidden, the dialog finished, the view's
+//   geography refreshed, and the success report;
+// - Stop: flush and the cancellation report ("Exited Function Prematurely at Record <i>",
+//   "Partial output saved to <output>", the problem block so far); no layer;
+// - failure: flush what was written, the failure report (module modCreateVertices, the engine's
+//   function name, the failing line, the error, "Analyzing Record #<i - 1>"), and, when a class
+//   was created, "Partial output saved to <output>" with its feature count; the error is
+//   reported as a top procedure (the error dialog); no layer;
+// - refusal by the engine's check: its report, nothing created.
 //
 // An engine whose output follows the input's shape type chooses it in its check
 // (ConversionSetup). An engine that builds one result over all records writes it in

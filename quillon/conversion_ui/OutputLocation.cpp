@@ -25,9 +25,6 @@ using ErrorHandling::Role;
 using ErrorHandling::RunProcedure;
 
 constexpr const char* kModule = "OutputLocation";
-constexpr const char* kShapefileText = "Shapefile";
-constexpr const char* kFileGdbText = "File Geodatabase";
-constexpr const char* kPersonalGdbText = "Personal Geodatabase";
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() &&
@@ -100,25 +97,8 @@ std::string UnexpectedCategoryText(const std::string& category) {
 
 }  // namespace
 
-const char* OutputKindText(OutputKind kind) {
-  switch (kind) {
-    case OutputKind::Shapefile:
-      return kShapefileText;
-    case OutputKind::FileGeodatabase:
-      return kFileGdbText;
-    case OutputKind::PersonalGeodatabase:
-      return kPersonalGdbText;
-    case OutputKind::None:
-      break;
-  }
-  return "";
-}
-
 OutputKind RememberedOutputKind(const std::string& directoryType) {
-  if (directoryType.empty() || directoryType == kShapefileText) return OutputKind::Shapefile;
-  if (directoryType == kFileGdbText) return OutputKind::FileGeodatabase;
-  if (directoryType == kPersonalGdbText) return OutputKind::PersonalGeodatabase;
-  return OutputKind::None;
+  return directoryType.empty() ? OutputKind::Shapefile : OutputKindOfText(directoryType);
 }
 
 OutputState ReadOutputText(const std::string& text) {

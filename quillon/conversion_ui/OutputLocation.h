@@ -31,6 +31,7 @@
 #include <string>
 
 #include "quillon/conversion/ConversionEngines.h"
+#include "quillon/output_datasets/OutputKind.h"
 
 class QAbstractButton;
 class QLineEdit;
@@ -43,17 +44,6 @@ namespace quillon {
 
 class clsExtension;
 
-// The kind of location an output goes into (the codes of OutputWorkspaceType).
-enum class OutputKind : std::int32_t {
-  None = 0,
-  Shapefile = 1,
-  FileGeodatabase = 2,
-  PersonalGeodatabase = 4,
-};
-
-// The extension's DirectoryType text of a kind: "Shapefile", "File Geodatabase",
-// "Personal Geodatabase", or the empty text for None.
-const char* OutputKindText(OutputKind kind);
 // The kind a remembered DirectoryType text stands for when a default is proposed: "Shapefile"
 // and the empty text give Shapefile, the two geodatabase texts their kinds, any other text None.
 OutputKind RememberedOutputKind(const std::string& directoryType);
