@@ -466,7 +466,89 @@ struct Clustering {
   std::vector<std::int32_t> Members;
 };
 
+// The distinct places of the vertices and whether each has another distinct place within the
+// tolerance. Every vertex is sorted once by (strip, Y, X), strips being the tolerance's width
+// in X: equal places then lie side by side, and a place's neighbours lie in its own strip and
+// the next one within the tolerance in Y (found by one binary search), so the work stays near
+// O(n log n) even where many places share an X.
+struct Places {
+  std::vector<Coordinate> At;                       // each distinct place
+  std::vector<char> Near;                           // it has a neighbour within the tolerance
+  std::vector<std::vector<std::uint32_t>> PlaceOf;  // per path and vertex
+};
+
+Places FindPlaces(const LinePaths& paths, double tolerance) {
+  struct Vertex {
+    double strip, y, x;
+    std::uint32_t path, index;
+  };
+  std::vector<Vertex> vertices;
+  std::size_t total = 0;
+  for (const auto& path : paths) total += path.size();
+  vertices.reserve(total);
+  for (std::size_t p = 0; p < paths.size(); ++p)
+    for (std::size_t v = 0; v < paths[p].size(); ++v) {
+      const Coordinate& c = paths[p][v];
+      vertices.push_back({std::floor(c.X / tolerance), c.Y + 0.0, c.X + 0.0,
+                          static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(v)});
+    }
+  std::sort(vertices.begin(), vertices.end(), [](const Vertex& a, const Vertex& b) {
+    if (a.strip != b.strip) return a.strip < b.strip;
+    if (a.y != b.y) return a.y < b.y;
+    return a.x < b.x;
+  });
+  Places places;
+  places.PlaceOf.resize(paths.size());
+  for (std::size_t p = 0; p < paths.size(); ++p) places.PlaceOf[p].resize(paths[p].size());
+  std::vector<double> strips;
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const Vertex& v = vertices[i];
+    if (i == 0 || v.x != vertices[i - 1].x || v.y != vertices[i - 1].y) {
+      places.At.push_back(Coordinate{v.x, v.y});
+      strips.push_back(v.strip);
+    }
+    places.PlaceOf[v.path][v.index] = static_cast<std::uint32_t>(places.At.size() - 1);
+  }
+
+  const std::vector<Coordinate>& at = places.At;
+  const std::size_t n = at.size();
+  const double limit = tolerance * tolerance;
+  places.Near.assign(n, 0);
+  const auto pair = [&](std::size_t a, std::size_t b) {
+    if (DistanceSquared(at[a].X, at[a].Y, at[b].X, at[b].Y) <= limit)
+      places.Near[a] = places.Near[b] = 1;
+  };
+  std::size_t next = 0;  // the first place of the strip after the current one
+  for (std::size_t begin = 0; begin < n; begin = next) {
+    const double current = strips[begin];
+    next = begin;
+    while (next < n && strips[next] == current) ++next;
+    std::size_t after = next;
+    while (after < n && strips[after] == CellAbove(current)) ++after;
+    for (std::size_t i = begin; i < next; ++i) {
+      for (std::size_t j = i + 1; j < next && at[j].Y - at[i].Y <= tolerance; ++j) pair(i, j);
+      // The next strip, from the first place not below Y - tolerance.
+      const auto first = std::partition_point(
+          at.begin() + static_cast<std::ptrdiff_t>(next),
+          at.begin() + static_cast<std::ptrdiff_t>(after),
+          [&](const Coordinate& c) { return c.Y < at[i].Y - tolerance; });
+      for (auto j = static_cast<std::size_t>(first - at.begin());
+           j < after && at[j].Y - at[i].Y <= tolerance; ++j)
+        pair(i, j);
+    }
+  }
+  return places;
+}
+
 Clustering ClusterVertices(LinePaths& paths, double tolerance) {
+  const Places places = FindPlaces(paths, tolerance);
+  const std::vector<std::vector<std::uint32_t>>& placeOf = places.PlaceOf;
+  const std::vector<char>& near = places.Near;
+
+  // A place without a neighbour is a cluster of its own, where its first vertex stands. The
+  // vertices at places with neighbours are clustered one by one in input order; no other
+  // cluster can take them (their candidates all lie within the tolerance), so the result is
+  // the rule's for every vertex.
   struct Cluster {
     double x, y;
     std::vector<std::pair<double, double>> others;  // members other than the centre
@@ -476,10 +558,18 @@ Clustering ClusterVertices(LinePaths& paths, double tolerance) {
   const double limit = tolerance * tolerance;
   Clustering result;
   result.ClusterOf.resize(paths.size());
+  result.Members.assign(places.At.size(), 0);  // the places' own clusters first
   std::vector<std::int32_t> candidates;
   for (std::size_t p = 0; p < paths.size(); ++p) {
     result.ClusterOf[p].reserve(paths[p].size());
-    for (Coordinate& c : paths[p]) {
+    for (std::size_t v = 0; v < paths[p].size(); ++v) {
+      Coordinate& c = paths[p][v];
+      const std::uint32_t place = placeOf[p][v];
+      if (!near[place]) {
+        ++result.Members[place];
+        result.ClusterOf[p].push_back(static_cast<std::int32_t>(place));
+        continue;
+      }
       const auto [cx, cy] = CellOf(c, tolerance);
       candidates.clear();
       for (double gx : {CellBelow(cx), cx, CellAbove(cx)}) {
@@ -506,15 +596,16 @@ Clustering ClusterVertices(LinePaths& paths, double tolerance) {
         joined = static_cast<std::int32_t>(clusters.size());
         clusters.push_back(Cluster{c.X, c.Y, {}});
         grid[{cx, cy}].push_back(joined);
-        result.Members.push_back(1);
+        result.Members.push_back(0);
       } else {
         Cluster& cluster = clusters[static_cast<std::size_t>(joined)];
         if (c.X != cluster.x || c.Y != cluster.y) cluster.others.emplace_back(c.X, c.Y);
         c.X = cluster.x;
         c.Y = cluster.y;
-        ++result.Members[static_cast<std::size_t>(joined)];
       }
-      result.ClusterOf[p].push_back(joined);
+      const auto id = static_cast<std::int32_t>(places.At.size()) + joined;
+      ++result.Members[static_cast<std::size_t>(id)];
+      result.ClusterOf[p].push_back(id);
     }
   }
   return result;

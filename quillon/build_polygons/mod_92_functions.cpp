@@ -1,7 +1,9 @@
 // The polygon builder (see mod_92_functions.h).
 #include "quillon/build_polygons/mod_92_functions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 #include "platform/carto/Map.h"
@@ -13,6 +15,7 @@
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/build_polygons/LabelPointTransfer.h"
 #include "quillon/calc_geometry/CalcGeometryLoop.h"
+#include "quillon/calc_geometry/MeasureWorkers.h"
 #include "quillon/conversion/ConversionFrame.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
@@ -61,6 +64,30 @@ std::string ReportTemplate(const std::string& tolerance, const std::string& unit
   std::string text;
   for (const std::string& line : lines) text += line + kCrLf;
   return text + rt::kEnd;
+}
+
+// Simplifies every polygon in place and returns their planar areas, on the measure workers
+// (each polygon is worked alone, so the results are those of one thread). The first failure,
+// in polygon order, is raised here on the calling thread.
+std::vector<double> SimplifiedAreas(const std::vector<std::shared_ptr<platform::Polygon>>& polygons) {
+  std::vector<double> areas(polygons.size());
+  std::vector<std::exception_ptr> failures(polygons.size());
+  MeasureWorkers& workers = MeasureWorkers::Instance();
+  const std::size_t slices = std::max<std::size_t>(1, MeasureThreadCount(0)) * 4;
+  workers.Start(slices, [&](std::size_t slice) {
+    for (std::size_t k = slice; k < polygons.size(); k += slices) {
+      try {
+        polygons[k]->Simplify();
+        areas[k] = polygons[k]->Area();
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    }
+  });
+  workers.Wait();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  return areas;
 }
 
 // The state of one build, so that a failure sees what was made.
@@ -180,16 +207,17 @@ BuildPolygonsResult BuildRun::Run() {
                 "'!  Possibly no polylines intersected in such a way as to create a bounded "
                 "region.  Function cancelled...",
             {}};
+  const std::vector<double> areas = SimplifiedAreas(polygons);
   const platform::FeaturePtr buffer = output_->CreateFeatureBuffer();
   insert_ = output_->Insert(true);
   std::string missing;
   std::int32_t written = 0;
-  for (const auto& polygon : polygons) {
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    const auto& polygon = polygons[k];
     job->NextRecord();
-    polygon->Simplify();
     buffer->SetShape(polygon);
     buffer->SetValue(idIndex, platform::Variant{written + 1});
-    buffer->SetValue(areaIndex, platform::Variant{platform::RequireFinite(polygon->Area(), "an area")});
+    buffer->SetValue(areaIndex, platform::Variant{platform::RequireFinite(areas[k], "an area")});
     const bool labelled = !transfer || transfer->Transfer(*polygon, *buffer);
     if (!labelled) transfer->ClearValues(*buffer);  // never a neighbour's values
     const std::int32_t oid = insert_->InsertFeature(*buffer);
