@@ -386,6 +386,22 @@ TEST_F(BuildPolygonsCommandTest, DialogStatesOkRulesAndScreenshots) {
   }
 }
 
+TEST_F(BuildPolygonsCommandTest, TypedOutputFollowsTheTextRuleIntoAFileGeodatabase) {
+  AddLines("crossing", {Ring(0, 0, 10, 10), Ring(5, 5, 15, 15)});
+  test::OgrFixture geodatabase{.driver = "OpenFileGDB", .path = folder_ / "out.gdb",
+                               .layer = "existing", .type = wkbPoint};
+  test::WriteOgrFixture(geodatabase);
+  Click([&](frmBuildParams& dialog) {
+    Named<QLineEdit>(dialog, "txtOutput").setText(QString::fromStdString(folder_ / "out.gdb/Parcels"));
+    Named<QPushButton>(dialog, "cmdOK").click();
+  });
+  EXPECT_EQ(extension_->DirectoryType(), "File Geodatabase");
+  EXPECT_EQ(extension_->NewShapefileLocation(), folder_ / "out.gdb/Parcels");
+  const test::OutputRead read = test::ReadOutput(folder_ / "out.gdb", "Parcels");
+  EXPECT_EQ(SortedAreas(read), (std::vector<double>{25, 75, 75}));
+  EXPECT_THAT(report_, HasSubstr("out.gdb/Parcels\\par"));
+}
+
 TEST_F(BuildPolygonsCommandTest, TheCommandHandsOverClearsAndRemembers) {
   auto lines = AddLines("roads", {Ring(0, 0, 10, 10)});
   auto points = AddPoints("labels", {{1, 1, "a", 1}});
