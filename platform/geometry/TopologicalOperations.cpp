@@ -752,7 +752,7 @@ GeometryPtr ConstructUnion(const std::vector<GeometryPtr>& shapes) {
 }
 
 std::vector<std::shared_ptr<Polygon>> ConstructPolygonsFromGeometries(
-    const std::vector<GeometryPtr>& lines, double clusterTolerance) {
+    std::vector<GeometryPtr> lines, double clusterTolerance) {
   if (!std::isfinite(clusterTolerance) || clusterTolerance <= 0)
     Raise(ErrorNumber::InvalidArgument,
           "The cluster tolerance must be a number above 0, not " + std::to_string(clusterTolerance));
@@ -763,24 +763,35 @@ std::vector<std::shared_ptr<Polygon>> ConstructPolygonsFromGeometries(
       break;
     }
   }
-  LinePaths paths = PathsOf(lines);
-  const Clustering clustering = ClusterVertices(paths, clusterTolerance);
-  SnapDanglingEnds(paths, clustering, clusterTolerance);
-
+  // Each stage's working data is released as soon as the next has what it needs, so that GEOS
+  // works beside as little else as possible.
   std::vector<geos::GeosGeometry> parts;
-  parts.reserve(paths.size());
-  for (auto& path : paths) {
-    path.erase(std::unique(path.begin(), path.end(),
-                           [](const Coordinate& a, const Coordinate& b) {
-                             return a.X == b.X && a.Y == b.Y;
-                           }),
-               path.end());
-    if (path.size() >= 2) parts.push_back(geos::MakeLineString(path));
+  {
+    LinePaths paths = PathsOf(lines);
+    lines.clear();
+    {
+      const Clustering clustering = ClusterVertices(paths, clusterTolerance);
+      SnapDanglingEnds(paths, clustering, clusterTolerance);
+    }
+    parts.reserve(paths.size());
+    for (auto& path : paths) {
+      path.erase(std::unique(path.begin(), path.end(),
+                             [](const Coordinate& a, const Coordinate& b) {
+                               return a.X == b.X && a.Y == b.Y;
+                             }),
+                 path.end());
+      if (path.size() >= 2) parts.push_back(geos::MakeLineString(path));
+      path = {};
+    }
   }
   std::vector<std::shared_ptr<Polygon>> polygons;
   if (parts.empty()) return polygons;
-  const geos::GeosGeometry noded = geos::Node(geos::MakeCollection(std::move(parts)));
-  for (const auto& rings : geos::PolygonRings(geos::Polygonize(noded))) {
+  geos::GeosGeometry regions;
+  {
+    const geos::GeosGeometry noded = geos::Node(geos::MakeCollection(std::move(parts)));
+    regions = geos::Polygonize(noded);
+  }
+  for (const auto& rings : geos::PolygonRings(regions)) {
     std::shared_ptr<Polygon> polygon = PolygonFromRings({rings});
     polygon->SetSpatialReference(spatialReference);
     polygons.push_back(std::move(polygon));

@@ -80,8 +80,9 @@ GeometryPtr ConstructUnion(const std::vector<GeometryPtr>& shapes);
 // Null and empty shapes are skipped. Raises InvalidArgument for a tolerance that is not a
 // finite number above 0, for shapes other than polylines and for coordinates that are not
 // finite.
+// The lines are taken by value: a caller that moves them in lets them go before GEOS works.
 std::vector<std::shared_ptr<Polygon>> ConstructPolygonsFromGeometries(
-    const std::vector<GeometryPtr>& lines, double clusterTolerance);
+    std::vector<GeometryPtr> lines, double clusterTolerance);
 
 // Removes coincident points from the multipoint, keeping the first of each in stored order with
 // its Z and M. A point is coincident with a kept point when their planar XY distance is at most

@@ -200,8 +200,7 @@ BuildPolygonsResult BuildRun::Run() {
     platform::Raise(platform::ErrorNumber::InvalidArgument, "The new class lacks its own fields");
 
   // The polygons, one feature each.
-  const auto polygons = ConstructPolygonsFromLines(shapes, request_.ClusterTolerance);
-  shapes.clear();
+  const auto polygons = ConstructPolygonsFromLines(std::move(shapes), request_.ClusterTolerance);
   if (polygons.empty())
     return {"No polygons were created from '" + layer->Name() +
                 "'!  Possibly no polylines intersected in such a way as to create a bounded "
@@ -283,8 +282,8 @@ bool FieldNameExists(const std::string& name, const std::vector<platform::Field>
 }
 
 std::vector<std::shared_ptr<platform::Polygon>> ConstructPolygonsFromLines(
-    const std::vector<platform::GeometryPtr>& lines, double clusterTolerance) {
-  return platform::ConstructPolygonsFromGeometries(lines, clusterTolerance);
+    std::vector<platform::GeometryPtr> lines, double clusterTolerance) {
+  return platform::ConstructPolygonsFromGeometries(std::move(lines), clusterTolerance);
 }
 
 std::string ToleranceText(double tolerance, int decimals) {

@@ -84,9 +84,10 @@ BuildPolygonsResult velBuildPolygons(const BuildPolygonsRequest& request,
 // True when a field of the list has exactly this name (letter case counts); false for none.
 bool FieldNameExists(const std::string& name, const std::vector<platform::Field>* fields);
 
-// The polygons the lines bound within the tolerance (platform::ConstructPolygonsFromGeometries).
+// The polygons the lines bound within the tolerance (platform::ConstructPolygonsFromGeometries);
+// lines moved in are released as soon as their paths are copied.
 std::vector<std::shared_ptr<platform::Polygon>> ConstructPolygonsFromLines(
-    const std::vector<platform::GeometryPtr>& lines, double clusterTolerance);
+    std::vector<platform::GeometryPtr> lines, double clusterTolerance);
 
 // The tolerance as the report and the dialog write it: rounded to 15 significant digits, at
 // most `decimals` decimals without trailing zeros, at least one digit before the ".", and a
