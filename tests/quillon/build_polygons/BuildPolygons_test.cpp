@@ -166,6 +166,38 @@ TEST_F(BuildPolygonsTest, ReportLineByLineAndTheLayerNamedAfterTheClassCreated) 
                                             ::testing::DoubleNear(96, 1e-6)));
 }
 
+TEST_F(BuildPolygonsTest, OwnFieldsGiveWayToCarriedFieldsOfTheSameExactName) {
+  auto lines = AddLines("boundaries", {Square(500000, 4000000, 10)});
+  test::OgrFixture points{.path = folder_ / "points", .type = wkbPoint, .srs = "EPSG:32612",
+                          .fields = {{.name = "Uniq_ID", .type = OFTInteger},
+                                     {.name = "AREA", .type = OFTReal, .width = 12, .precision = 2},
+                                     {.name = "Population", .type = OFTInteger}}};
+  points.features.push_back({"POINT (500005 4000005)", {"77", "12.5", "300"}});
+  auto labels = AddLayer("labels", points);
+  auto request = Request(lines);
+  request.TransferLabels = true;
+  request.UseAllLabelPoints = true;
+  request.LabelLayer = labels;
+  const platform::Fields& fields = labels->FeatureClass()->Fields();
+  for (const char* name : {"Uniq_ID", "AREA", "Population"})
+    request.LabelFields.push_back(fields.Field(fields.FindField(name)));
+  const BuildPolygonsResult result = Build(request);
+  ASSERT_TRUE(result.Output) << result.Report;
+  const test::OutputRead read = test::ReadOutput(folder_ / "out/Polygons.shp", "Polygons");
+  // Uniq_ID is carried under its own name, so the builder's becomes Uniq_ID_2; AREA differs
+  // from Area in letter case only, so Area stays and the carried field becomes AREA1.
+  EXPECT_EQ(read.fieldNames,
+            (std::vector<std::string>{"Uniq_ID_2", "Area", "Uniq_ID", "AREA1", "Population"}));
+  ASSERT_EQ(read.features.size(), 1u);
+  EXPECT_EQ(read.features[0].values.at("Uniq_ID_2"), "1");
+  EXPECT_EQ(read.features[0].values.at("Uniq_ID"), "77");
+  EXPECT_NEAR(read.features[0].Number("AREA1"), 12.5, 1e-9);
+  EXPECT_NEAR(read.features[0].Number("Area"), 100, 1e-6);
+  // The report lists the fields under their names in the label layer.
+  EXPECT_THAT(result.Report, HasSubstr("       1] Uniq_ID\\par\r\n       2] AREA\\par\r\n"
+                                       "       3] Population\\par"));
+}
+
 TEST_F(BuildPolygonsTest, BadInputEndsWithAClearMessageAndLosesNothing) {
   auto lines = AddLines("boundaries", {Square(500000, 4000000, 10)});
   auto open = AddLines("open", {"LINESTRING (0 0, 1 1)", "LINESTRING (5 5, 6 5, 6 6)"});
