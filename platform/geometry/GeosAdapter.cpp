@@ -1,6 +1,7 @@
 // GEOS adapter: per-thread reentrant contexts, RAII handles, builders and readers between the
 // model's coordinates and GEOS (Z kept), and the GEOS operations the geometry model needs
-// (validity, repair, point on surface, union, line merge, rectangle clipping, disjointness),
+// (validity, repair, point on surface, union, line merge, rectangle clipping, disjointness,
+// noding and polygonizing),
 // with GEOS errors turned into platform::Error.
 #include "platform/geometry/GeosAdapter.h"
 
@@ -260,6 +261,17 @@ GeosGeometry ClipByRect(const GeosGeometry& geometry, double xMin, double yMin, 
                         double yMax) {
   return GeosGeometry(
       Check(GEOSClipByRect_r(Context(), geometry.Get(), xMin, yMin, xMax, yMax), "clipping"));
+}
+
+GeosGeometry Node(const GeosGeometry& geometry) {
+  if (GEOSGeometry* noded = GEOSNode_r(Context(), geometry.Get())) return GeosGeometry(noded);
+  Thread().lastError.clear();
+  return UnaryUnion(geometry);
+}
+
+GeosGeometry Polygonize(const GeosGeometry& nodedLines) {
+  const GEOSGeometry* const lines[] = {nodedLines.Get()};
+  return GeosGeometry(Check(GEOSPolygonize_r(Context(), lines, 1), "polygonize"));
 }
 
 bool Disjoint(const GeosGeometry& a, const GeosGeometry& b) {

@@ -76,6 +76,13 @@ GeosGeometry ClipByRect(const GeosGeometry& geometry, double xMin, double yMin, 
                         double yMax);
 // GEOSDisjoint: whether the two geometries share no point.
 bool Disjoint(const GeosGeometry& a, const GeosGeometry& b);
+// GEOSNode: the line work of the geometry split at every crossing and touching point, so that
+// lines meet only at their ends. Where GEOS's noder cannot settle the intersections in double
+// precision, the noding and dissolving of GEOS's union takes over (it snaps as it needs).
+GeosGeometry Node(const GeosGeometry& geometry);
+// GEOSPolygonize: every polygon that the noded lines bound (shell and holes), each face once;
+// dangling lines and lines with the same face on both sides bound nothing.
+GeosGeometry Polygonize(const GeosGeometry& nodedLines);
 
 // Readers back to the model's coordinates, Z included when GEOS holds it (NaN otherwise), M
 // always NaN. Collections are flattened; parts of other kinds are skipped.

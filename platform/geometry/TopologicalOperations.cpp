@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/core/Error.h"
+#include "platform/geometry/EnvelopeIndex.h"
 #include "platform/geometry/GeosAdapter.h"
 
 namespace platform {
@@ -421,6 +422,299 @@ struct PairHash {
   }
 };
 
+
+// ---------------------------------------------------------------------------------------------
+// Polygon construction helpers.
+
+using LinePaths = std::vector<std::vector<Coordinate>>;
+
+// The paths of the polylines as bare X, Y vertex lists (true curves linearised).
+LinePaths PathsOf(const std::vector<GeometryPtr>& lines) {
+  LinePaths paths;
+  for (const GeometryPtr& shape : lines) {
+    if (!shape || shape->IsEmpty()) continue;
+    if (shape->Type() != GeometryType::Polyline)
+      Raise(ErrorNumber::InvalidArgument,
+            "Polygons are built from polylines only: geometry type " +
+                std::to_string(static_cast<int>(shape->Type())) + " cannot take part");
+    const auto& polyline = static_cast<const Polyline&>(*shape);
+    for (std::int32_t p = 0; p < polyline.PathCount(); ++p) {
+      std::vector<Coordinate> path = polyline.PathAt(p).Densified(0);
+      for (Coordinate& c : path) {
+        if (!std::isfinite(c.X) || !std::isfinite(c.Y))
+          Raise(ErrorNumber::InvalidArgument,
+                "A line with a coordinate that is not a finite number bounds no polygon");
+        c = Coordinate{c.X, c.Y};
+      }
+      if (path.size() >= 2) paths.push_back(std::move(path));
+    }
+  }
+  return paths;
+}
+
+double DistanceSquared(double ax, double ay, double bx, double by) {
+  const double dx = ax - bx;
+  const double dy = ay - by;
+  return dx * dx + dy * dy;
+}
+
+// Clustering of vertices (stage 1 of ConstructPolygonsFromGeometries): moves every vertex onto
+// its cluster's centre and returns, per path and vertex, the cluster's number, and per cluster
+// how many vertices it holds.
+struct Clustering {
+  std::vector<std::vector<std::int32_t>> ClusterOf;
+  std::vector<std::int32_t> Members;
+};
+
+// The distinct places of the vertices and whether each has another distinct place within the
+// tolerance. Every vertex is sorted once by (strip, Y, X), strips being the tolerance's width
+// in X: equal places then lie side by side, and a place's neighbours lie in its own strip and
+// the next one within the tolerance in Y (found by one binary search), so the work stays near
+// O(n log n) even where many places share an X.
+struct Places {
+  std::vector<Coordinate> At;                       // each distinct place
+  std::vector<char> Near;                           // it has a neighbour within the tolerance
+  std::vector<std::vector<std::uint32_t>> PlaceOf;  // per path and vertex
+};
+
+Places FindPlaces(const LinePaths& paths, double tolerance) {
+  struct Vertex {
+    double strip, y, x;
+    std::uint32_t path, index;
+  };
+  std::vector<Vertex> vertices;
+  std::size_t total = 0;
+  for (const auto& path : paths) total += path.size();
+  vertices.reserve(total);
+  for (std::size_t p = 0; p < paths.size(); ++p)
+    for (std::size_t v = 0; v < paths[p].size(); ++v) {
+      const Coordinate& c = paths[p][v];
+      vertices.push_back({std::floor(c.X / tolerance), c.Y + 0.0, c.X + 0.0,
+                          static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(v)});
+    }
+  std::sort(vertices.begin(), vertices.end(), [](const Vertex& a, const Vertex& b) {
+    if (a.strip != b.strip) return a.strip < b.strip;
+    if (a.y != b.y) return a.y < b.y;
+    return a.x < b.x;
+  });
+  Places places;
+  places.PlaceOf.resize(paths.size());
+  for (std::size_t p = 0; p < paths.size(); ++p) places.PlaceOf[p].resize(paths[p].size());
+  std::vector<double> strips;
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const Vertex& v = vertices[i];
+    if (i == 0 || v.x != vertices[i - 1].x || v.y != vertices[i - 1].y) {
+      places.At.push_back(Coordinate{v.x, v.y});
+      strips.push_back(v.strip);
+    }
+    places.PlaceOf[v.path][v.index] = static_cast<std::uint32_t>(places.At.size() - 1);
+  }
+
+  const std::vector<Coordinate>& at = places.At;
+  const std::size_t n = at.size();
+  const double limit = tolerance * tolerance;
+  places.Near.assign(n, 0);
+  const auto pair = [&](std::size_t a, std::size_t b) {
+    if (DistanceSquared(at[a].X, at[a].Y, at[b].X, at[b].Y) <= limit)
+      places.Near[a] = places.Near[b] = 1;
+  };
+  std::size_t next = 0;  // the first place of the strip after the current one
+  for (std::size_t begin = 0; begin < n; begin = next) {
+    const double current = strips[begin];
+    next = begin;
+    while (next < n && strips[next] == current) ++next;
+    std::size_t after = next;
+    while (after < n && strips[after] == CellAbove(current)) ++after;
+    for (std::size_t i = begin; i < next; ++i) {
+      for (std::size_t j = i + 1; j < next && at[j].Y - at[i].Y <= tolerance; ++j) pair(i, j);
+      // The next strip, from the first place not below Y - tolerance.
+      const auto first = std::partition_point(
+          at.begin() + static_cast<std::ptrdiff_t>(next),
+          at.begin() + static_cast<std::ptrdiff_t>(after),
+          [&](const Coordinate& c) { return c.Y < at[i].Y - tolerance; });
+      for (auto j = static_cast<std::size_t>(first - at.begin());
+           j < after && at[j].Y - at[i].Y <= tolerance; ++j)
+        pair(i, j);
+    }
+  }
+  return places;
+}
+
+Clustering ClusterVertices(LinePaths& paths, double tolerance) {
+  const Places places = FindPlaces(paths, tolerance);
+  const std::vector<std::vector<std::uint32_t>>& placeOf = places.PlaceOf;
+  const std::vector<char>& near = places.Near;
+
+  // A place without a neighbour is a cluster of its own, where its first vertex stands. The
+  // vertices at places with neighbours are clustered one by one in input order; no other
+  // cluster can take them (their candidates all lie within the tolerance), so the result is
+  // the rule's for every vertex.
+  struct Cluster {
+    double x, y;
+    std::vector<std::pair<double, double>> others;  // members other than the centre
+  };
+  std::vector<Cluster> clusters;
+  std::unordered_map<std::pair<double, double>, std::vector<std::int32_t>, PairHash> grid;
+  const double limit = tolerance * tolerance;
+  Clustering result;
+  result.ClusterOf.resize(paths.size());
+  result.Members.assign(places.At.size(), 0);  // the places' own clusters first
+  std::vector<std::int32_t> candidates;
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    result.ClusterOf[p].reserve(paths[p].size());
+    for (std::size_t v = 0; v < paths[p].size(); ++v) {
+      Coordinate& c = paths[p][v];
+      const std::uint32_t place = placeOf[p][v];
+      if (!near[place]) {
+        ++result.Members[place];
+        result.ClusterOf[p].push_back(static_cast<std::int32_t>(place));
+        continue;
+      }
+      const auto [cx, cy] = CellOf(c, tolerance);
+      candidates.clear();
+      for (double gx : {CellBelow(cx), cx, CellAbove(cx)}) {
+        for (double gy : {CellBelow(cy), cy, CellAbove(cy)}) {
+          const auto found = grid.find({gx, gy});
+          if (found != grid.end())
+            candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+        }
+      }
+      std::sort(candidates.begin(), candidates.end());
+      std::int32_t joined = -1;
+      for (std::int32_t k : candidates) {
+        Cluster& cluster = clusters[static_cast<std::size_t>(k)];
+        if (DistanceSquared(c.X, c.Y, cluster.x, cluster.y) > limit) continue;
+        const bool nearAll = std::all_of(
+            cluster.others.begin(), cluster.others.end(), [&](const std::pair<double, double>& m) {
+              return DistanceSquared(c.X, c.Y, m.first, m.second) <= limit;
+            });
+        if (!nearAll) continue;
+        joined = k;
+        break;
+      }
+      if (joined < 0) {
+        joined = static_cast<std::int32_t>(clusters.size());
+        clusters.push_back(Cluster{c.X, c.Y, {}});
+        grid[{cx, cy}].push_back(joined);
+        result.Members.push_back(0);
+      } else {
+        Cluster& cluster = clusters[static_cast<std::size_t>(joined)];
+        if (c.X != cluster.x || c.Y != cluster.y) cluster.others.emplace_back(c.X, c.Y);
+        c.X = cluster.x;
+        c.Y = cluster.y;
+      }
+      const auto id = static_cast<std::int32_t>(places.At.size()) + joined;
+      ++result.Members[static_cast<std::size_t>(id)];
+      result.ClusterOf[p].push_back(id);
+    }
+  }
+  return result;
+}
+
+// Stage 2 of ConstructPolygonsFromGeometries: dangling ends moved onto the nearest segment
+// within the tolerance, the meeting point put into that segment.
+void SnapDanglingEnds(LinePaths& paths, const Clustering& clustering, double tolerance) {
+  struct End {
+    std::size_t path;
+    bool last;
+  };
+  std::vector<End> ends;
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    const auto& clusterOf = clustering.ClusterOf[p];
+    if (clustering.Members[static_cast<std::size_t>(clusterOf.front())] == 1)
+      ends.push_back({p, false});
+    if (clustering.Members[static_cast<std::size_t>(clusterOf.back())] == 1)
+      ends.push_back({p, true});
+  }
+  if (ends.empty()) return;
+
+  // Every segment with its path and position.
+  std::vector<IndexBox> boxes;
+  std::vector<std::pair<std::size_t, std::size_t>> segments;
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    for (std::size_t i = 0; i + 1 < paths[p].size(); ++i) {
+      const Coordinate& a = paths[p][i];
+      const Coordinate& b = paths[p][i + 1];
+      boxes.push_back({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
+                       std::max(a.Y, b.Y)});
+      segments.emplace_back(p, i);
+    }
+  }
+  const EnvelopeIndex index(boxes);
+
+  struct Insertion {
+    std::size_t segment;  // position after which the point goes
+    double along;         // 0..1 along the segment
+    Coordinate point;
+  };
+  std::vector<std::vector<Insertion>> insertions(paths.size());
+  std::vector<std::pair<std::size_t, Coordinate>> moves;  // (path * 2 + last, new place)
+  const double limit = tolerance * tolerance;
+  std::vector<std::int32_t> found;
+  for (const End& end : ends) {
+    const auto& path = paths[end.path];
+    const Coordinate& c = end.last ? path.back() : path.front();
+    const std::size_t ownSegment = end.last ? path.size() - 2 : 0;
+    found.clear();
+    index.Query({c.X - tolerance, c.Y - tolerance, c.X + tolerance, c.Y + tolerance}, found);
+    std::sort(found.begin(), found.end());
+    double best = limit;
+    std::int32_t bestSegment = -1;
+    double bestAlong = 0;
+    for (std::int32_t k : found) {
+      const auto [p, i] = segments[static_cast<std::size_t>(k)];
+      if (p == end.path && i == ownSegment) continue;
+      const Coordinate& a = paths[p][i];
+      const Coordinate& b = paths[p][i + 1];
+      const double dx = b.X - a.X;
+      const double dy = b.Y - a.Y;
+      const double length2 = dx * dx + dy * dy;
+      double along = length2 > 0 ? ((c.X - a.X) * dx + (c.Y - a.Y) * dy) / length2 : 0;
+      along = std::clamp(along, 0.0, 1.0);
+      const double d2 = DistanceSquared(c.X, c.Y, a.X + along * dx, a.Y + along * dy);
+      if (d2 < best || (bestSegment < 0 && d2 <= best)) {
+        best = d2;
+        bestSegment = k;
+        bestAlong = along;
+      }
+    }
+    if (bestSegment < 0 || best == 0) continue;  // nothing near, or already on the segment
+    const auto [p, i] = segments[static_cast<std::size_t>(bestSegment)];
+    const Coordinate& a = paths[p][i];
+    const Coordinate& b = paths[p][i + 1];
+    Coordinate meeting;
+    if (bestAlong == 0) {
+      meeting = a;
+    } else if (bestAlong == 1) {
+      meeting = b;
+    } else {
+      meeting = Coordinate{a.X + bestAlong * (b.X - a.X), a.Y + bestAlong * (b.Y - a.Y)};
+      insertions[p].push_back({i, bestAlong, meeting});
+    }
+    moves.emplace_back(end.path * 2 + (end.last ? 1 : 0), meeting);
+  }
+  for (const auto& [key, place] : moves) {
+    auto& path = paths[key / 2];
+    (key % 2 ? path.back() : path.front()) = place;
+  }
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    auto& added = insertions[p];
+    if (added.empty()) continue;
+    std::sort(added.begin(), added.end(), [](const Insertion& x, const Insertion& y) {
+      return x.segment != y.segment ? x.segment < y.segment : x.along < y.along;
+    });
+    std::vector<Coordinate> merged;
+    merged.reserve(paths[p].size() + added.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < paths[p].size(); ++i) {
+      merged.push_back(paths[p][i]);
+      for (; next < added.size() && added[next].segment == i; ++next)
+        merged.push_back(added[next].point);
+    }
+    paths[p] = std::move(merged);
+  }
+}
+
 }  // namespace
 
 GeometryPtr ConstructUnion(const std::vector<GeometryPtr>& shapes) {
@@ -455,6 +749,54 @@ GeometryPtr ConstructUnion(const std::vector<GeometryPtr>& shapes) {
   }
   result->SetSpatialReference(first->SpatialReference());
   return result;
+}
+
+std::vector<std::shared_ptr<Polygon>> ConstructPolygonsFromGeometries(
+    std::vector<GeometryPtr> lines, double clusterTolerance) {
+  if (!std::isfinite(clusterTolerance) || clusterTolerance <= 0)
+    Raise(ErrorNumber::InvalidArgument,
+          "The cluster tolerance must be a number above 0, not " + std::to_string(clusterTolerance));
+  SpatialReferencePtr spatialReference;
+  for (const GeometryPtr& shape : lines) {
+    if (shape) {
+      spatialReference = shape->SpatialReference();
+      break;
+    }
+  }
+  // Each stage's working data is released as soon as the next has what it needs, so that GEOS
+  // works beside as little else as possible.
+  std::vector<geos::GeosGeometry> parts;
+  {
+    LinePaths paths = PathsOf(lines);
+    lines.clear();
+    {
+      const Clustering clustering = ClusterVertices(paths, clusterTolerance);
+      SnapDanglingEnds(paths, clustering, clusterTolerance);
+    }
+    parts.reserve(paths.size());
+    for (auto& path : paths) {
+      path.erase(std::unique(path.begin(), path.end(),
+                             [](const Coordinate& a, const Coordinate& b) {
+                               return a.X == b.X && a.Y == b.Y;
+                             }),
+                 path.end());
+      if (path.size() >= 2) parts.push_back(geos::MakeLineString(path));
+      path = {};
+    }
+  }
+  std::vector<std::shared_ptr<Polygon>> polygons;
+  if (parts.empty()) return polygons;
+  geos::GeosGeometry regions;
+  {
+    const geos::GeosGeometry noded = geos::Node(geos::MakeCollection(std::move(parts)));
+    regions = geos::Polygonize(noded);
+  }
+  for (const auto& rings : geos::PolygonRings(regions)) {
+    std::shared_ptr<Polygon> polygon = PolygonFromRings({rings});
+    polygon->SetSpatialReference(spatialReference);
+    polygons.push_back(std::move(polygon));
+  }
+  return polygons;
 }
 
 void SimplifyMultipoint(Multipoint& multipoint, double xyTolerance) {

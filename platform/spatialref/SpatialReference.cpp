@@ -418,6 +418,34 @@ double SpatialReference::FalseOriginX() const {
 double SpatialReference::FalseOriginY() const { return FalseOriginX(); }
 double SpatialReference::XYTolerance() const { return kToleranceInResolutions * XYResolution(); }
 
+std::int32_t SpatialReference::XYToleranceValid() const {
+  const double tolerance = XYTolerance();
+  if (!std::isfinite(tolerance)) return kToleranceNotANumber;
+  if (!(tolerance > 0) || tolerance < 2 * XYResolution()) return kToleranceTooSmall;
+  return kToleranceValid;
+}
+
+std::string SpatialReference::LinearUnitName() const {
+  if (!IsProjected()) return {};
+  // The projected system's own unit is the last UNIT of its WKT1_ESRI form (the geographic
+  // base's angular unit comes before it).
+  const std::string& wkt = impl_->esriWkt;
+  const std::size_t unit = wkt.rfind("UNIT[\"");
+  if (unit == std::string::npos) return {};
+  const std::size_t begin = unit + 6;
+  const std::size_t end = wkt.find('"', begin);
+  if (end == std::string::npos) return {};
+  const std::string name = wkt.substr(begin, end - begin);
+  // Units that GDAL's ESRI form leaves under their EPSG names.
+  static const std::pair<const char*, const char*> kEsriNames[] = {
+      {"metre", "Meter"},         {"US survey foot", "Foot_US"}, {"foot", "Foot"},
+      {"kilometre", "Kilometer"}, {"Clarke's foot", "Foot_Clarke"}, {"British yard (Sears 1922)", "Yard_Sears"},
+      {"Indian yard", "Yard_Indian"}, {"link", "Link"}, {"German legal metre", "Meter_German"}};
+  for (const auto& [epsgName, esriName] : kEsriNames)
+    if (name == epsgName) return esriName;
+  return name;
+}
+
 void SpatialReference::Snap(double& x, double& y) const {
   const double resolution = XYResolution();
   const double originX = FalseOriginX();

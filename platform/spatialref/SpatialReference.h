@@ -83,6 +83,20 @@ class SpatialReference : public std::enable_shared_from_this<SpatialReference> {
   double FalseOriginX() const;
   double FalseOriginY() const;
   double XYTolerance() const;  // ten times the resolution, as the host's default
+  // Whether XYTolerance() may serve as a cluster tolerance, as a code:
+  //   kToleranceValid (3): a finite number above 0 and at least twice the XY resolution, so
+  //     that two points the tolerance apart stay two distinct points on the grid;
+  //   kToleranceNotANumber (1): not a finite number; kToleranceTooSmall (2): 0, negative or
+  //     below twice the resolution.
+  // Every system made here has ten resolutions as its tolerance, so this gives 3; callers still
+  // test it, since a tolerance read from elsewhere need not be so.
+  static constexpr std::int32_t kToleranceNotANumber = 1;
+  static constexpr std::int32_t kToleranceTooSmall = 2;
+  static constexpr std::int32_t kToleranceValid = 3;
+  std::int32_t XYToleranceValid() const;
+  // The ESRI-style name of a projected system's linear unit ("Meter", "Foot_US"); empty for
+  // geographic and unknown systems.
+  std::string LinearUnitName() const;
   // Rounds (x, y) to the grid: origin + round((v - origin) / resolution) * resolution.
   void Snap(double& x, double& y) const;
 

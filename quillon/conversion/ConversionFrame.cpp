@@ -33,28 +33,6 @@ namespace {
 
 constexpr std::int32_t kShapefileTextWidth = 254;
 
-// The class as created: its workspace path (no trailing "/"), its name (a shapefile's with
-// ".shp"), kind and feature dataset.
-ConversionOutput CreatedOutput(const platform::FeatureClass& output) {
-  const auto workspace = platform::RequireObject(output.Workspace(), "the output's workspace");
-  ConversionOutput created;
-  created.WorkspacePath = workspace->PathName();
-  while (created.WorkspacePath.size() > 1 &&
-         (created.WorkspacePath.back() == '/' || created.WorkspacePath.back() == '\\'))
-    created.WorkspacePath.pop_back();
-  created.Name = output.Name();
-  const bool shapefile = workspace->Type() == platform::WorkspaceType::Shapefile;
-  if (shapefile &&
-      !platform::EqualsIgnoreCase(
-          created.Name.substr(created.Name.size() - std::min<std::size_t>(4, created.Name.size())),
-          ".shp"))
-    created.Name += ".shp";
-  created.DirectoryType = OutputKindText(OutputKindOfWorkspace(workspace->Type()));
-  created.FeatureDatasetName = output.FeatureDatasetName();
-  created.IsFeatureDataset = !created.FeatureDatasetName.empty();
-  return created;
-}
-
 // name, or name_2, name_3, ... : the first that the input class has no field of.
 std::string UniqueAgainst(const platform::FeatureClass& input, const std::string& name) {
   std::string candidate = name;
@@ -80,6 +58,43 @@ constexpr const char* kShortenedHeading =
     "were cut to fit...\\par";
 
 }  // namespace
+
+ConversionOutput CreatedOutput(const platform::FeatureClass& output) {
+  const auto workspace = platform::RequireObject(output.Workspace(), "the output's workspace");
+  ConversionOutput created;
+  created.WorkspacePath = workspace->PathName();
+  while (created.WorkspacePath.size() > 1 &&
+         (created.WorkspacePath.back() == '/' || created.WorkspacePath.back() == '\\'))
+    created.WorkspacePath.pop_back();
+  created.Name = output.Name();
+  const bool shapefile = workspace->Type() == platform::WorkspaceType::Shapefile;
+  if (shapefile &&
+      !platform::EqualsIgnoreCase(
+          created.Name.substr(created.Name.size() - std::min<std::size_t>(4, created.Name.size())),
+          ".shp"))
+    created.Name += ".shp";
+  created.DirectoryType = OutputKindText(OutputKindOfWorkspace(workspace->Type()));
+  created.FeatureDatasetName = output.FeatureDatasetName();
+  created.IsFeatureDataset = !created.FeatureDatasetName.empty();
+  return created;
+}
+
+void SplitOutputPath(const std::string& outputPath, bool isFeatureDataset,
+                     const std::string& featureDatasetName, std::string& folder,
+                     std::string& name) {
+  folder = outputPath;
+  name.clear();
+  if (!folder.empty() && folder.back() != '/') {
+    folder = aml_func_mod::ReturnDir(outputPath);
+    name = aml_func_mod::ReturnFilename(outputPath);
+  }
+  if (isFeatureDataset && !featureDatasetName.empty()) {
+    const std::string datasetPart = "/" + featureDatasetName + "/";
+    if (folder.size() > datasetPart.size() &&
+        platform::EqualsIgnoreCase(folder.substr(folder.size() - datasetPart.size()), datasetPart))
+      folder.resize(folder.size() - datasetPart.size() + 1);
+  }
+}
 
 // ---- OutputWriter ----------------------------------------------------------------------------
 
@@ -278,18 +293,10 @@ ConversionResult ConversionRun::Body() {
 
   // The output: the caller's location (a feature dataset's class named below its geodatabase).
   // A path without a name (empty, or ending in "/") leaves the choice to the save dialog.
-  std::string folder = request_.OutputPath;
+  std::string folder;
   std::string name;
-  if (!folder.empty() && folder.back() != '/') {
-    folder = aml_func_mod::ReturnDir(request_.OutputPath);
-    name = aml_func_mod::ReturnFilename(request_.OutputPath);
-  }
-  if (request_.IsFeatureDataset && !request_.FeatureDatasetName.empty()) {
-    const std::string datasetPart = "/" + request_.FeatureDatasetName + "/";
-    if (folder.size() > datasetPart.size() &&
-        platform::EqualsIgnoreCase(folder.substr(folder.size() - datasetPart.size()), datasetPart))
-      folder.resize(folder.size() - datasetPart.size() + 1);
-  }
+  SplitOutputPath(request_.OutputPath, request_.IsFeatureDataset, request_.FeatureDatasetName,
+                  folder, name);
   platform::GeometryType outputType = setup.OutputType;
   const MyGeneralOperations::ProtectedInputs protectedInputs{input};
   output_ = MyGeneralOperations::CreateGeneralFeatureClass(

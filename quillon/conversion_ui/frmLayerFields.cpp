@@ -41,19 +41,7 @@ constexpr int kRecordOptionWidth = 3960;
 // Whether a field is listed for carrying: not of a kind that holds no attribute value, and not
 // one of the measures a geodatabase keeps by itself.
 bool IsCarriedField(const platform::Field& field) {
-  using platform::FieldType;
-  switch (field.Type()) {
-    case FieldType::OID:
-    case FieldType::Geometry:
-    case FieldType::Blob:
-    case FieldType::Raster:
-    case FieldType::GUID:
-    case FieldType::GlobalID:
-    case FieldType::XML:
-      return false;
-    default:
-      break;
-  }
+  if (!HoldsAttributeValues(field)) return false;
   const QString name = QString::fromStdString(field.Name());
   return name.compare(QStringLiteral("Shape_Area"), Qt::CaseInsensitive) != 0 &&
          name.compare(QStringLiteral("Shape_Length"), Qt::CaseInsensitive) != 0;
@@ -229,12 +217,7 @@ frmLayerFields::~frmLayerFields() { anchors_.SetForm(nullptr); }
 
 // ---- Opening ----------------------------------------------------------------------------------
 
-void frmLayerFields::FindExtension() {
-  const auto& application = platform::RequireObject(application_, "the application");
-  extension_ = FindQuillonExtension(*application);
-  platform::RequireObject(extension_, "the Quillon Tools extension was not found.")
-      ->SetShouldContinue(false);
-}
+void frmLayerFields::FindExtension() { extension_ = FindInputDialogExtension(application_); }
 
 void frmLayerFields::SetArcApplication(std::shared_ptr<platform::Application> theApplication) {
   RunProcedure({"ArcApplication", kModule, Role::Top}, [&] {
@@ -315,21 +298,7 @@ void frmLayerFields::lbxLayers_Click() {
   RunProcedure({"lbxLayers_Click", kModule, Role::Top}, [&] {
     const std::shared_ptr<platform::FeatureLayer> layer =
         FeatureLayerAt(listedLayers_, lbxLayers_->currentRow());
-    const platform::FeatureClassPtr featureClass =
-        platform::RequireObject(layer->FeatureClass(), "the chosen layer's feature class");
-
-    listedFields_.clear();
-    lbxFields_->clear();
-    const platform::Fields& fields = featureClass->Fields();
-    for (std::int32_t i = 0; i < fields.FieldCount(); ++i) {
-      const platform::Field& field = fields.Field(i);
-      if (!IsCarriedField(field)) continue;
-      listedFields_.push_back(field);
-      auto* item =
-          new QListWidgetItem(QString::fromStdString(layer->FieldAlias(field.Name())), lbxFields_);
-      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      item->setCheckState(Qt::Unchecked);
-    }
+    listedFields_ = FillFieldList(*lbxFields_, *layer, &IsCarriedField);
     allFieldsSelected_ = false;
     UpdateSelName();
 
@@ -344,19 +313,14 @@ void frmLayerFields::lbxLayers_Click() {
 
 void frmLayerFields::cmdSelFields_Click() {
   RunProcedure({"cmdSelFields_Click", kModule, Role::Top}, [&] {
-    const Qt::CheckState state = allFieldsSelected_ ? Qt::Unchecked : Qt::Checked;
-    for (int i = 0; i < lbxFields_->count(); ++i) lbxFields_->item(i)->setCheckState(state);
-    if (lbxFields_->count() > 0) lbxFields_->setCurrentRow(0);
-    lbxFields_->update();
-    allFieldsSelected_ = !allFieldsSelected_;
-    UpdateSelName();
+    ToggleAllFields(*lbxFields_, allFieldsSelected_, *cmdSelFields_);
+    CheckOK();
   });
 }
 
 void frmLayerFields::UpdateSelName() {
   RunProcedure({"UpdateSelName", kModule, Role::Inner}, [&] {
-    cmdSelFields_->setText(allFieldsSelected_ ? QStringLiteral("Unselect All Fields")
-                                              : QStringLiteral("Select All Fields"));
+    CaptionFieldToggle(*cmdSelFields_, allFieldsSelected_);
     CheckOK();
   });
 }
@@ -403,20 +367,13 @@ void frmLayerFields::cmdOK_Click() {
 
 void frmLayerFields::cmdCancel_Click() {
   RunProcedure({"cmdCancel_Click", kModule, Role::Top}, [&] {
-    clsExtension& extension =
-        *platform::RequireObject(extension_, "the Quillon Tools extension was not found.");
-    extension.SetShouldContinue(false);
-    extension.SetSelectedFields(nullptr);
-    extension.SetSelectedLayer(nullptr);
+    CancelInputDialog(extension_);
     reject();
   });
 }
 
 void frmLayerFields::cmdManual_Click() {
-  RunProcedure({"cmdManual_Click", kModule, Role::Top}, [&] {
-    MyGeneralOperations::OpenDoc(platform::ServicesOf(application_), kManualFileName,
-                                 ExtensionLibraryFolder(application_));
-  });
+  RunProcedure({"cmdManual_Click", kModule, Role::Top}, [&] { OpenManual(application_); });
 }
 
 void frmLayerFields::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,7 @@
 #include "quillon/dialogs/DialogParts.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -83,6 +85,18 @@ void PlaceOnScreen(QWidget& window, double ownShare) {
   const double top = area.height() / 3.0 - frame.height() * ownShare;
   window.move(area.left() + static_cast<int>(std::lround(left)),
               area.top() + static_cast<int>(std::lround(top)));
+}
+
+void PlaceOnScreenAt(QWidget& window, double left, double top) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  int x = screen->geometry().left() + static_cast<int>(std::lround(left));
+  int y = screen->geometry().top() + static_cast<int>(std::lround(top));
+  x = std::max(area.left(), std::min(x, area.right() + 1 - frame.width()));
+  y = std::max(area.top(), std::min(y, area.bottom() + 1 - frame.height()));
+  window.move(x, y);
 }
 
 }  // namespace quillon

@@ -49,6 +49,10 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption);
 QLabel* MakeCornerBars(QWidget* parent);
 QFrame* MakeBoxFrame(QWidget* parent, const char* name);
 void PlaceOnScreen(QWidget& window, double ownShare);
+// Moves the window's frame to (left, top) on the primary screen (pixels from its corner), then
+// as little as needed to bring it whole onto the screen's available area (its top left corner
+// first, where it is larger than the area); without a screen it stays.
+void PlaceOnScreenAt(QWidget& window, double left, double top);
 bool IgnoreEscape(QKeyEvent* event);
 
 }  // namespace quillon

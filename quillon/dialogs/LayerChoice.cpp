@@ -2,15 +2,21 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <variant>
 
 #include "platform/carto/Layer.h"
 #include "platform/carto/MapDocument.h"
 #include "platform/core/Error.h"
+#include "platform/framework/Application.h"
 #include "platform/geodatabase/Dataset.h"
+#include "platform/geodatabase/Field.h"
 #include "platform/geodatabase/SelectionSet.h"
 #include "platform/ui/Twips.h"
+#include "quillon/dialogs/DialogParts.h"
+#include "quillon/extension/clsExtension.h"
+#include "quillon/util/MyGeneralOperations_Utilities.h"
 
 namespace quillon {
 
@@ -74,6 +80,80 @@ void ShowRecordOptions(QRadioButton& optAll, QRadioButton& optSel,
   optAll.setText(allCaption);
   optSel.setEnabled(count != 0);
   optSel.setText(QStringLiteral("%1 (n = %2)").arg(captions.selected).arg(count));
+}
+
+bool HoldsAttributeValues(const platform::Field& field) {
+  using platform::FieldType;
+  switch (field.Type()) {
+    case FieldType::OID:
+    case FieldType::Geometry:
+    case FieldType::Blob:
+    case FieldType::Raster:
+    case FieldType::GUID:
+    case FieldType::GlobalID:
+    case FieldType::XML:
+      return false;
+    default:
+      return true;
+  }
+}
+
+std::vector<platform::Field> FillFieldList(QListWidget& list, const platform::FeatureLayer& layer,
+                                           bool (*keep)(const platform::Field&)) {
+  const platform::FeatureClassPtr featureClass =
+      platform::RequireObject(layer.FeatureClass(), "the chosen layer's feature class");
+  std::vector<platform::Field> listed;
+  const QSignalBlocker quiet(&list);
+  list.clear();
+  const platform::Fields& fields = featureClass->Fields();
+  for (std::int32_t i = 0; i < fields.FieldCount(); ++i) {
+    const platform::Field& field = fields.Field(i);
+    if (!keep(field)) continue;
+    listed.push_back(field);
+    auto* item = new QListWidgetItem(QString::fromStdString(layer.FieldAlias(field.Name())), &list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  return listed;
+}
+
+void CaptionFieldToggle(QPushButton& button, bool allSelected) {
+  button.setText(allSelected ? QStringLiteral("Unselect All Fields")
+                             : QStringLiteral("Select All Fields"));
+}
+
+void ToggleAllFields(QListWidget& list, bool& allSelected, QPushButton& button) {
+  const Qt::CheckState state = allSelected ? Qt::Unchecked : Qt::Checked;
+  {
+    const QSignalBlocker quiet(&list);
+    for (int i = 0; i < list.count(); ++i) list.item(i)->setCheckState(state);
+  }
+  if (list.count() > 0) list.setCurrentRow(0);
+  list.update();
+  allSelected = !allSelected;
+  CaptionFieldToggle(button, allSelected);
+}
+
+std::shared_ptr<clsExtension> FindInputDialogExtension(
+    const std::shared_ptr<platform::Application>& application) {
+  std::shared_ptr<clsExtension> extension =
+      FindQuillonExtension(*platform::RequireObject(application, "the application"));
+  platform::RequireObject(extension, "the Quillon Tools extension was not found.")
+      ->SetShouldContinue(false);
+  return extension;
+}
+
+void CancelInputDialog(const std::shared_ptr<clsExtension>& extension) {
+  clsExtension& held =
+      *platform::RequireObject(extension, "the Quillon Tools extension was not found.");
+  held.SetShouldContinue(false);
+  held.SetSelectedFields(nullptr);
+  held.SetSelectedLayer(nullptr);
+}
+
+void OpenManual(const std::shared_ptr<platform::Application>& application) {
+  MyGeneralOperations::OpenDoc(platform::ServicesOf(application), kManualFileName,
+                               ExtensionLibraryFolder(application));
 }
 
 QLabel* MakePlacedLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {

@@ -6,20 +6,26 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "quillon/util/MyGeneralOperations_Layers.h"
 
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
 namespace platform {
+class Application;
 class FeatureLayer;
+class Field;
 class MapDocument;
 }  // namespace platform
 
 namespace quillon {
+
+class clsExtension;
 
 // The name of the feature layer selected in the document's table of contents; empty when
 // nothing, or something other than a feature layer (a group layer, a table), is selected.
@@ -50,6 +56,30 @@ struct RecordCaptions {
 // Counts are plain decimal integers. Raises when the layer has no feature class.
 void ShowRecordOptions(QRadioButton& optAll, QRadioButton& optSel,
                        const platform::FeatureLayer& layer, const RecordCaptions& captions);
+
+// Whether a field holds attribute values a tool may carry: false for the OID, geometry, blob,
+// raster, GUID, global ID and XML fields.
+bool HoldsAttributeValues(const platform::Field& field);
+
+// The feature layer's fields that `keep` accepts, in the class's order, listed in `list` as
+// unticked check-box rows under the layer's aliases; returns them (one per row, in row order).
+std::vector<platform::Field> FillFieldList(QListWidget& list, const platform::FeatureLayer& layer,
+                                           bool (*keep)(const platform::Field&));
+
+// The Select All Fields toggle: every row ticked when `allSelected` is false, unticked when it
+// is true (without a change signal per row), the first row made current, the flag flipped and
+// the button captioned "Unselect All Fields" (flag true) or "Select All Fields" (false).
+void ToggleAllFields(QListWidget& list, bool& allSelected, QPushButton& button);
+// The caption the toggle's button has for the flag.
+void CaptionFieldToggle(QPushButton& button, bool allSelected);
+
+// What every input dialog does with the extension: finds it when opening (ShouldContinue
+// False; ObjectNotSet when the extension is not loaded), clears the choices on Cancel
+// (ShouldContinue False, no SelectedFields, no SelectedLayer) and opens the manual.
+std::shared_ptr<clsExtension> FindInputDialogExtension(
+    const std::shared_ptr<platform::Application>& application);
+void CancelInputDialog(const std::shared_ptr<clsExtension>& extension);
+void OpenManual(const std::shared_ptr<platform::Application>& application);
 
 // A label with its object name and caption, placed at left, top (twips) and sized to its text.
 QLabel* MakePlacedLabel(QWidget* parent, const char* name, const char* caption, int left, int top);

@@ -1,8 +1,5 @@
 #include "quillon/extension/Commands.h"
 
-#include "platform/core/Error.h"
-#include "quillon/extension/clsExtension.h"
-
 namespace quillon {
 
 namespace CommandTable {
@@ -127,20 +124,5 @@ const CommandTexts cmdAbout{"cmdAbout",
                             "About Quillon Tools, and Manual",
                             120};
 }  // namespace CommandTable
-
-const char* clsBuildPolygon::CaptionValue() {
-  return disabled_ ? kBuildPolygonDisabledCaption : texts_.caption;
-}
-const char* clsBuildPolygon::TooltipValue() {
-  return disabled_ ? kBuildPolygonDisabledTooltip : texts_.tooltip;
-}
-const char* clsBuildPolygon::MessageValue() {
-  return disabled_ ? kBuildPolygonDisabledTooltip : texts_.message;
-}
-
-void clsBuildPolygon::Created() {
-  // Without the extension the failure is reported by OnCreate and the flag stays clear.
-  disabled_ = !platform::RequireObject(Extension(), "extension")->IsVersion92();
-}
 
 }  // namespace quillon

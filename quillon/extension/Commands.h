@@ -1,11 +1,10 @@
 // The extension's commands (all but cmdAbout, see cmdAbout.h, clsConvertGeometry, see
-// calc_geometry_ui/clsConvertGeometry.h, and the eight conversion commands, see
-// conversion_ui/ConversionCommands.h), one class each, following the pattern of QuillonCommand
+// calc_geometry_ui/clsConvertGeometry.h, the eight conversion commands, see
+// conversion_ui/ConversionCommands.h, and clsBuildPolygon, see
+// build_polygons_ui/clsBuildPolygon.h), one class each, following the pattern of QuillonCommand
 // with the texts and bitmaps of the command table. The table holds the texts of all commands.
 //
-// clsBuildPolygon keeps a disabled flag set at OnCreate to the negation of the extension's
-// IsVersion92; Enabled is the opposite of the flag, and Caption, Tooltip and Message take
-// their older-host texts while it is set. The three planetary commands (OGraphicToOCentric,
+// The three planetary commands (OGraphicToOCentric,
 // OCentricToOGraphic, clsWrapBoundary) also keep the extension and have an empty Tooltip.
 #pragma once
 
@@ -22,7 +21,7 @@ extern const CommandTexts clsConvertGeometry, clsConvertLabelpoint, clsConvertCe
     clsFlipGraphicSel, clsZoomToSelected, clsNameGraphics, cmdAbout;
 }  // namespace CommandTable
 
-// The older-host texts of the build-polygons command.
+// The older-host texts of the build-polygons command (build_polygons_ui/clsBuildPolygon.h).
 inline constexpr const char* kBuildPolygonDisabledCaption =
     "Buil&d Polygons (Disabled: Pre-ArcGIS 9.2)";
 inline constexpr const char* kBuildPolygonDisabledTooltip =
@@ -47,19 +46,5 @@ QUILLON_COMMAND_CLASS(clsNameGraphics, false)
 
 #undef QUILLON_COMMAND_CLASS
 
-class clsBuildPolygon : public QuillonCommand {
- public:
-  clsBuildPolygon() : QuillonCommand(CommandTable::clsBuildPolygon, true) {}
-
- protected:
-  bool EnabledValue() override { return !disabled_; }
-  const char* CaptionValue() override;
-  const char* TooltipValue() override;
-  const char* MessageValue() override;
-  void Created() override;
-
- private:
-  bool disabled_ = false;
-};
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "quillon/about/cmdAbout.h"
+#include "quillon/build_polygons_ui/clsBuildPolygon.h"
 #include "quillon/calc_geometry_ui/clsConvertGeometry.h"
 #include "quillon/conversion_ui/ConversionCommands.h"
 #include "quillon/extension/CommandBars.h"
