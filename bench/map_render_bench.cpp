@@ -5,7 +5,7 @@
 // each) in a shapefile built once per run in a temporary folder, removed at the end.
 //
 // Ours is what the map view does the first time it shows the layer: read every feature through
-// the platform's search cursor into the layer's drawing form (LayerShapes), then render the
+// the platform's search cursor into the layer's drawing form (AppendFeature), then render the
 // layer at its full extent into a 1600 x 1000 image (RenderMap, antialiased, simplified to the
 // pixel). The peer reads the same features with plain GDAL calls (GetNextFeature, the
 // geometry's vertex count) and draws nothing. Each side runs in rounds that alternate; the
@@ -78,29 +78,55 @@ Data& TheData() {
   return data;
 }
 
+// The layer read as the map view reads it.
+std::shared_ptr<platform::LayerShapes> ReadShapes() {
+  auto featureClass = platform::OpenFeatureClassFromPath(
+      TheData().folder, platform::WorkspaceType::Shapefile, "blobs");
+  auto shapes = std::make_shared<platform::LayerShapes>();
+  shapes->ExpectFeatures(static_cast<std::size_t>(featureClass->FeatureCount()));
+  auto cursor = featureClass->Search(nullptr, true);
+  while (platform::FeaturePtr feature = cursor->NextFeature())
+    platform::AppendFeature(*shapes, *feature, platform::LayerShapes::Kind::Polygons, nullptr);
+  return shapes;
+}
+
+// The layer drawn at its full extent; false when a feature was left out.
+bool Draw(const platform::LayerShapesPtr& shapes) {
+  platform::RenderRequest request;
+  request.transform.SetDeviceSize(QSize(kWidth, kHeight));
+  request.transform.Fit(shapes->extent);
+  platform::LayerDrawing drawing;
+  drawing.shapes = shapes;
+  drawing.color = QColor(214, 96, 77);
+  request.layers.push_back(drawing);
+  std::atomic<bool> cancel{false};
+  const auto result = platform::RenderMap(request, cancel);
+  if (!result || result->featuresDrawn != kFeatures) return false;
+  benchmark::DoNotOptimize(result->image.constBits());
+  return true;
+}
+
 void Ours(benchmark::State& state) {
   for (auto _ : state) {
-    auto featureClass = platform::OpenFeatureClassFromPath(
-        TheData().folder, platform::WorkspaceType::Shapefile, "blobs");
-    auto shapes = std::make_shared<platform::LayerShapes>();
-    auto cursor = featureClass->Search(nullptr, false);
-    while (platform::FeaturePtr feature = cursor->NextFeature())
-      if (platform::GeometryPtr shape = feature->Shape()) shapes->Append(feature->OID(), *shape);
-    cursor.reset();
-    platform::RenderRequest request;
-    request.transform.SetDeviceSize(QSize(kWidth, kHeight));
-    request.transform.Fit(shapes->extent);
-    platform::LayerDrawing drawing;
-    drawing.shapes = shapes;
-    drawing.color = QColor(214, 96, 77);
-    request.layers.push_back(drawing);
-    std::atomic<bool> cancel{false};
-    const auto result = platform::RenderMap(request, cancel);
-    if (!result || result->featuresDrawn != kFeatures) {
+    if (!Draw(ReadShapes())) {
       state.SkipWithError("the render did not draw every feature");
       return;
     }
-    benchmark::DoNotOptimize(result->image.constBits());
+  }
+}
+
+// The two halves of ours, for information.
+void OursReadOnly(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ReadShapes()->VertexCount());
+}
+
+void OursDrawOnly(benchmark::State& state) {
+  const platform::LayerShapesPtr shapes = ReadShapes();
+  for (auto _ : state) {
+    if (!Draw(shapes)) {
+      state.SkipWithError("the render did not draw every feature");
+      return;
+    }
   }
 }
 
@@ -133,8 +159,12 @@ int main(int argc, char** argv) {
   GDALAllRegister();
   quillon::bench::FastestRoundRecorder recorder;
   if (!quillon::bench::RunInRounds(
-          argc, argv, kRounds, 1, {{"Ours_render", Ours}, {"GDAL_read", Read}}, [] { TheData(); },
-          recorder))
+          argc, argv, kRounds, 1,
+          {{"Ours_render", Ours},
+           {"GDAL_read", Read},
+           {"Ours_read_only", OursReadOnly},
+           {"Ours_draw_only", OursDrawOnly}},
+          [] { TheData(); }, recorder))
     return 1;
   auto time = [&](const char* name) {
     const auto it = recorder.nanoseconds.find(name);
@@ -144,6 +174,8 @@ int main(int argc, char** argv) {
   std::printf("\nfastest of %d rounds: %d polygons of %d vertices to a %d x %d image\n", kRounds,
               kFeatures, kVertices, kWidth, kHeight);
   std::printf("  ours (read and render) %8.1f ms, plain GDAL read %8.1f ms\n", ours, read);
+  std::printf("  of ours: reading %8.1f ms, drawing %8.1f ms (information)\n",
+              time("Ours_read_only"), time("Ours_draw_only"));
   if (std::isnan(ours) || std::isnan(read)) {
     std::printf("  ratio ours / read: not measured (a side failed or was filtered out)\n");
   } else {

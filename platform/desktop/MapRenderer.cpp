@@ -6,6 +6,9 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "platform/core/Error.h"
+#include "platform/spatialref/SpatialReference.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,99 +19,77 @@ namespace {
 
 const QColor kSelectionColor(0, 230, 255);
 
-bool Finite(const Coordinate& c) { return std::isfinite(c.X) && std::isfinite(c.Y); }
-
 // Pixels beyond this are clamped; keeps QPainter within its fixed-point range.
 QPointF Clamp(QPointF p) {
   constexpr double limit = 1e7;
   return QPointF(std::clamp(p.x(), -limit, limit), std::clamp(p.y(), -limit, limit));
 }
 
-// Collects a feature's parts into a LayerShapes while its box grows.
-class FeatureBuilder {
- public:
-  FeatureBuilder(LayerShapes& shapes, LayerShapes::Feature& feature)
-      : shapes_(shapes), feature_(feature) {}
+// Adds a path's vertices (true curves densified to a thousandth of its larger side) as a part.
+void AppendPath(LayerShapes& shapes, const Path& path) {
+  if (path.IsEmpty()) return;
+  bool curved = false;
+  for (std::int32_t i = 0; i < path.SegmentCount() && !curved; ++i)
+    curved = path.SegmentAt(i).Type() != GeometryType::Line;
+  if (curved) {
+    const Envelope box = path.Extent();
+    const double deviation = std::max(box.Width(), box.Height()) / 1000.0;
+    for (const Coordinate& c : path.Densified(deviation > 0 ? deviation : 1e-9))
+      shapes.AddVertex(c.X, c.Y);
+  } else {
+    path.ForEachVertex([&shapes](const Coordinate& c) { shapes.AddVertex(c.X, c.Y); });
+  }
+  shapes.EndPart();
+}
 
-  void Vertex(const Coordinate& c) {
-    if (!Finite(c)) return;
-    shapes_.xy.push_back(c.X);
-    shapes_.xy.push_back(c.Y);
-    if (empty_) {
-      feature_.xMin = feature_.xMax = c.X;
-      feature_.yMin = feature_.yMax = c.Y;
-      empty_ = false;
-    } else {
-      feature_.xMin = std::min(feature_.xMin, c.X);
-      feature_.xMax = std::max(feature_.xMax, c.X);
-      feature_.yMin = std::min(feature_.yMin, c.Y);
-      feature_.yMax = std::max(feature_.yMax, c.Y);
+// The kind a shape draws as: points, lines or polygons (a bag as its first member).
+LayerShapes::Kind KindOfShape(const Geometry& shape) {
+  switch (shape.Type()) {
+    case GeometryType::Point:
+    case GeometryType::Multipoint:
+      return LayerShapes::Kind::Points;
+    case GeometryType::Polyline:
+      return LayerShapes::Kind::Lines;
+    case GeometryType::Bag: {
+      const auto& bag = static_cast<const GeometryBag&>(shape);
+      for (std::int32_t i = 0; i < bag.GeometryCount(); ++i)
+        if (bag.GeometryAt(i)) return KindOfShape(*bag.GeometryAt(i));
+      return LayerShapes::Kind::Polygons;
     }
+    default:
+      return LayerShapes::Kind::Polygons;
   }
-  // Ends the part begun after the previous one; a part without vertices is dropped.
-  void EndPart() {
-    const auto end = static_cast<std::uint32_t>(shapes_.xy.size() / 2);
-    if (end == lastEnd_) return;
-    shapes_.partEnds.push_back(end);
-    ++feature_.partCount;
-    lastEnd_ = end;
-  }
-  void Path(const platform::Path& path) {
-    if (path.IsEmpty()) return;
-    bool curved = false;
-    for (std::int32_t i = 0; i < path.SegmentCount() && !curved; ++i)
-      curved = path.SegmentAt(i).Type() != GeometryType::Line;
-    if (curved) {
-      const Envelope box = path.Extent();
-      const double deviation = std::max(box.Width(), box.Height()) / 1000.0;
-      for (const Coordinate& c : path.Densified(deviation > 0 ? deviation : 1e-9)) Vertex(c);
-    } else {
-      path.ForEachVertex([this](const Coordinate& c) { Vertex(c); });
-    }
-    EndPart();
-  }
-  bool Empty() const { return empty_; }
-  void SetLastEnd(std::uint32_t end) { lastEnd_ = end; }
+}
 
- private:
-  LayerShapes& shapes_;
-  LayerShapes::Feature& feature_;
-  bool empty_ = true;
-  std::uint32_t lastEnd_ = 0;
-};
-
-void AppendParts(FeatureBuilder& builder, const Geometry& shape, LayerShapes::Kind& kind) {
+void AppendParts(LayerShapes& shapes, const Geometry& shape) {
   switch (shape.Type()) {
     case GeometryType::Point: {
-      const auto& point = static_cast<const Point&>(shape);
-      builder.Vertex(point.Coords());
-      builder.EndPart();
-      kind = LayerShapes::Kind::Points;
+      const Coordinate c = static_cast<const Point&>(shape).Coords();
+      shapes.AddVertex(c.X, c.Y);
+      shapes.EndPart();
       return;
     }
     case GeometryType::Multipoint:
       for (const Coordinate& c : static_cast<const Multipoint&>(shape).Coordinates()) {
-        builder.Vertex(c);
-        builder.EndPart();
+        shapes.AddVertex(c.X, c.Y);
+        shapes.EndPart();
       }
-      kind = LayerShapes::Kind::Points;
       return;
     case GeometryType::Polyline: {
       const auto& polyline = static_cast<const Polyline&>(shape);
-      for (std::int32_t i = 0; i < polyline.PathCount(); ++i) builder.Path(polyline.PathAt(i));
-      kind = LayerShapes::Kind::Lines;
+      for (std::int32_t i = 0; i < polyline.PathCount(); ++i)
+        AppendPath(shapes, polyline.PathAt(i));
       return;
     }
     case GeometryType::Polygon: {
       const auto& polygon = static_cast<const Polygon&>(shape);
-      for (std::int32_t i = 0; i < polygon.RingCount(); ++i) builder.Path(polygon.RingAt(i));
-      kind = LayerShapes::Kind::Polygons;
+      for (std::int32_t i = 0; i < polygon.RingCount(); ++i) AppendPath(shapes, polygon.RingAt(i));
       return;
     }
     case GeometryType::Bag: {
       const auto& bag = static_cast<const GeometryBag&>(shape);
       for (std::int32_t i = 0; i < bag.GeometryCount(); ++i)
-        if (bag.GeometryAt(i)) AppendParts(builder, *bag.GeometryAt(i), kind);
+        if (bag.GeometryAt(i)) AppendParts(shapes, *bag.GeometryAt(i));
       return;
     }
     default:
@@ -198,21 +179,129 @@ bool PaintFeature(QPainter& painter, const LayerShapes& shapes, const LayerShape
 
 void LayerShapes::Append(std::int32_t oid, const Geometry& shape) {
   if (shape.IsEmpty()) return;
-  const std::size_t xySize = xy.size();
-  const std::size_t partsSize = partEnds.size();
-  Feature feature;
-  feature.oid = oid;
-  feature.firstPart = static_cast<std::uint32_t>(partEnds.size());
-  FeatureBuilder builder(*this, feature);
-  builder.SetLastEnd(static_cast<std::uint32_t>(xy.size() / 2));
-  AppendParts(builder, shape, feature.kind);
-  if (builder.Empty() || feature.partCount == 0) {
-    xy.resize(xySize);
-    partEnds.resize(partsSize);
+  BeginFeature(oid, KindOfShape(shape));
+  AppendParts(*this, shape);
+  EndFeature();
+}
+
+LayerShapes::Kind LayerShapes::KindOf(GeometryType shapeType) {
+  switch (shapeType) {
+    case GeometryType::Point:
+    case GeometryType::Multipoint:
+      return Kind::Points;
+    case GeometryType::Polyline:
+      return Kind::Lines;
+    default:
+      return Kind::Polygons;
+  }
+}
+
+void LayerShapes::BeginFeature(std::int32_t oid, Kind kind) {
+  open_ = Feature{};
+  open_.oid = oid;
+  open_.kind = kind;
+  open_.firstPart = static_cast<std::uint32_t>(partEnds.size());
+  openHasVertex_ = false;
+  openXy_ = xy.size();
+  openLastEnd_ = static_cast<std::uint32_t>(xy.size() / 2);
+}
+
+void LayerShapes::AddVertex(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  xy.push_back(x);
+  xy.push_back(y);
+  if (!openHasVertex_) {
+    open_.xMin = open_.xMax = x;
+    open_.yMin = open_.yMax = y;
+    openHasVertex_ = true;
+  } else {
+    open_.xMin = std::min(open_.xMin, x);
+    open_.xMax = std::max(open_.xMax, x);
+    open_.yMin = std::min(open_.yMin, y);
+    open_.yMax = std::max(open_.yMax, y);
+  }
+}
+
+void LayerShapes::EndPart() {
+  const auto end = static_cast<std::uint32_t>(xy.size() / 2);
+  if (end == openLastEnd_) return;
+  partEnds.push_back(end);
+  ++open_.partCount;
+  openLastEnd_ = end;
+}
+
+void LayerShapes::AddPart(const double* xyPairs, std::size_t points) {
+  if (points == 0) return;
+  double xMin = xyPairs[0], xMax = xMin, yMin = xyPairs[1], yMax = yMin;
+  bool finite = true;
+  for (std::size_t i = 0; i < points; ++i) {
+    const double x = xyPairs[2 * i], y = xyPairs[2 * i + 1];
+    finite = finite && std::isfinite(x) && std::isfinite(y);
+    xMin = std::min(xMin, x);
+    xMax = std::max(xMax, x);
+    yMin = std::min(yMin, y);
+    yMax = std::max(yMax, y);
+  }
+  if (!finite) {  // the slow way, leaving the vertices out one by one
+    for (std::size_t i = 0; i < points; ++i) AddVertex(xyPairs[2 * i], xyPairs[2 * i + 1]);
+    EndPart();
     return;
   }
-  features.push_back(feature);
-  extent.Union(Envelope(feature.xMin, feature.yMin, feature.xMax, feature.yMax));
+  xy.insert(xy.end(), xyPairs, xyPairs + 2 * points);
+  if (!openHasVertex_) {
+    open_.xMin = xMin;
+    open_.xMax = xMax;
+    open_.yMin = yMin;
+    open_.yMax = yMax;
+    openHasVertex_ = true;
+  } else {
+    open_.xMin = std::min(open_.xMin, xMin);
+    open_.xMax = std::max(open_.xMax, xMax);
+    open_.yMin = std::min(open_.yMin, yMin);
+    open_.yMax = std::max(open_.yMax, yMax);
+  }
+  EndPart();
+}
+
+void LayerShapes::EndFeature() {
+  if (!openHasVertex_ || open_.partCount == 0) {
+    xy.resize(openXy_);
+    partEnds.resize(open_.firstPart);
+    return;
+  }
+  features.push_back(open_);
+  extent.Union(Envelope(open_.xMin, open_.yMin, open_.xMax, open_.yMax));
+  constexpr std::size_t kSample = 256;
+  if (features.size() == kSample && expected_ > kSample) {
+    const double share = static_cast<double>(expected_) / kSample * 1.05;
+    features.reserve(expected_);
+    partEnds.reserve(static_cast<std::size_t>(static_cast<double>(partEnds.size()) * share));
+    xy.reserve(static_cast<std::size_t>(static_cast<double>(xy.size()) * share));
+  }
+}
+
+void AppendFeature(LayerShapes& shapes, const Feature& feature, LayerShapes::Kind kind,
+                   const SpatialReferencePtr& projectTo) {
+  if (!projectTo) {
+    shapes.BeginFeature(feature.OID(), kind);
+    const bool visited = feature.VisitStoredParts(
+        [&shapes](const double* xy, std::size_t points) { shapes.AddPart(xy, points); });
+    shapes.EndFeature();
+    if (visited) return;
+  }
+  GeometryPtr shape = feature.Shape();
+  if (!shape || shape->IsEmpty()) return;
+  if (!projectTo) {
+    shapes.Append(feature.OID(), *shape);
+    return;
+  }
+  shape = shape->Clone();
+  try {
+    Project(*shape, projectTo);
+  } catch (const Error&) {
+    return;  // a feature that cannot be shown in the map's system is not drawn
+  }
+  shapes.Append(feature.OID(), *shape);
 }
 
 std::int64_t PaintLayerFeatures(QPainter& painter, const LayerDrawing& layer,

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/desktop/ViewTransform.h"
+#include "platform/geodatabase/Row.h"
 #include "platform/geometry/Geometry.h"
 
 class QPainter;
@@ -58,10 +59,36 @@ struct LayerShapes {
 
   // Adds the shape as a feature; an empty shape, or one with no finite vertex, adds nothing.
   void Append(std::int32_t oid, const Geometry& shape);
+  // Adds a feature part by part (x, y pairs, as Feature::VisitStoredParts hands them over):
+  // BeginFeature, AddPart for each part, EndFeature. Vertices that are not finite are left
+  // out; a part without vertices is dropped, a feature without parts adds nothing.
+  // How many features are coming (0: not known): once the first few are in, room for all of
+  // them is made at their average size, so that the arrays are not copied as they grow.
+  void ExpectFeatures(std::size_t count) { expected_ = count; }
+  void BeginFeature(std::int32_t oid, Kind kind);
+  void AddPart(const double* xyPairs, std::size_t points);
+  void AddVertex(double x, double y);
+  void EndPart();
+  void EndFeature();
   std::size_t VertexCount() const { return xy.size() / 2; }
+  // The kind a class of that shape type draws as.
+  static Kind KindOf(GeometryType shapeType);
+
+ private:
+  Feature open_;  // the feature being added
+  bool openHasVertex_ = false;
+  std::size_t openXy_ = 0;
+  std::uint32_t openLastEnd_ = 0;
+  std::size_t expected_ = 0;
 };
 
 using LayerShapesPtr = std::shared_ptr<const LayerShapes>;
+
+// Adds the feature's shape as the map view reads it: the stored coordinates as they are, no
+// geometry built; or, with projectTo, its geometry projected into that system (a feature
+// that cannot be projected adds nothing).
+void AppendFeature(LayerShapes& shapes, const Feature& feature, LayerShapes::Kind kind,
+                   const SpatialReferencePtr& projectTo);
 
 // One layer of a render: its shapes, base colour, whether it is a line layer, and its
 // selected OIDs (ascending).

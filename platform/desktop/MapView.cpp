@@ -254,7 +254,10 @@ void MapView::SetInteractive(bool interactive) {
   interactive_ = interactive;
   if (!interactive) {
     CancelSketch();
-    loadTimer_->stop();  // a job owns the data now; reading goes on when it ends
+    // A job owns the data now: no cursor of ours stays open on it; the layer being read is
+    // read again from its start when the job ends.
+    loadTimer_->stop();
+    loading_.reset();
   } else {
     update();
   }
@@ -439,11 +442,15 @@ void MapView::StartLoading(const FeatureLayerPtr& layer, const Map& map) {
   loading.layer = layer;
   loading.featureClass = layer->FeatureClass();
   loading.shapes = std::make_shared<LayerShapes>();
+  loading.kind = LayerShapes::KindOf(layer->ShapeType());
   if (loading.featureClass) {
     try {
       if (NeedsProjection(loading.featureClass->SpatialReference(), map.SpatialReference()))
         loading.projectTo = map.SpatialReference();
-      loading.cursor = loading.featureClass->Search(nullptr, false);
+      loading.shapes->ExpectFeatures(
+          static_cast<std::size_t>(std::max(0, loading.featureClass->FeatureCount())));
+      // Rows are not kept: one row object is refilled.
+      loading.cursor = loading.featureClass->Search(nullptr, true);
     } catch (const Error&) {
       loading.cursor.reset();  // unreadable data draws nothing
     }
@@ -464,20 +471,7 @@ bool MapView::ContinueLoading(double budgetMs) {
         finished = true;
         break;
       }
-      GeometryPtr shape = feature->Shape();
-      if (shape && !shape->IsEmpty()) {
-        if (loading.projectTo) {
-          shape = shape->Clone();
-          try {
-            Project(*shape, loading.projectTo);
-            loading.shapes->Append(feature->OID(), *shape);
-          } catch (const Error&) {
-            // a feature that cannot be shown in the map's system is not drawn
-          }
-        } else {
-          loading.shapes->Append(feature->OID(), *shape);
-        }
-      }
+      AppendFeature(*loading.shapes, *feature, loading.kind, loading.projectTo);
       if (budgetMs >= 0 && (++count & 63) == 0 &&
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count() > budgetMs)

@@ -11,12 +11,12 @@
 //
 // The layers are drawn away from the window's thread (MapRenderer) into an image: features
 // are read on this thread in slices of a few milliseconds between events (not while the view
-// is not interactive, when a job owns the data), kept until Reload, a Refresh of any view of
-// the document, or another document, and then rendered on the worker. A change of extent,
-// size, visible layers or selection cancels the render in progress and starts another; until
-// it is done the last image is shown, moved and scaled to where its extent now lies. Graphics
-// and sketches are drawn over the image on this thread. FinishRendering waits for the image
-// of the current state (tests, screenshots).
+// is not interactive: a job owns the data then, and a layer half read is read again after it),
+// kept until Reload, a Refresh of any view of the document, or another document, and then
+// rendered on the worker. A change of extent, size, visible layers or selection cancels the
+// render in progress and starts another; until it is done the last image is shown, moved and
+// scaled to where its extent now lies. Graphics and sketches are drawn over the image on this
+// thread. FinishRendering waits for the image of the current state (tests, screenshots).
 //
 // The visible extent is kept in the active view (SetExtent) after every navigation; an extent
 // set by someone else is fitted into the widget when it is next drawn. A view shown for the
@@ -179,6 +179,7 @@ class MapView : public QWidget {
     std::shared_ptr<FeatureClass> featureClass;
     std::shared_ptr<Cursor> cursor;
     SpatialReferencePtr projectTo;  // nullptr: no projection
+    LayerShapes::Kind kind = LayerShapes::Kind::Polygons;
     std::shared_ptr<LayerShapes> shapes;
   };
   // What an image shows: the transform, the content version and the visible layers with
