@@ -210,15 +210,21 @@ void LayerShapes::AddVertex(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   xy.push_back(x);
   xy.push_back(y);
+  GrowOpenBox(x, y, x, y);
+}
+
+void LayerShapes::GrowOpenBox(double xMin, double yMin, double xMax, double yMax) {
   if (!openHasVertex_) {
-    open_.xMin = open_.xMax = x;
-    open_.yMin = open_.yMax = y;
+    open_.xMin = xMin;
+    open_.xMax = xMax;
+    open_.yMin = yMin;
+    open_.yMax = yMax;
     openHasVertex_ = true;
   } else {
-    open_.xMin = std::min(open_.xMin, x);
-    open_.xMax = std::max(open_.xMax, x);
-    open_.yMin = std::min(open_.yMin, y);
-    open_.yMax = std::max(open_.yMax, y);
+    open_.xMin = std::min(open_.xMin, xMin);
+    open_.xMax = std::max(open_.xMax, xMax);
+    open_.yMin = std::min(open_.yMin, yMin);
+    open_.yMax = std::max(open_.yMax, yMax);
   }
 }
 
@@ -248,18 +254,7 @@ void LayerShapes::AddPart(const double* xyPairs, std::size_t points) {
     return;
   }
   xy.insert(xy.end(), xyPairs, xyPairs + 2 * points);
-  if (!openHasVertex_) {
-    open_.xMin = xMin;
-    open_.xMax = xMax;
-    open_.yMin = yMin;
-    open_.yMax = yMax;
-    openHasVertex_ = true;
-  } else {
-    open_.xMin = std::min(open_.xMin, xMin);
-    open_.xMax = std::max(open_.xMax, xMax);
-    open_.yMin = std::min(open_.yMin, yMin);
-    open_.yMax = std::max(open_.yMax, yMax);
-  }
+  GrowOpenBox(xMin, yMin, xMax, yMax);
   EndPart();
 }
 

@@ -75,6 +75,9 @@ struct LayerShapes {
   static Kind KindOf(GeometryType shapeType);
 
  private:
+  // Widens the box of the feature being added (sets it for its first vertex).
+  void GrowOpenBox(double xMin, double yMin, double xMax, double yMax);
+
   Feature open_;  // the feature being added
   bool openHasVertex_ = false;
   std::size_t openXy_ = 0;
