@@ -195,6 +195,16 @@ void MainWindow::BuildViewMenuAndTools() {
     views->addAction(a);
   }
   view->addSeparator();
+  // "+" and "-" zoom wherever the focus is in the window (the map view answers them itself
+  // too); "=" is "+" without Shift on most keyboards.
+  const auto zoomKeys = [this](double factor) {
+    if (application_->CommandsEnabled())
+      mapView_->ZoomAt(factor, QPointF(mapView_->width() / 2.0, mapView_->height() / 2.0));
+  };
+  QAction* zoomIn = view->addAction(tr("Zoom &In"), this, [zoomKeys] { zoomKeys(1.5); });
+  zoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
+  QAction* zoomOut = view->addAction(tr("Zoom &Out"), this, [zoomKeys] { zoomKeys(1 / 1.5); });
+  zoomOut->setShortcut(QKeySequence(Qt::Key_Minus));
   QAction* full =
       view->addAction(tr("&Full Extent"), this, [this] { mapView_->ZoomToFullExtent(); });
   view->addAction(tr("&Refresh"), QKeySequence::Refresh, this, [this] {

@@ -7,8 +7,9 @@
 // map's coordinate system, its scale and the cursor coordinates) whose message pane and
 // progress bar follow Application::StatusBar().
 //
-// Navigation: the Zoom In, Zoom Out and Pan tools (Pan is active from the start), Full
-// Extent, and in a layer's context menu Zoom To Layer and Remove. The scale shows as "1:n"
+// Navigation: the Zoom In, Zoom Out and Pan tools (Pan is active from the start), the View
+// menu's Zoom In ("+") and Zoom Out ("-") around the centre, Full Extent, and in a layer's
+// context menu Zoom To Layer and Remove. The scale shows as "1:n"
 // for a projected map, as degrees per pixel for a geographic one and as units per pixel
 // otherwise (MapScaleText).
 //

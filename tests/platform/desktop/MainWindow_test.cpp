@@ -496,6 +496,15 @@ TEST_F(MainWindowTest, PanIsActiveAtStartAndTheLayerMenuZoomsAndRemoves) {
   QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(230, 200));
   EXPECT_NEAR(view->Transform().CenterX(), centre - 30 / view->Transform().Scale(), 1e-9);
 
+  // "+" and "-" zoom wherever the focus is: here in the table of contents.
+  QApplication::setActiveWindow(window.get());
+  window->Toc()->setFocus();
+  const double scale = view->Transform().Scale();
+  QTest::keyClick(window->Toc(), Qt::Key_Plus);
+  EXPECT_NEAR(view->Transform().Scale(), scale * 1.5, 1e-9 * scale);
+  QTest::keyClick(window->Toc(), Qt::Key_Minus);
+  EXPECT_NEAR(view->Transform().Scale(), scale, 1e-9 * scale);
+
   // Zoom To Layer shows the spots (5..25 E at 25 N) with a margin.
   QTreeWidgetItem* map = window->Toc()->topLevelItem(0);
   QTreeWidgetItem* spots = map->child(0);
