@@ -539,8 +539,9 @@ bool MapView::RequestRender() {
   if (requested_ && key == requestedKey_) return true;
   for (const FeatureLayerPtr& layer : layers) {
     if (Cached(*layer)) continue;
+    if (!interactive_) return false;  // no cursor of ours on the data while a job runs
     if (!loading_ || loading_->layer != layer) StartLoading(layer, *document_->FocusMap());
-    if (interactive_ && !loadTimer_->isActive()) loadTimer_->start();
+    if (!loadTimer_->isActive()) loadTimer_->start();
     return false;
   }
   RenderRequest request;
