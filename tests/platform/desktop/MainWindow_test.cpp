@@ -11,9 +11,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
@@ -628,5 +630,40 @@ TEST_F(MainWindowTest, ScreenshotOfTheCountiesAndTheirTable) {
   EXPECT_GT(colours.size(), 50);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// While a job runs with 100,000 polygons on the map, the job's progress window keeps its pace:
+// each of its updates (a repaint and the events pumped, as a job's timed update makes them)
+// takes well under 100 ms, however far the map's drawing has come.
+TEST_F(MainWindowTest, AJobsProgressWindowKeepsItsPaceWhileALargeLayerIsShown) {
+  quillon::test::WriteManySquares(folder_.Path(), "many", 100000);
+  auto window = NewWindow();
+  window->show();
+  ASSERT_TRUE(window->AddData({folder_.Path(), platform::WorkspaceType::Shapefile, "many"}));
+  QElapsedTimer reading;
+  reading.start();
+  while (reading.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+  application_->SetCommandsEnabled(false);  // the job starts
+  QProgressDialog progress("Calculating", "Stop", 0, 50);
+  progress.show();
+  qint64 slowest = 0;
+  for (int i = 0; i <= 50; ++i) {
+    QElapsedTimer update;
+    update.start();
+    progress.setValue(i);
+    progress.repaint();
+    window->View()->update();  // the map asks to be drawn again meanwhile
+    QCoreApplication::processEvents();
+    slowest = std::max(slowest, update.elapsed());
+  }
+  EXPECT_LT(slowest, 100) << "a progress update took " << slowest << " ms";
+  application_->SetCommandsEnabled(true);  // the job ends: the map is read and drawn
+  ASSERT_TRUE(window->View()->FinishRendering());
+  EXPECT_EQ(window->View()->FeaturesDrawn(), 100000);
+}
 
 }  // namespace

@@ -388,11 +388,7 @@ TEST_F(MapViewTest, ZoomToolsAndKeysNavigate) {
 TEST(MapViewRendering, TheWindowAnswersWhileALargeLayerDraws) {
   quillon::test::QtReady ready;
   quillon::test::TempFolder folder;
-  std::vector<std::string> squares;
-  squares.reserve(100000);
-  for (int i = 0; i < 100000; ++i)
-    squares.push_back(quillon::test::SquareWkt((i % 400) * 0.1, (i / 400) * 0.1, 0.08));
-  quillon::test::WriteShapefile(folder.Path(), "many", wkbPolygon, squares, 4326, {});
+  quillon::test::WriteManySquares(folder.Path(), "many", 100000);
   auto document = std::make_shared<platform::MapDocument>();
   document->FocusMap()->SetSpatialReference(platform::SpatialReference::FromEpsg(4326));
   document->FocusMap()->AddLayer(std::make_shared<platform::FeatureLayer>(
