@@ -162,6 +162,10 @@ TEST_F(MainWindowTest, NothingChangesWhileAJobRuns) {
   EXPECT_FALSE(window->menuBar()->actions().front()->isEnabled());
   EXPECT_FALSE(window->OpenDocumentFile(folder_ / "any.qmap"));
   EXPECT_TRUE(messages_->Messages().empty());
+  // The job's loop runs on the window's thread: the window does not close under it.
+  window->show();
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
   application_->SetCommandsEnabled(true);
   EXPECT_TRUE(window->View()->Interactive());
   EXPECT_TRUE(window->Toc()->isEnabled());
