@@ -402,10 +402,13 @@ TEST_F(MainWindowTest, AChangedDocumentIsNeverDroppedWithoutAsking) {
     messages_->QueueAnswer(c.answer);
     application_->Services().MessageBox = messages_;
 
+    // New through its key, as a user presses it; Exit from the menu (the offscreen platform
+    // gives Quit no key).
+    QApplication::setActiveWindow(window.get());
     bool done = false;
     switch (c.action) {
       case Action::New:
-        ActionNamed(*window, "&New")->trigger();
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
         done = application_->Document() != document;
         break;
       case Action::Open:
