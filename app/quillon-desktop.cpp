@@ -36,9 +36,8 @@ int main(int argc, char** argv) {
   window->show();
 
   const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) {
-    if (window->OpenDocumentFile(arguments.at(1).toStdString())) window->View()->ZoomToFullExtent();
-  }
+  // The document shows the extent it was saved with (its full extent when it has none).
+  if (arguments.size() > 1) window->OpenDocumentFile(arguments.at(1).toStdString());
 
   const int result = QApplication::exec();
   window.reset();

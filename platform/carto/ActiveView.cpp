@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/carto/LayerExtent.h"
 #include "platform/carto/Map.h"
 #include "platform/carto/PageLayout.h"
 #include "platform/core/Error.h"
@@ -23,7 +24,8 @@ void RequireUsableExtent(const Envelope& extent, const char* what) {
   }
 }
 
-// The layer's extent in the map's coordinate system; empty when it cannot be brought there.
+}  // namespace
+
 Envelope ExtentInMap(const Layer& layer, const SpatialReferencePtr& mapReference) {
   Envelope extent = layer.Extent();
   if (extent.IsEmpty()) return extent;
@@ -39,8 +41,6 @@ Envelope ExtentInMap(const Layer& layer, const SpatialReferencePtr& mapReference
     return Envelope();
   }
 }
-
-}  // namespace
 
 Envelope ActiveView::Extent() const { return extent_ ? *extent_ : FullExtent(); }
 

@@ -57,6 +57,8 @@ class ActiveView {
   platform::PageLayout* PageLayout() const { return layout_; }
 
   Envelope Extent() const;
+  // Whether an extent was set (until then Extent() is the full extent).
+  bool HasExtent() const { return extent_.has_value(); }
   // Raises InvalidArgument for an empty envelope or one with a coordinate that is not finite.
   void SetExtent(const Envelope& extent);
   Envelope FullExtent() const;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <variant>
 
@@ -63,6 +64,24 @@ QString ValueText(const Variant& value) {
       value);
 }
 
+constexpr int kSortRole = Qt::UserRole + 1;
+constexpr int kOidRole = Qt::UserRole + 2;
+
+bool IsNumber(FieldType type) {
+  return type == FieldType::OID || type == FieldType::SmallInteger || type == FieldType::Integer ||
+         type == FieldType::Single || type == FieldType::Double;
+}
+
+// What a cell sorts by: numbers by value, texts by text; nulls before everything else.
+QVariant SortValue(const Variant& value, const QString& text) {
+  if (std::holds_alternative<std::monostate>(value))
+    return QVariant(-std::numeric_limits<double>::infinity());
+  if (const auto* i = std::get_if<std::int32_t>(&value)) return QVariant(static_cast<double>(*i));
+  if (const auto* d = std::get_if<double>(&value))
+    return QVariant(std::isnan(*d) ? -std::numeric_limits<double>::max() : *d);
+  return QVariant(text);
+}
+
 }  // namespace
 
 AttributeTableWindow::AttributeTableWindow(TablePtr table, FeatureLayerPtr layer, QWidget* parent)
@@ -75,6 +94,12 @@ AttributeTableWindow::AttributeTableWindow(TablePtr table, FeatureLayerPtr layer
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->verticalHeader()->setVisible(false);
+  model_->setSortRole(kSortRole);
+  view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);  // stored order first
+  view_->horizontalHeader()->setSortIndicatorShown(true);
+  view_->setSortingEnabled(true);
+  connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { OnRowsSelected(); });
   summary_ = new QLabel(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -86,9 +111,11 @@ AttributeTableWindow::AttributeTableWindow(TablePtr table, FeatureLayerPtr layer
 
 void AttributeTableWindow::Reload() {
   const QString name = QString::fromStdString(layer_ ? layer_->Name() : table_->Name());
-  model_->clear();
-  std::int32_t rows = 0;
-  std::int32_t selectedRows = 0;
+  const bool sorting = view_->isSortingEnabled();
+  view_->setSortingEnabled(false);  // rows stay in stored order while they are added
+  syncing_ = true;
+  model_->removeRows(0, model_->rowCount());
+  model_->setColumnCount(0);
   try {
     const Fields& fields = table_->Fields();
     QStringList headers;
@@ -98,38 +125,89 @@ void AttributeTableWindow::Reload() {
                                                : fields.Field(i).AliasName());
     }
     model_->setHorizontalHeaderLabels(headers);
-    std::set<std::int32_t> selected;
-    if (layer_)
-      for (std::int32_t oid : layer_->SelectedOIDs()) selected.insert(oid);
     auto cursor = table_->Search(nullptr, false);
-    QItemSelection selection;
     while (RowPtr row = cursor->NextRow()) {
       QList<QStandardItem*> cells;
       auto feature = std::dynamic_pointer_cast<Feature>(row);
       for (std::int32_t i = 0; i < fields.FieldCount(); ++i) {
-        QString text = fields.Field(i).Type() == FieldType::Geometry
-                           ? ShapeText(feature ? feature->Shape() : nullptr)
-                           : ValueText(row->Value(i));
-        cells << new QStandardItem(text);
+        const FieldType type = fields.Field(i).Type();
+        auto* cell = new QStandardItem;
+        if (type == FieldType::Geometry) {
+          const QString text = ShapeText(feature ? feature->Shape() : nullptr);
+          cell->setText(text);
+          cell->setData(text, kSortRole);
+        } else {
+          const Variant value = row->Value(i);
+          const QString text = ValueText(value);
+          cell->setText(text);
+          cell->setData(SortValue(value, text), kSortRole);
+        }
+        if (IsNumber(type)) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (i == 0) cell->setData(row->OID(), kOidRole);
+        cells << cell;
       }
-      const bool isSelected = selected.contains(row->OID());
-      if (isSelected) {
-        for (QStandardItem* cell : cells) cell->setBackground(QColor(0, 230, 255, 110));
-        ++selectedRows;
+      if (cells.isEmpty()) {
+        auto* cell = new QStandardItem;
+        cell->setData(row->OID(), kOidRole);
+        cells << cell;
       }
       model_->appendRow(cells);
-      if (isSelected)
-        selection.select(model_->index(rows, 0), model_->index(rows, fields.FieldCount() - 1));
-      ++rows;
     }
-    view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     setWindowTitle(tr("Table - %1").arg(name));
   } catch (const Error& e) {
     setWindowTitle(
         tr("Table - %1 (cannot be read: %2)").arg(name, QString::fromStdString(e.Description())));
   }
-  summary_->setText(tr("%1 of %2 selected").arg(selectedRows).arg(rows));
-  selectedCount_ = selectedRows;
+  view_->setSortingEnabled(sorting);  // sorts again by the column chosen before, if any
+  view_->resizeColumnsToContents();
+  syncing_ = false;
+  ShowLayerSelection();
+}
+
+std::int32_t AttributeTableWindow::RowOID(std::int32_t row) const {
+  const QStandardItem* item = model_->item(row, 0);
+  if (item == nullptr) return -1;
+  bool ok = false;
+  const int oid = item->data(kOidRole).toInt(&ok);
+  return ok ? oid : -1;
+}
+
+void AttributeTableWindow::ShowLayerSelection() {
+  const std::vector<std::int32_t> oids =
+      layer_ ? layer_->SelectedOIDs() : std::vector<std::int32_t>();
+  const std::set<std::int32_t> selected(oids.begin(), oids.end());
+  QItemSelection selection;
+  std::int32_t count = 0;
+  const int columns = std::max(1, model_->columnCount());
+  // Runs of selected rows become one range each.
+  for (int row = 0; row < model_->rowCount();) {
+    if (!selected.contains(RowOID(row))) {
+      ++row;
+      continue;
+    }
+    int end = row;
+    while (end + 1 < model_->rowCount() && selected.contains(RowOID(end + 1))) ++end;
+    selection.select(model_->index(row, 0), model_->index(end, columns - 1));
+    count += end - row + 1;
+    row = end + 1;
+  }
+  syncing_ = true;
+  view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  syncing_ = false;
+  selectedCount_ = count;
+  summary_->setText(tr("%1 of %2 selected").arg(count).arg(model_->rowCount()));
+}
+
+void AttributeTableWindow::OnRowsSelected() {
+  if (syncing_ || !layer_) return;
+  std::vector<std::int32_t> oids;
+  for (const QModelIndex& index : view_->selectionModel()->selectedRows())
+    oids.push_back(RowOID(index.row()));
+  std::erase(oids, -1);
+  layer_->SetSelectedOIDs(oids);
+  selectedCount_ = static_cast<std::int32_t>(oids.size());
+  summary_->setText(tr("%1 of %2 selected").arg(selectedCount_).arg(model_->rowCount()));
+  if (selectionListener_) selectionListener_();
 }
 
 std::int32_t AttributeTableWindow::RowCount() const { return model_->rowCount(); }

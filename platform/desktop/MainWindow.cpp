@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +23,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/geodatabase/Geodatabase.h"
+#include "platform/spatialref/SpatialReference.h"
 
 namespace platform {
 
@@ -30,6 +33,21 @@ constexpr const char* kAppTitle = "Quillon Tools";
 
 std::string FileNameOf(const std::string& path) {
   return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
+// Metres in one unit of a projected system, read from the UNIT that ends its ESRI WKT (the
+// projection's linear unit); 0 when there is none.
+double MetersPerUnit(const SpatialReference& system) {
+  const std::string wkt = system.ToEsriWkt();
+  const std::size_t at = wkt.rfind("UNIT[");
+  if (at == std::string::npos) return 0;
+  const std::size_t comma = wkt.find(',', at);
+  const std::size_t end = wkt.find(']', at);
+  if (comma == std::string::npos || end == std::string::npos || comma > end) return 0;
+  bool ok = false;
+  const double meters =
+      QString::fromStdString(wkt.substr(comma + 1, end - comma - 1)).trimmed().toDouble(&ok);
+  return ok && std::isfinite(meters) && meters > 0 ? meters : 0;
 }
 
 // Runs a call on an extension object; any failure counts as `fallback`.
@@ -43,6 +61,24 @@ T Ask(F&& call, T fallback) {
 }
 
 }  // namespace
+
+QString MapScaleText(const SpatialReference* system, double unitsPerPixel, int dotsPerInch) {
+  if (!std::isfinite(unitsPerPixel) || unitsPerPixel <= 0) return {};
+  if (system && system->IsProjected()) {
+    const double meters = MetersPerUnit(*system);
+    if (meters > 0 && dotsPerInch > 0) {
+      // A pixel is 1/dpi inch of the screen; the scale is ground metres per screen metre.
+      const double scale = unitsPerPixel * meters / (0.0254 / dotsPerInch);
+      // "," groups the thousands whatever the locale.
+      QString digits = QString::number(static_cast<qlonglong>(std::llround(std::min(scale, 1e15))));
+      for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(','));
+      return QStringLiteral("1:%1").arg(digits);
+    }
+  }
+  const QString value = QString::number(unitsPerPixel, 'g', 4);
+  if (system && system->IsGeographic()) return QStringLiteral("%1\u00b0 per pixel").arg(value);
+  return QStringLiteral("%1 units per pixel").arg(value);
+}
 
 MainWindow::MainWindow(std::shared_ptr<Application> application, QWidget* parent)
     : QMainWindow(parent), application_(std::move(RequireObject(application, "the application"))) {
@@ -61,11 +97,17 @@ MainWindow::MainWindow(std::shared_ptr<Application> application, QWidget* parent
   coordinates_ = new QLabel(this);
   coordinates_->setMinimumWidth(220);
   coordinates_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  scale_ = new QLabel(this);
+  scale_->setObjectName("MapScale");
+  system_ = new QLabel(this);
+  system_->setObjectName("MapCoordinateSystem");
   progress_ = new QProgressBar(this);
   progress_->setMaximumWidth(200);
   progress_->setVisible(false);
   statusBar()->addWidget(message_, 1);
   statusBar()->addPermanentWidget(progress_);
+  statusBar()->addPermanentWidget(system_);
+  statusBar()->addPermanentWidget(scale_);
   statusBar()->addPermanentWidget(coordinates_);
 
   BuildFileMenu();
@@ -77,8 +119,13 @@ MainWindow::MainWindow(std::shared_ptr<Application> application, QWidget* parent
             ? QStringLiteral("%1, %2").arg(QString::number(x, 'f', 4), QString::number(y, 'f', 4))
             : QString());
   });
-  mapView_->SetSelectionListener([this] { ReloadTableWindows(); });
+  mapView_->SetSelectionListener([this] { ShowSelectionInTables(); });
+  mapView_->SetExtentListener([this] { UpdateMapStatus(); });
   toc_->SetVisibilityListener([this] { mapView_->update(); });
+  toc_->SetZoomToLayerHandler([this](LayerPtr layer) {
+    if (layer && application_->CommandsEnabled()) mapView_->ZoomToLayer(*layer);
+  });
+  toc_->SetRemoveLayerHandler([this](MapPtr map, LayerPtr layer) { RemoveLayer(map, layer); });
   toc_->SetOpenTableHandler(
       [this](TablePtr table, FeatureLayerPtr layer) { OpenAttributeTable(table, layer); });
   toc_->SetActivateMapHandler([this](MapPtr map) {
@@ -98,6 +145,7 @@ MainWindow::MainWindow(std::shared_ptr<Application> application, QWidget* parent
   poll_->start(300);
 
   resize(1100, 720);
+  panAction_->setChecked(true);  // a left drag pans from the start
   OnDocumentReplaced();
   RebuildCommandBars();
   OnStatusBarChanged(application_->StatusBar());
@@ -147,6 +195,16 @@ void MainWindow::BuildViewMenuAndTools() {
     views->addAction(a);
   }
   view->addSeparator();
+  // "+" and "-" zoom wherever the focus is in the window (the map view answers them itself
+  // too); "=" is "+" without Shift on most keyboards.
+  const auto zoomKeys = [this](double factor) {
+    if (application_->CommandsEnabled())
+      mapView_->ZoomAt(factor, QPointF(mapView_->width() / 2.0, mapView_->height() / 2.0));
+  };
+  QAction* zoomIn = view->addAction(tr("Zoom &In"), this, [zoomKeys] { zoomKeys(1.5); });
+  zoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
+  QAction* zoomOut = view->addAction(tr("Zoom &Out"), this, [zoomKeys] { zoomKeys(1 / 1.5); });
+  zoomOut->setShortcut(QKeySequence(Qt::Key_Minus));
   QAction* full =
       view->addAction(tr("&Full Extent"), this, [this] { mapView_->ZoomToFullExtent(); });
   view->addAction(tr("&Refresh"), QKeySequence::Refresh, this, [this] {
@@ -164,7 +222,9 @@ void MainWindow::BuildViewMenuAndTools() {
     const char* caption;
     MapTool tool;
   };
-  const ToolDef defs[] = {{"Pan", MapTool::Pan},
+  const ToolDef defs[] = {{"Zoom In", MapTool::ZoomIn},
+                          {"Zoom Out", MapTool::ZoomOut},
+                          {"Pan", MapTool::Pan},
                           {"Select Features", MapTool::SelectFeatures},
                           {"Select Elements", MapTool::SelectElements},
                           {"Point", MapTool::DrawPoint},
@@ -190,6 +250,7 @@ void MainWindow::BuildViewMenuAndTools() {
       }
     });
     if (def.tool == MapTool::SelectElements) selectElementsAction_ = action;
+    if (def.tool == MapTool::Pan) panAction_ = action;
   }
   tools->addSeparator();
   tools->addAction(full);
@@ -333,16 +394,49 @@ void MainWindow::ShowFailure(const std::string& text) {
   application_->Services().ShowMessage(text, {}, MessageBoxButtons::Ok, MessageBoxIcon::Critical);
 }
 
-void MainWindow::NewDocument() {
-  if (!application_->CommandsEnabled()) return;
+bool MainWindow::MaybeSaveChanges() {
+  const auto document = application_->Document();
+  if (!document->IsChanged()) return true;
+  const std::string path = application_->DocumentPath();
+  const std::string name = path.empty() ? std::string("Untitled") : FileNameOf(path);
+  switch (application_->Services().ShowMessage(
+      "Save changes to " + name + " before closing it?\n\nIf you don't save, the changes are lost.",
+      {}, MessageBoxButtons::SaveDontSaveCancel, MessageBoxIcon::Warning)) {
+    case MessageBoxResult::Yes:
+      return path.empty() ? SaveAsWithDialog() : SaveDocumentFile(path);
+    case MessageBoxResult::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // While a job runs its loop lives on this window's thread: the window stays.
+  if (!application_->CommandsEnabled() || !MaybeSaveChanges()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+bool MainWindow::NewDocument() {
+  if (!application_->CommandsEnabled() || !MaybeSaveChanges()) return false;
   try {
     application_->NewDocument();
   } catch (const Error& e) {
     ShowFailure("A new map document could not be made.\n\n" + e.Description());
+    return false;
   }
+  return true;
 }
 
 bool MainWindow::OpenDocumentFile(const std::string& path) {
+  if (!application_->CommandsEnabled() || !MaybeSaveChanges()) return false;
+  return OpenWithoutAsking(path);
+}
+
+bool MainWindow::OpenWithoutAsking(const std::string& path) {
   if (!application_->CommandsEnabled()) return false;
   try {
     application_->OpenDocument(path);
@@ -414,24 +508,86 @@ AttributeTableWindow* MainWindow::OpenAttributeTable(const TablePtr& table,
   for (AttributeTableWindow* window : tableWindows_) {
     if (window->Table() == table) {
       window->Reload();
-      window->show();
-      window->raise();
+      if (auto* dock = qobject_cast<QDockWidget*>(window->parentWidget())) {
+        dock->show();
+        dock->raise();
+      }
       return window;
     }
   }
-  auto* window = new AttributeTableWindow(table, layer, this);
+  // The table docks below the map, beside it rather than over it; tables opened later share
+  // that place as tabs.
+  auto* window = new AttributeTableWindow(table, layer);
+  auto* dock = new QDockWidget(window->windowTitle(), this);
+  dock->setObjectName("AttributeTable");
+  dock->setAttribute(Qt::WA_DeleteOnClose);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  connect(window, &QObject::destroyed, this, [this, window] {
+  dock->setWidget(window);
+  QDockWidget* neighbour = nullptr;
+  for (AttributeTableWindow* open : tableWindows_)
+    if (auto* other = qobject_cast<QDockWidget*>(open->parentWidget())) neighbour = other;
+  addDockWidget(Qt::BottomDockWidgetArea, dock);
+  if (neighbour != nullptr) {
+    tabifyDockWidget(neighbour, dock);
+  } else {
+    resizeDocks({dock}, {std::max(160, height() / 3)}, Qt::Vertical);
+  }
+  connect(window, &QWidget::windowTitleChanged, dock, &QDockWidget::setWindowTitle);
+  window->SetSelectionListener([this] { mapView_->update(); });
+  connect(window, &QObject::destroyed, this, [this, window, dock] {
     tableWindows_.erase(std::remove(tableWindows_.begin(), tableWindows_.end(), window),
                         tableWindows_.end());
+    dock->deleteLater();
   });
   tableWindows_.push_back(window);
-  window->show();
+  dock->show();
+  dock->raise();
   return window;
 }
 
 void MainWindow::ReloadTableWindows() {
   for (AttributeTableWindow* window : tableWindows_) window->Reload();
+}
+
+void MainWindow::ShowSelectionInTables() {
+  for (AttributeTableWindow* window : tableWindows_) window->ShowLayerSelection();
+}
+
+void MainWindow::RemoveLayer(const MapPtr& map, const LayerPtr& layer) {
+  if (!map || !layer || !application_->CommandsEnabled()) return;
+  try {
+    map->DeleteLayer(layer);
+  } catch (const Error& e) {
+    ShowFailure("The layer \"" + layer->Name() + "\" could not be removed.\n\n" + e.Description());
+    return;
+  }
+  const auto document = application_->Document();
+  if (document->SelectedItem() == layer) document->SetSelectedItem(nullptr);
+  // The table of a removed feature layer goes with it.
+  if (auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer)) {
+    for (AttributeTableWindow* window : std::vector<AttributeTableWindow*>(tableWindows_))
+      if (window->Layer() == feature) window->close();
+  }
+  document->SetChanged();
+  toc_->Rebuild();
+  mapView_->Reload();
+  UpdateTitle();
+}
+
+QString MainWindow::ScaleText() const { return scale_->text(); }
+QString MainWindow::CoordinateSystemText() const { return system_->text(); }
+
+void MainWindow::UpdateMapStatus() {
+  const auto document = application_->Document();
+  if (document->IsLayoutViewActive()) {
+    scale_->setText(tr("Page (inches)"));
+    system_->clear();
+    return;
+  }
+  const SpatialReferencePtr& system = document->FocusMap()->SpatialReference();
+  const double unitsPerPixel = 1.0 / mapView_->Transform().Scale();
+  system_->setText(QString::fromStdString(system ? system->Name() : std::string("Unknown")));
+  scale_->setText(MapScaleText(system.get(), unitsPerPixel, logicalDpiX()));
 }
 
 void MainWindow::OnApplicationEvent(ApplicationEvent event) {
@@ -470,6 +626,7 @@ void MainWindow::OnDocumentReplaced() {
   toc_->SetDocument(document);
   SetLayoutView(document->IsLayoutViewActive());
   UpdateTitle();
+  UpdateMapStatus();
 }
 
 void MainWindow::OnStatusBarChanged(const StatusBar& bar) {
@@ -503,6 +660,7 @@ void MainWindow::Poll() {
     seenContentsCount_ = document->UpdateContentsCount();
     toc_->Rebuild();
     mapView_->Reload();
+    UpdateMapStatus();
   }
   if (application_->CurrentTool() == kSelectToolUid &&
       mapView_->Tool() != MapTool::SelectElements && selectElementsAction_ != nullptr)
@@ -522,23 +680,41 @@ void MainWindow::UpdateTitle() {
 QString MainWindow::StatusMessage() const { return message_->text(); }
 QString MainWindow::CoordinateText() const { return coordinates_->text(); }
 
-void MainWindow::OpenWithDialog() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Open"), {}, tr("Map documents (*.qmap)"));
-  if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
+QString MainWindow::DialogFolder() const {
+  const std::string path = application_->DocumentPath();
+  if (path.empty()) return QDir::homePath();
+  return QFileInfo(QString::fromStdString(path)).absolutePath();
 }
 
-void MainWindow::SaveAsWithDialog() {
-  QString path =
-      QFileDialog::getSaveFileName(this, tr("Save As"), {}, tr("Map documents (*.qmap)"));
-  if (path.isEmpty()) return;
+QString MainWindow::ChooseFile(FileDialogKind kind, const QString& caption, const QString& filter) {
+  const QString folder = DialogFolder();
+  if (chooseFile_) return chooseFile_(kind, caption, folder, filter);
+  switch (kind) {
+    case FileDialogKind::Open:
+      return QFileDialog::getOpenFileName(this, caption, folder, filter);
+    case FileDialogKind::Save:
+      return QFileDialog::getSaveFileName(this, caption, folder, filter);
+    case FileDialogKind::Folder:
+      return QFileDialog::getExistingDirectory(this, caption, folder);
+  }
+  return {};
+}
+
+void MainWindow::OpenWithDialog() {
+  if (!application_->CommandsEnabled() || !MaybeSaveChanges()) return;
+  const QString path = ChooseFile(FileDialogKind::Open, tr("Open"), tr("Map documents (*.qmap)"));
+  if (!path.isEmpty()) OpenWithoutAsking(path.toStdString());
+}
+
+bool MainWindow::SaveAsWithDialog() {
+  QString path = ChooseFile(FileDialogKind::Save, tr("Save As"), tr("Map documents (*.qmap)"));
+  if (path.isEmpty()) return false;
   if (!path.endsWith(".qmap", Qt::CaseInsensitive)) path += ".qmap";
-  SaveDocumentFile(path.toStdString());
+  return SaveDocumentFile(path.toStdString());
 }
 
 void MainWindow::AddShapefileWithDialog() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Add Data"), {}, tr("Shapefiles (*.shp)"));
+  const QString path = ChooseFile(FileDialogKind::Open, tr("Add Data"), tr("Shapefiles (*.shp)"));
   if (path.isEmpty()) return;
   const QFileInfo info(path);
   AddData(DataSource{info.absolutePath().toStdString(), WorkspaceType::Shapefile,
@@ -547,7 +723,7 @@ void MainWindow::AddShapefileWithDialog() {
 
 void MainWindow::AddGeodatabaseClassWithDialog() {
   const QString folder =
-      QFileDialog::getExistingDirectory(this, tr("Add Data: choose a file geodatabase (.gdb)"));
+      ChooseFile(FileDialogKind::Folder, tr("Add Data: choose a file geodatabase (.gdb)"), {});
   if (folder.isEmpty()) return;
   std::vector<std::string> names;
   try {

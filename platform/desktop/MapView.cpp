@@ -1,19 +1,25 @@
 #include "platform/desktop/MapView.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontMetricsF>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <set>
+#include <thread>
 
+#include "platform/carto/LayerExtent.h"
 #include "platform/core/Error.h"
 #include "platform/geodatabase/Geodatabase.h"
 #include "platform/spatialref/SpatialReference.h"
@@ -22,7 +28,6 @@ namespace platform {
 
 namespace {
 
-const QColor kSelectionColor(0, 230, 255);
 constexpr double kClickTolerance = 3;  // pixels
 
 // A colour per layer from a small palette, by the layer's place in the map (group members
@@ -180,14 +185,23 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
   setMinimumSize(200, 150);
   setAutoFillBackground(false);
   transform_.SetDeviceSize(size());
+  loadTimer_ = new QTimer(this);
+  loadTimer_->setInterval(0);
+  connect(loadTimer_, &QTimer::timeout, this, [this] { LoadSlice(); });
+  renderer_ = std::make_unique<MapRenderer>(
+      this, [this](RenderResult result) { OnRendered(std::move(result)); });
 }
 
-MapView::~MapView() { RemoveRefreshListeners(); }
+MapView::~MapView() {
+  renderer_.reset();
+  RemoveRefreshListeners();
+}
 
 void MapView::SetDocument(std::shared_ptr<MapDocument> document) {
   RemoveRefreshListeners();
   document_ = std::move(document);
-  cache_.clear();
+  DropFeatures();
+  image_ = QImage();
   sketch_.clear();
   dragging_ = panning_ = false;
   syncedView_ = nullptr;
@@ -201,7 +215,7 @@ void MapView::InstallRefreshListeners() {
   // Only drops what was read: the listener runs inside the view's own Refresh call, so it
   // must not replace listeners itself.
   auto listener = [this] {
-    cache_.clear();
+    DropFeatures();
     update();
   };
   for (const MapPtr& map : document_->Maps()) {
@@ -228,7 +242,8 @@ void MapView::UpdateRefreshListeners() {
 void MapView::SetTool(MapTool tool) {
   tool_ = tool;
   CancelSketch();
-  setCursor(tool == MapTool::Pan ? Qt::OpenHandCursor
+  setCursor(tool == MapTool::Pan                                    ? Qt::OpenHandCursor
+            : (tool == MapTool::ZoomIn || tool == MapTool::ZoomOut) ? Qt::CrossCursor
             : (tool == MapTool::None || tool == MapTool::SelectFeatures ||
                tool == MapTool::SelectElements)
                 ? Qt::ArrowCursor
@@ -237,13 +252,28 @@ void MapView::SetTool(MapTool tool) {
 
 void MapView::SetInteractive(bool interactive) {
   interactive_ = interactive;
-  if (!interactive) CancelSketch();
+  if (!interactive) {
+    CancelSketch();
+    // A job owns the data now: no cursor of ours stays open on it; the layer being read is
+    // read again from its start when the job ends.
+    loadTimer_->stop();
+    loading_.reset();
+  } else {
+    update();
+  }
 }
 
 void MapView::Reload() {
-  cache_.clear();
+  DropFeatures();
   UpdateRefreshListeners();  // a map added since the document was set gets its listener now
   update();
+}
+
+void MapView::DropFeatures() {
+  cache_.clear();
+  loading_.reset();
+  loadTimer_->stop();
+  ++content_;
 }
 
 Envelope MapView::DefaultExtent() const {
@@ -293,6 +323,7 @@ void MapView::StoreExtent() {
     syncedExtent_ = Envelope();
   }
   syncedView_ = &view;
+  if (extentListener_) extentListener_();
 }
 
 const ViewTransform& MapView::Transform() {
@@ -325,10 +356,15 @@ Envelope MapView::FullExtent() {
     return full;
   }
   const Map& map = *document_->FocusMap();
+  // Features read so far count with their box; a layer not read yet with its data's extent.
   for (const LayerPtr& layer : map.Layers(true)) {
     const auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer);
     if (!feature || !feature->Valid()) continue;
-    for (const CachedFeature& f : FeaturesOf(*feature, map).features) full.Union(f.shape->Extent());
+    if (const CachedLayer* cached = Cached(*feature)) {
+      full.Union(cached->shapes->extent);
+    } else {
+      full.Union(ExtentInMap(*feature, map.SpatialReference()));
+    }
   }
   for (const GraphicElementPtr& element : map.GraphicsContainer().Elements())
     if (element) include(*element);
@@ -357,6 +393,23 @@ void MapView::ZoomAt(double factor, QPointF screen) {
   update();
 }
 
+void MapView::ZoomToEnvelope(const Envelope& box) {
+  if (!document_ || box.IsEmpty()) return;
+  SyncTransform();
+  if (transform_.Fit(box)) StoreExtent();
+  update();
+}
+
+bool MapView::ZoomToLayer(const Layer& layer) {
+  if (!document_ || document_->IsLayoutViewActive()) return false;
+  Envelope box = ExtentInMap(layer, document_->FocusMap()->SpatialReference());
+  if (box.IsEmpty()) return false;
+  const double m = std::max(box.Width(), box.Height()) * 0.05;
+  box = Envelope(box.XMin() - m, box.YMin() - m, box.XMax() + m, box.YMax() + m);
+  ZoomToEnvelope(box);
+  return true;
+}
+
 void MapView::PanBy(QPointF pixels) {
   SyncTransform();
   transform_.PanBy(pixels);
@@ -377,35 +430,173 @@ void MapView::resizeEvent(QResizeEvent* event) {
   StoreExtent();
 }
 
-const MapView::CachedLayer& MapView::FeaturesOf(const FeatureLayer& layer, const Map& map) {
-  auto featureClass = layer.FeatureClass();
+const MapView::CachedLayer* MapView::Cached(const FeatureLayer& layer) const {
   auto found = cache_.find(&layer);
-  if (found != cache_.end() && found->second.featureClass == featureClass) return found->second;
-  CachedLayer entry;
-  entry.featureClass = featureClass;
-  if (featureClass) {
+  if (found == cache_.end() || found->second.featureClass != layer.FeatureClass()) return nullptr;
+  return &found->second;
+}
+
+void MapView::StartLoading(const FeatureLayerPtr& layer, const Map& map) {
+  loading_.reset();
+  Loading loading;
+  loading.layer = layer;
+  loading.featureClass = layer->FeatureClass();
+  loading.shapes = std::make_shared<LayerShapes>();
+  loading.kind = LayerShapes::KindOf(layer->ShapeType());
+  if (loading.featureClass) {
     try {
-      const SpatialReferencePtr from = featureClass->SpatialReference();
-      const bool project = NeedsProjection(from, map.SpatialReference());
-      auto cursor = featureClass->Search(nullptr, false);
-      while (FeaturePtr feature = cursor->NextFeature()) {
-        GeometryPtr shape = feature->Shape();
-        if (!shape || shape->IsEmpty()) continue;
-        if (project) {
-          shape = shape->Clone();
-          try {
-            Project(*shape, map.SpatialReference());
-          } catch (const Error&) {
-            continue;  // a feature that cannot be shown in the map's system is not drawn
-          }
-        }
-        entry.features.push_back({feature->OID(), std::move(shape)});
-      }
+      if (NeedsProjection(loading.featureClass->SpatialReference(), map.SpatialReference()))
+        loading.projectTo = map.SpatialReference();
+      loading.shapes->ExpectFeatures(
+          static_cast<std::size_t>(std::max(0, loading.featureClass->FeatureCount())));
+      // Rows are not kept: one row object is refilled.
+      loading.cursor = loading.featureClass->Search(nullptr, true);
     } catch (const Error&) {
-      // Unreadable data draws as far as it was read.
+      loading.cursor.reset();  // unreadable data draws nothing
     }
   }
-  return cache_[&layer] = std::move(entry);
+  loading_ = std::move(loading);
+}
+
+bool MapView::ContinueLoading(double budgetMs) {
+  if (!loading_) return true;
+  Loading& loading = *loading_;
+  const auto start = std::chrono::steady_clock::now();
+  std::int32_t count = 0;
+  bool finished = loading.cursor == nullptr;
+  try {
+    while (!finished) {
+      FeaturePtr feature = loading.cursor->NextFeature();
+      if (!feature) {
+        finished = true;
+        break;
+      }
+      AppendFeature(*loading.shapes, *feature, loading.kind, loading.projectTo);
+      if (budgetMs >= 0 && (++count & 63) == 0 &&
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count() > budgetMs)
+        break;
+    }
+  } catch (const Error&) {
+    finished = true;  // unreadable data draws as far as it was read
+  }
+  if (!finished) return false;
+  loading.cursor.reset();
+  cache_[loading.layer.get()] = CachedLayer{loading.featureClass, std::move(loading.shapes)};
+  loading_.reset();
+  return true;
+}
+
+void MapView::LoadSlice() {
+  if (!interactive_ || !document_) {
+    loadTimer_->stop();
+    return;
+  }
+  // A slice short enough that input and paint events between slices are answered at once.
+  constexpr double kSliceMs = 15;
+  if (ContinueLoading(kSliceMs)) {
+    loadTimer_->stop();
+    update();  // the next paint starts the next layer or the render
+  }
+}
+
+const MapView::CachedLayer& MapView::FeaturesOf(const FeatureLayerPtr& layer, const Map& map) {
+  if (const CachedLayer* cached = Cached(*layer)) return *cached;
+  if (!loading_ || loading_->layer != layer || loading_->featureClass != layer->FeatureClass())
+    StartLoading(layer, map);
+  ContinueLoading(-1);
+  return cache_[layer.get()];
+}
+
+std::vector<FeatureLayerPtr> MapView::VisibleFeatureLayers() const {
+  std::vector<FeatureLayerPtr> layers;
+  if (!document_) return layers;
+  CollectVisible(TopLevelLayers(*document_->FocusMap()), layers);
+  std::erase_if(layers, [](const FeatureLayerPtr& layer) { return !layer->Valid(); });
+  return layers;
+}
+
+MapView::RenderKey MapView::CurrentKey(const std::vector<FeatureLayerPtr>& layers) const {
+  RenderKey key;
+  key.size = transform_.DeviceSize();
+  key.centerX = transform_.CenterX();
+  key.centerY = transform_.CenterY();
+  key.scale = transform_.Scale();
+  key.content = content_;
+  for (const FeatureLayerPtr& layer : layers) {
+    std::size_t digest = 0;
+    for (std::int32_t oid : layer->SelectedOIDs())
+      digest = digest * 1000003u + std::hash<std::int32_t>()(oid) + 1;
+    key.layers.emplace_back(layer.get(), digest);
+  }
+  return key;
+}
+
+bool MapView::RequestRender() {
+  if (!document_ || document_->IsLayoutViewActive()) return true;
+  const std::vector<FeatureLayerPtr> layers = VisibleFeatureLayers();
+  const RenderKey key = CurrentKey(layers);
+  if (requested_ && key == requestedKey_) return true;
+  for (const FeatureLayerPtr& layer : layers) {
+    if (Cached(*layer)) continue;
+    if (!interactive_) return false;  // no cursor of ours on the data while a job runs
+    if (!loading_ || loading_->layer != layer) StartLoading(layer, *document_->FocusMap());
+    if (!loadTimer_->isActive()) loadTimer_->start();
+    return false;
+  }
+  RenderRequest request;
+  request.transform = transform_;
+  request.id = ++nextRenderId_;
+  const Map& map = *document_->FocusMap();
+  const std::vector<LayerPtr> order = map.Layers(true);
+  // Index 0 is on top: the request lists the bottom first.
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    const FeatureLayerPtr& layer = *it;
+    LayerDrawing drawing;
+    drawing.shapes = Cached(*layer)->shapes;
+    const auto place = std::find(order.begin(), order.end(), LayerPtr(layer));
+    drawing.color = LayerColor(static_cast<std::size_t>(place - order.begin()));
+    drawing.lines = layer->ShapeType() == GeometryType::Polyline;
+    drawing.selected = layer->SelectedOIDs();
+    request.layers.push_back(std::move(drawing));
+  }
+  requestedKey_ = key;
+  requested_ = true;
+  requestedId_ = request.id;
+  renderer_->Start(std::move(request));
+  return true;
+}
+
+void MapView::OnRendered(RenderResult result) {
+  if (result.id != requestedId_) return;  // a newer render is on its way
+  image_ = std::move(result.image);
+  imageTransform_ = result.transform;
+  shownKey_ = requestedKey_;
+  featuresDrawn_ = static_cast<std::int32_t>(
+      std::min<std::int64_t>(result.featuresDrawn, std::numeric_limits<std::int32_t>::max()));
+  update();
+}
+
+bool MapView::Rendering() const {
+  return loading_.has_value() || (requested_ && !(shownKey_ == requestedKey_));
+}
+
+bool MapView::FinishRendering(int timeoutMs) {
+  if (!document_) return true;
+  SyncTransform();
+  if (document_->IsLayoutViewActive()) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const Map& map = *document_->FocusMap();
+  for (const FeatureLayerPtr& layer : VisibleFeatureLayers()) FeaturesOf(layer, map);
+  RequestRender();
+  while (!(shownKey_ == requestedKey_) || !requested_) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    SyncTransform();
+    RequestRender();
+  }
+  return true;
 }
 
 void MapView::paintEvent(QPaintEvent*) {
@@ -414,12 +605,13 @@ void MapView::paintEvent(QPaintEvent*) {
   SyncTransform();
   UpdateRefreshListeners();
   if (isVisible()) pendingFit_ = Envelope();
-  featuresDrawn_ = 0;
   if (!document_) {
     painter.fillRect(rect(), Qt::white);
+    featuresDrawn_ = 0;
     return;
   }
   if (document_->IsLayoutViewActive()) {
+    featuresDrawn_ = 0;
     painter.fillRect(rect(), QColor(200, 200, 200));
     const QRectF page(transform_.ToScreen(0, kPageHeight), transform_.ToScreen(kPageWidth, 0));
     painter.fillRect(page.translated(4, 4), QColor(120, 120, 120));
@@ -430,55 +622,18 @@ void MapView::paintEvent(QPaintEvent*) {
     DrawGraphics(painter, document_->PageLayout().GraphicsContainer());
   } else {
     painter.fillRect(rect(), Qt::white);
-    const Map& map = *document_->FocusMap();
-    DrawLayers(painter, TopLevelLayers(map), map);
-    DrawGraphics(painter, map.GraphicsContainer());
+    RequestRender();
+    if (!image_.isNull()) {
+      // The last image where its extent now lies, until the current one is ready.
+      const Envelope shown = imageTransform_.VisibleBounds();
+      const QRectF target(transform_.ToScreen(shown.XMin(), shown.YMax()),
+                          transform_.ToScreen(shown.XMax(), shown.YMin()));
+      if (target.intersects(QRectF(rect())) && target.width() < 1e6 && target.height() < 1e6)
+        painter.drawImage(target, image_);
+    }
+    DrawGraphics(painter, document_->FocusMap()->GraphicsContainer());
   }
   DrawSketch(painter);
-}
-
-void MapView::DrawLayers(QPainter& painter, const std::vector<LayerPtr>& layers, const Map& map) {
-  // Index 0 is on top: draw from the bottom up.
-  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-    const LayerPtr& layer = *it;
-    if (!layer || !layer->Visible()) continue;
-    if (auto group = std::dynamic_pointer_cast<GroupLayer>(layer)) {
-      DrawLayers(painter, group->Layers(), map);
-    } else if (auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer)) {
-      if (feature->Valid()) DrawFeatureLayer(painter, *feature, map);
-    }
-  }
-}
-
-void MapView::DrawFeatureLayer(QPainter& painter, const FeatureLayer& layer, const Map& map) {
-  const CachedLayer& cached = FeaturesOf(layer, map);
-  std::size_t index = 0;
-  for (const LayerPtr& each : map.Layers(true)) {
-    if (each.get() == &layer) break;
-    ++index;
-  }
-  const QColor base = LayerColor(index);
-  const bool lines = layer.ShapeType() == GeometryType::Polyline;
-  QPen pen(lines ? base.darker(150) : base.darker(170), lines ? 2.0 : 1.0);
-  QColor fillColor = base;
-  if (layer.ShapeType() == GeometryType::Polygon) fillColor.setAlpha(190);
-  const QBrush fill(fillColor);
-  const std::vector<std::int32_t> selectedIds = layer.SelectedOIDs();
-  const std::set<std::int32_t> selected(selectedIds.begin(), selectedIds.end());
-  const Envelope visible = transform_.VisibleBounds();
-  for (const CachedFeature& feature : cached.features) {
-    if (!Meets(feature.shape->Extent(), visible)) continue;
-    PaintGeometry(painter, *feature.shape, transform_, pen, fill, 8);
-    ++featuresDrawn_;
-  }
-  if (selected.empty()) return;
-  QColor selectionFill = kSelectionColor;
-  selectionFill.setAlpha(90);
-  const QPen selectionPen(kSelectionColor, 2.5);
-  for (const CachedFeature& feature : cached.features) {
-    if (selected.contains(feature.oid))
-      PaintGeometry(painter, *feature.shape, transform_, selectionPen, QBrush(selectionFill), 10);
-  }
 }
 
 void MapView::DrawGraphics(QPainter& painter, const GraphicsContainer& container) {
@@ -795,6 +950,8 @@ void MapView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const Coordinate world = transform_.ToWorld(pos);
   switch (tool_) {
+    case MapTool::ZoomIn:
+    case MapTool::ZoomOut:
     case MapTool::SelectFeatures:
     case MapTool::SelectElements:
     case MapTool::DrawRectangle:
@@ -864,6 +1021,27 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = std::abs(d.x()) < kClickTolerance && std::abs(d.y()) < kClickTolerance;
   try {
     switch (tool_) {
+      case MapTool::ZoomIn:
+        if (click) {
+          ZoomAt(2, dragCurrent_);
+        } else {
+          ZoomToEnvelope(ScreenBox(dragStart_, dragCurrent_, 0));
+        }
+        break;
+      case MapTool::ZoomOut:
+        if (click) {
+          ZoomAt(0.5, dragCurrent_);
+        } else {
+          // The present extent shrinks into the box: the scale drops by the box's share of
+          // the window, around the box's centre.
+          const QRectF box = QRectF(dragStart_, dragCurrent_).normalized();
+          const double factor = std::max(box.width() / width(), box.height() / height());
+          const Coordinate centre = transform_.ToWorld(box.center());
+          transform_.PanBy(QPointF(width() / 2.0, height() / 2.0) -
+                           transform_.ToScreen(centre.X, centre.Y));
+          ZoomAt(factor, QPointF(width() / 2.0, height() / 2.0));
+        }
+        break;
       case MapTool::SelectFeatures:
         SelectFeatures(ScreenBox(dragStart_, dragCurrent_, kClickTolerance), add);
         break;
@@ -920,6 +1098,12 @@ void MapView::wheelEvent(QWheelEvent* event) {
 void MapView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     CancelSketch();
+    return;
+  }
+  if (interactive_ && document_ &&
+      (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal ||
+       event->key() == Qt::Key_Minus)) {
+    ZoomAt(event->key() == Qt::Key_Minus ? 1 / 1.5 : 1.5, QPointF(width() / 2.0, height() / 2.0));
     return;
   }
   QWidget::keyPressEvent(event);

@@ -9,21 +9,32 @@
 // size in points, selected elements framed. Layout view: the page (a letter page, 8.5 by 11
 // inches, its origin at the lower left) and the layout's graphics.
 //
-// Features are read once per layer and kept until Reload, a Refresh of any view of the
-// document, or another document. The visible extent is kept in the active view (SetExtent)
-// after every navigation; an extent set by someone else is fitted into the widget when it is
-// next drawn. A view shown for the first time whose extent nobody set shows its full extent
-// (FullExtent, with a margin); one with no extent at all shows the whole world (-180..180,
-// -90..90) in a data view and the page in the layout view. Text on the page scales with it
-// (a point is 1/72 inch of the page); text in a data view keeps its size in points.
+// The layers are drawn away from the window's thread (MapRenderer) into an image: features
+// are read on this thread in slices of a few milliseconds between events (not while the view
+// is not interactive: a job owns the data then, and a layer half read is read again after it),
+// kept until Reload, a Refresh of any view of the document, or another document, and then
+// rendered on the worker. A change of extent, size, visible layers or selection cancels the
+// render in progress and starts another; until it is done the last image is shown, moved and
+// scaled to where its extent now lies. Graphics and sketches are drawn over the image on this
+// thread. FinishRendering waits for the image of the current state (tests, screenshots).
+//
+// The visible extent is kept in the active view (SetExtent) after every navigation; an extent
+// set by someone else is fitted into the widget when it is next drawn. A view shown for the
+// first time whose extent nobody set shows its full extent (FullExtent, with a margin); one
+// with no extent at all shows the whole world (-180..180, -90..90) in a data view and the page
+// in the layout view. Text on the page scales with it (a point is 1/72 inch of the page); text
+// in a data view keeps its size in points.
 //
 // Navigation: the middle button (or the left button with the pan tool) pans, the wheel zooms
-// around the cursor. Tools (left button): select features by rectangle or click (Shift adds
-// to the selection, otherwise it is replaced), select graphic elements by click (the topmost
-// element under the cursor) or rectangle (elements whose bounds meet it, in drawing order),
-// draw a point, a line or polygon (click the vertices, double-click to finish, Escape
-// cancels), a rectangle, a circle (drag from the centre), an ellipse (drag its box) or a text
-// (click, then type it). While not interactive (a job runs) the view draws but takes no input.
+// around the cursor, "+" and "-" zoom in and out around the centre. The zoom-in tool zooms in
+// twice around a click or to a dragged box; the zoom-out tool zooms out twice around a click,
+// or so that the present extent fits into the dragged box. Tools (left button): select features by
+// rectangle or click (Shift adds to the selection, otherwise it is replaced), select graphic
+// elements by click (the topmost element under the cursor) or rectangle (elements whose bounds meet
+// it, in drawing order), draw a point, a line or polygon (click the vertices, double-click to
+// finish, Escape cancels), a rectangle, a circle (drag from the centre), an ellipse (drag its box)
+// or a text (click, then type it). While not interactive (a job runs) the view draws but takes no
+// input.
 //
 // The world-coordinate operations behind the tools are public, so that the host and tests can
 // run them without a mouse.
@@ -37,18 +48,24 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/carto/MapDocument.h"
+#include "platform/desktop/MapRenderer.h"
 #include "platform/desktop/ViewTransform.h"
+
+class QTimer;
 
 namespace platform {
 
 enum class MapTool {
   None,
   Pan,
+  ZoomIn,
+  ZoomOut,
   SelectFeatures,
   SelectElements,
   DrawPoint,
@@ -86,8 +103,18 @@ class MapView : public QWidget {
   void ZoomToFullExtent();
   void ZoomAt(double factor, QPointF screen);
   void PanBy(QPointF pixels);
+  // Shows the box (map coordinates) whole, centred; an empty box changes nothing.
+  void ZoomToEnvelope(const Envelope& box);
+  // Shows the layer's extent in the map's system with a margin of 5 %; false (nothing
+  // changes) when the layer has no extent there.
+  bool ZoomToLayer(const Layer& layer);
   // Drops the features read so far and redraws.
   void Reload();
+  // Reads what is still unread, renders the current state and waits for its image (at most
+  // timeoutMs); true when the image shown is that of the current state.
+  bool FinishRendering(int timeoutMs = 60000);
+  // Whether features are being read or a render is running.
+  bool Rendering() const;
 
   // Replaces (add: extends) the selection of every visible, valid feature layer of the focus
   // map by the features that meet the box (map coordinates). Returns the number of features
@@ -125,8 +152,10 @@ class MapView : public QWidget {
   // text: no graphic.
   void SetTextPrompt(std::function<std::string()> prompt) { textPrompt_ = std::move(prompt); }
 
-  // Number of features drawn in the last paint (for tests and the status bar).
+  // Number of features drawn in the image shown (for tests and the status bar).
   std::int32_t FeaturesDrawn() const { return featuresDrawn_; }
+  // Told after every navigation (the extent changed).
+  void SetExtentListener(std::function<void()> listener) { extentListener_ = std::move(listener); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -140,13 +169,27 @@ class MapView : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  struct CachedFeature {
-    std::int32_t oid;
-    GeometryPtr shape;
-  };
   struct CachedLayer {
     std::shared_ptr<FeatureClass> featureClass;
-    std::vector<CachedFeature> features;
+    LayerShapesPtr shapes;
+  };
+  // A layer whose features are being read in slices.
+  struct Loading {
+    FeatureLayerPtr layer;
+    std::shared_ptr<FeatureClass> featureClass;
+    std::shared_ptr<Cursor> cursor;
+    SpatialReferencePtr projectTo;  // nullptr: no projection
+    LayerShapes::Kind kind = LayerShapes::Kind::Polygons;
+    std::shared_ptr<LayerShapes> shapes;
+  };
+  // What an image shows: the transform, the content version and the visible layers with
+  // a digest of their selections.
+  struct RenderKey {
+    QSize size;
+    double centerX = 0, centerY = 0, scale = 0;
+    std::uint64_t content = 0;
+    std::vector<std::pair<const void*, std::size_t>> layers;
+    bool operator==(const RenderKey&) const = default;
   };
 
   void SyncTransform();
@@ -155,10 +198,22 @@ class MapView : public QWidget {
   void InstallRefreshListeners();
   void RemoveRefreshListeners();
   void UpdateRefreshListeners();
-  const CachedLayer& FeaturesOf(const FeatureLayer& layer, const Map& map);
-  void DrawLayers(class QPainter& painter, const std::vector<LayerPtr>& layers, const Map& map);
-  void DrawFeatureLayer(QPainter& painter, const FeatureLayer& layer, const Map& map);
-  void DrawGraphics(QPainter& painter, const GraphicsContainer& container);
+  const CachedLayer* Cached(const FeatureLayer& layer) const;
+  const CachedLayer& FeaturesOf(const FeatureLayerPtr& layer, const Map& map);
+  void StartLoading(const FeatureLayerPtr& layer, const Map& map);
+  // Reads features of the layer being loaded for at most budgetMs (negative: to its end);
+  // true when the layer is finished.
+  bool ContinueLoading(double budgetMs);
+  void LoadSlice();
+  void DropFeatures();
+  std::vector<FeatureLayerPtr> VisibleFeatureLayers() const;
+  RenderKey CurrentKey(const std::vector<FeatureLayerPtr>& layers) const;
+  // Starts the render of the current state when its image is not shown or on its way; false
+  // while features of a visible layer are still to be read (loading goes on then).
+  bool RequestRender();
+  void OnRendered(RenderResult result);
+  void NotifyExtent();
+  void DrawGraphics(class QPainter& painter, const GraphicsContainer& container);
   void DrawElement(QPainter& painter, const GraphicElement& element, bool selected);
   void DrawSketch(QPainter& painter);
   Envelope ElementHitBox(const GraphicElement& element) const;
@@ -179,6 +234,14 @@ class MapView : public QWidget {
   Envelope pendingFit_;  // a full extent to fit again on resizes before the first drawing
   std::set<const ActiveView*> seenViews_;
   std::map<const FeatureLayer*, CachedLayer> cache_;
+  std::optional<Loading> loading_;
+  QTimer* loadTimer_;
+  std::uint64_t content_ = 0;  // grows whenever features are dropped
+  RenderKey requestedKey_, shownKey_;
+  bool requested_ = false;
+  std::uint64_t nextRenderId_ = 0, requestedId_ = 0;
+  QImage image_;
+  ViewTransform imageTransform_;
   MapTool tool_ = MapTool::None;
   bool interactive_ = true;
 
@@ -194,6 +257,9 @@ class MapView : public QWidget {
   std::function<void()> selectionListener_;
   std::function<void()> graphicsListener_;
   std::function<std::string()> textPrompt_;
+  std::function<void()> extentListener_;
+  // Last: stopped (its worker joined) before anything it hands results to goes.
+  std::unique_ptr<MapRenderer> renderer_;
 };
 
 }  // namespace platform

@@ -173,27 +173,47 @@ void TocWidget::OpenAttributeTable(const QTreeWidgetItem* item) {
   if (auto featureClass = feature->FeatureClass()) openTable_(featureClass, feature);
 }
 
-void TocWidget::ShowContextMenu(const QPoint& position) {
-  QTreeWidgetItem* item = itemAt(position);
+std::unique_ptr<QMenu> TocWidget::ContextMenuFor(QTreeWidgetItem* item) {
   const Entry* entry = EntryOf(item);
-  if (!entry) return;
-  QMenu menu(this);
+  if (!entry) return nullptr;
+  auto menu = std::make_unique<QMenu>(this);
   const auto feature = std::dynamic_pointer_cast<FeatureLayer>(entry->layer);
   const bool hasTable = (feature && feature->Valid() && feature->FeatureClass()) ||
                         (entry->table && entry->table->Valid());
   if (entry->layer || entry->table) {
-    QAction* open = menu.addAction(tr("Open Attribute Table"));
+    QAction* open = menu->addAction(tr("Open Attribute Table"));
     open->setEnabled(hasTable);
     connect(open, &QAction::triggered, this, [this, item] { OpenAttributeTable(item); });
-  } else if (entry->map && document_) {
-    QAction* activate = menu.addAction(tr("Activate"));
+  }
+  if (entry->layer) {
+    const LayerPtr layer = entry->layer;
+    const MapPtr map = entry->map;
+    const bool focus = document_ && map == document_->FocusMap();
+    QAction* zoom = menu->addAction(tr("Zoom To Layer"));
+    zoom->setEnabled(focus && layer->Valid());
+    connect(zoom, &QAction::triggered, this, [this, layer] {
+      if (zoomToLayer_) zoomToLayer_(layer);
+    });
+    menu->addSeparator();
+    QAction* remove = menu->addAction(tr("Remove"));
+    remove->setEnabled(changesEnabled_);
+    connect(remove, &QAction::triggered, this, [this, map, layer] {
+      if (removeLayer_ && changesEnabled_) removeLayer_(map, layer);
+    });
+  } else if (!entry->table && entry->map && document_) {
+    QAction* activate = menu->addAction(tr("Activate"));
     activate->setEnabled(changesEnabled_ && entry->map != document_->FocusMap());
     MapPtr map = entry->map;
     connect(activate, &QAction::triggered, this, [this, map] {
       if (activateMap_) activateMap_(map);
     });
   }
-  menu.exec(viewport()->mapToGlobal(position));
+  return menu;
+}
+
+void TocWidget::ShowContextMenu(const QPoint& position) {
+  std::unique_ptr<QMenu> menu = ContextMenuFor(itemAt(position));
+  if (menu) menu->exec(viewport()->mapToGlobal(position));
 }
 
 }  // namespace platform

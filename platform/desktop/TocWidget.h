@@ -5,10 +5,13 @@
 // Layers carry a check box that shows or hides them (the document is then changed and the
 // visibility listener told). The current item becomes the document's SelectedItem (a layer;
 // nothing for a map or a table). A layer whose data cannot be reached is shown with a red
-// mark and "(data source not found)" after its name. The context menu of a feature layer or a
-// table opens its attribute table; that of a map other than the focus map activates it.
+// mark and "(data source not found)" after its name. The context menu of a layer offers Open
+// Attribute Table (feature layers and tables with data), Zoom To Layer and Remove (layers of
+// the focus map; Remove not while a job runs); that of a table opens its attribute table; that
+// of a map other than the focus map activates it.
 #pragma once
 
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <functional>
@@ -55,6 +58,14 @@ class TocWidget : public QTreeWidget {
   void SetActivateMapHandler(std::function<void(MapPtr)> handler) {
     activateMap_ = std::move(handler);
   }
+  void SetZoomToLayerHandler(std::function<void(LayerPtr)> handler) {
+    zoomToLayer_ = std::move(handler);
+  }
+  void SetRemoveLayerHandler(std::function<void(MapPtr, LayerPtr)> handler) {
+    removeLayer_ = std::move(handler);
+  }
+  // The context menu of the item (see the head of this file); nullptr for none.
+  std::unique_ptr<QMenu> ContextMenuFor(QTreeWidgetItem* item);
 
  private:
   void AddLayerItem(QTreeWidgetItem* parent, const MapPtr& map, const LayerPtr& layer);
@@ -70,6 +81,8 @@ class TocWidget : public QTreeWidget {
   std::function<void()> visibilityListener_;
   std::function<void(TablePtr, FeatureLayerPtr)> openTable_;
   std::function<void(MapPtr)> activateMap_;
+  std::function<void(LayerPtr)> zoomToLayer_;
+  std::function<void(MapPtr, LayerPtr)> removeLayer_;
 };
 
 }  // namespace platform

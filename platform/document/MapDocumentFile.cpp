@@ -348,12 +348,17 @@ Json DocumentJson(const MapDocument& document, const fs::path& folder) {
                             {"workspace", WorkspaceText(table.DataSource().workspaceType)},
                             {"className", table.DataSource().className}});
     }
-    maps.push_back(Json{
+    Json entry{
         {"name", map->Name()},
         {"spatialReference", map->SpatialReference() ? map->SpatialReference()->ToEsriWkt() : ""},
         {"layers", std::move(layers)},
         {"standaloneTables", std::move(tables)},
-        {"graphics", GraphicsJson(map->GraphicsContainer())}});
+        {"graphics", GraphicsJson(map->GraphicsContainer())}};
+    if (map->ActiveView().HasExtent()) {
+      const Envelope extent = map->ActiveView().Extent();
+      entry["extent"] = Json::array({extent.XMin(), extent.YMin(), extent.XMax(), extent.YMax()});
+    }
+    maps.push_back(std::move(entry));
   }
   Json extensions = Json::array();
   for (const auto& id : document.ExtensionIds()) {
@@ -949,6 +954,17 @@ class Reader {
     }
     if (auto v = Optional(value, "graphics")) {
       ReadGraphics(*v, Child(path, "graphics"), map->SpatialReference(), map->GraphicsContainer());
+    }
+    if (auto v = Optional(value, "extent")) {
+      const std::string extentPath = Child(path, "extent");
+      const Json& bounds = Array(*v, extentPath);
+      if (bounds.size() != 4)
+        Fail(extentPath, "an extent has 4 bounds, found " + std::to_string(bounds.size()));
+      double b[4];
+      for (std::size_t i = 0; i < 4; ++i) b[i] = Double(bounds[i], Index(extentPath, i));
+      if (!(b[0] <= b[2] && b[1] <= b[3]))
+        Fail(extentPath, "the extent's minimum lies beyond its maximum");
+      map->ActiveView().SetExtent(Envelope(b[0], b[1], b[2], b[3]));
     }
     return map;
   }

@@ -5,11 +5,12 @@
 // is read back as none), layers (feature layers with display name, dataset path, workspace
 // kind, class name, visibility, selected OIDs and field aliases; group layers with their
 // members nested; raster, TIN and extended feature layers with their kind name, data path and
-// validity), standalone tables and graphics container; the page layout's graphics container;
-// whether the layout view is active; and per extension persistence ID the ordered list of typed
-// values ({"type":"double","value":3.0}; types double, long, text, boolean, date
-// ([year, month, day, hour, minute, second]) and empty; a NaN or infinite double is written as
-// the text "NaN", "Infinity" or "-Infinity").
+// validity), standalone tables, graphics container and the extent its view shows ("extent":
+// [xmin, ymin, xmax, ymax], written only when one was set; a document without it shows its
+// full extent); the page layout's graphics container; whether the layout view is active; and
+// per extension persistence ID the ordered list of typed values ({"type":"double","value":3.0};
+// types double, long, text, boolean, date ([year, month, day, hour, minute, second]) and empty;
+// a NaN or infinite double is written as the text "NaN", "Infinity" or "-Infinity").
 //
 // Graphics: each element with its kinds, name, symbol, text, geometry and, for a group, its
 // children; the container's selection as element positions in selection order. Geometry keeps

@@ -2,7 +2,8 @@
 
 namespace platform {
 MessageBoxResult FirstButton(MessageBoxButtons buttons) {
-  return buttons == MessageBoxButtons::YesNo || buttons == MessageBoxButtons::YesNoCancel
+  return buttons == MessageBoxButtons::YesNo || buttons == MessageBoxButtons::YesNoCancel ||
+                 buttons == MessageBoxButtons::SaveDontSaveCancel
              ? MessageBoxResult::Yes
              : MessageBoxResult::Ok;
 }

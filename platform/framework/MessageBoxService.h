@@ -14,7 +14,8 @@
 
 namespace platform {
 
-enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveDontSaveCancel asks whether to save changes: Save answers Yes, Don't Save No.
+enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDontSaveCancel };
 enum class MessageBoxIcon { None, Information, Warning, Critical, Question };
 enum class MessageBoxResult { Ok, Cancel, Yes, No };
 
@@ -45,7 +46,7 @@ class ScriptedMessageBox : public MessageBoxService {
   std::vector<Shown> shown_;
 };
 
-// The answer of a user who takes the first button: Yes for a yes/no box, OK otherwise.
+// The answer of a user who takes the first button: Yes for a yes/no or save box, OK otherwise.
 MessageBoxResult FirstButton(MessageBoxButtons buttons);
 
 }  // namespace platform

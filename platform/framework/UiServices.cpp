@@ -67,7 +67,14 @@ void UiServices::CopyText(const std::string& text) const {
 
 void UiServices::OpenDocument(const std::string& path, const std::string& workingFolder) const {
   if (Shell) {
-    Shell->OpenDocument(path, workingFolder);
+    if (Shell->OpenDocument(path, workingFolder)) return;
+    const bool relative = !path.empty() && path.front() != '/' && !workingFolder.empty();
+    const std::string file =
+        relative ? (workingFolder.back() == '/' ? workingFolder : workingFolder + "/") + path
+                 : path;
+    ShowMessage("No program on this computer opens the file\n\n" + file +
+                    "\n\nInstall a viewer for it, or open the file yourself.",
+                "Cannot Open File", MessageBoxButtons::Ok, MessageBoxIcon::Warning);
     return;
   }
   Missing("no shell service to open " + path + " (in " + workingFolder + ")");

@@ -60,7 +60,8 @@ struct UiServices {
                                              const SpatialReferencePtr& current = nullptr) const;
   void CopyRtf(const std::string& rtf, const std::string& plainText) const;
   void CopyText(const std::string& text) const;
-  // Opens a file or URL with its default program.
+  // Opens a file or URL with its default program; when no program takes it, a message box
+  // says so and names the file (a relative path joined to the working folder).
   void OpenDocument(const std::string& path, const std::string& workingFolder) const;
   // Starts a program file, detached; false when it did not start (or there is no shell).
   bool StartProgram(const std::string& path) const;

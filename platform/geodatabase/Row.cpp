@@ -350,6 +350,64 @@ GeometryPtr Feature::Shape() const {
   return s.shape;
 }
 
+namespace {
+
+using PartVisitor = std::function<void(const double* xy, std::size_t points)>;
+
+void VisitOgrParts(const OGRGeometry& geometry, std::vector<double>& buffer,
+                   const PartVisitor& part) {
+  if (geometry.IsEmpty()) return;
+  switch (wkbFlatten(geometry.getGeometryType())) {
+    case wkbPoint: {
+      const auto& point = *geometry.toPoint();
+      buffer.assign({point.getX(), point.getY()});
+      part(buffer.data(), 1);
+      return;
+    }
+    case wkbLineString:
+    case wkbLinearRing: {
+      const auto& curve = *geometry.toSimpleCurve();
+      const int count = curve.getNumPoints();
+      buffer.resize(2 * static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        buffer[2 * static_cast<std::size_t>(i)] = curve.getX(i);
+        buffer[2 * static_cast<std::size_t>(i) + 1] = curve.getY(i);
+      }
+      part(buffer.data(), static_cast<std::size_t>(count));
+      return;
+    }
+    case wkbPolygon:
+      for (const OGRLinearRing* ring : *geometry.toPolygon()) VisitOgrParts(*ring, buffer, part);
+      return;
+    case wkbMultiPoint:
+    case wkbMultiLineString:
+    case wkbMultiPolygon:
+    case wkbGeometryCollection:
+      for (const OGRGeometry* member : *geometry.toGeometryCollection())
+        VisitOgrParts(*member, buffer, part);
+      return;
+    default:
+      if (geometry.hasCurveGeometry()) {
+        const std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
+        if (linear) VisitOgrParts(*linear, buffer, part);
+      }
+      return;
+  }
+}
+
+}  // namespace
+
+bool Feature::VisitStoredParts(const PartVisitor& part) const {
+  detail::RowState& s = State();
+  s.entry->RequireAlive();
+  if (s.shapeLoaded || s.shapeDirty) return false;
+  if (const OGRGeometry* geometry = s.feature->GetGeometryRef()) {
+    thread_local std::vector<double> buffer;
+    VisitOgrParts(*geometry, buffer, part);
+  }
+  return true;
+}
+
 GeometryPtr Feature::ShapeCopy() const {
   detail::RowState& s = State();
   s.entry->RequireAlive();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/core/Containers.h"
@@ -62,6 +63,13 @@ class Feature : public Row {
   // Sets the geometry to store (nullptr or an empty geometry stores a null shape). Raises
   // when the geometry's type does not fit the class's shape type.
   void SetShape(GeometryPtr shape);
+  // Hands the stored shape's vertices to `part` without building a geometry, for readers that
+  // only need coordinates (the map view): the x, y pairs of each part in stored order (each
+  // ring of a polygon, each path of a polyline, each point), true curves linearised by GDAL. A
+  // null shape hands over nothing. False, handing over nothing, when a geometry was built or
+  // set on this feature (Shape, SetShape): the caller reads Shape() then.
+  bool VisitStoredParts(
+      const std::function<void(const double* xy, std::size_t points)>& part) const;
 };
 
 using RowPtr = std::shared_ptr<Row>;

@@ -18,6 +18,8 @@ QMessageBox::StandardButtons StandardButtonsOf(MessageBoxButtons buttons) {
       return QMessageBox::Yes | QMessageBox::No;
     case MessageBoxButtons::YesNoCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageBoxButtons::SaveDontSaveCancel:
+      return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
   }
   return QMessageBox::Ok;
 }
@@ -47,6 +49,7 @@ MessageBoxResult EscapeAnswer(MessageBoxButtons buttons) {
       return MessageBoxResult::No;
     case MessageBoxButtons::OkCancel:
     case MessageBoxButtons::YesNoCancel:
+    case MessageBoxButtons::SaveDontSaveCancel:
       return MessageBoxResult::Cancel;
   }
   return MessageBoxResult::Cancel;
@@ -62,9 +65,7 @@ MessageBoxResult QtMessageBox::Show(const std::string& text, const std::string& 
       if (c != '\r') plain.push_back(c);
     std::cerr << (title.empty() ? std::string("Quillon Tools") : title) << ": " << plain
               << std::endl;
-    return buttons == MessageBoxButtons::YesNo || buttons == MessageBoxButtons::YesNoCancel
-               ? MessageBoxResult::Yes
-               : MessageBoxResult::Ok;
+    return FirstButton(buttons);
   }
   QString message = QString::fromStdString(text);
   message.remove(QChar('\r'));
@@ -74,6 +75,8 @@ MessageBoxResult QtMessageBox::Show(const std::string& text, const std::string& 
   box.setWindowModality(Qt::ApplicationModal);
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setTextFormat(Qt::PlainText);
+  if (QAbstractButton* discard = box.button(QMessageBox::Discard))
+    discard->setText(QStringLiteral("Don't Save"));
   box.exec();
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:
@@ -81,8 +84,10 @@ MessageBoxResult QtMessageBox::Show(const std::string& text, const std::string& 
     case QMessageBox::Cancel:
       return MessageBoxResult::Cancel;
     case QMessageBox::Yes:
+    case QMessageBox::Save:
       return MessageBoxResult::Yes;
     case QMessageBox::No:
+    case QMessageBox::Discard:
       return MessageBoxResult::No;
     default:
       return EscapeAnswer(buttons);

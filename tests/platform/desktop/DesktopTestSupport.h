@@ -54,4 +54,14 @@ struct DesktopData {
   }
 };
 
+// Writes folder/name.shp in WGS 1984: count squares of 0.08 degrees, 400 to a row, 0.1 degrees
+// apart from (0, 0) (100,000 of them cover 40 by 25 degrees).
+inline void WriteManySquares(const std::string& folder, const std::string& name, int count) {
+  std::vector<std::string> squares;
+  squares.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    squares.push_back(SquareWkt((i % 400) * 0.1, (i / 400) * 0.1, 0.08));
+  WriteShapefile(folder, name, wkbPolygon, squares, 4326, {});
+}
+
 }  // namespace quillon::test

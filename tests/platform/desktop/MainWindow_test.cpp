@@ -1,17 +1,24 @@
 // The main window over an Application: documents opened and saved through the application
 // with messages on failure, layers whose data has gone, the extension's bars and commands
 // (failures in the error dialog), the edit-session switch, the status bar, the lock while a
-// job runs, and a screenshot of the demo document.
+// job runs, a changed document never dropped without asking, file dialogs starting in the
+// document's folder, navigation (Pan at start, the layer menu's Zoom To Layer and Remove, the
+// extent kept in the document, the scale in the status bar), and screenshots of the demo
+// document and of the public counties layer with its attribute table.
 #include "platform/desktop/MainWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QSet>
+#include <QTableView>
+#include <QTest>
 #include <QToolBar>
 
 #include <filesystem>
@@ -22,6 +29,7 @@
 #include "platform/document/MapDocumentFile.h"
 #include "platform/framework/Interfaces.h"
 #include "platform/framework/MessageBoxService.h"
+#include "platform/spatialref/SpatialReference.h"
 
 namespace {
 
@@ -112,6 +120,7 @@ TEST_F(MainWindowTest, ADatasetPathThatNoLongerExistsShowsTheLayerAsInvalid) {
     EXPECT_EQ(map->child(0)->text(0), "Spots");
     window->show();
     window->View()->ZoomToFullExtent();
+    ASSERT_TRUE(window->View()->FinishRendering());
     EXPECT_FALSE(window->grab().isNull());
     EXPECT_EQ(window->View()->FeaturesDrawn(), 2 + 1);
     window->View()->SelectFeatures(platform::Envelope(-180, -90, 180, 90), false);
@@ -153,6 +162,10 @@ TEST_F(MainWindowTest, NothingChangesWhileAJobRuns) {
   EXPECT_FALSE(window->menuBar()->actions().front()->isEnabled());
   EXPECT_FALSE(window->OpenDocumentFile(folder_ / "any.qmap"));
   EXPECT_TRUE(messages_->Messages().empty());
+  // The job's loop runs on the window's thread: the window does not close under it.
+  window->show();
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
   application_->SetCommandsEnabled(true);
   EXPECT_TRUE(window->View()->Interactive());
   EXPECT_TRUE(window->Toc()->isEnabled());
@@ -312,6 +325,7 @@ TEST_F(MainWindowTest, ScreenshotOfTheDemoDocument) {
   ASSERT_TRUE(window->OpenDocumentFile(QUILLON_DEMO_DOCUMENT))
       << messages_->Messages().front().text;
   window->View()->ZoomToFullExtent();
+  ASSERT_TRUE(window->View()->FinishRendering());
 
   QTreeWidgetItem* earth = window->Toc()->topLevelItem(0);
   ASSERT_NE(earth, nullptr);
@@ -337,5 +351,326 @@ TEST_F(MainWindowTest, ScreenshotOfTheDemoDocument) {
       window->grab().toImage().save(QString(QUILLON_SCREENSHOT_DIR) + "/main_window_layout.png"));
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+using platform::MessageBoxResult;
+
+// What a changed document meets when it is about to be replaced or closed: each answer of the
+// Save / Don't Save / Cancel box, for New, Open and closing the window.
+TEST_F(MainWindowTest, AChangedDocumentIsNeverDroppedWithoutAsking) {
+  const std::string other = folder_ / "other.qmap";
+  {
+    platform::MapDocument saved;
+    saved.FocusMap()->SetName("Other");
+    platform::SaveMapDocument(saved, other);
+  }
+  enum class Action { New, Open, Close };
+  struct Case {
+    const char* name;
+    Action action;
+    MessageBoxResult answer;
+    bool saveFails;  // the document's file cannot be written
+    bool replaced;   // the document was replaced (or the window closed)
+    bool stillChanged;
+  };
+  const Case cases[] = {
+      {"new, cancel", Action::New, MessageBoxResult::Cancel, false, false, true},
+      {"new, don't save", Action::New, MessageBoxResult::No, false, true, true},
+      {"new, save", Action::New, MessageBoxResult::Yes, false, true, false},
+      {"open, cancel", Action::Open, MessageBoxResult::Cancel, false, false, true},
+      {"open, save fails", Action::Open, MessageBoxResult::Yes, true, false, true},
+      {"open, don't save", Action::Open, MessageBoxResult::No, false, true, true},
+      {"close, cancel", Action::Close, MessageBoxResult::Cancel, false, false, true},
+      {"close, save fails", Action::Close, MessageBoxResult::Yes, true, false, true},
+      {"close, save", Action::Close, MessageBoxResult::Yes, false, true, false},
+      {"close, don't save", Action::Close, MessageBoxResult::No, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = NewWindow();
+    window->show();
+    const std::string mine = folder_ / "mine.qmap";
+    ASSERT_TRUE(window->SaveDocumentFile(mine));
+    if (c.saveFails) application_->SetDocumentPath(folder_ / "no/such/folder/mine.qmap");
+    const auto document = application_->Document();
+    document->FocusMap()->SetName("Changed");
+    document->SetChanged();
+    messages_ = std::make_shared<platform::ScriptedMessageBox>();
+    messages_->QueueAnswer(c.answer);
+    application_->Services().MessageBox = messages_;
+
+    // New through its key, as a user presses it; Exit from the menu (the offscreen platform
+    // gives Quit no key).
+    QApplication::setActiveWindow(window.get());
+    bool done = false;
+    switch (c.action) {
+      case Action::New:
+        QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+        done = application_->Document() != document;
+        break;
+      case Action::Open:
+        done = window->OpenDocumentFile(other);
+        break;
+      case Action::Close:
+        ActionNamed(*window, "E&xit")->trigger();
+        done = !window->isVisible();
+        break;
+    }
+    ASSERT_GE(messages_->Messages().size(), 1u);
+    EXPECT_EQ(messages_->Messages()[0].buttons, platform::MessageBoxButtons::SaveDontSaveCancel);
+    EXPECT_NE(messages_->Messages()[0].text.find("Save changes"), std::string::npos);
+    EXPECT_EQ(done, c.replaced);
+    EXPECT_EQ(document->IsChanged(), c.stillChanged);
+    if (!c.replaced) {
+      EXPECT_EQ(application_->Document(), document);
+      EXPECT_TRUE(window->isVisible());
+    }
+    if (c.saveFails) {
+      ASSERT_EQ(messages_->Messages().size(), 2u);  // the failure is told
+      EXPECT_NE(messages_->Messages()[1].text.find("could not be saved"), std::string::npos);
+    }
+    if (c.answer == MessageBoxResult::Yes && !c.saveFails) {
+      EXPECT_EQ(platform::LoadMapDocument(mine)->FocusMap()->Name(), "Changed");
+    }
+  }
+
+  // An unchanged document goes without a question.
+  auto window = NewWindow();
+  messages_ = std::make_shared<platform::ScriptedMessageBox>();
+  application_->Services().MessageBox = messages_;
+  application_->Document()->SetChanged(false);
+  EXPECT_TRUE(window->NewDocument());
+  EXPECT_TRUE(messages_->Messages().empty());
+}
+
+// Save for a document never saved goes through Save As; a cancelled Save As keeps everything.
+TEST_F(MainWindowTest, SavingAnUntitledDocumentAsksForAFileInTheHomeFolder) {
+  auto window = NewWindow();
+  window->show();
+  std::vector<QString> folders;
+  QString answer;
+  window->SetFileChooser(
+      [&](MainWindow::FileDialogKind, const QString&, const QString& folder, const QString&) {
+        folders.push_back(folder);
+        return answer;
+      });
+  application_->Document()->SetChanged();
+  messages_->QueueAnswer(MessageBoxResult::Yes);
+  EXPECT_FALSE(window->close());  // Save As cancelled
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0], QDir::homePath());
+
+  answer = QString::fromStdString(folder_ / "named");
+  messages_->QueueAnswer(MessageBoxResult::Yes);
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "named.qmap"));
+  EXPECT_FALSE(application_->Document()->IsChanged());
+
+  // Once saved, the dialogs start in the document's folder.
+  answer.clear();
+  ActionNamed(*window, "&Shapefile...")->trigger();
+  ASSERT_EQ(folders.size(), 3u);
+  EXPECT_EQ(folders[2], QString::fromStdString(folder_.Path()));
+  EXPECT_EQ(window->DialogFolder(), QString::fromStdString(folder_.Path()));
+}
+
+}  // namespace
+
+namespace {
+
+QAction* MenuAction(QMenu& menu, const QString& text) {
+  for (QAction* action : menu.actions())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+// Pan is the tool at start: a left drag moves the map.
+TEST_F(MainWindowTest, PanIsActiveAtStartAndTheLayerMenuZoomsAndRemoves) {
+  quillon::test::DesktopData data;
+  application_->Document()->FocusMap()->SetSpatialReference(
+      platform::SpatialReference::FromEpsg(4326));
+  auto window = NewWindow();
+  window->show();
+  EXPECT_EQ(window->View()->Tool(), platform::MapTool::Pan);
+  ASSERT_TRUE(window->AddData({data.folder.Path(), platform::WorkspaceType::Shapefile, "squares"}));
+  ASSERT_TRUE(window->AddData({data.folder.Path(), platform::WorkspaceType::Shapefile, "spots"}));
+  platform::MapView* view = window->View();
+  const double centre = view->Transform().CenterX();
+  QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 200));
+  QTest::mouseMove(view, QPoint(230, 200));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(230, 200));
+  EXPECT_NEAR(view->Transform().CenterX(), centre - 30 / view->Transform().Scale(), 1e-9);
+
+  // "+" and "-" zoom wherever the focus is: here in the table of contents.
+  QApplication::setActiveWindow(window.get());
+  window->Toc()->setFocus();
+  const double scale = view->Transform().Scale();
+  QTest::keyClick(window->Toc(), Qt::Key_Plus);
+  EXPECT_NEAR(view->Transform().Scale(), scale * 1.5, 1e-9 * scale);
+  QTest::keyClick(window->Toc(), Qt::Key_Minus);
+  EXPECT_NEAR(view->Transform().Scale(), scale, 1e-9 * scale);
+
+  // Zoom To Layer shows the spots (5..25 E at 25 N) with a margin.
+  QTreeWidgetItem* map = window->Toc()->topLevelItem(0);
+  QTreeWidgetItem* spots = map->child(0);
+  ASSERT_EQ(spots->text(0), "spots");
+  auto menu = window->Toc()->ContextMenuFor(spots);
+  ASSERT_NE(menu, nullptr);
+  MenuAction(*menu, "Zoom To Layer")->trigger();
+  const platform::Envelope shown = application_->Document()->ActiveView().Extent();
+  EXPECT_NEAR((shown.XMin() + shown.XMax()) / 2, 15, 1e-6);
+  EXPECT_NEAR((shown.YMin() + shown.YMax()) / 2, 25, 1e-6);
+  EXPECT_NEAR(shown.Width(), 20 * 1.1, 1e-6);
+
+  // Remove takes the layer and its attribute table away and marks the document changed.
+  application_->Document()->SetChanged(false);
+  auto squares = std::dynamic_pointer_cast<platform::FeatureLayer>(
+      application_->Document()->FocusMap()->Layer(1));
+  window->OpenAttributeTable(squares->FeatureClass(), squares);
+  ASSERT_EQ(window->TableWindows().size(), 1u);
+  auto squaresMenu = window->Toc()->ContextMenuFor(map->child(1));
+  MenuAction(*squaresMenu, "Remove")->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(application_->Document()->FocusMap()->LayerCount(), 1);
+  EXPECT_TRUE(application_->Document()->IsChanged());
+  EXPECT_TRUE(window->TableWindows().empty());
+  EXPECT_EQ(window->Toc()->topLevelItem(0)->childCount(), 1);
+
+  // Not while a job runs.
+  application_->SetCommandsEnabled(false);
+  auto locked = window->Toc()->ContextMenuFor(window->Toc()->topLevelItem(0)->child(0));
+  EXPECT_FALSE(MenuAction(*locked, "Remove")->isEnabled());
+  application_->SetCommandsEnabled(true);
+}
+
+// The status bar's scale: 1:n for projected maps, degrees per pixel for geographic ones.
+TEST(MapScaleText, ShowsTheScaleInTheMapsTerms) {
+  const auto utm = platform::SpatialReference::FromEpsg(32633);
+  const auto feet = platform::SpatialReference::FromEpsg(2263);  // New York, US survey feet
+  const auto wgs = platform::SpatialReference::FromEpsg(4326);
+  struct Case {
+    const platform::SpatialReference* system;
+    double unitsPerPixel;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {utm.get(), 1.0, "1:3,780"},  // a 96-dpi pixel is 0.26458 mm
+      {utm.get(), 1000.0, "1:3,779,528"},
+      {feet.get(), 1.0, "1:1,152"},
+      {wgs.get(), 0.0125, "0.0125\u00b0 per pixel"},
+      {nullptr, 2.5, "2.5 units per pixel"},
+      {utm.get(), 0.0, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::MapScaleText(c.system, c.unitsPerPixel, 96), QString::fromUtf8(c.expected))
+        << c.expected;
+}
+
+// The extent the user was looking at comes back with the document.
+TEST_F(MainWindowTest, TheExtentIsSavedAndRestoredWithTheDocument) {
+  quillon::test::DesktopData data;
+  const std::string path = folder_ / "extent.qmap";
+  platform::SaveMapDocument(*data.document, path);
+  auto window = NewWindow();
+  window->show();
+  ASSERT_TRUE(window->OpenDocumentFile(path));
+  window->View()->ZoomToEnvelope(platform::Envelope(10, 5, 20, 15));
+  const platform::Envelope looked = application_->Document()->ActiveView().Extent();
+  ASSERT_TRUE(window->SaveDocumentFile(path));
+  ASSERT_TRUE(window->NewDocument());
+  ASSERT_TRUE(window->OpenDocumentFile(path));
+  const platform::ViewTransform& t = window->View()->Transform();
+  EXPECT_NEAR(t.CenterX(), (looked.XMin() + looked.XMax()) / 2, 1e-9);
+  EXPECT_NEAR(t.CenterY(), (looked.YMin() + looked.YMax()) / 2, 1e-9);
+  EXPECT_NEAR(1 / t.Scale(), looked.Width() / window->View()->width(), 1e-9);
+  EXPECT_TRUE(window->ScaleText().endsWith(QString::fromUtf8("\u00b0 per pixel")))
+      << window->ScaleText().toStdString();
+  EXPECT_EQ(window->CoordinateSystemText(), "GCS_WGS_1984");
+}
+
+#if defined(QUILLON_PUBLIC_DATA_DIR) && defined(QUILLON_SCREENSHOT_DIR)
+// The counties of North Carolina with their attribute table docked below the map.
+TEST_F(MainWindowTest, ScreenshotOfTheCountiesAndTheirTable) {
+  const std::string folder = QUILLON_PUBLIC_DATA_DIR;
+  if (!std::filesystem::exists(folder + "/nc.shp"))
+    GTEST_SKIP() << "the public counties layer is not there (" << folder
+                 << "/nc.shp); ./test.sh fetches it";
+  auto window = NewWindow();
+  window->resize(1400, 900);
+  window->show();
+  ASSERT_TRUE(window->AddData({folder, platform::WorkspaceType::Shapefile, "nc"}));
+  auto layer = std::dynamic_pointer_cast<platform::FeatureLayer>(
+      application_->Document()->FocusMap()->Layer(0));
+  ASSERT_NE(layer, nullptr);
+  platform::AttributeTableWindow* table = window->OpenAttributeTable(layer->FeatureClass(), layer);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->RowCount(), 100);
+  // The table sits inside the main window, below the map, not over it.
+  const QRect tableArea(table->mapTo(window.get(), QPoint(0, 0)), table->size());
+  const QRect mapArea(window->View()->mapTo(window.get(), QPoint(0, 0)), window->View()->size());
+  EXPECT_TRUE(window->rect().contains(tableArea));
+  EXPECT_FALSE(tableArea.intersects(mapArea));
+  EXPECT_GE(tableArea.top(), mapArea.bottom());
+
+  // A row click selects the county on the map.
+  QTableView* view = table->View();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(view->model()->index(3, 1)).center());
+  EXPECT_EQ(layer->SelectedOIDs(), (std::vector<std::int32_t>{table->RowOID(3)}));
+  window->View()->ZoomToLayer(*layer);
+  ASSERT_TRUE(window->View()->FinishRendering());
+  EXPECT_EQ(window->View()->FeaturesDrawn(), 100);
+  EXPECT_TRUE(window->ScaleText().endsWith(QString::fromUtf8("\u00b0 per pixel")));
+  EXPECT_EQ(window->CoordinateSystemText(), "GCS_North_American_1927");
+
+  const QImage image = window->grab().toImage();
+  ASSERT_TRUE(QDir().mkpath(QUILLON_SCREENSHOT_DIR));
+  const QString file = QString(QUILLON_SCREENSHOT_DIR) + "/main_window_counties.png";
+  ASSERT_TRUE(image.save(file));
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+  EXPECT_GT(colours.size(), 50);
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+// While a job runs with 100,000 polygons on the map, the job's progress window keeps its pace:
+// each of its updates (a repaint and the events pumped, as a job's timed update makes them)
+// takes well under 100 ms, however far the map's drawing has come.
+TEST_F(MainWindowTest, AJobsProgressWindowKeepsItsPaceWhileALargeLayerIsShown) {
+  quillon::test::WriteManySquares(folder_.Path(), "many", 100000);
+  auto window = NewWindow();
+  window->show();
+  ASSERT_TRUE(window->AddData({folder_.Path(), platform::WorkspaceType::Shapefile, "many"}));
+  QElapsedTimer reading;
+  reading.start();
+  while (reading.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+  application_->SetCommandsEnabled(false);  // the job starts
+  QProgressDialog progress("Calculating", "Stop", 0, 50);
+  progress.show();
+  qint64 slowest = 0;
+  for (int i = 0; i <= 50; ++i) {
+    QElapsedTimer update;
+    update.start();
+    progress.setValue(i);
+    progress.repaint();
+    window->View()->update();  // the map asks to be drawn again meanwhile
+    QCoreApplication::processEvents();
+    slowest = std::max(slowest, update.elapsed());
+  }
+  EXPECT_LT(slowest, 100) << "a progress update took " << slowest << " ms";
+  application_->SetCommandsEnabled(true);  // the job ends: the map is read and drawn
+  ASSERT_TRUE(window->View()->FinishRendering());
+  EXPECT_EQ(window->View()->FeaturesDrawn(), 100000);
+}
 
 }  // namespace

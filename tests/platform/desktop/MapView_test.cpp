@@ -1,15 +1,19 @@
-// The map view: navigation kept in the active view, selecting features by rectangle (layers'
-// selection sets, projected layers, hidden layers), selecting graphic elements in order,
-// drawing every kind of graphic (true curves kept), the mouse paths of the tools, and drawing
-// a layer whose data has gone.
+// The map view: navigation kept in the active view (zoom tools and keys through real mouse
+// and key events), drawing off the window's thread while it keeps answering, selecting
+// features by rectangle (layers' selection sets, projected layers, hidden layers), selecting
+// graphic elements in order, drawing every kind of graphic (true curves kept), the mouse paths of
+// the tools, and drawing a layer whose data has gone.
 #include "platform/desktop/MapView.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QTest>
+#include <QTimer>
 
 #include "platform/core/Error.h"
 #include "platform/desktop/DesktopTestSupport.h"
@@ -262,7 +266,7 @@ TEST_F(MapViewTest, SelectingElementsKeepsSelectionOrder) {
 
 TEST_F(MapViewTest, ALayerWhoseDataHasGoneDrawsNothingAndSelectsNothing) {
   data_.document->ActiveView().SetExtent(Envelope(-5, -5, 55, 35));
-  view_.grab();
+  ASSERT_TRUE(view_.FinishRendering());
   const std::int32_t allDrawn = view_.FeaturesDrawn();
   EXPECT_EQ(allDrawn, 3 + 2 + 1);
 
@@ -273,6 +277,7 @@ TEST_F(MapViewTest, ALayerWhoseDataHasGoneDrawsNothingAndSelectsNothing) {
   data_.document->FocusMap()->AddLayer(gone);
   data_.document->FocusMap()->DeleteLayer(data_.squares);
   view_.Reload();
+  ASSERT_TRUE(view_.FinishRendering());
   const QImage image = view_.grab().toImage();
   EXPECT_FALSE(image.isNull());
   EXPECT_EQ(view_.FeaturesDrawn(), allDrawn - 3);
@@ -282,7 +287,7 @@ TEST_F(MapViewTest, ALayerWhoseDataHasGoneDrawsNothingAndSelectsNothing) {
 
 TEST_F(MapViewTest, ARefreshOfTheViewReadsTheDataAgain) {
   data_.document->ActiveView().SetExtent(Envelope(-5, -5, 55, 35));
-  view_.grab();
+  ASSERT_TRUE(view_.FinishRendering());
   EXPECT_EQ(view_.FeaturesDrawn(), 6);
   {
     auto featureClass = data_.squares->FeatureClass();
@@ -292,10 +297,10 @@ TEST_F(MapViewTest, ARefreshOfTheViewReadsTheDataAgain) {
     cursor->InsertFeature(*buffer);
     cursor->Flush();
   }
-  view_.grab();
+  ASSERT_TRUE(view_.FinishRendering());
   EXPECT_EQ(view_.FeaturesDrawn(), 6);  // what was read is kept
   data_.document->ActiveView().Refresh();
-  view_.grab();
+  ASSERT_TRUE(view_.FinishRendering());
   EXPECT_EQ(view_.FeaturesDrawn(), 7);
 
   // Maps taken out of the document: their views no longer refresh this one, and nothing
@@ -303,7 +308,7 @@ TEST_F(MapViewTest, ARefreshOfTheViewReadsTheDataAgain) {
   auto other = std::make_shared<platform::Map>("Other");
   data_.document->ReplaceMaps({other});
   view_.Reload();
-  view_.grab();
+  ASSERT_TRUE(view_.FinishRendering());
   EXPECT_EQ(view_.FeaturesDrawn(), 0);
   other->ActiveView().Refresh();
 }
@@ -324,6 +329,106 @@ TEST_F(MapViewTest, TheLayoutViewDrawsThePageAndItsGraphics) {
   EXPECT_EQ(image.pixelColor(centre.toPoint()), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(2, 2), QColor(200, 200, 200));
   EXPECT_TRUE(element->HasKind(ElementKind::Rectangle));
+}
+
+}  // namespace
+
+namespace {
+
+// The zoom tools and keys, driven by mouse and key events on the widget.
+TEST_F(MapViewTest, ZoomToolsAndKeysNavigate) {
+  data_.document->ActiveView().SetExtent(Envelope(0, 0, 60, 40));
+  const double start = view_.Transform().Scale();
+  const QPoint centre(300, 200);
+
+  view_.SetTool(MapTool::ZoomIn);
+  QTest::mouseClick(&view_, Qt::LeftButton, {}, QPoint(150, 100));
+  EXPECT_NEAR(view_.Transform().Scale(), 2 * start, 1e-9 * start);
+  // The world point under the click, (15, 30), stays under it.
+  const platform::Coordinate under = view_.Transform().ToWorld(QPointF(150, 100));
+  EXPECT_NEAR(under.X, 15, 1e-9);
+  EXPECT_NEAR(under.Y, 30, 1e-9);
+
+  // A dragged box becomes the extent.
+  data_.document->ActiveView().SetExtent(Envelope(0, 0, 60, 40));
+  const QPointF a = Screen(10, 30), b = Screen(30, 10);
+  QTest::mousePress(&view_, Qt::LeftButton, {}, a.toPoint());
+  QTest::mouseMove(&view_, ((a + b) / 2).toPoint());
+  QTest::mouseMove(&view_, b.toPoint());
+  QTest::mouseRelease(&view_, Qt::LeftButton, {}, b.toPoint());
+  const Envelope boxed = data_.document->ActiveView().Extent();
+  EXPECT_NEAR((boxed.XMin() + boxed.XMax()) / 2, 20, 0.2);
+  EXPECT_NEAR((boxed.YMin() + boxed.YMax()) / 2, 20, 0.2);
+  EXPECT_NEAR(std::min(boxed.Width(), boxed.Height()), 20, 0.3);
+
+  view_.SetTool(MapTool::ZoomOut);
+  const double in = view_.Transform().Scale();
+  QTest::mouseClick(&view_, Qt::LeftButton, {}, centre);
+  EXPECT_NEAR(view_.Transform().Scale(), in / 2, 1e-9 * in);
+
+  // "+" and "-" zoom around the centre, whatever the tool.
+  view_.setFocus();
+  const double keyed = view_.Transform().Scale();
+  const platform::Coordinate middle = view_.Transform().ToWorld(centre);
+  QTest::keyClick(&view_, Qt::Key_Plus);
+  EXPECT_NEAR(view_.Transform().Scale(), keyed * 1.5, 1e-9 * keyed);
+  QTest::keyClick(&view_, Qt::Key_Minus);
+  EXPECT_NEAR(view_.Transform().Scale(), keyed, 1e-9 * keyed);
+  EXPECT_NEAR(view_.Transform().ToWorld(centre).X, middle.X, 1e-9);
+
+  // Not while a job runs.
+  view_.SetInteractive(false);
+  QTest::keyClick(&view_, Qt::Key_Plus);
+  EXPECT_NEAR(view_.Transform().Scale(), keyed, 1e-9 * keyed);
+}
+
+// The layers are drawn off the window's thread: while 100,000 polygons are read and drawn the
+// window answers within 100 ms, the last image stays, and the image shown at the end is that
+// of the final extent.
+TEST(MapViewRendering, TheWindowAnswersWhileALargeLayerDraws) {
+  quillon::test::QtReady ready;
+  quillon::test::TempFolder folder;
+  quillon::test::WriteManySquares(folder.Path(), "many", 100000);
+  auto document = std::make_shared<platform::MapDocument>();
+  document->FocusMap()->SetSpatialReference(platform::SpatialReference::FromEpsg(4326));
+  document->FocusMap()->AddLayer(std::make_shared<platform::FeatureLayer>(
+      platform::DataSource{folder.Path(), platform::WorkspaceType::Shapefile, "many"}));
+  MapView view;
+  view.resize(800, 600);
+  view.SetDocument(document);
+  view.show();
+  view.SetTool(MapTool::Pan);
+
+  // A timer ticks every 10 ms; the longest gap between ticks is how long the window could not
+  // answer. A zoom on the way restarts the render.
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, longest = 0;
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+    if (++ticks == 20) QTest::keyClick(&view, Qt::Key_Plus);
+  });
+  ticker.start(10);
+  view.update();
+  while (clock.elapsed() < 60000 && (ticks < 25 || view.Rendering()))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ticker.stop();
+  EXPECT_FALSE(view.Rendering()) << "not drawn within a minute";
+  EXPECT_LT(longest, 100) << "the window did not answer for " << longest << " ms";
+  ASSERT_TRUE(view.FinishRendering());
+  EXPECT_GT(view.FeaturesDrawn(), 1000);
+  const QImage image = view.grab().toImage();
+  EXPECT_NE(image.pixel(400, 300), QColor(Qt::white).rgb());
+
+  // Painting the window while a job runs is quick: the image is only copied.
+  view.SetInteractive(false);
+  QElapsedTimer paint;
+  paint.start();
+  for (int i = 0; i < 10; ++i) view.repaint();
+  EXPECT_LT(paint.elapsed(), 500);
 }
 
 }  // namespace

@@ -445,6 +445,27 @@ TEST_F(MapDocumentFileTest, RoundTripThroughAFileKeepsEveryMember) {
   EXPECT_EQ(ReadText(again), ReadText(path_));
 }
 
+// The extent a map's view shows comes back; a document written before extents were kept
+// opens at its full extent.
+TEST_F(MapDocumentFileTest, TheViewExtentIsKeptAndMayBeAbsent) {
+  document_->FocusMap()->ActiveView().SetExtent(Envelope(-12.5, 3, 40.25, 61));
+  SaveMapDocument(*document_, path_);
+  const Envelope read = LoadMapDocument(path_)->FocusMap()->ActiveView().Extent();
+  EXPECT_EQ(read.XMin(), -12.5);
+  EXPECT_EQ(read.YMin(), 3);
+  EXPECT_EQ(read.XMax(), 40.25);
+  EXPECT_EQ(read.YMax(), 61);
+
+  Json old = SavedJson();
+  for (Json& map : old["maps"]) map.erase("extent");
+  WriteText(path_, old.dump(1));
+  const auto loaded = LoadMapDocument(path_);
+  const Envelope full = loaded->FocusMap()->ActiveView().FullExtent();
+  const Envelope shown = loaded->FocusMap()->ActiveView().Extent();
+  EXPECT_EQ(shown.XMin(), full.XMin());
+  EXPECT_EQ(shown.YMax(), full.YMax());
+}
+
 TEST_F(MapDocumentFileTest, CirclesAndEllipsesAreWrittenAsTrueCurves) {
   SaveMapDocument(*document_, path_);
   const Json json = SavedJson();
@@ -543,6 +564,18 @@ TEST_F(MapDocumentFileTest, MalformedDocumentsAreRefusedNamingTheFileAndTheMembe
        "version: expected a whole number, found a text"},
       {"no maps", edit([](Json& j) { j["maps"] = Json::array(); }),
        "maps: a map document holds at least one map"},
+      {"extent of three bounds", edit([](Json& j) {
+         j["maps"][0]["extent"] = {1, 2, 3};
+       }),
+       "maps[0].extent: an extent has 4 bounds, found 3"},
+      {"extent turned inside out", edit([](Json& j) {
+         j["maps"][0]["extent"] = {5, 0, 1, 1};
+       }),
+       "maps[0].extent: the extent's minimum lies beyond its maximum"},
+      {"extent bound of null", edit([](Json& j) {
+         j["maps"][0]["extent"] = {0, 0, nullptr, 1};
+       }),
+       "maps[0].extent[2]: expected a number"},
       {"workspace of the wrong type", edit([](Json& j) {
          j["maps"][0]["layers"][2] = j["maps"][0]["layers"][0];
          j["maps"][0]["layers"][2]["workspace"] = 4;

@@ -26,6 +26,7 @@ struct Seen {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   bool modal = false;
   bool topmost = false;
+  QString discardText;  // the caption of the Discard button, where there is one
 };
 
 // Shows a box and answers it with `press` (std::nullopt: the Escape key); any other modal
@@ -35,9 +36,15 @@ MessageBoxResult ShowAndAnswer(MessageBoxButtons buttons, MessageBoxIcon icon,
                                std::optional<QMessageBox::StandardButton> press, Seen& seen) {
   quillon::test::ModalScript script(
       {quillon::test::ModalScript::For<QMessageBox>([&](QMessageBox& box) {
-        seen = Seen{box.windowTitle(),     box.text(),
-                    box.standardButtons(), box.icon(),
-                    box.isModal(),         box.windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
+        seen = Seen{box.windowTitle(),
+                    box.text(),
+                    box.standardButtons(),
+                    box.icon(),
+                    box.isModal(),
+                    box.windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                    {}};
+        if (QAbstractButton* discard = box.button(QMessageBox::Discard))
+          seen.discardText = discard->text();
         if (press) {
           QAbstractButton* button = box.button(*press);
           if (button == nullptr) {
@@ -77,6 +84,10 @@ TEST(QtMessageBox, EachButtonAndEscapeMapToTheirResults) {
       {MessageBoxButtons::YesNoCancel, QMessageBox::No, MessageBoxResult::No},
       {MessageBoxButtons::YesNoCancel, QMessageBox::Cancel, MessageBoxResult::Cancel},
       {MessageBoxButtons::YesNoCancel, std::nullopt, MessageBoxResult::Cancel},
+      {MessageBoxButtons::SaveDontSaveCancel, QMessageBox::Save, MessageBoxResult::Yes},
+      {MessageBoxButtons::SaveDontSaveCancel, QMessageBox::Discard, MessageBoxResult::No},
+      {MessageBoxButtons::SaveDontSaveCancel, QMessageBox::Cancel, MessageBoxResult::Cancel},
+      {MessageBoxButtons::SaveDontSaveCancel, std::nullopt, MessageBoxResult::Cancel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.buttons));
@@ -103,6 +114,9 @@ TEST(QtMessageBox, ShowsTheButtonsIconAndTitleModallyOnTop) {
        QMessageBox::Question},
       {MessageBoxButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
        MessageBoxIcon::Critical, QMessageBox::Critical},
+      {MessageBoxButtons::SaveDontSaveCancel,
+       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, MessageBoxIcon::Warning,
+       QMessageBox::Warning},
       {MessageBoxButtons::Ok, QMessageBox::Ok, MessageBoxIcon::None, QMessageBox::NoIcon},
   };
   for (const Case& c : cases) {
@@ -110,6 +124,9 @@ TEST(QtMessageBox, ShowsTheButtonsIconAndTitleModallyOnTop) {
     Seen seen;
     ShowAndAnswer(c.buttons, c.icon, "Overwrite?", std::nullopt, seen);
     EXPECT_EQ(seen.buttons, c.shown);
+    if (c.shown.testFlag(QMessageBox::Discard)) {
+      EXPECT_EQ(seen.discardText, "Don't Save");
+    }
     EXPECT_EQ(seen.icon, c.shownIcon);
     EXPECT_EQ(seen.title, QStringLiteral("Overwrite?"));
     EXPECT_EQ(seen.text, QStringLiteral("Line one\nLine two"));

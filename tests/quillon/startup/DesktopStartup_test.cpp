@@ -96,7 +96,7 @@ TEST_F(DesktopStartup, MainWindowCarriesTheExtensionsMenuAndToolbar) {
   ASSERT_TRUE(std::filesystem::exists(QUILLON_DEMO_DOCUMENT)) << QUILLON_DEMO_DOCUMENT;
   ASSERT_TRUE(window_->OpenDocumentFile(QUILLON_DEMO_DOCUMENT));
   window_->View()->ZoomToFullExtent();
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(window_->View()->FinishRendering());
   EXPECT_GT(window_->View()->FeaturesDrawn(), 10);
 
   // The main menu: the three submenus with their commands, a separator, then About.
@@ -145,6 +145,7 @@ TEST_F(DesktopStartup, MainWindowCarriesTheExtensionsMenuAndToolbar) {
 TEST_F(DesktopStartup, OpenMenuAndShapesSubmenu) {
   ASSERT_TRUE(window_->OpenDocumentFile(QUILLON_DEMO_DOCUMENT));
   window_->View()->ZoomToFullExtent();
+  ASSERT_TRUE(window_->View()->FinishRendering());
   QMenu* menu = QuillonMenu();
   ASSERT_NE(menu, nullptr);
   QAction* shapes = menu->actions().front();
