@@ -108,8 +108,8 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
     switch (geometry->Type()) {
       case platform::GeometryType::Point: {
         const auto& point = static_cast<const platform::Point&>(*geometry);
-        auto converted = std::make_shared<platform::Point>();
-        converted->SetSpatialReference(point.SpatialReference());
+        // Z and M travel with the point, as they do with every vertex of the other kinds.
+        auto converted = std::make_shared<platform::Point>(point);
         if (!point.IsEmpty()) {
           double outX = 0;
           double outY = 0;
