@@ -1,12 +1,12 @@
 // The extension's commands (all but cmdAbout, see cmdAbout.h, clsConvertGeometry, see
-// calc_geometry_ui/clsConvertGeometry.h, and the eight conversion commands, see
-// conversion_ui/ConversionCommands.h), one class each, following the pattern of QuillonCommand
+// calc_geometry_ui/clsConvertGeometry.h, the eight conversion commands, see
+// conversion_ui/ConversionCommands.h, and the three planetary commands, see
+// planetary_ui/PlanetaryCommands.h), one class each, following the pattern of QuillonCommand
 // with the texts and bitmaps of the command table. The table holds the texts of all commands.
 //
 // clsBuildPolygon keeps a disabled flag set at OnCreate to the negation of the extension's
 // IsVersion92; Enabled is the opposite of the flag, and Caption, Tooltip and Message take
-// their older-host texts while it is set. The three planetary commands (OGraphicToOCentric,
-// OCentricToOGraphic, clsWrapBoundary) also keep the extension and have an empty Tooltip.
+// their older-host texts while it is set.
 #pragma once
 
 #include "quillon/extension/QuillonCommand.h"
@@ -34,9 +34,6 @@ inline constexpr const char* kBuildPolygonDisabledTooltip =
     Class() : QuillonCommand(CommandTable::Class, HoldsExtension) {} \
   };
 
-QUILLON_COMMAND_CLASS(OGraphicToOCentric, true)
-QUILLON_COMMAND_CLASS(OCentricToOGraphic, true)
-QUILLON_COMMAND_CLASS(clsWrapBoundary, true)
 QUILLON_COMMAND_CLASS(cmdNewShapefile, false)
 QUILLON_COMMAND_CLASS(clsSelGraphics, false)
 QUILLON_COMMAND_CLASS(clsSelAllElements, false)

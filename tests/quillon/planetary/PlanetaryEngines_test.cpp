@@ -397,7 +397,7 @@ TEST(PlanetaryOutputFieldNames, ShapefileNamesAreShortUniqueAndClean) {
   const auto shapefile = PlanetaryOutputFieldNames(fields, OutputKind::Shapefile);
   ASSERT_EQ(shapefile.size(), fields.size());
   EXPECT_EQ(shapefile[0], "Population");
-  EXPECT_NE(shapefile[1], "Population");
+  EXPECT_EQ(shapefile[1], "Populatio1");
   EXPECT_LE(shapefile[1].size(), 10u);
   EXPECT_EQ(shapefile[2], "Z2010_pop");
   EXPECT_EQ(shapefile[3], "Z010_popul");
