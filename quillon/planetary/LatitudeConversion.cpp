@@ -46,15 +46,18 @@ void ConvertPair(Direction direction, double x, double y, double a, double b, do
   if (!std::isfinite(y))
     platform::Raise(InvalidArgument,
                     "The latitude is not a finite number: " + checks::NumberText(y));
-  const std::string axesText = "(semi-major axis " + checks::NumberText(a) + ", semi-minor axis " +
-                               checks::NumberText(b) + ")";
+  // Built only on the way to a failure: formatting costs more than the conversion itself.
+  const auto axesText = [a, b] {
+    return "(semi-major axis " + checks::NumberText(a) + ", semi-minor axis " +
+           checks::NumberText(b) + ")";
+  };
   if (b == 0)
-    platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText);
+    platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText());
   const double ratio = a / b;
   const double r = ratio * ratio;  // (a / b) ^ 2, a divided by b first
   if (!(std::isfinite(r) && r > 0))
     platform::Raise(InvalidArgument,
-                    "The semi-axes must be finite numbers other than 0 " + axesText);
+                    "The semi-axes must be finite numbers other than 0 " + axesText());
 
   const double t = std::tan(AsRadians(y));
   const double converted = direction == Direction::GraphicToCentric ? AsDegrees(std::atan(t / r))
@@ -62,7 +65,7 @@ void ConvertPair(Direction direction, double x, double y, double a, double b, do
   if (!std::isfinite(converted))
     platform::Raise(platform::ErrorNumber::Overflow, "Overflow: the converted latitude of " +
                                                          checks::NumberText(y) +
-                                                         " is not a finite number " + axesText);
+                                                         " is not a finite number " + axesText());
   outY = converted;
 }
 

@@ -67,15 +67,6 @@ GeometryPtr Collecting(Routine&& routine, std::string& reason) {
   return result;
 }
 
-bool HasNonFinite(const platform::Geometry& shape) {
-  bool found = false;
-  GeometryPtr copy = shape.Clone();
-  copy->TransformCoordinates([&found](platform::Coordinate& c) {
-    if (!std::isfinite(c.X) || !std::isfinite(c.Y)) found = true;
-  });
-  return found;
-}
-
 std::string ReasonLine(const std::string& reason) {
   return "        (" + rt::EscapeRtf(reason) + ")\\par" + kCrLf;
 }
@@ -243,7 +234,7 @@ PlanetaryResult PlanetaryRun::Body() {
     ShapeOutcome outcome;
     if (!shape || shape->IsEmpty()) {
       outcome.problem = "  --> Feature at OID #" + OidText(oid) + " is empty...\\par" + kCrLf;
-    } else if (HasNonFinite(*shape)) {
+    } else if (platform::HasNonFiniteCoordinates(*shape)) {
       outcome.problem = "  --> Feature at OID #" + OidText(oid) +
                         " has a coordinate that is not a finite number...\\par" + kCrLf;
     } else {
