@@ -381,6 +381,48 @@ TEST_F(PlanetaryEngines, ReportNumbersUseADotUnderACommaLocale) {
   EXPECT_THAT(result.Report, HasSubstr("Wrap Option:  Wrap to Range -180 to 180 Degrees"));
 }
 
+// A sink whose user presses Stop before record stopAt; it records whether the run finished it
+// with its Stop button renamed "Close".
+class StopAt : public ProgressSink {
+ public:
+  StopAt(std::int32_t stopAt, bool* closed) : stopAt_(stopAt), closed_(closed) {}
+  bool NextRecord() override { return ++record_ != stopAt_; }
+  void StepProgressBar() override {}
+  void Log(const std::string&) override {}
+  bool ShouldStop() const override { return record_ >= stopAt_; }
+  void Finish(bool renameStopToClose) override { *closed_ = renameStopToClose; }
+  std::int32_t RecordNumber() const override { return record_; }
+
+ private:
+  std::int32_t stopAt_;
+  std::int32_t record_ = 0;
+  bool* closed_;
+};
+
+TEST_F(PlanetaryEngines, StopKeepsWhatWasWrittenAndSaysWhere) {
+  std::vector<std::string> wkts;
+  for (int i = 0; i < 10; ++i) wkts.push_back("POINT (" + std::to_string(170 + i * 3) + " 1)");
+  wkts[1] = "";  // an empty shape before the stop: listed twice
+  auto layer = Layer(PointFixture("s", "pts", wkts));
+  bool closed = false;
+  const ProgressSinkFactory stopAtFive = [&](const ProgressTexts&, std::int32_t, bool,
+                                             ProgressDialogKind) {
+    return std::make_unique<StopAt>(5, &closed);
+  };
+  const PlanetaryResult result = WrapToBoundaries(
+      application_, Wrap(layer, "partial", -180, 90, 180, -90, 0, 1), stopAtFive, true);
+  ASSERT_TRUE(result.Output);
+  EXPECT_TRUE(closed);
+  EXPECT_THAT(result.Report, HasSubstr("  ** Contains 4 features\\par"));
+  EXPECT_THAT(result.Report, HasSubstr("NOTE:  Exited Function Prematurely at Record 5\\par"));
+  const std::string empty = "  --> Feature at OID #1 is empty...\\par";
+  const std::size_t first = result.Report.find(empty);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(result.Report.find(empty, first + 1), std::string::npos);
+  EXPECT_EQ(ReadBack(In("partial.shp"), "partial").size(), 4u);
+  EXPECT_EQ(application_->Document()->FocusMap()->Layer(0)->Name(), "partial  [Partial]");
+}
+
 TEST(PlanetaryNumberText, TrimsThirteenDecimals) {
   EXPECT_EQ(PlanetaryNumberText(6378137), "6378137");
   EXPECT_EQ(PlanetaryNumberText(6356752.31424518), "6356752.31424518");
