@@ -160,7 +160,7 @@ GeometryPtr EmptyOfKind(GeometryType type) {
 }
 
 GeometryPtr WrapShape(const GeometryPtr& geometry, double west, double east, double south,
-                      double north) {
+                      double north, bool owned) {
   platform::RequireObject(geometry, "the geometry to wrap");
   RequireBox(west, east, south, north);
   const double width = east - west;
@@ -213,8 +213,9 @@ GeometryPtr WrapShape(const GeometryPtr& geometry, double west, double east, dou
   };
 
   if (tiles == 1) {
-    GeometryPtr moved = geometry->Clone();
-    moved->TransformCoordinates(moveFor(columns.first, rows.first));
+    GeometryPtr moved = owned ? geometry : geometry->Clone();
+    if (columns.first != 0 || rows.first != 0)
+      moved->TransformCoordinates(moveFor(columns.first, rows.first));
     CleanUp(*moved);
     moved->SetSpatialReference(geometry->SpatialReference());
     return moved;
@@ -323,7 +324,13 @@ GeometryPtr FeatureLongitudeShift(const GeometryPtr& geometry, const double& shi
 GeometryPtr WrapToBoundary(const GeometryPtr& geometry, const double& west, const double& east,
                            const double& south, const double& north) {
   return RunProcedure({"WrapToBoundary", kModule, Role::Top}, nullptr,
-                      [&] { return WrapShape(geometry, west, east, south, north); });
+                      [&] { return WrapShape(geometry, west, east, south, north, false); });
+}
+
+GeometryPtr WrapOwnedToBoundary(GeometryPtr shape, double west, double east, double south,
+                                double north) {
+  return RunProcedure({"WrapToBoundary", kModule, Role::Top}, nullptr,
+                      [&] { return WrapShape(shape, west, east, south, north, true); });
 }
 
 }  // namespace quillon::MyGeometricOperations

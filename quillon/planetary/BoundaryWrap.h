@@ -66,6 +66,13 @@ platform::GeometryPtr WrapToBoundary(const platform::GeometryPtr& geometry, cons
                                      const double& east, const double& south,
                                      const double& north);
 
+// WrapToBoundary on a shape the caller holds alone and gives up (a copy read or made for the
+// purpose, as the copy engines have): a shape inside one tile is moved and cleaned up in place
+// and returned, sparing a copy; otherwise as WrapToBoundary, the shape left as it was. Its
+// coordinates must be finite (the engines check them first), so a failure leaves it unchanged.
+platform::GeometryPtr WrapOwnedToBoundary(platform::GeometryPtr shape, double west, double east,
+                                          double south, double north);
+
 // The point rule on one value: value moved by whole multiples of (high - low) into
 // [low, high], and the number of widths subtracted (negative when added). Raises for a
 // non-finite value, a width that is not finite and greater than 0, and a value too far away

@@ -83,9 +83,11 @@ struct GeometryRoutine {
   Direction direction;
 };
 
+// owned: the caller holds the geometry alone and gives it up; its vertices are converted in
+// place instead of in a copy.
 platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
                                       const platform::GeometryPtr& geometry, double& a, double& b,
-                                      double shift) {
+                                      double shift, bool owned = false) {
   return RunProcedure({routine.procedure, kModule, Role::Top}, nullptr, [&]() -> GeometryPtr {
     platform::RequireObject(geometry, "the geometry to convert");
 
@@ -124,7 +126,7 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
       case platform::GeometryType::Polyline:
       case platform::GeometryType::Polygon:
       case platform::GeometryType::Multipoint: {
-        platform::GeometryPtr copy = geometry->Clone();
+        platform::GeometryPtr copy = owned ? geometry : geometry->Clone();
         copy->TransformCoordinates([&](platform::Coordinate& vertex) {
           double outX = 0;
           double outY = 0;
@@ -171,6 +173,18 @@ platform::GeometryPtr FeaturePlanetOCentricToPlanetOGraphic(const platform::Geom
       "FeaturePlanetOCentricToPlanetOGraphic", "FeaturePlanetOCentricToPlanetOGraphic",
       "PlanetOCentricToPlanetOGraphic", Direction::CentricToGraphic};
   return ConvertGeometry(routine, geometry, a, b, shift);
+}
+
+platform::GeometryPtr ConvertOwnedLatitudes(bool toCentric, platform::GeometryPtr shape, double& a,
+                                           double& b, const double& shift) {
+  static constexpr GeometryRoutine toCentricRoutine{
+      "FeaturePlanetOGraphicToPlanetOCentric", "FeaturePlanetOgraphicToPlanetOcentric",
+      "PlanetOGraphicToPlanetOCentric", Direction::GraphicToCentric};
+  static constexpr GeometryRoutine toGraphicRoutine{
+      "FeaturePlanetOCentricToPlanetOGraphic", "FeaturePlanetOCentricToPlanetOGraphic",
+      "PlanetOCentricToPlanetOGraphic", Direction::CentricToGraphic};
+  return ConvertGeometry(toCentric ? toCentricRoutine : toGraphicRoutine, shape, a, b, shift,
+                         true);
 }
 
 }  // namespace quillon::MyGeometricOperations

@@ -62,4 +62,13 @@ platform::GeometryPtr FeaturePlanetOCentricToPlanetOGraphic(const platform::Geom
                                                             double& a, double& b,
                                                             const double& shift);
 
+// The conversion of FeaturePlanetOGraphicToPlanetOCentric (toCentric) or
+// FeaturePlanetOCentricToPlanetOGraphic on a shape the caller holds alone and gives up (a copy
+// read for the purpose, as the copy engines have): a polyline's, polygon's or multipoint's
+// vertices are converted in place and the same object is returned, sparing a copy; a point
+// gives a new point. Reports and results as the two routines; after a failure the shape may be
+// converted in part and must be dropped.
+platform::GeometryPtr ConvertOwnedLatitudes(bool toCentric, platform::GeometryPtr shape, double& a,
+                                           double& b, const double& shift);
+
 }  // namespace quillon::MyGeometricOperations

@@ -76,8 +76,9 @@ std::string ReasonLine(const std::string& reason) {
 ShapeOutcome WrapStep(const GeometryPtr& shape, std::int64_t oid, double west, double east,
                       double south, double north) {
   std::string reason;
+  // The shape is the engine's own copy: wrapped in place where it lies in one tile.
   GeometryPtr wrapped = Collecting(
-      [&] { return MyGeometricOperations::WrapToBoundary(shape, west, east, south, north); },
+      [&] { return MyGeometricOperations::WrapOwnedToBoundary(shape, west, east, south, north); },
       reason);
   if (!wrapped)
     return {shape, "  --> Failed to wrap feature at OID #" + OidText(oid) +
@@ -347,13 +348,8 @@ PlanetaryResult RunLatitudeEngine(bool toCentric,
   profile.Shape = [&](const GeometryPtr& shape, std::int64_t oid) -> ShapeOutcome {
     std::string reason;
     const GeometryPtr converted = Collecting(
-        [&] {
-          return toCentric
-                     ? MyGeometricOperations::FeaturePlanetOGraphicToPlanetOCentric(shape, a, b,
-                                                                                   shift)
-                     : MyGeometricOperations::FeaturePlanetOCentricToPlanetOGraphic(shape, a, b,
-                                                                                   shift);
-        },
+        // The shape read is the engine's own copy: converted in place.
+        [&] { return MyGeometricOperations::ConvertOwnedLatitudes(toCentric, shape, a, b, shift); },
         reason);
     if (!converted)
       return {nullptr, "  --> Failed to convert feature at OID #" + OidText(oid) + "...\\par" +

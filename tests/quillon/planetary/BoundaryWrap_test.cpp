@@ -184,8 +184,11 @@ TEST_F(BoundaryWrap, WideShapesAreUnitedAndKeepTheirVertexValues) {
   EXPECT_TRUE(wrapped.IsSimple());
   EXPECT_DOUBLE_EQ(wrapped.Area(), 360 * 20);
   EXPECT_EQ(wrapped.ExteriorRingCount(), 1);
-  for (const Coordinate& c : Vertices(wrapped))
-    if (c.X == -90 && std::fabs(c.Y) == 10) EXPECT_FALSE(std::isnan(c.M)) << c.Y;
+  for (const Coordinate& c : Vertices(wrapped)) {
+    if (c.X == -90 && std::fabs(c.Y) == 10) {
+      EXPECT_FALSE(std::isnan(c.M)) << c.Y;
+    }
+  }
 }
 
 TEST_F(BoundaryWrap, ShapesNorthOfTheBoxAreCutAndMovedSouth) {
