@@ -16,9 +16,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
+#include <fstream>
 #include <functional>
 
 #include "quillon/conversion_ui/ConversionUiTestSupport.h"
+#include "quillon/calc_geometry_ui/frmSpheroidOptions.h"
 #include "quillon/dialogs/DialogTestSupport.h"
 #include "quillon/dialogs/frmReport_modal.h"
 #include "quillon/planetary_ui/frmBoundaryWrap.h"
@@ -274,6 +277,35 @@ TEST_F(PlanetaryCommandsTest, GeoCentricRadiiTurnCustomOnlyByTheUserAndMustBeNum
   EXPECT_EQ(messages_->Messages()[0].title, "Invalid Spheroid Parameter:");
   EXPECT_FALSE(extension_->ShouldContinue());
   EXPECT_EQ(extension_->frmGeoCentricReturn(), nullptr);
+}
+
+TEST_F(PlanetaryCommandsTest, ADamagedSpheroidFileLosesNothing) {
+  AddPoints("earth", {"POINT (10 45)"});
+  {
+    std::ofstream file(folder_ / "spheroids.dat", std::ios::binary);
+    file << std::string("\x00\xff\xfe garbage,,\r\n", 16) << "Broken,abc,1,x\r\n";
+  }
+  std::string report;
+  ModalScript script(
+      {ModalScript::For<frmGeoCentric>([&](frmGeoCentric& dialog) {
+         Choose(dialog, "earth", folder_ / "maps/kept.shp");
+         Named<QPushButton>(dialog, "cmdGetSpheroid").click();  // answered by the next step
+         EXPECT_EQ(dialog.SpheroidName(), "WGS_1984");            // the cancelled pick changed nothing
+         EXPECT_EQ(Named<QLineEdit>(dialog, "txtMajor").text(), "6378137");
+         Named<QPushButton>(dialog, "cmdOK").click();
+       }),
+       ModalScript::For<frmSpheroidOptions>(
+           [](frmSpheroidOptions& pick) { pick.cmdCancel_Click(); }),
+       ModalScript::For<frmReport_modal>([&](frmReport_modal& viewer) {
+         report = viewer.ReportRtf();
+         viewer.cmdOK_Click();
+       })});
+  auto item = application_->FindCommandItem("Quillon.OCentricToOGraphic");
+  ASSERT_NE(item, nullptr);
+  item->Execute();
+  EXPECT_EQ(script.StepsLeft(), 0u);
+  EXPECT_THAT(report, HasSubstr("  ** Spheroid Name:  WGS_1984\\par"));
+  EXPECT_EQ(FirstVertices(folder_ / "maps/kept.shp", "kept").size(), 1u);
 }
 
 TEST_F(PlanetaryCommandsTest, TheClickChecksTheRememberedLocationFirst) {
