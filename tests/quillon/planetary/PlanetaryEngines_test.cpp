@@ -423,6 +423,45 @@ TEST_F(PlanetaryEngines, StopKeepsWhatWasWrittenAndSaysWhere) {
   EXPECT_EQ(application_->Document()->FocusMap()->Layer(0)->Name(), "partial  [Partial]");
 }
 
+TEST_F(PlanetaryEngines, LatitudeReportLineByLine) {
+  auto layer = Layer(PointFixture("r", "pts", {"POINT (1 1)", ""}));
+  const PlanetaryResult result = CalcPlanetoGraphicToPlanetoCentric(
+      application_, Latitude(layer, "lines", kWgsA, kWgsB, 180, 2), Sinks(), false);
+  ASSERT_TRUE(result.Output);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, at; (at = result.Report.find("\r\n", start)) != std::string::npos;
+       start = at + 2)
+    lines.push_back(result.Report.substr(start, at - start));
+  const std::vector<std::string> expected = {
+      R"({\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl{\f0\fswiss\fcharset0 Arial;}})",
+      R"({\*\generator Msftedit 5.41.15.1507;}\viewkind4\uc1\pard\qc\b\f0\fs16 OGraphic to OCentric Conversion Complete:\par)",
+      R"(\pard ---------------------------------------------\par)",
+      R"(Input Parameters:\b0\par)",
+      R"(  ** Conversion Type: OGraphic to OCentric\par)",
+      R"(  ** Input Feature Layer: pts\par)",
+      R"(\b ---------------------------------------------\par)",
+      R"(Spheroid Parameters:\b0\par)",
+      R"(  ** Spheroid Name:  Test Spheroid\par)",
+      R"(  ** Spheroid Semi-Major (Equatorial) Radius:  6378137 meters\par)",
+      R"(  ** Spheroid Semi-Minor (Polar) Radius:  6356752.31424518 meters\par)",
+      R"(  ** Longitudinal Shift:  180 decimal degrees\par)",
+      R"(  ** Wrap Option:  Wrap to Range 0 to 360 Degrees\par)",
+      R"(\b ---------------------------------------------\par)",
+      R"(Output:\b0\par)",
+      R"(  ** Feature Class:  lines\par)",
+      "  ** Workspace:  " + folder_.Path() + R"(\par)",
+      R"(  ** Contains 2 features\par)",
+      R"(\b ---------------------------------------------\b0\par)",
+      R"(-----------------------------------------\par)",
+      R"(NOTE:  The following problems were found in the dataset:\par)",
+      R"(  --> Feature at OID #1 is empty...\par)",
+  };
+  ASSERT_GE(lines.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+  EXPECT_THAT(lines[expected.size()], HasSubstr(R"(\pard\qc \b\fs16 Analysis Began:)"));
+  EXPECT_EQ(result.Report.substr(result.Report.size() - 3), "\r\n}");
+}
+
 TEST(PlanetaryNumberText, TrimsThirteenDecimals) {
   EXPECT_EQ(PlanetaryNumberText(6378137), "6378137");
   EXPECT_EQ(PlanetaryNumberText(6356752.31424518), "6356752.31424518");
