@@ -47,6 +47,7 @@ set(QUILLON_FOLDERS
   quillon/calc_geometry_ui     quillon_ui
   quillon/conversion_ui        quillon_ui
   quillon/build_polygons_ui    quillon_ui
+  quillon/planetary_ui         quillon_ui
   quillon/about                quillon_ui
   quillon/startup              quillon_ui
 )

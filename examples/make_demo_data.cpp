@@ -254,6 +254,25 @@ void Generate(const std::filesystem::path& folder) {
                {PointOf(75, 35), {std::string("Valk"), 23.0}},
                {PointOf(140, -52), {std::string("Maro"), 64.0}}});
 
+  // Planetocentric regions on Mars (latitudes measured from the body's centre), for the
+  // OCentric to OGraphic tool; one of them reaches across the 180 degree meridian.
+  const std::vector<Attribute> regionFields{{"REGION", FieldType::String}};
+  CreateClass(shapefiles, "regions_ocentric", GeometryType::Polygon, mars, regionFields,
+              {{PolygonOf({Blob(-60, 30, 12, 13)}), {std::string("Arcadia Vale")}},
+               {PolygonOf({Blob(100, -40, 9, 14)}), {std::string("Hesper Basin")}},
+               {PolygonOf({Blob(178, 10, 8, 15)}), {std::string("Meridian Rise")}}});
+
+  // Islands and a ferry track on Earth that cross the 180 degree meridian (longitudes beyond
+  // 180), for the Wrap Boundary tool.
+  const std::vector<Attribute> islandFields{{"ISLAND", FieldType::String}};
+  CreateClass(shapefiles, "dateline_islands", GeometryType::Polygon, wgs84, islandFields,
+              {{PolygonOf({Blob(179, -17, 2.5, 16)}), {std::string("Tavu")}},
+               {PolygonOf({Blob(185, -21, 1.5, 17)}), {std::string("Lomai")}}});
+  const std::vector<Attribute> trackFields{{"ROUTE", FieldType::String}};
+  CreateClass(shapefiles, "dateline_tracks", GeometryType::Polyline, wgs84, trackFields,
+              {{PolylineOf({{{172, -15}, {178, -17}, {183, -19}, {186, -21}}}),
+                {std::string("Island ferry")}}});
+
   // The file geodatabase with a feature dataset.
   auto gdb = platform::WorkspaceFactory::ForType(platform::WorkspaceType::FileGeodatabase)
                  ->Create(dir, "Demo.gdb");
@@ -286,6 +305,10 @@ void Generate(const std::filesystem::path& folder) {
   earth->AddLayer(conversions);
   earth->AddLayer(ShapefileLayer(dir, "sightings", "Sightings"));
   earth->AddLayer(ShapefileLayer(dir, "cities", "Cities"));
+  auto dateline = std::make_shared<platform::GroupLayer>("Across 180 degrees");
+  dateline->Add(ShapefileLayer(dir, "dateline_islands", "Dateline Islands"));
+  dateline->Add(ShapefileLayer(dir, "dateline_tracks", "Dateline Tracks"));
+  earth->AddLayer(dateline);
 
   auto& graphics = earth->GraphicsContainer();
   auto marker = platform::GraphicElement::NewMarker(-12, 56);
@@ -324,6 +347,7 @@ void Generate(const std::filesystem::path& folder) {
   auto marsMap = std::make_shared<platform::Map>("Mars");
   marsMap->SetSpatialReference(mars);
   marsMap->AddLayer(ShapefileLayer(dir, "craters", "Craters (planetographic)"));
+  marsMap->AddLayer(ShapefileLayer(dir, "regions_ocentric", "Regions (planetocentric)"));
   document.AddMap(marsMap);
 
   // The page layout, in inches on a letter page.

@@ -34,28 +34,30 @@ quillon_build() {
   cmake --build "$QUILLON_BUILD" -j "$(nproc)"
 }
 
-# Public polygon data for the end-to-end Calculate Geometry test: the countries (world.shp, from
-# the Debian package r-cran-spdata) and the North Carolina counties (nc.shp, from r-cran-sf),
-# copied into "$QUILLON_BUILD/public-data" when absent. Best effort: when apt-get download or
+# Public data for the end-to-end tests: the countries (world.shp, from the Debian package
+# r-cran-spdata), the North Carolina counties (nc.shp, from r-cran-sf) and the storm tracks with
+# Z and M (storms_xyzm.shp, from r-cran-sf, for the planetary wrap), copied into "$QUILLON_BUILD/public-data" when absent. Best effort: when apt-get download or
 # dpkg -x does not work here, it says so and returns 0, and the test skips, naming the package.
 quillon_fetch_public_data() {
   local target="$QUILLON_BUILD/public-data"
-  if [ -f "$target/world.shp" ] && [ -f "$target/nc.shp" ]; then return 0; fi
+  if [ -f "$target/world.shp" ] && [ -f "$target/nc.shp" ] &&
+    [ -f "$target/storms_xyzm.shp" ]; then return 0; fi
   local work
   work="$(mktemp -d)" || { echo "Public data: no temporary folder; skipped."; return 0; }
   (
     set +e
     cd "$work" || exit 0
     chmod 755 "$work"  # apt-get download may fetch as the unprivileged _apt user
-    for entry in r-cran-spdata:world r-cran-sf:nc; do
+    for entry in r-cran-spdata:world r-cran-sf:nc r-cran-sf:storms_xyzm; do
       package="${entry%%:*}"
       name="${entry##*:}"
       [ -f "$target/$name.shp" ] && continue
-      if ! apt-get download -q "$package" >/dev/null 2>&1; then
+      if ! ls "$package"_*.deb >/dev/null 2>&1 &&
+        ! apt-get download -q "$package" >/dev/null 2>&1; then
         echo "Public data: apt-get download $package failed; the test that needs $name.shp skips."
         continue
       fi
-      mkdir -p "unpacked-$package" &&
+      [ -d "unpacked-$package" ] || mkdir -p "unpacked-$package" &&
         dpkg -x "$(ls "$package"_*.deb | head -n 1)" "unpacked-$package" 2>/dev/null
       shp="$(find "unpacked-$package" -name "$name.shp" -print -quit)"
       if [ -z "$shp" ]; then

@@ -43,10 +43,17 @@ inline constexpr const char* kPersonalGdbFeatureClass = "Personal Geodatabase Fe
 inline constexpr const char* kPersonalGdbRasterCatalog = "Personal Geodatabase Raster Catalog";
 inline constexpr const char* kPersonalGdb = "Personal Geodatabase";
 inline constexpr const char* kPersonalGdbFeatureDataset = "Personal Geodatabase Feature Dataset";
+// The locations of a new table (the table filter).
+inline constexpr const char* kDbaseTable = "dBASE Table";
+inline constexpr const char* kFileGdbTable = "File Geodatabase Table";
+inline constexpr const char* kPersonalGdbTable = "Personal Geodatabase Table";
 }  // namespace CatalogCategory
 
 // The object filter that lets the user save feature classes (the host's class identity).
 inline constexpr const char* kFeatureClassSaveFilterId = "{9E14BC34-19F4-11D3-9F55-00C04F6BC69E}";
+// The object filter that lets the user save tables (a dBASE table in a folder, or a table of a
+// geodatabase), for a caller whose output is a table rather than a feature class.
+inline constexpr const char* kTableSaveFilterId = "{9E14BC35-19F4-11D3-9F55-00C04F6BC69E}";
 
 // The location chosen in the dialog (see the head of this file).
 struct CatalogLocation {

@@ -575,6 +575,10 @@ RowPtr Table::GetRow(std::int32_t oid) {
 
 GeometryType FeatureClass::ShapeType() const { return Entry().shapeType; }
 
+bool FeatureClass::HasZ() const { return Entry().hasZ; }
+
+bool FeatureClass::HasM() const { return Entry().hasM; }
+
 std::string FeatureClass::ShapeFieldName() const {
   const ClassEntry& e = Entry();
   return e.shapeIndex >= 0 ? e.fields.Field(e.shapeIndex).Name() : std::string();

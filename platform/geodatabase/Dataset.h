@@ -43,6 +43,9 @@ class Dataset {
   Dataset& operator=(const Dataset&) = delete;
 
   const std::string& Name() const { return name_; }
+  // The name the catalog browses the dataset by. The formats behind this platform keep no
+  // browse name apart from the dataset's name (a shapefile's without ".shp"), so it is that.
+  const std::string& BrowseName() const { return name_; }
   // The host's category text (see the head of this file).
   virtual std::string Category() const = 0;
   std::shared_ptr<platform::Workspace> Workspace() const { return workspace_; }
@@ -115,6 +118,12 @@ class FeatureClass : public Table {
   double XYResolution() const;
   std::int32_t FeatureType() const { return 1; }  // simple features
   std::string FeatureDatasetName() const;         // empty when in no feature dataset
+  // The class's alias, which a new layer of it is named after. Shapefiles have none and the
+  // geodatabase classes this platform writes get none, so it is the class's name.
+  const std::string& AliasName() const { return Name(); }
+  // Whether the class's shapes carry Z values, and measures.
+  bool HasZ() const;
+  bool HasM() const;
   bool CanEditWithoutEditSession() const;         // false for read-only workspaces
   bool IsVersioned() const { return false; }
   FeaturePtr GetFeature(std::int32_t oid);

@@ -131,4 +131,33 @@ void GeometryBag::AddGeometry(GeometryPtr geometry) {
   items_.push_back(std::move(geometry));
 }
 
+namespace {
+bool Finite(const Coordinate& c) { return std::isfinite(c.X) && std::isfinite(c.Y); }
+}  // namespace
+
+bool HasNonFiniteCoordinates(const Geometry& shape) {
+  switch (shape.Type()) {
+    case GeometryType::Point:
+      return !Finite(static_cast<const Point&>(shape).Coords());
+    case GeometryType::Multipoint:
+      for (const Coordinate& c :
+           static_cast<const Multipoint&>(shape).Coordinates())
+        if (!Finite(c)) return true;
+      return false;
+    case GeometryType::Polyline:
+    case GeometryType::Polygon: {
+      const auto& curve = static_cast<const Polycurve&>(shape);
+      bool nonFinite = false;
+      for (std::int32_t part = 0; part < curve.PartCount(); ++part) {
+        curve.PartAt(part).ForEachVertex(
+            [&nonFinite](const Coordinate& c) { nonFinite |= !Finite(c); });
+        if (nonFinite) return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace platform

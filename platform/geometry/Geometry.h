@@ -546,4 +546,8 @@ class GeometryBag : public Geometry {
   std::vector<GeometryPtr> items_;
 };
 
+// Whether a vertex of the shape (or the point itself) has a NaN or infinite X or Y, read in place
+// without a copy. An empty point counts (its coordinates are NaN); other kinds give false.
+bool HasNonFiniteCoordinates(const Geometry& shape);
+
 }  // namespace platform

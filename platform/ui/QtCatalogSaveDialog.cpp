@@ -114,6 +114,16 @@ std::optional<CatalogLocation> CatalogLocationOf(const std::string& rawPath) {
     return location;
   }
   if (fs::is_regular_file(status)) {
+    // A dBASE file that is no shapefile's attribute table is a table of its folder.
+    if (EndsWithNoCase(path, ".dbf") &&
+        !fs::exists(path.substr(0, path.size() - 4) + ".shp", error)) {
+      const std::string leaf = LeafOf(path);
+      location.category = CatalogCategory::kDbaseTable;
+      location.isDataset = true;
+      location.datasetWorkspacePath = ParentOf(path);
+      location.datasetName = leaf.substr(0, leaf.size() - 4);
+      return location;
+    }
     if (!EndsWithNoCase(path, ".shp")) return std::nullopt;
     const std::string leaf = LeafOf(path);
     location.category = CatalogCategory::kShapefile;

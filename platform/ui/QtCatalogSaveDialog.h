@@ -10,7 +10,8 @@
 //   ignored): a folder is category "Folder"; a ".gdb" folder "File Geodatabase"; a feature
 //   dataset "<gdb>/<dataset>" is "File Geodatabase Feature Dataset", a dataset whose workspace
 //   path is "<gdb>" and whose name is the dataset's stored name; a shapefile "<folder>/<n>.shp"
-//   is "Shapefile", a dataset (not a feature dataset) of workspace "<folder>" named "<n>".
+//   is "Shapefile", a dataset (not a feature dataset) of workspace "<folder>" named "<n>"; a
+//   dBASE file "<folder>/<n>.dbf" without a shapefile beside it is "dBASE Table", likewise.
 //   nullopt for anything else (a missing path, another kind of file, a dataset name the
 //   geodatabase does not hold or a geodatabase whose datasets cannot be read). A ".gdb" folder
 //   is a geodatabase by its name; whether GDAL can open it shows when it is browsed or used.
@@ -24,8 +25,9 @@
 // Browsing starts at the starting location when one is set (BrowseStartFor), else in the folder
 // given to the constructor (the home folder by default); the name box starts with the preset
 // name, and Save is enabled at once when that name is not blank.
-// Filters and multi-selection are recorded and do not change what is listed: the only filter
-// callers give is the feature-class filter, and one name is saved at a time.
+// Filters and multi-selection are recorded and do not change what is listed: a folder, a
+// geodatabase or a feature dataset is where a new feature class (kFeatureClassSaveFilterId) or
+// table (kTableSaveFilterId) goes alike, and one name is saved at a time.
 #pragma once
 
 #include <optional>

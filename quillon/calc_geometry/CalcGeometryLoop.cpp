@@ -188,37 +188,6 @@ const std::optional<std::string>& MeasuringFrameShape::Make(
 
 namespace {
 
-bool Finite(const platform::Coordinate& c) { return std::isfinite(c.X) && std::isfinite(c.Y); }
-
-}  // namespace
-
-bool HasNonFiniteCoordinates(const platform::Geometry& shape) {
-  switch (shape.Type()) {
-    case platform::GeometryType::Point:
-      return !Finite(static_cast<const platform::Point&>(shape).Coords());
-    case platform::GeometryType::Multipoint:
-      for (const platform::Coordinate& c :
-           static_cast<const platform::Multipoint&>(shape).Coordinates())
-        if (!Finite(c)) return true;
-      return false;
-    case platform::GeometryType::Polyline:
-    case platform::GeometryType::Polygon: {
-      const auto& curve = static_cast<const platform::Polycurve&>(shape);
-      bool nonFinite = false;
-      for (std::int32_t part = 0; part < curve.PartCount(); ++part) {
-        curve.PartAt(part).ForEachVertex(
-            [&nonFinite](const platform::Coordinate& c) { nonFinite |= !Finite(c); });
-        if (nonFinite) return true;
-      }
-      return false;
-    }
-    default:
-      return false;
-  }
-}
-
-namespace {
-
 // One feature read ahead of its turn: its shape and measures computed by a worker, or what
 // ended the computation.
 struct PendingFeature {

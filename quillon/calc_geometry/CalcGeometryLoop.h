@@ -246,8 +246,8 @@ std::string RunShapeProcedure(const char* name, platform::GeometryType shapeType
 }
 
 // Whether a vertex of the shape (or the point itself) has a NaN or infinite X or Y: such a shape
-// has no measure, and no format stores it.
-bool HasNonFiniteCoordinates(const platform::Geometry& shape);
+// has no measure, and no format stores it (platform/geometry).
+using platform::HasNonFiniteCoordinates;
 
 // Puts NoValue into every field the requested measures of the case fill: for each request with a
 // row in the case of shapeType and kind, its first field and, for a two-field measure, its

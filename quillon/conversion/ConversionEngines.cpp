@@ -11,12 +11,6 @@ namespace quillon {
 
 using platform::GeometryType;
 
-std::string ConversionOutput::FullPath() const {
-  std::string path = WorkspacePath + "/";
-  if (IsFeatureDataset && !FeatureDatasetName.empty()) path += FeatureDatasetName + "/";
-  return path + Name;
-}
-
 // Vertices: one point per vertex of each polyline, polygon (ring after ring, each with its
 // closing vertex) or multipoint, in the shape's own order, with its coordinates in the layer's
 // system; a true curve gives its end vertices only.

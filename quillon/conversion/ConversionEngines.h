@@ -19,6 +19,7 @@
 
 #include "platform/carto/Layer.h"
 #include "platform/geodatabase/Field.h"
+#include "quillon/output_datasets/OutputKind.h"
 #include "quillon/progress/ProgressSink.h"
 
 namespace platform {
@@ -37,20 +38,6 @@ struct ConversionRequest {
   bool IsFeatureDataset = false;   // the output goes into a feature dataset ...
   std::string FeatureDatasetName;  // ... of this name, inside the geodatabase
   bool ShowProgress = false;       // show the progress dialog and allow stopping
-};
-
-// The feature class a run created, as the output-location component remembers it: its
-// workspace path (a folder or a ".gdb" folder, no trailing "/"), its name as created (a
-// shapefile's with ".shp"), the kind's text and its feature dataset.
-struct ConversionOutput {
-  std::string WorkspacePath;
-  std::string Name;
-  std::string DirectoryType;
-  bool IsFeatureDataset = false;
-  std::string FeatureDatasetName;
-  // The path shown in reports and used as the next default: WorkspacePath, "/", the feature
-  // dataset and "/" when there is one, Name.
-  std::string FullPath() const;
 };
 
 struct ConversionResult {

@@ -59,26 +59,6 @@ constexpr const char* kShortenedHeading =
 
 }  // namespace
 
-ConversionOutput CreatedOutput(const platform::FeatureClass& output) {
-  const auto workspace = platform::RequireObject(output.Workspace(), "the output's workspace");
-  ConversionOutput created;
-  created.WorkspacePath = workspace->PathName();
-  while (created.WorkspacePath.size() > 1 &&
-         (created.WorkspacePath.back() == '/' || created.WorkspacePath.back() == '\\'))
-    created.WorkspacePath.pop_back();
-  created.Name = output.Name();
-  const bool shapefile = workspace->Type() == platform::WorkspaceType::Shapefile;
-  if (shapefile &&
-      !platform::EqualsIgnoreCase(
-          created.Name.substr(created.Name.size() - std::min<std::size_t>(4, created.Name.size())),
-          ".shp"))
-    created.Name += ".shp";
-  created.DirectoryType = OutputKindText(OutputKindOfWorkspace(workspace->Type()));
-  created.FeatureDatasetName = output.FeatureDatasetName();
-  created.IsFeatureDataset = !created.FeatureDatasetName.empty();
-  return created;
-}
-
 void SplitOutputPath(const std::string& outputPath, bool isFeatureDataset,
                      const std::string& featureDatasetName, std::string& folder,
                      std::string& name) {

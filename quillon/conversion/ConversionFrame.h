@@ -189,10 +189,6 @@ struct ConversionHooks {
   std::function<void(OutputWriter& out)> Finish;
 };
 
-// The class as created: its workspace path (no trailing "/"), its name (a shapefile's with
-// ".shp"), kind and feature dataset.
-ConversionOutput CreatedOutput(const platform::FeatureClass& output);
-
 // The folder and name that CreateGeneralFeatureClass gets for an output path: the path's
 // folder part (ending in "/") and last part; a path without a name (empty, or ending in "/")
 // gives the path as the folder and no name, which leaves the choice to the save dialog. Inside

@@ -76,14 +76,14 @@ bool HoldsFeatureDataset(const std::string& path, OutputKind kind, const std::st
 // that takes no new feature class.
 OutputKind KindOfCategory(const std::string& category) {
   namespace c = platform::CatalogCategory;
-  for (const char* text : {c::kShapefile, c::kFolder, "dBASE Table"})
+  for (const char* text : {c::kShapefile, c::kFolder, c::kDbaseTable})
     if (category == text) return OutputKind::Shapefile;
   for (const char* text : {c::kFileGdbFeatureClass, c::kFileGdbRasterCatalog, c::kFileGdb,
-                           c::kFileGdbFeatureDataset, "File Geodatabase Table"})
+                           c::kFileGdbFeatureDataset, c::kFileGdbTable})
     if (category == text) return OutputKind::FileGeodatabase;
   for (const char* text :
        {c::kPersonalGdbFeatureClass, c::kPersonalGdbRasterCatalog, c::kPersonalGdb,
-        c::kPersonalGdbFeatureDataset, "Personal Geodatabase Table"})
+        c::kPersonalGdbFeatureDataset, c::kPersonalGdbTable})
     if (category == text) return OutputKind::PersonalGeodatabase;
   return OutputKind::None;
 }

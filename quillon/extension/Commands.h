@@ -1,11 +1,9 @@
 // The extension's commands (all but cmdAbout, see cmdAbout.h, clsConvertGeometry, see
 // calc_geometry_ui/clsConvertGeometry.h, the eight conversion commands, see
-// conversion_ui/ConversionCommands.h, and clsBuildPolygon, see
-// build_polygons_ui/clsBuildPolygon.h), one class each, following the pattern of QuillonCommand
-// with the texts and bitmaps of the command table. The table holds the texts of all commands.
-//
-// The three planetary commands (OGraphicToOCentric,
-// OCentricToOGraphic, clsWrapBoundary) also keep the extension and have an empty Tooltip.
+// conversion_ui/ConversionCommands.h, clsBuildPolygon, see build_polygons_ui/clsBuildPolygon.h,
+// and the three planetary commands, see planetary_ui/PlanetaryCommands.h), one class each,
+// following the pattern of QuillonCommand with the texts and bitmaps of the command table. The
+// table holds the texts of all commands.
 #pragma once
 
 #include "quillon/extension/QuillonCommand.h"
@@ -33,9 +31,6 @@ inline constexpr const char* kBuildPolygonDisabledTooltip =
     Class() : QuillonCommand(CommandTable::Class, HoldsExtension) {} \
   };
 
-QUILLON_COMMAND_CLASS(OGraphicToOCentric, true)
-QUILLON_COMMAND_CLASS(OCentricToOGraphic, true)
-QUILLON_COMMAND_CLASS(clsWrapBoundary, true)
 QUILLON_COMMAND_CLASS(cmdNewShapefile, false)
 QUILLON_COMMAND_CLASS(clsSelGraphics, false)
 QUILLON_COMMAND_CLASS(clsSelAllElements, false)

@@ -259,7 +259,8 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
     const platform::WorkspacePtr& pFeatureWorkspace, const std::string& strName,
     std::int32_t lngFeatureType, const platform::SpatialReferencePtr& pSpatialReference,
     platform::GeometryType& lngGeometryType, const std::vector<platform::Field>* pFields,
-    const std::string* pCLSID, const platform::Envelope* pExtent, std::int32_t lngFeatureCount) {
+    const std::string* pCLSID, const platform::Envelope* pExtent, std::int32_t lngFeatureCount,
+    VertexValues vertexValues) {
   return RunProcedure(
       {"CreateGDBFeatureClass", kModule, Role::Top}, nullptr, [&]() -> platform::FeatureClassPtr {
         if (!pFeatureWorkspace || strName.empty()) return nullptr;
@@ -274,8 +275,8 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
         geometryDef.geometryType = lngGeometryType;
         geometryDef.gridCount = 1;
         geometryDef.gridSize = GDBGridSize(pExtent, lngFeatureCount);
-        geometryDef.hasM = false;
-        geometryDef.hasZ = false;
+        geometryDef.hasM = vertexValues.hasM;
+        geometryDef.hasZ = vertexValues.hasZ;
         geometryDef.spatialReference = pSpatialReference;
 
         const platform::Fields fields = GeodatabaseClassFields(
@@ -292,7 +293,7 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
 platform::FeatureClassPtr CreateShapefileFeatureClass(
     const platform::UiServices& services, std::string& strFolder, std::string& strName,
     const platform::SpatialReferencePtr& pSpatialReference, platform::GeometryType lngGeometryType,
-    const std::vector<platform::Field>* pFields, bool booAddUniqueID) {
+    const std::vector<platform::Field>* pFields, bool booAddUniqueID, VertexValues vertexValues) {
   return RunProcedure({"CreateShapefileFeatureClass", kModule, Role::Top}, nullptr,
                       [&]() -> platform::FeatureClassPtr {
                         if (EndsWith(strFolder, ".shp"))
@@ -302,6 +303,8 @@ platform::FeatureClassPtr CreateShapefileFeatureClass(
                         platform::GeometryDef geometryDef;
                         geometryDef.geometryType = lngGeometryType;
                         geometryDef.spatialReference = pSpatialReference;
+                        geometryDef.hasZ = vertexValues.hasZ;
+                        geometryDef.hasM = vertexValues.hasM;
 
                         if (!aml_func_mod::ExistFileDir(strFolder)) {
                           services.ShowMessage(
@@ -335,7 +338,8 @@ platform::FeatureClassPtr CreateShapefileFeatureClass(
 platform::FeatureClassPtr CreateDatasetFeatureClass(
     const platform::FeatureDatasetPtr& pFeatureDataset, const std::string& strName,
     std::int32_t lngFeatureType, platform::GeometryType& lngGeometryType,
-    const std::vector<platform::Field>* pFields, const std::string* pCLSID) {
+    const std::vector<platform::Field>* pFields, const std::string* pCLSID,
+    VertexValues vertexValues) {
   return RunProcedure(
       {"CreateDatasetFeatureClass", kModule, Role::Top}, nullptr,
       [&]() -> platform::FeatureClassPtr {
@@ -350,8 +354,8 @@ platform::FeatureClassPtr CreateDatasetFeatureClass(
         geometryDef.gridCount = 1;
         geometryDef.gridSize = 10.0;
         geometryDef.avgNumPoints = 2;
-        geometryDef.hasM = false;
-        geometryDef.hasZ = false;
+        geometryDef.hasM = vertexValues.hasM;
+        geometryDef.hasZ = vertexValues.hasZ;
 
         const platform::Fields fields = GeodatabaseClassFields(geometryDef, "Object_ID", pFields);
 
@@ -373,7 +377,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
     std::string& strPath, std::string& strName, std::int32_t lngOutputType,
     const std::vector<platform::Field>* pFields, const std::string& strDialogTitle,
     bool booInFeatureDataset, const std::string& strFeatureDatasetName, bool booAddUniqueID,
-    const platform::Envelope* pExtent, std::int32_t lngFeatureCount) {
+    const platform::Envelope* pExtent, std::int32_t lngFeatureCount, VertexValues vertexValues) {
   return RunProcedure(
       {"CreateGeneralFeatureClass", kModule, Role::Top}, nullptr,
       [&]() -> platform::FeatureClassPtr {
@@ -495,14 +499,15 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
         // Create.
         if (location.inFeatureDataset) {
           return CreateDatasetFeatureClass(featureDataset, location.outputName, 1, lngGeometryType,
-                                           pFields, nullptr);
+                                           pFields, nullptr, vertexValues);
         } else if (kind == OutputKind::Shapefile) {
           return CreateShapefileFeatureClass(services, location.workspacePath, location.outputName,
                                              pSpatialReference, lngGeometryType, pFields,
-                                             booAddUniqueID);
+                                             booAddUniqueID, vertexValues);
         } else {
           return CreateGDBFeatureClass(workspace, location.outputName, 1, pSpatialReference,
-                                       lngGeometryType, pFields, nullptr, pExtent, lngFeatureCount);
+                                       lngGeometryType, pFields, nullptr, pExtent, lngFeatureCount,
+                                       vertexValues);
         }
       });
 }

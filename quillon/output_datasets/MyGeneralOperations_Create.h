@@ -67,6 +67,13 @@ class ProtectedInputs {
   std::vector<std::string> keys_;
 };
 
+// Whether the shapes of a new class carry Z values and measures (M). Classes are made without
+// both unless a caller asks (the planetary tools copy a class with the input's own).
+struct VertexValues {
+  bool hasZ = false;
+  bool hasM = false;
+};
+
 // ---- Building blocks, exposed for the callers' and the tests' use ----
 
 // The grid size of a new geodatabase class: 100 unless pExtent is given and not empty and
@@ -111,7 +118,8 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
     const platform::WorkspacePtr& pFeatureWorkspace, const std::string& strName,
     std::int32_t lngFeatureType, const platform::SpatialReferencePtr& pSpatialReference,
     platform::GeometryType& lngGeometryType, const std::vector<platform::Field>* pFields,
-    const std::string* pCLSID, const platform::Envelope* pExtent, std::int32_t lngFeatureCount);
+    const std::string* pCLSID, const platform::Envelope* pExtent, std::int32_t lngFeatureCount,
+    VertexValues vertexValues = {});
 
 // A shapefile strName in the folder strFolder. Its fields, in order: "Shape" (geometry type and
 // spatial reference only), then, with booAddUniqueID, "Unique_ID" (long integer, precision 8) made
@@ -123,7 +131,8 @@ platform::FeatureClassPtr CreateGDBFeatureClass(
 platform::FeatureClassPtr CreateShapefileFeatureClass(
     const platform::UiServices& services, std::string& strFolder, std::string& strName,
     const platform::SpatialReferencePtr& pSpatialReference, platform::GeometryType lngGeometryType,
-    const std::vector<platform::Field>* pFields, bool booAddUniqueID);
+    const std::vector<platform::Field>* pFields, bool booAddUniqueID,
+    VertexValues vertexValues = {});
 
 // A class named strName inside the feature dataset. Its fields, in order: "Shape" (alias
 // "geometry", grid count 1, grid size 10, 2 average points, no M, no Z, no spatial reference of its
@@ -133,7 +142,8 @@ platform::FeatureClassPtr CreateShapefileFeatureClass(
 platform::FeatureClassPtr CreateDatasetFeatureClass(
     const platform::FeatureDatasetPtr& pFeatureDataset, const std::string& strName,
     std::int32_t lngFeatureType, platform::GeometryType& lngGeometryType,
-    const std::vector<platform::Field>* pFields, const std::string* pCLSID);
+    const std::vector<platform::Field>* pFields, const std::string* pCLSID,
+    VertexValues vertexValues = {});
 
 // ---- The general operation ----
 
@@ -174,6 +184,7 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
     std::string& strPath, std::string& strName, std::int32_t lngOutputType,
     const std::vector<platform::Field>* pFields, const std::string& strDialogTitle,
     bool booInFeatureDataset, const std::string& strFeatureDatasetName, bool booAddUniqueID,
-    const platform::Envelope* pExtent, std::int32_t lngFeatureCount);
+    const platform::Envelope* pExtent, std::int32_t lngFeatureCount,
+    VertexValues vertexValues = {});
 
 }  // namespace quillon::MyGeneralOperations

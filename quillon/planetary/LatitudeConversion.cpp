@@ -46,15 +46,18 @@ void ConvertPair(Direction direction, double x, double y, double a, double b, do
   if (!std::isfinite(y))
     platform::Raise(InvalidArgument,
                     "The latitude is not a finite number: " + checks::NumberText(y));
-  const std::string axesText = "(semi-major axis " + checks::NumberText(a) + ", semi-minor axis " +
-                               checks::NumberText(b) + ")";
+  // Built only on the way to a failure: formatting costs more than the conversion itself.
+  const auto axesText = [a, b] {
+    return "(semi-major axis " + checks::NumberText(a) + ", semi-minor axis " +
+           checks::NumberText(b) + ")";
+  };
   if (b == 0)
-    platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText);
+    platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText());
   const double ratio = a / b;
   const double r = ratio * ratio;  // (a / b) ^ 2, a divided by b first
   if (!(std::isfinite(r) && r > 0))
     platform::Raise(InvalidArgument,
-                    "The semi-axes must be finite numbers other than 0 " + axesText);
+                    "The semi-axes must be finite numbers other than 0 " + axesText());
 
   const double t = std::tan(AsRadians(y));
   const double converted = direction == Direction::GraphicToCentric ? AsDegrees(std::atan(t / r))
@@ -62,7 +65,7 @@ void ConvertPair(Direction direction, double x, double y, double a, double b, do
   if (!std::isfinite(converted))
     platform::Raise(platform::ErrorNumber::Overflow, "Overflow: the converted latitude of " +
                                                          checks::NumberText(y) +
-                                                         " is not a finite number " + axesText);
+                                                         " is not a finite number " + axesText());
   outY = converted;
 }
 
@@ -80,9 +83,11 @@ struct GeometryRoutine {
   Direction direction;
 };
 
+// owned: the caller holds the geometry alone and gives it up; its vertices are converted in
+// place instead of in a copy.
 platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
                                       const platform::GeometryPtr& geometry, double& a, double& b,
-                                      double shift) {
+                                      double shift, bool owned = false) {
   return RunProcedure({routine.procedure, kModule, Role::Top}, nullptr, [&]() -> GeometryPtr {
     platform::RequireObject(geometry, "the geometry to convert");
 
@@ -108,8 +113,8 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
     switch (geometry->Type()) {
       case platform::GeometryType::Point: {
         const auto& point = static_cast<const platform::Point&>(*geometry);
-        auto converted = std::make_shared<platform::Point>();
-        converted->SetSpatialReference(point.SpatialReference());
+        // Z and M travel with the point, as they do with every vertex of the other kinds.
+        auto converted = std::make_shared<platform::Point>(point);
         if (!point.IsEmpty()) {
           double outX = 0;
           double outY = 0;
@@ -121,7 +126,7 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
       case platform::GeometryType::Polyline:
       case platform::GeometryType::Polygon:
       case platform::GeometryType::Multipoint: {
-        platform::GeometryPtr copy = geometry->Clone();
+        platform::GeometryPtr copy = owned ? geometry : geometry->Clone();
         copy->TransformCoordinates([&](platform::Coordinate& vertex) {
           double outX = 0;
           double outY = 0;
@@ -168,6 +173,18 @@ platform::GeometryPtr FeaturePlanetOCentricToPlanetOGraphic(const platform::Geom
       "FeaturePlanetOCentricToPlanetOGraphic", "FeaturePlanetOCentricToPlanetOGraphic",
       "PlanetOCentricToPlanetOGraphic", Direction::CentricToGraphic};
   return ConvertGeometry(routine, geometry, a, b, shift);
+}
+
+platform::GeometryPtr ConvertOwnedLatitudes(bool toCentric, platform::GeometryPtr shape, double& a,
+                                           double& b, const double& shift) {
+  static constexpr GeometryRoutine toCentricRoutine{
+      "FeaturePlanetOGraphicToPlanetOCentric", "FeaturePlanetOgraphicToPlanetOcentric",
+      "PlanetOGraphicToPlanetOCentric", Direction::GraphicToCentric};
+  static constexpr GeometryRoutine toGraphicRoutine{
+      "FeaturePlanetOCentricToPlanetOGraphic", "FeaturePlanetOCentricToPlanetOGraphic",
+      "PlanetOCentricToPlanetOGraphic", Direction::CentricToGraphic};
+  return ConvertGeometry(toCentric ? toCentricRoutine : toGraphicRoutine, shape, a, b, shift,
+                         true);
 }
 
 }  // namespace quillon::MyGeometricOperations

@@ -29,8 +29,8 @@
 //   read axes from, a NaN or infinite vertex, bad axes) is reported the same way. After any failure
 //   the result is nullptr; a copy converted only in part is dropped. The input geometry is never
 //   changed.
-// - A point result is a new point with the input's X and Y converted and its spatial reference;
-//   Z, M and ID values are not carried over. An empty point gives an empty point.
+// - A point result is a new point with the input's X and Y converted, its Z and M and its
+//   spatial reference. An empty point gives an empty point.
 // - Polyline, polygon and multipoint results are deep copies (parts, rings, Z, M and the
 //   spatial reference kept) with every vertex converted; a ring's closing vertex is converted
 //   like its first, so rings stay closed. An empty geometry gives an empty copy. True curves
@@ -61,5 +61,14 @@ platform::GeometryPtr FeaturePlanetOGraphicToPlanetOCentric(const platform::Geom
 platform::GeometryPtr FeaturePlanetOCentricToPlanetOGraphic(const platform::GeometryPtr& geometry,
                                                             double& a, double& b,
                                                             const double& shift);
+
+// The conversion of FeaturePlanetOGraphicToPlanetOCentric (toCentric) or
+// FeaturePlanetOCentricToPlanetOGraphic on a shape the caller holds alone and gives up (a copy
+// read for the purpose, as the copy engines have): a polyline's, polygon's or multipoint's
+// vertices are converted in place and the same object is returned, sparing a copy; a point
+// gives a new point. Reports and results as the two routines; after a failure the shape may be
+// converted in part and must be dropped.
+platform::GeometryPtr ConvertOwnedLatitudes(bool toCentric, platform::GeometryPtr shape, double& a,
+                                           double& b, const double& shift);
 
 }  // namespace quillon::MyGeometricOperations

@@ -6,6 +6,7 @@
 #include "quillon/build_polygons_ui/clsBuildPolygon.h"
 #include "quillon/calc_geometry_ui/clsConvertGeometry.h"
 #include "quillon/conversion_ui/ConversionCommands.h"
+#include "quillon/planetary_ui/PlanetaryCommands.h"
 #include "quillon/extension/CommandBars.h"
 #include "quillon/extension/Commands.h"
 #include "quillon/extension/clsExtension.h"

@@ -72,6 +72,16 @@ TEST_F(QtCatalogSaveDialog, LocationRecordsOfEachKind) {
   EXPECT_FALSE(shapefile->isFeatureDataset);
   EXPECT_EQ(shapefile->datasetWorkspacePath, folder_.Path());
   EXPECT_EQ(shapefile->datasetName, "Rivers");
+
+  // A dBASE file of its own is a table; a shapefile's attribute file is not.
+  std::ofstream(folder_ / "owners.dbf") << "x";
+  const auto table = platform::CatalogLocationOf(folder_ / "owners.dbf");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->category, category::kDbaseTable);
+  EXPECT_TRUE(table->isDataset);
+  EXPECT_EQ(table->datasetName, "owners");
+  std::ofstream(folder_ / "Rivers.dbf") << "x";
+  EXPECT_FALSE(platform::CatalogLocationOf(folder_ / "Rivers.dbf"));
 }
 
 TEST_F(QtCatalogSaveDialog, PathsThatAreNoLocationGiveNone) {

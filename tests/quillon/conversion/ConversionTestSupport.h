@@ -22,6 +22,7 @@
 #include "quillon/conversion/ConversionEngines.h"
 #include "quillon/progress/StatusBarProgress.h"
 #include "quillon/progress_ui/ProgressTestSupport.h"
+#include "support/FixtureLayers.h"
 #include "support/OgrFixtures.h"
 #include "support/TempFolder.h"
 
@@ -149,19 +150,8 @@ class ConversionTest : public ProgressTest {
 
   // Writes the fixture (its path relative to the test's folder) and opens a layer on it.
   std::shared_ptr<platform::FeatureLayer> MakeLayer(OgrFixture fixture) {
-    const bool shapefile = fixture.driver == "ESRI Shapefile";
     fixture.path = In(fixture.path);
-    WriteOgrFixture(fixture);
-    platform::DataSource source;
-    source.workspacePath =
-        shapefile ? fixture.path.substr(0, fixture.path.rfind('/')) : fixture.path;
-    source.workspaceType =
-        shapefile ? platform::WorkspaceType::Shapefile : platform::WorkspaceType::FileGeodatabase;
-    source.className = fixture.layer;
-    auto layer = std::make_shared<platform::FeatureLayer>(source);
-    if (!layer->Valid())
-      throw std::runtime_error("cannot open " + fixture.layer + ": " + layer->DataSourceError());
-    return layer;
+    return WriteAndOpenLayer(fixture);
   }
 
   // A request for the layer: the output path, its kind's text and the fields to carry.

@@ -237,7 +237,7 @@ platform::SpatialReferencePtr Mars() {
   return platform::SpatialReference::GeographicOnSpheroid("Mars_2000", kMarsA, kMarsB);
 }
 
-TEST_F(LatitudeConversion, PointGetsConvertedCoordinatesAndNoZ) {
+TEST_F(LatitudeConversion, PointGetsConvertedCoordinatesAndKeepsZAndM) {
   const auto mars = Mars();
   auto point = std::make_shared<platform::Point>(179.5, 30);
   point->SetZ(12);
@@ -254,8 +254,8 @@ TEST_F(LatitudeConversion, PointGetsConvertedCoordinatesAndNoZ) {
     Pair(dir, 179.5, 30, kMarsA, kMarsB, 1, outX, outY);
     EXPECT_EQ(converted.X(), 180.5);
     EXPECT_EQ(converted.Y(), outY);
-    EXPECT_TRUE(std::isnan(converted.Z()));
-    EXPECT_TRUE(std::isnan(converted.M()));
+    EXPECT_EQ(converted.Z(), 12);  // Z and M survive the conversion
+    EXPECT_EQ(converted.M(), 3);
     EXPECT_EQ(converted.SpatialReference(), mars);
   }
   EXPECT_EQ(point->X(), 179.5);  // the input is left alone
