@@ -7,6 +7,11 @@
 //   grid, each bent into a 9-vertex curve; 49,729 cells), and the boundaries of North
 //   Carolina's counties (nc.shp of Debian's r-cran-sf, each shared edge once) repeated side by
 //   side 100 times (skipped when nc.shp is absent). Target: ours at most 1.5 times the peer.
+//   Both sides read the same file and hand GEOS the same work: one GEOSNode pass over all the
+//   lines (ours falls back to a union only where GEOS's noder fails, which it does not on these
+//   lines) and one GEOSPolygonize of its result. Ours adds what the peer leaves out: vertex
+//   clustering and dangling ends, turning the regions into our polygons, Simplify, the areas
+//   and writing the class.
 // - Label transfer: 100,000 points (random, seeded) against the grid's cells: ours reads the
 //   points from the shapefile, builds its index and finds each cell's first point
 //   (LabelPointTransfer); the peer reads the same points with OGR, builds a GEOS STRtree and,
