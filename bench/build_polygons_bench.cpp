@@ -7,16 +7,27 @@
 //   grid, each bent into a 9-vertex curve; 49,729 cells), and the boundaries of North
 //   Carolina's counties (nc.shp of Debian's r-cran-sf, each shared edge once) repeated side by
 //   side 100 times (skipped when nc.shp is absent). Target: ours at most 1.5 times the peer.
+//   Both sides read the same file and hand GEOS the same work: one GEOSNode pass over all the
+//   lines (ours falls back to a union only where GEOS's noder fails, which it does not on these
+//   lines) and one GEOSPolygonize of its result. Ours adds what the peer leaves out: vertex
+//   clustering and dangling ends, turning the regions into our polygons, Simplify, the areas
+//   and writing the class.
 // - Label transfer: 100,000 points (random, seeded) against the grid's cells: ours reads the
 //   points from the shapefile, builds its index and finds each cell's first point
 //   (LabelPointTransfer); the peer reads the same points with OGR, builds a GEOS STRtree and,
 //   per cell, queries it by the cell's envelope and tests the candidates in order with
 //   GEOSIntersects. Target: ours at most 1.2 times the peer.
-// Each pair runs in alternating rounds; the fastest round of each side is kept.
+// Each pair runs in alternating rounds; the fastest round of each side is kept. The data are
+// built once per run in a temporary folder that is removed at the end, unless the environment
+// variable QUILLON_BENCH_KEEP_DATA is set: then the folder, with our last output of each line
+// set (Polygons_grid, Polygons_counties), is kept and its path printed, so that the outputs of
+// two builds can be compared (compare_build_polygons_outputs.sh).
 #include <gdal_priv.h>
 #include <geos_c.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -215,25 +226,26 @@ void RemoveOutput(const std::string& name) {
     fs::remove(Data().folder + "/" + name + extension);
 }
 
-// Our whole build of <input>.shp into Polygons.shp.
+// Our whole build of <input>.shp into Polygons_<input>.shp.
 void OursBuild(benchmark::State& state, const char* input, std::size_t expected) {
   auto application = std::make_shared<platform::Application>();
   auto lines = platform::OpenFeatureClassFromPath(Data().folder, platform::WorkspaceType::Shapefile, input);
   quillon::BuildPolygonsRequest request;
   request.PolylineLayer = std::make_shared<platform::FeatureLayer>(lines, input);
   request.ClusterTolerance = lines->SpatialReference()->IsGeographic() ? 1e-9 : 0.001;
-  request.OutputPath = Data().folder + "/Polygons.shp";
+  const std::string output = std::string("Polygons_") + input;
+  request.OutputPath = Data().folder + "/" + output + ".shp";
   request.DirectoryType = "Shapefile";
   for (auto _ : state) {
     state.PauseTiming();
-    RemoveOutput("Polygons");
+    RemoveOutput(output);
     state.ResumeTiming();
     const auto result =
         quillon::velBuildPolygons(request, application, quillon::StatusBarProgress::Factory(application));
     if (!result.Output) state.SkipWithError("no output");
   }
-  auto output = platform::OpenFeatureClassFromPath(Data().folder, platform::WorkspaceType::Shapefile, "Polygons");
-  if (!output || static_cast<std::size_t>(output->FeatureCount()) != expected)
+  auto written = platform::OpenFeatureClassFromPath(Data().folder, platform::WorkspaceType::Shapefile, output);
+  if (!written || static_cast<std::size_t>(written->FeatureCount()) != expected)
     state.SkipWithError("the output does not hold every region");
 }
 
@@ -381,7 +393,11 @@ int main(int argc, char** argv) {
         "GEOS STRtree join", 1.2);
   std::printf("  cells labelled: ours %zu, peer %zu of %zu\n", oursLabelled, peerLabelled,
               Data().cells.size());
-  std::error_code ec;
-  fs::remove_all(Data().folder, ec);
+  if (std::getenv("QUILLON_BENCH_KEEP_DATA") != nullptr) {
+    std::printf("data and outputs kept in %s\n", Data().folder.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(Data().folder, ec);
+  }
   return 0;
 }

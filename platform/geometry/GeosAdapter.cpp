@@ -80,12 +80,17 @@ std::vector<Coordinate> ReadSequence(const GEOSGeometry* g) {
   unsigned int size = 0;
   if (!GEOSCoordSeq_getSize_r(ctx, sequence, &size)) RaiseGeos("reading coordinates");
   const bool hasZ = GEOSHasZ_r(ctx, g) == 1;
+  // One bulk copy out of GEOS (X, Y and, when held, Z per point), then spread into coordinates.
+  const std::size_t stride = hasZ ? 3 : 2;
+  std::vector<double> buffer(stride * size);
+  if (size > 0 && !GEOSCoordSeq_copyToBuffer_r(ctx, sequence, buffer.data(), hasZ ? 1 : 0, 0))
+    RaiseGeos("reading coordinates");
   std::vector<Coordinate> points(size);
-  for (unsigned int i = 0; i < size; ++i) {
+  for (std::size_t i = 0; i < size; ++i) {
     Coordinate& c = points[i];
-    const int ok = hasZ ? GEOSCoordSeq_getXYZ_r(ctx, sequence, i, &c.X, &c.Y, &c.Z)
-                        : GEOSCoordSeq_getXY_r(ctx, sequence, i, &c.X, &c.Y);
-    if (!ok) RaiseGeos("reading coordinates");
+    c.X = buffer[stride * i];
+    c.Y = buffer[stride * i + 1];
+    if (hasZ) c.Z = buffer[stride * i + 2];
   }
   return points;
 }
@@ -106,21 +111,6 @@ void ForEachPart(const GEOSGeometry* g, int typeId, const Visit& visit) {
   }
 }
 
-std::vector<std::vector<Coordinate>> ReadPolygon(const GEOSGeometry* g) {
-  GEOSContextHandle_t ctx = Context();
-  std::vector<std::vector<Coordinate>> rings;
-  const GEOSGeometry* shell = GEOSGetExteriorRing_r(ctx, g);
-  if (!shell) RaiseGeos("reading a polygon");
-  rings.push_back(ReadSequence(shell));
-  const int holes = GEOSGetNumInteriorRings_r(ctx, g);
-  if (holes < 0) RaiseGeos("reading a polygon");
-  for (int i = 0; i < holes; ++i) {
-    const GEOSGeometry* hole = GEOSGetInteriorRingN_r(ctx, g, i);
-    if (!hole) RaiseGeos("reading a polygon");
-    rings.push_back(ReadSequence(hole));
-  }
-  return rings;
-}
 
 // A coordinate sequence of the points (Z when any has a finite one), with the first point
 // appended again when closeRing and the points do not already end where they start.
@@ -296,9 +286,30 @@ std::vector<std::vector<Coordinate>> LineCoordinates(const GeosGeometry& geometr
 
 std::vector<std::vector<std::vector<Coordinate>>> PolygonRings(const GeosGeometry& geometry) {
   std::vector<std::vector<std::vector<Coordinate>>> polygons;
-  ForEachPart(geometry.Get(), GEOS_POLYGON,
-              [&polygons](const GEOSGeometry* g) { polygons.push_back(ReadPolygon(g)); });
+  for (const GEOSGeometry* g : PolygonParts(geometry)) polygons.push_back(PolygonRingsOf(g));
   return polygons;
+}
+
+std::vector<const GEOSGeometry*> PolygonParts(const GeosGeometry& geometry) {
+  std::vector<const GEOSGeometry*> parts;
+  ForEachPart(geometry.Get(), GEOS_POLYGON, [&parts](const GEOSGeometry* g) { parts.push_back(g); });
+  return parts;
+}
+
+std::vector<std::vector<Coordinate>> PolygonRingsOf(const GEOSGeometry* g) {
+  GEOSContextHandle_t ctx = Context();
+  std::vector<std::vector<Coordinate>> rings;
+  const GEOSGeometry* shell = GEOSGetExteriorRing_r(ctx, g);
+  if (!shell) RaiseGeos("reading a polygon");
+  rings.push_back(ReadSequence(shell));
+  const int holes = GEOSGetNumInteriorRings_r(ctx, g);
+  if (holes < 0) RaiseGeos("reading a polygon");
+  for (int i = 0; i < holes; ++i) {
+    const GEOSGeometry* hole = GEOSGetInteriorRingN_r(ctx, g, i);
+    if (!hole) RaiseGeos("reading a polygon");
+    rings.push_back(ReadSequence(hole));
+  }
+  return rings;
 }
 
 }  // namespace platform::geos

@@ -94,5 +94,12 @@ std::vector<std::vector<Coordinate>> LineCoordinates(const GeosGeometry& geometr
 // The polygons of a polygonal geometry, each as its rings' coordinates: the shell first, then
 // the holes.
 std::vector<std::vector<std::vector<Coordinate>>> PolygonRings(const GeosGeometry& geometry);
+// The non-empty polygons of a polygonal geometry (collections flattened), in GEOS's order,
+// borrowed: they live as long as the geometry does.
+std::vector<const GEOSGeometry*> PolygonParts(const GeosGeometry& geometry);
+// One polygon's rings' coordinates: the shell first, then the holes. Several threads may read
+// different polygons of one geometry at once (each thread through its own context); nothing is
+// written to the geometry.
+std::vector<std::vector<Coordinate>> PolygonRingsOf(const GEOSGeometry* polygon);
 
 }  // namespace platform::geos

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <map>
@@ -127,17 +128,20 @@ void AppendGeos(const Geometry& shape, std::vector<geos::GeosGeometry>& out) {
 
 using PolygonCoordinates = std::vector<std::vector<std::vector<Coordinate>>>;
 
-// The model's polygon for GEOS polygons given as their rings (shell first): each shell turned
-// clockwise and followed by its holes turned counter-clockwise.
+// Appends a GEOS polygon given as its rings (shell first) to the model's polygon: the shell
+// turned clockwise and followed by its holes turned counter-clockwise.
+void AppendPolygonRings(const std::vector<std::vector<Coordinate>>& rings, Polygon& polygon) {
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    Ring ring = Ring::FromPoints(rings[r]);
+    if ((ring.Area() > 0) != (r == 0)) ring.Reverse();
+    polygon.AddRing(std::move(ring));
+  }
+}
+
+// The model's polygon for GEOS polygons given as their rings, one after another.
 std::shared_ptr<Polygon> PolygonFromRings(const PolygonCoordinates& polygons) {
   auto polygon = std::make_shared<Polygon>();
-  for (const auto& rings : polygons) {
-    for (std::size_t r = 0; r < rings.size(); ++r) {
-      Ring ring = Ring::FromPoints(rings[r]);
-      if ((ring.Area() > 0) != (r == 0)) ring.Reverse();
-      polygon->AddRing(std::move(ring));
-    }
-  }
+  for (const auto& rings : polygons) AppendPolygonRings(rings, *polygon);
   return polygon;
 }
 
@@ -459,10 +463,10 @@ double DistanceSquared(double ax, double ay, double bx, double by) {
 }
 
 // Clustering of vertices (stage 1 of ConstructPolygonsFromGeometries): moves every vertex onto
-// its cluster's centre and returns, per path and vertex, the cluster's number, and per cluster
-// how many vertices it holds.
+// its cluster's centre and returns, per path, the clusters of its first and last vertex, and per
+// cluster how many vertices it holds.
 struct Clustering {
-  std::vector<std::vector<std::int32_t>> ClusterOf;
+  std::vector<std::pair<std::int32_t, std::int32_t>> EndClusters;  // per path: first, last
   std::vector<std::int32_t> Members;
 };
 
@@ -474,40 +478,71 @@ struct Clustering {
 struct Places {
   std::vector<Coordinate> At;                       // each distinct place
   std::vector<char> Near;                           // it has a neighbour within the tolerance
-  std::vector<std::vector<std::uint32_t>> PlaceOf;  // per path and vertex
+  std::vector<std::uint32_t> PlaceOf;  // per vertex, the paths' vertices one after another
 };
 
-Places FindPlaces(const LinePaths& paths, double tolerance) {
+// Sorts the items by less: in slices through the loop (when one is given and the items are many),
+// the sorted slices then merged pairwise, a level at a time. Items that compare equal may end
+// in any order among themselves.
+template <class T, class Less>
+void SortThroughLoop(std::vector<T>& items, const Less& less, const IndexLoop& loop) {
+  constexpr std::size_t kSlices = 16;
+  constexpr std::size_t kLeast = 1 << 16;  // fewer items are sorted at once
+  const std::size_t n = items.size();
+  if (!loop || n < kLeast) {
+    std::sort(items.begin(), items.end(), less);
+    return;
+  }
+  std::vector<std::size_t> bounds(kSlices + 1);
+  for (std::size_t s = 0; s <= kSlices; ++s) bounds[s] = n / kSlices * s + std::min(s, n % kSlices);
+  const auto at = [&](std::size_t slice) {
+    return items.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(slice, kSlices)]);
+  };
+  loop(kSlices, [&](std::size_t s) { std::sort(at(s), at(s + 1), less); });
+  for (std::size_t width = 1; width < kSlices; width *= 2) {
+    loop((kSlices + 2 * width - 1) / (2 * width), [&](std::size_t m) {
+      const std::size_t first = 2 * m * width;
+      std::inplace_merge(at(first), at(first + width), at(first + 2 * width), less);
+    });
+  }
+}
+
+Places FindPlaces(const LinePaths& paths, double tolerance, const IndexLoop& loop) {
   struct Vertex {
     double strip, y, x;
-    std::uint32_t path, index;
+    std::uint32_t index;  // in PlaceOf's order
   };
   std::vector<Vertex> vertices;
   std::size_t total = 0;
   for (const auto& path : paths) total += path.size();
+  if (total > std::numeric_limits<std::uint32_t>::max())
+    Raise(ErrorNumber::InvalidArgument, "Too many vertices to build polygons from in one run");
   vertices.reserve(total);
-  for (std::size_t p = 0; p < paths.size(); ++p)
-    for (std::size_t v = 0; v < paths[p].size(); ++v) {
-      const Coordinate& c = paths[p][v];
+  for (const auto& path : paths)
+    for (const Coordinate& c : path)
       vertices.push_back({std::floor(c.X / tolerance), c.Y + 0.0, c.X + 0.0,
-                          static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(v)});
-    }
-  std::sort(vertices.begin(), vertices.end(), [](const Vertex& a, const Vertex& b) {
-    if (a.strip != b.strip) return a.strip < b.strip;
-    if (a.y != b.y) return a.y < b.y;
-    return a.x < b.x;
-  });
+                          static_cast<std::uint32_t>(vertices.size())});
+  // Vertices at one place may come in any order: they all get that place.
+  SortThroughLoop(
+      vertices,
+      [](const Vertex& a, const Vertex& b) {
+        if (a.strip != b.strip) return a.strip < b.strip;
+        if (a.y != b.y) return a.y < b.y;
+        return a.x < b.x;
+      },
+      loop);
   Places places;
-  places.PlaceOf.resize(paths.size());
-  for (std::size_t p = 0; p < paths.size(); ++p) places.PlaceOf[p].resize(paths[p].size());
+  places.PlaceOf.resize(total);
+  places.At.reserve(total);
   std::vector<double> strips;
+  strips.reserve(total);
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     const Vertex& v = vertices[i];
     if (i == 0 || v.x != vertices[i - 1].x || v.y != vertices[i - 1].y) {
       places.At.push_back(Coordinate{v.x, v.y});
       strips.push_back(v.strip);
     }
-    places.PlaceOf[v.path][v.index] = static_cast<std::uint32_t>(places.At.size() - 1);
+    places.PlaceOf[v.index] = static_cast<std::uint32_t>(places.At.size() - 1);
   }
 
   const std::vector<Coordinate>& at = places.At;
@@ -540,9 +575,9 @@ Places FindPlaces(const LinePaths& paths, double tolerance) {
   return places;
 }
 
-Clustering ClusterVertices(LinePaths& paths, double tolerance) {
-  const Places places = FindPlaces(paths, tolerance);
-  const std::vector<std::vector<std::uint32_t>>& placeOf = places.PlaceOf;
+Clustering ClusterVertices(LinePaths& paths, double tolerance, const IndexLoop& loop) {
+  const Places places = FindPlaces(paths, tolerance, loop);
+  const std::vector<std::uint32_t>& placeOf = places.PlaceOf;
   const std::vector<char>& near = places.Near;
 
   // A place without a neighbour is a cluster of its own, where its first vertex stands. The
@@ -557,55 +592,56 @@ Clustering ClusterVertices(LinePaths& paths, double tolerance) {
   std::unordered_map<std::pair<double, double>, std::vector<std::int32_t>, PairHash> grid;
   const double limit = tolerance * tolerance;
   Clustering result;
-  result.ClusterOf.resize(paths.size());
+  result.EndClusters.resize(paths.size());
   result.Members.assign(places.At.size(), 0);  // the places' own clusters first
   std::vector<std::int32_t> candidates;
+  std::size_t vertex = 0;  // in PlaceOf's order
   for (std::size_t p = 0; p < paths.size(); ++p) {
-    result.ClusterOf[p].reserve(paths[p].size());
-    for (std::size_t v = 0; v < paths[p].size(); ++v) {
+    const std::size_t last = paths[p].size() - 1;
+    for (std::size_t v = 0; v <= last; ++v) {
       Coordinate& c = paths[p][v];
-      const std::uint32_t place = placeOf[p][v];
-      if (!near[place]) {
-        ++result.Members[place];
-        result.ClusterOf[p].push_back(static_cast<std::int32_t>(place));
-        continue;
-      }
-      const auto [cx, cy] = CellOf(c, tolerance);
-      candidates.clear();
-      for (double gx : {CellBelow(cx), cx, CellAbove(cx)}) {
-        for (double gy : {CellBelow(cy), cy, CellAbove(cy)}) {
-          const auto found = grid.find({gx, gy});
-          if (found != grid.end())
-            candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+      const std::uint32_t place = placeOf[vertex++];
+      std::int32_t id = static_cast<std::int32_t>(place);
+      if (near[place]) {
+        const auto [cx, cy] = CellOf(c, tolerance);
+        candidates.clear();
+        for (double gx : {CellBelow(cx), cx, CellAbove(cx)}) {
+          for (double gy : {CellBelow(cy), cy, CellAbove(cy)}) {
+            const auto found = grid.find({gx, gy});
+            if (found != grid.end())
+              candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+          }
         }
+        std::sort(candidates.begin(), candidates.end());
+        std::int32_t joined = -1;
+        for (std::int32_t k : candidates) {
+          Cluster& cluster = clusters[static_cast<std::size_t>(k)];
+          if (DistanceSquared(c.X, c.Y, cluster.x, cluster.y) > limit) continue;
+          const bool nearAll = std::all_of(
+              cluster.others.begin(), cluster.others.end(),
+              [&](const std::pair<double, double>& m) {
+                return DistanceSquared(c.X, c.Y, m.first, m.second) <= limit;
+              });
+          if (!nearAll) continue;
+          joined = k;
+          break;
+        }
+        if (joined < 0) {
+          joined = static_cast<std::int32_t>(clusters.size());
+          clusters.push_back(Cluster{c.X, c.Y, {}});
+          grid[{cx, cy}].push_back(joined);
+          result.Members.push_back(0);
+        } else {
+          Cluster& cluster = clusters[static_cast<std::size_t>(joined)];
+          if (c.X != cluster.x || c.Y != cluster.y) cluster.others.emplace_back(c.X, c.Y);
+          c.X = cluster.x;
+          c.Y = cluster.y;
+        }
+        id = static_cast<std::int32_t>(places.At.size()) + joined;
       }
-      std::sort(candidates.begin(), candidates.end());
-      std::int32_t joined = -1;
-      for (std::int32_t k : candidates) {
-        Cluster& cluster = clusters[static_cast<std::size_t>(k)];
-        if (DistanceSquared(c.X, c.Y, cluster.x, cluster.y) > limit) continue;
-        const bool nearAll = std::all_of(
-            cluster.others.begin(), cluster.others.end(), [&](const std::pair<double, double>& m) {
-              return DistanceSquared(c.X, c.Y, m.first, m.second) <= limit;
-            });
-        if (!nearAll) continue;
-        joined = k;
-        break;
-      }
-      if (joined < 0) {
-        joined = static_cast<std::int32_t>(clusters.size());
-        clusters.push_back(Cluster{c.X, c.Y, {}});
-        grid[{cx, cy}].push_back(joined);
-        result.Members.push_back(0);
-      } else {
-        Cluster& cluster = clusters[static_cast<std::size_t>(joined)];
-        if (c.X != cluster.x || c.Y != cluster.y) cluster.others.emplace_back(c.X, c.Y);
-        c.X = cluster.x;
-        c.Y = cluster.y;
-      }
-      const auto id = static_cast<std::int32_t>(places.At.size()) + joined;
       ++result.Members[static_cast<std::size_t>(id)];
-      result.ClusterOf[p].push_back(id);
+      if (v == 0) result.EndClusters[p].first = id;
+      if (v == last) result.EndClusters[p].second = id;
     }
   }
   return result;
@@ -620,10 +656,10 @@ void SnapDanglingEnds(LinePaths& paths, const Clustering& clustering, double tol
   };
   std::vector<End> ends;
   for (std::size_t p = 0; p < paths.size(); ++p) {
-    const auto& clusterOf = clustering.ClusterOf[p];
-    if (clustering.Members[static_cast<std::size_t>(clusterOf.front())] == 1)
+    const auto [first, last] = clustering.EndClusters[p];
+    if (clustering.Members[static_cast<std::size_t>(first)] == 1)
       ends.push_back({p, false});
-    if (clustering.Members[static_cast<std::size_t>(clusterOf.back())] == 1)
+    if (clustering.Members[static_cast<std::size_t>(last)] == 1)
       ends.push_back({p, true});
   }
   if (ends.empty()) return;
@@ -752,7 +788,7 @@ GeometryPtr ConstructUnion(const std::vector<GeometryPtr>& shapes) {
 }
 
 std::vector<std::shared_ptr<Polygon>> ConstructPolygonsFromGeometries(
-    std::vector<GeometryPtr> lines, double clusterTolerance) {
+    std::vector<GeometryPtr> lines, double clusterTolerance, const IndexLoop& loop) {
   if (!std::isfinite(clusterTolerance) || clusterTolerance <= 0)
     Raise(ErrorNumber::InvalidArgument,
           "The cluster tolerance must be a number above 0, not " + std::to_string(clusterTolerance));
@@ -770,7 +806,7 @@ std::vector<std::shared_ptr<Polygon>> ConstructPolygonsFromGeometries(
     LinePaths paths = PathsOf(lines);
     lines.clear();
     {
-      const Clustering clustering = ClusterVertices(paths, clusterTolerance);
+      const Clustering clustering = ClusterVertices(paths, clusterTolerance, loop);
       SnapDanglingEnds(paths, clustering, clusterTolerance);
     }
     parts.reserve(paths.size());
@@ -791,11 +827,28 @@ std::vector<std::shared_ptr<Polygon>> ConstructPolygonsFromGeometries(
     const geos::GeosGeometry noded = geos::Node(geos::MakeCollection(std::move(parts)));
     regions = geos::Polygonize(noded);
   }
-  for (const auto& rings : geos::PolygonRings(regions)) {
-    std::shared_ptr<Polygon> polygon = PolygonFromRings({rings});
-    polygon->SetSpatialReference(spatialReference);
-    polygons.push_back(std::move(polygon));
+  // Each region is read and turned into the model's polygon on its own, so the loop may share
+  // them out; the first failure in region order is raised here.
+  const std::vector<const GEOSGeometry*> regionParts = geos::PolygonParts(regions);
+  polygons.resize(regionParts.size());
+  std::vector<std::exception_ptr> failures(regionParts.size());
+  const std::function<void(std::size_t)> convert = [&](std::size_t k) {
+    try {
+      auto polygon = std::make_shared<Polygon>();
+      AppendPolygonRings(geos::PolygonRingsOf(regionParts[k]), *polygon);
+      polygon->SetSpatialReference(spatialReference);
+      polygons[k] = std::move(polygon);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  if (loop) {
+    loop(regionParts.size(), convert);
+  } else {
+    for (std::size_t k = 0; k < regionParts.size(); ++k) convert(k);
   }
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
   return polygons;
 }
 

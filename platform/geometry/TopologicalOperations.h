@@ -33,11 +33,18 @@
 // linearly at every new vertex.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/geometry/Geometry.h"
 
 namespace platform {
+
+// Runs task(0) to task(count - 1), each index once, in any order and on any threads, and
+// returns when every one has run. The tasks never raise; each writes only what its index owns.
+using IndexLoop =
+    std::function<void(std::size_t count, const std::function<void(std::size_t index)>& task)>;
 
 // The union of a set of shapes of one dimension, computed in one cascaded GEOS unary union:
 // - polygons: overlaps and shared edges dissolve; the result is a Polygon whose exterior rings
@@ -81,8 +88,10 @@ GeometryPtr ConstructUnion(const std::vector<GeometryPtr>& shapes);
 // finite number above 0, for shapes other than polylines and for coordinates that are not
 // finite.
 // The lines are taken by value: a caller that moves them in lets them go before GEOS works.
+// The regions are turned into the model's polygons one by one through loop when one is given
+// (a caller's worker threads), else on the calling thread; the polygons are the same either way.
 std::vector<std::shared_ptr<Polygon>> ConstructPolygonsFromGeometries(
-    std::vector<GeometryPtr> lines, double clusterTolerance);
+    std::vector<GeometryPtr> lines, double clusterTolerance, const IndexLoop& loop = {});
 
 // Removes coincident points from the multipoint, keeping the first of each in stored order with
 // its Z and M. A point is coincident with a kept point when their planar XY distance is at most

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "platform/carto/Map.h"
@@ -66,25 +67,31 @@ std::string ReportTemplate(const std::string& tolerance, const std::string& unit
   return text + rt::kEnd;
 }
 
-// Simplifies every polygon in place and returns their planar areas, on the measure workers
-// (each polygon is worked alone, so the results are those of one thread). The first failure,
-// in polygon order, is raised here on the calling thread.
-std::vector<double> SimplifiedAreas(const std::vector<std::shared_ptr<platform::Polygon>>& polygons) {
-  std::vector<double> areas(polygons.size());
-  std::vector<std::exception_ptr> failures(polygons.size());
+// Runs task(0) to task(count - 1) on the measure workers, shared out in four slices per worker
+// (slice s takes s, s + slices, ...), and returns when all have run. Each index is worked alone,
+// so what the tasks make is what one thread would make.
+void OnWorkers(std::size_t count, const std::function<void(std::size_t)>& task) {
   MeasureWorkers& workers = MeasureWorkers::Instance();
   const std::size_t slices = std::max<std::size_t>(1, MeasureThreadCount(0)) * 4;
   workers.Start(slices, [&](std::size_t slice) {
-    for (std::size_t k = slice; k < polygons.size(); k += slices) {
-      try {
-        polygons[k]->Simplify();
-        areas[k] = polygons[k]->Area();
-      } catch (...) {
-        failures[k] = std::current_exception();
-      }
-    }
+    for (std::size_t k = slice; k < count; k += slices) task(k);
   });
   workers.Wait();
+}
+
+// Simplifies every polygon in place and returns their planar areas, on the measure workers.
+// The first failure, in polygon order, is raised here on the calling thread.
+std::vector<double> SimplifiedAreas(const std::vector<std::shared_ptr<platform::Polygon>>& polygons) {
+  std::vector<double> areas(polygons.size());
+  std::vector<std::exception_ptr> failures(polygons.size());
+  OnWorkers(polygons.size(), [&](std::size_t k) {
+    try {
+      polygons[k]->Simplify();
+      areas[k] = polygons[k]->Area();
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  });
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
   return areas;
@@ -283,7 +290,7 @@ bool FieldNameExists(const std::string& name, const std::vector<platform::Field>
 
 std::vector<std::shared_ptr<platform::Polygon>> ConstructPolygonsFromLines(
     std::vector<platform::GeometryPtr> lines, double clusterTolerance) {
-  return platform::ConstructPolygonsFromGeometries(std::move(lines), clusterTolerance);
+  return platform::ConstructPolygonsFromGeometries(std::move(lines), clusterTolerance, OnWorkers);
 }
 
 std::string ToleranceText(double tolerance, int decimals) {

@@ -85,7 +85,8 @@ BuildPolygonsResult velBuildPolygons(const BuildPolygonsRequest& request,
 bool FieldNameExists(const std::string& name, const std::vector<platform::Field>* fields);
 
 // The polygons the lines bound within the tolerance (platform::ConstructPolygonsFromGeometries);
-// lines moved in are released as soon as their paths are copied.
+// lines moved in are released as soon as their paths are copied, and GEOS's regions are turned
+// into polygons on the measure workers.
 std::vector<std::shared_ptr<platform::Polygon>> ConstructPolygonsFromLines(
     std::vector<platform::GeometryPtr> lines, double clusterTolerance);
 

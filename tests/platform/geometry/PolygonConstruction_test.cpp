@@ -1,14 +1,17 @@
 // Polygons built from lines within a cluster tolerance: the regions of crossing and nested
 // squares, the clustering rule at its edge (ends 0.0004 apart at tolerances 0.001 and 0.0001),
 // what clustering may and may not move, dangles and overshoots, undershoots closed onto a
-// segment, true curves, and refused input. Areas are checked against GEOS on the expected WKT.
+// segment, true curves, the same polygons whether the builder shares its work out or not, and
+// refused input. Areas are checked against GEOS on the expected WKT.
 // Also the packed box index the builder's searches use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GeometryTestSupport.h"
@@ -173,6 +176,61 @@ TEST(PolygonConstruction, TrueCurvesAreLinearisedAndTheReferenceCarried) {
   // Linearised within the geometry model's default deviation (about 0.03 here).
   EXPECT_NEAR(polygons[0]->Area(), geometry_test::kPi * 100, 1.5);
   EXPECT_EQ(polygons[0]->SpatialReference(), reference);
+}
+
+// Runs the tasks from the last index down, spread over three threads, so that a builder that
+// relied on one thread or on index order would show it.
+void ReversedOnThreads(std::size_t count, const std::function<void(std::size_t)>& task) {
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < 3; ++t)
+    threads.emplace_back([&, t] {
+      for (std::size_t k = count; k-- > 0;)
+        if (k % 3 == t) task(k);
+    });
+  for (std::thread& thread : threads) thread.join();
+}
+
+TEST(PolygonConstruction, ALoopOnOtherThreadsBuildsExactlyWhatOneThreadBuilds) {
+  // A bent 64 x 64 node net with enough vertices that the builder's sort is shared out too;
+  // each line's ends lie up to 0.0003 off their node, so clustering has work at every node.
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> jitter(-0.0003, 0.0003);
+  const auto reference = platform::SpatialReference::FromEpsg(32612);
+  std::vector<GeometryPtr> lines;
+  const auto edge = [&](double x0, double y0, double x1, double y1) {
+    std::vector<Coordinate> points;
+    for (int k = 0; k <= 8; ++k) {
+      const double t = k / 8.0;
+      const double bend = k == 0 || k == 8 ? 0 : 0.5 * std::sin(geometry_test::kPi * t);
+      points.push_back({x0 + t * (x1 - x0) - bend * (y1 - y0) / 10,
+                        y0 + t * (y1 - y0) + bend * (x1 - x0) / 10});
+    }
+    for (Coordinate* end : {&points.front(), &points.back()}) {
+      end->X += jitter(random);
+      end->Y += jitter(random);
+    }
+    GeometryPtr line = Line(points);
+    line->SetSpatialReference(reference);
+    lines.push_back(line);
+  };
+  for (int i = 0; i < 64; ++i)
+    for (int j = 0; j < 63; ++j) {
+      edge(j * 10.0, i * 10.0, (j + 1) * 10.0, i * 10.0);
+      edge(i * 10.0, j * 10.0, i * 10.0, (j + 1) * 10.0);
+    }
+  const auto alone = platform::ConstructPolygonsFromGeometries(lines, 0.001);
+  const auto shared = platform::ConstructPolygonsFromGeometries(lines, 0.001, ReversedOnThreads);
+  ASSERT_EQ(alone.size(), 63u * 63u);
+  ASSERT_EQ(shared.size(), alone.size());
+  for (std::size_t k = 0; k < alone.size(); ++k) {
+    ASSERT_EQ(shared[k]->RingCount(), alone[k]->RingCount()) << "polygon " << k;
+    ASSERT_EQ(shared[k]->PointCount(), alone[k]->PointCount()) << "polygon " << k;
+    for (std::int32_t i = 0; i < alone[k]->PointCount(); ++i) {
+      ASSERT_EQ(shared[k]->PointAt(i).X, alone[k]->PointAt(i).X) << "polygon " << k;
+      ASSERT_EQ(shared[k]->PointAt(i).Y, alone[k]->PointAt(i).Y) << "polygon " << k;
+    }
+    EXPECT_EQ(shared[k]->SpatialReference(), reference);
+  }
 }
 
 TEST(PolygonConstruction, RefusesBadToleranceOtherKindsAndNonFiniteCoordinates) {
