@@ -7,16 +7,21 @@
 // (a) the whole Calculate Geometry run (the driver, the update loop with its progress dialog,
 //     the measures, the writes) against the I/O floor: a plain OGR loop over a copy of the same
 //     shapefile that reads every feature with its geometry and rewrites the same five fields
-//     with constants. Target: at most 2. The run measures on worker threads (one fewer than the
-//     machine has processors) while its loop reads and stores on one thread, as the floor does;
-//     other load on the machine slows the run more than the floor.
+//     with constants. Target: at most 1.3. The run measures on worker threads (one fewer than
+//     the machine has processors) while its loop reads and stores on one thread, as the floor
+//     does; other load on the machine slows the run more than the floor. Two more ratios: the
+//     same run limited to one measuring thread against the floor (target at most 4.5), and the
+//     process CPU time of the default run, all threads, against the floor's (target at most
+//     5); each side keeps its least CPU time over the rounds.
 // (b) on the same rings in memory, in longitude and latitude: our spherical area plus spheroidal
 //     perimeter (the routines the run calls, the polygon-to-polyline step included) against
 //     GeographicLib's PolygonArea (area and perimeter on the WGS 1984 ellipsoid). Target: at
 //     most 1.
 //
 // Each side works on its own copy of the data, built once per run in a temporary folder that is
-// removed at the end. The sides run in alternating rounds and each keeps its fastest round, so
+// removed at the end, unless the environment variable QUILLON_BENCH_KEEP_DATA is set: then the
+// folder is kept and its path printed, so that the fields a build stored (ours/parcels.dbf) can
+// be compared with another build's (bench/compare_calc_geometry_fields.sh). The sides run in alternating rounds and each keeps its fastest round, so
 // that load from other processes during one round does not decide a ratio.
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
@@ -28,6 +33,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -137,8 +144,25 @@ const Fixture& Data() {
   return fixture;
 }
 
-// (a) The whole Calculate Geometry run through the engine's entry point.
-void OursCalculateGeometry(benchmark::State& state) {
+// The least process CPU time (all threads) of one iteration, by benchmark name.
+std::map<std::string, double> leastCpuNanoseconds;
+
+double ProcessCpuNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Keeps the least CPU time spent since `start` for the benchmark `name`.
+void KeepLeastCpu(const char* name, double start) {
+  const double spent = ProcessCpuNanoseconds() - start;
+  auto it = leastCpuNanoseconds.find(name);
+  if (it == leastCpuNanoseconds.end() || spent < it->second) leastCpuNanoseconds[name] = spent;
+}
+
+// (a) The whole Calculate Geometry run through the engine's entry point, measuring on
+// `threads` threads (0: every worker).
+void RunCalculateGeometry(benchmark::State& state, std::size_t threads, const char* name) {
   auto application = std::make_shared<platform::Application>();
   auto featureClass = platform::OpenFeatureClassFromPath(
       Data().ours, platform::WorkspaceType::Shapefile, "parcels");
@@ -156,13 +180,24 @@ void OursCalculateGeometry(benchmark::State& state) {
     options.SpheroidName = "WGS 1984";
     options.SemiMajorAxis = kWgs84A;
     options.SemiMinorAxis = kWgs84B;
+    options.MeasureThreads = threads;
+    const double cpuStart = ProcessCpuNanoseconds();
     const std::string report = quillon::CalcGeometry(
         options, application, quillon::StatusBarProgress::Factory(application));
+    KeepLeastCpu(name, cpuStart);
     if (report.find("(n = " + std::to_string(kFeatures) + ")") == std::string::npos) {
       state.SkipWithError("the run did not report every feature");
     }
   }
   state.SetItemsProcessed(state.iterations() * kFeatures);
+}
+
+void OursCalculateGeometry(benchmark::State& state) {
+  RunCalculateGeometry(state, 0, "CalculateGeometry");
+}
+
+void OursCalculateGeometryOneThread(benchmark::State& state) {
+  RunCalculateGeometry(state, 1, "CalculateGeometry_one_thread");
 }
 
 // (a) The I/O floor: every feature read with its geometry, the five fields rewritten.
@@ -180,6 +215,7 @@ void PlainOgrFloor(benchmark::State& state) {
   int pass = 0;
   for (auto _ : state) {
     ++pass;
+    const double cpuStart = ProcessCpuNanoseconds();
     layer->ResetReading();
     int count = 0;
     while (OGRFeature* feature = layer->GetNextFeature()) {
@@ -190,6 +226,7 @@ void PlainOgrFloor(benchmark::State& state) {
       ++count;
     }
     (void)layer->SyncToDisk();
+    KeepLeastCpu("Plain_OGR_floor", cpuStart);
     if (count != kFeatures) state.SkipWithError("wrong feature count");
   }
   state.SetItemsProcessed(state.iterations() * kFeatures);
@@ -243,14 +280,19 @@ int main(int argc, char** argv) {
           argc, argv, kRounds, 1,
           {{"Plain_OGR_floor", PlainOgrFloor},
            {"CalculateGeometry", OursCalculateGeometry},
+           {"CalculateGeometry_one_thread", OursCalculateGeometryOneThread},
            {"GeographicLib_area_perimeter", GeographicLibAreaPerimeter},
            {"Ours_area_perimeter", OursAreaPerimeter}},
           [] { Data(); }, recorder)) {
     return 1;
   }
   const std::size_t vertices = Data().vertices;
-  std::error_code ec;
-  fs::remove_all(Data().folder, ec);
+  if (std::getenv("QUILLON_BENCH_KEEP_DATA") != nullptr) {
+    std::printf("data and outputs kept in %s\n", Data().folder.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(Data().folder, ec);
+  }
 
   auto time = [&](const char* name) {
     const auto it = recorder.nanoseconds.find(name);
@@ -261,8 +303,20 @@ int main(int argc, char** argv) {
   const double ours = time("CalculateGeometry"), floor = time("Plain_OGR_floor");
   std::printf(
       "(a) Calculate Geometry %8.0f ns per feature, plain OGR I/O floor %8.0f ns per feature, "
-      "ratio ours / floor %6.3f (target <= 2)\n",
+      "ratio ours / floor %6.3f (target <= 1.3)\n",
       ours / kFeatures, floor / kFeatures, ours / floor);
+  const double oneThread = time("CalculateGeometry_one_thread");
+  std::printf("    one measuring thread %8.0f ns per feature, ratio ours one thread / floor %6.3f "
+              "(target <= 4.5)\n",
+              oneThread / kFeatures, oneThread / floor);
+  auto cpu = [&](const char* name) {
+    const auto it = leastCpuNanoseconds.find(name);
+    return it == leastCpuNanoseconds.end() ? NAN : it->second;
+  };
+  const double oursCpu = cpu("CalculateGeometry"), floorCpu = cpu("Plain_OGR_floor");
+  std::printf("    process CPU time, all threads: ours %8.0f ns per feature, floor %8.0f ns per "
+              "feature, ratio ours CPU / floor %6.3f (target <= 5)\n",
+              oursCpu / kFeatures, floorCpu / kFeatures, oursCpu / floorCpu);
   const double measures = time("Ours_area_perimeter"),
                geographicLib = time("GeographicLib_area_perimeter");
   std::printf(

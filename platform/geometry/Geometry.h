@@ -500,6 +500,11 @@ class Polygon : public Polycurve {
   // contains and no smaller exterior ring inside it contains, in stored order. Raises when the
   // index is out of range or the ring there is not exterior.
   std::vector<std::int32_t> InteriorRingIndices(std::int32_t exteriorIndex) const;
+  // The ring indices of each connected component, in stored order of the exterior rings: the
+  // exterior ring first, then the interior rings ExteriorRingIndices and InteriorRingIndices
+  // give it, from one working-out of the roles. Interior rings no exterior ring owns are in
+  // no component.
+  std::vector<std::vector<std::int32_t>> ComponentRingIndices() const;
   // One polygon per exterior ring, holding it and its interior rings, in stored order of the
   // exterior rings; each with this polygon's spatial reference. An interior ring that no
   // exterior ring contains belongs to no component.

@@ -430,14 +430,26 @@ std::vector<std::int32_t> Polygon::InteriorRingIndices(std::int32_t exteriorInde
   return roles.holes[static_cast<std::size_t>(found - roles.exteriors.begin())];
 }
 
-std::vector<std::shared_ptr<Polygon>> Polygon::ConnectedComponents() const {
+std::vector<std::vector<std::int32_t>> Polygon::ComponentRingIndices() const {
   const Roles roles = ComputeRoles(rings_);
-  std::vector<std::shared_ptr<Polygon>> components;
+  std::vector<std::vector<std::int32_t>> components;
+  components.reserve(roles.exteriors.size());
   for (std::size_t k = 0; k < roles.exteriors.size(); ++k) {
+    std::vector<std::int32_t>& component = components.emplace_back();
+    component.reserve(roles.holes[k].size() + 1);
+    component.push_back(roles.exteriors[k]);
+    component.insert(component.end(), roles.holes[k].begin(), roles.holes[k].end());
+  }
+  return components;
+}
+
+std::vector<std::shared_ptr<Polygon>> Polygon::ConnectedComponents() const {
+  std::vector<std::shared_ptr<Polygon>> components;
+  for (const std::vector<std::int32_t>& indices : ComponentRingIndices()) {
     auto component = std::make_shared<Polygon>();
     component->SetSpatialReference(SpatialReference());
-    component->AddRing(rings_[static_cast<std::size_t>(roles.exteriors[k])]);
-    for (std::int32_t h : roles.holes[k]) component->AddRing(rings_[static_cast<std::size_t>(h)]);
+    component->rings_.reserve(indices.size());
+    for (std::int32_t index : indices) component->AddRing(rings_[static_cast<std::size_t>(index)]);
     components.push_back(std::move(component));
   }
   return components;
