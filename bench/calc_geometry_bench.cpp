@@ -21,7 +21,10 @@
 // Each side works on its own copy of the data, built once per run in a temporary folder that is
 // removed at the end, unless the environment variable QUILLON_BENCH_KEEP_DATA is set: then the
 // folder is kept and its path printed, so that the fields a build stored (ours/parcels.dbf) can
-// be compared with another build's (bench/compare_calc_geometry_fields.sh). The sides run in alternating rounds and each keeps its fastest round, so
+// be compared with another build's (bench/compare_calc_geometry_fields.sh). With
+// QUILLON_BENCH_PUBLIC_DATA naming a folder that holds world.shp and nc.shp (the public test
+// data), the kept folder also gets a copy of each with every polygon measure of its
+// (geographic) case stored by one run, outside the timings (public/world, public/nc). The sides run in alternating rounds and each keeps its fastest round, so
 // that load from other processes during one round does not decide a ratio.
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
@@ -271,6 +274,42 @@ void GeographicLibAreaPerimeter(benchmark::State& state) {
 
 constexpr int kRounds = 3;
 
+// One Calculate Geometry run with every polygon measure (boxes 1 to 5) on a copy of the public
+// shapefile <from>/<name>.shp in <folder>/public; false when the shapefile is absent.
+bool StorePublicDataMeasures(const std::string& from, const std::string& folder, const char* name,
+                             const char* spheroid, double a, double b) {
+  const fs::path source = fs::path(from) / (std::string(name) + ".shp");
+  if (!fs::exists(source)) return false;
+  const fs::path target = fs::path(folder) / "public";
+  fs::create_directories(target);
+  for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
+    fs::path file = source;
+    file.replace_extension(extension);
+    fs::copy_file(file, target / file.filename(), fs::copy_options::overwrite_existing);
+  }
+  auto application = std::make_shared<platform::Application>();
+  auto featureClass =
+      platform::OpenFeatureClassFromPath(target.string(), platform::WorkspaceType::Shapefile, name);
+  auto layer = std::make_shared<platform::FeatureLayer>(featureClass, name);
+  const auto kind = quillon::ReturnCoordinateSystemKind(featureClass->SpatialReference());
+  quillon::GeometryOptions options;
+  options.Layer = layer;
+  options.AllRecords = true;
+  for (int box = 1; box <= 5; ++box) {
+    const auto row = quillon::LookUpGeometryMeasure(platform::GeometryType::Polygon, kind, box);
+    if (!row) return false;
+    options.Requests.push_back(quillon::MeasureRequest{static_cast<std::int16_t>(box),
+                                                       std::string(row->FirstField),
+                                                       std::string(row->SecondField)});
+  }
+  options.FieldBoxInUse = quillon::GeometryFieldBoxesInUse(platform::GeometryType::Polygon, kind);
+  options.SpheroidName = spheroid;
+  options.SemiMajorAxis = a;
+  options.SemiMinorAxis = b;
+  quillon::CalcGeometry(options, application, quillon::StatusBarProgress::Factory(application));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,6 +327,14 @@ int main(int argc, char** argv) {
   }
   const std::size_t vertices = Data().vertices;
   if (std::getenv("QUILLON_BENCH_KEEP_DATA") != nullptr) {
+    if (const char* from = std::getenv("QUILLON_BENCH_PUBLIC_DATA")) {
+      const bool world =
+          StorePublicDataMeasures(from, Data().folder, "world", "WGS 1984", kWgs84A, kWgs84B);
+      const bool nc = StorePublicDataMeasures(from, Data().folder, "nc", "Clarke 1866", 6378206.4,
+                                              6378206.4 * (1 - 1 / 294.978698213898));
+      std::printf("public data measured: world %s, nc %s\n", world ? "yes" : "absent",
+                  nc ? "yes" : "absent");
+    }
     std::printf("data and outputs kept in %s\n", Data().folder.c_str());
   } else {
     std::error_code ec;
