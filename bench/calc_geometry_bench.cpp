@@ -24,8 +24,9 @@
 // be compared with another build's (bench/compare_calc_geometry_fields.sh). With
 // QUILLON_BENCH_PUBLIC_DATA naming a folder that holds world.shp and nc.shp (the public test
 // data), the kept folder also gets a copy of each with every polygon measure of its
-// (geographic) case stored by one run, outside the timings (public/world, public/nc). The sides run in alternating rounds and each keeps its fastest round, so
-// that load from other processes during one round does not decide a ratio.
+// (geographic) case stored by one run, outside the timings (public/world, public/nc). The
+// sides run in alternating rounds and each keeps its fastest round, so that load from other
+// processes during one round does not decide a ratio.
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
@@ -353,17 +354,19 @@ int main(int argc, char** argv) {
       "ratio ours / floor %6.3f (target <= 1.3)\n",
       ours / kFeatures, floor / kFeatures, ours / floor);
   const double oneThread = time("CalculateGeometry_one_thread");
-  std::printf("    one measuring thread %8.0f ns per feature, ratio ours one thread / floor %6.3f "
-              "(target <= 4.5)\n",
-              oneThread / kFeatures, oneThread / floor);
+  std::printf(
+      "    one measuring thread %8.0f ns per feature, ratio ours one thread / floor %6.3f "
+      "(target <= 4.5)\n",
+      oneThread / kFeatures, oneThread / floor);
   auto cpu = [&](const char* name) {
     const auto it = leastCpuNanoseconds.find(name);
     return it == leastCpuNanoseconds.end() ? NAN : it->second;
   };
   const double oursCpu = cpu("CalculateGeometry"), floorCpu = cpu("Plain_OGR_floor");
-  std::printf("    process CPU time, all threads: ours %8.0f ns per feature, floor %8.0f ns per "
-              "feature, ratio ours CPU / floor %6.3f (target <= 5)\n",
-              oursCpu / kFeatures, floorCpu / kFeatures, oursCpu / floorCpu);
+  std::printf(
+      "    process CPU time, all threads: ours %8.0f ns per feature, floor %8.0f ns per "
+      "feature, ratio ours CPU / floor %6.3f (target <= 5)\n",
+      oursCpu / kFeatures, floorCpu / kFeatures, oursCpu / floorCpu);
   const double measures = time("Ours_area_perimeter"),
                geographicLib = time("GeographicLib_area_perimeter");
   std::printf(

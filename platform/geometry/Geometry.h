@@ -509,6 +509,11 @@ class Polygon : public Polycurve {
   // exterior rings; each with this polygon's spatial reference. An interior ring that no
   // exterior ring contains belongs to no component.
   std::vector<std::shared_ptr<Polygon>> ConnectedComponents() const;
+  // The same components from the given ComponentRingIndices, the rings moved out of this
+  // polygon rather than copied (a ring two components hold is copied for the second); the
+  // polygon is left without rings.
+  std::vector<std::shared_ptr<Polygon>> TakeComponents(
+      const std::vector<std::vector<std::int32_t>>& componentRingIndices);
 
   // Signed planar area (exterior clockwise positive, holes negative), true curves exact.
   double Area() const;

@@ -455,6 +455,35 @@ std::vector<std::shared_ptr<Polygon>> Polygon::ConnectedComponents() const {
   return components;
 }
 
+std::vector<std::shared_ptr<Polygon>> Polygon::TakeComponents(
+    const std::vector<std::vector<std::int32_t>>& componentRingIndices) {
+  // Each ring is moved at its last use and copied at any earlier one.
+  std::vector<std::int32_t> usesLeft(rings_.size(), 0);
+  for (const std::vector<std::int32_t>& indices : componentRingIndices) {
+    for (std::int32_t index : indices) {
+      RingAt(index);  // raises for an index out of range
+      ++usesLeft[static_cast<std::size_t>(index)];
+    }
+  }
+  std::vector<std::shared_ptr<Polygon>> components;
+  components.reserve(componentRingIndices.size());
+  for (const std::vector<std::int32_t>& indices : componentRingIndices) {
+    auto component = std::make_shared<Polygon>();
+    component->SetSpatialReference(SpatialReference());
+    component->rings_.reserve(indices.size());
+    for (std::int32_t index : indices) {
+      const auto k = static_cast<std::size_t>(index);
+      if (--usesLeft[k] == 0)
+        component->rings_.push_back(std::move(rings_[k]));
+      else
+        component->rings_.push_back(rings_[k]);
+    }
+    components.push_back(std::move(component));
+  }
+  rings_.clear();
+  return components;
+}
+
 double Polygon::Area() const {
   double area = 0;
   for (const Ring& ring : rings_) area += ring.Area();
