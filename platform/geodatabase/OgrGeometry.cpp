@@ -279,12 +279,14 @@ std::unique_ptr<OGRCurve> MakeCurve(const Path& path, Dims dims, bool ring) {
 }
 
 bool HasTrueCurves(const Path& path) {
+  if (path.HasOnlyLines()) return false;
   for (std::int32_t i = 0; i < path.SegmentCount(); ++i)
     if (!path.SegmentAt(i).IsLine()) return true;
   return false;
 }
 
 bool HasCircularArcs(const Path& path) {
+  if (path.HasOnlyLines()) return false;
   for (std::int32_t i = 0; i < path.SegmentCount(); ++i)
     if (path.SegmentAt(i).Type() == GeometryType::CircularArc) return true;
   return false;

@@ -196,7 +196,7 @@ class Segment : public Geometry {
   bool IsLine() const { return Type() == GeometryType::Line; }
 };
 
-class Line : public Segment {
+class Line final : public Segment {
  public:
   Line() = default;
   Line(const Coordinate& from, const Coordinate& to) : from_(from), to_(to) {}
