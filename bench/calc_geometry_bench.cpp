@@ -7,17 +7,26 @@
 // (a) the whole Calculate Geometry run (the driver, the update loop with its progress dialog,
 //     the measures, the writes) against the I/O floor: a plain OGR loop over a copy of the same
 //     shapefile that reads every feature with its geometry and rewrites the same five fields
-//     with constants. Target: at most 2. The run measures on worker threads (one fewer than the
-//     machine has processors) while its loop reads and stores on one thread, as the floor does;
-//     other load on the machine slows the run more than the floor.
+//     with constants. Target: at most 1.3. The run measures on worker threads (one fewer than
+//     the machine has processors) while its loop reads and stores on one thread, as the floor
+//     does; other load on the machine slows the run more than the floor. Two more ratios: the
+//     same run limited to one measuring thread against the floor (target at most 4.5), and the
+//     process CPU time of the default run, all threads, against the floor's (target at most
+//     5); each side keeps its least CPU time over the rounds.
 // (b) on the same rings in memory, in longitude and latitude: our spherical area plus spheroidal
 //     perimeter (the routines the run calls, the polygon-to-polyline step included) against
 //     GeographicLib's PolygonArea (area and perimeter on the WGS 1984 ellipsoid). Target: at
 //     most 1.
 //
 // Each side works on its own copy of the data, built once per run in a temporary folder that is
-// removed at the end. The sides run in alternating rounds and each keeps its fastest round, so
-// that load from other processes during one round does not decide a ratio.
+// removed at the end, unless the environment variable QUILLON_BENCH_KEEP_DATA is set: then the
+// folder is kept and its path printed, so that the fields a build stored (ours/parcels.dbf) can
+// be compared with another build's (bench/compare_calc_geometry_fields.sh). With
+// QUILLON_BENCH_PUBLIC_DATA naming a folder that holds world.shp and nc.shp (the public test
+// data), the kept folder also gets a copy of each with every polygon measure of its
+// (geographic) case stored by one run, outside the timings (public/world, public/nc). The
+// sides run in alternating rounds and each keeps its fastest round, so that load from other
+// processes during one round does not decide a ratio.
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
@@ -28,6 +37,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -137,8 +148,25 @@ const Fixture& Data() {
   return fixture;
 }
 
-// (a) The whole Calculate Geometry run through the engine's entry point.
-void OursCalculateGeometry(benchmark::State& state) {
+// The least process CPU time (all threads) of one iteration, by benchmark name.
+std::map<std::string, double> leastCpuNanoseconds;
+
+double ProcessCpuNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Keeps the least CPU time spent since `start` for the benchmark `name`.
+void KeepLeastCpu(const char* name, double start) {
+  const double spent = ProcessCpuNanoseconds() - start;
+  auto it = leastCpuNanoseconds.find(name);
+  if (it == leastCpuNanoseconds.end() || spent < it->second) leastCpuNanoseconds[name] = spent;
+}
+
+// (a) The whole Calculate Geometry run through the engine's entry point, measuring on
+// `threads` threads (0: every worker).
+void RunCalculateGeometry(benchmark::State& state, std::size_t threads, const char* name) {
   auto application = std::make_shared<platform::Application>();
   auto featureClass = platform::OpenFeatureClassFromPath(
       Data().ours, platform::WorkspaceType::Shapefile, "parcels");
@@ -156,13 +184,24 @@ void OursCalculateGeometry(benchmark::State& state) {
     options.SpheroidName = "WGS 1984";
     options.SemiMajorAxis = kWgs84A;
     options.SemiMinorAxis = kWgs84B;
+    options.MeasureThreads = threads;
+    const double cpuStart = ProcessCpuNanoseconds();
     const std::string report = quillon::CalcGeometry(
         options, application, quillon::StatusBarProgress::Factory(application));
+    KeepLeastCpu(name, cpuStart);
     if (report.find("(n = " + std::to_string(kFeatures) + ")") == std::string::npos) {
       state.SkipWithError("the run did not report every feature");
     }
   }
   state.SetItemsProcessed(state.iterations() * kFeatures);
+}
+
+void OursCalculateGeometry(benchmark::State& state) {
+  RunCalculateGeometry(state, 0, "CalculateGeometry");
+}
+
+void OursCalculateGeometryOneThread(benchmark::State& state) {
+  RunCalculateGeometry(state, 1, "CalculateGeometry_one_thread");
 }
 
 // (a) The I/O floor: every feature read with its geometry, the five fields rewritten.
@@ -180,6 +219,7 @@ void PlainOgrFloor(benchmark::State& state) {
   int pass = 0;
   for (auto _ : state) {
     ++pass;
+    const double cpuStart = ProcessCpuNanoseconds();
     layer->ResetReading();
     int count = 0;
     while (OGRFeature* feature = layer->GetNextFeature()) {
@@ -190,6 +230,7 @@ void PlainOgrFloor(benchmark::State& state) {
       ++count;
     }
     (void)layer->SyncToDisk();
+    KeepLeastCpu("Plain_OGR_floor", cpuStart);
     if (count != kFeatures) state.SkipWithError("wrong feature count");
   }
   state.SetItemsProcessed(state.iterations() * kFeatures);
@@ -234,6 +275,42 @@ void GeographicLibAreaPerimeter(benchmark::State& state) {
 
 constexpr int kRounds = 3;
 
+// One Calculate Geometry run with every polygon measure (boxes 1 to 5) on a copy of the public
+// shapefile <from>/<name>.shp in <folder>/public; false when the shapefile is absent.
+bool StorePublicDataMeasures(const std::string& from, const std::string& folder, const char* name,
+                             const char* spheroid, double a, double b) {
+  const fs::path source = fs::path(from) / (std::string(name) + ".shp");
+  if (!fs::exists(source)) return false;
+  const fs::path target = fs::path(folder) / "public";
+  fs::create_directories(target);
+  for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
+    fs::path file = source;
+    file.replace_extension(extension);
+    fs::copy_file(file, target / file.filename(), fs::copy_options::overwrite_existing);
+  }
+  auto application = std::make_shared<platform::Application>();
+  auto featureClass =
+      platform::OpenFeatureClassFromPath(target.string(), platform::WorkspaceType::Shapefile, name);
+  auto layer = std::make_shared<platform::FeatureLayer>(featureClass, name);
+  const auto kind = quillon::ReturnCoordinateSystemKind(featureClass->SpatialReference());
+  quillon::GeometryOptions options;
+  options.Layer = layer;
+  options.AllRecords = true;
+  for (int box = 1; box <= 5; ++box) {
+    const auto row = quillon::LookUpGeometryMeasure(platform::GeometryType::Polygon, kind, box);
+    if (!row) return false;
+    options.Requests.push_back(quillon::MeasureRequest{static_cast<std::int16_t>(box),
+                                                       std::string(row->FirstField),
+                                                       std::string(row->SecondField)});
+  }
+  options.FieldBoxInUse = quillon::GeometryFieldBoxesInUse(platform::GeometryType::Polygon, kind);
+  options.SpheroidName = spheroid;
+  options.SemiMajorAxis = a;
+  options.SemiMinorAxis = b;
+  quillon::CalcGeometry(options, application, quillon::StatusBarProgress::Factory(application));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,14 +320,27 @@ int main(int argc, char** argv) {
           argc, argv, kRounds, 1,
           {{"Plain_OGR_floor", PlainOgrFloor},
            {"CalculateGeometry", OursCalculateGeometry},
+           {"CalculateGeometry_one_thread", OursCalculateGeometryOneThread},
            {"GeographicLib_area_perimeter", GeographicLibAreaPerimeter},
            {"Ours_area_perimeter", OursAreaPerimeter}},
           [] { Data(); }, recorder)) {
     return 1;
   }
   const std::size_t vertices = Data().vertices;
-  std::error_code ec;
-  fs::remove_all(Data().folder, ec);
+  if (std::getenv("QUILLON_BENCH_KEEP_DATA") != nullptr) {
+    if (const char* from = std::getenv("QUILLON_BENCH_PUBLIC_DATA")) {
+      const bool world =
+          StorePublicDataMeasures(from, Data().folder, "world", "WGS 1984", kWgs84A, kWgs84B);
+      const bool nc = StorePublicDataMeasures(from, Data().folder, "nc", "Clarke 1866", 6378206.4,
+                                              6378206.4 * (1 - 1 / 294.978698213898));
+      std::printf("public data measured: world %s, nc %s\n", world ? "yes" : "absent",
+                  nc ? "yes" : "absent");
+    }
+    std::printf("data and outputs kept in %s\n", Data().folder.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(Data().folder, ec);
+  }
 
   auto time = [&](const char* name) {
     const auto it = recorder.nanoseconds.find(name);
@@ -261,8 +351,22 @@ int main(int argc, char** argv) {
   const double ours = time("CalculateGeometry"), floor = time("Plain_OGR_floor");
   std::printf(
       "(a) Calculate Geometry %8.0f ns per feature, plain OGR I/O floor %8.0f ns per feature, "
-      "ratio ours / floor %6.3f (target <= 2)\n",
+      "ratio ours / floor %6.3f (target <= 1.3)\n",
       ours / kFeatures, floor / kFeatures, ours / floor);
+  const double oneThread = time("CalculateGeometry_one_thread");
+  std::printf(
+      "    one measuring thread %8.0f ns per feature, ratio ours one thread / floor %6.3f "
+      "(target <= 4.5)\n",
+      oneThread / kFeatures, oneThread / floor);
+  auto cpu = [&](const char* name) {
+    const auto it = leastCpuNanoseconds.find(name);
+    return it == leastCpuNanoseconds.end() ? NAN : it->second;
+  };
+  const double oursCpu = cpu("CalculateGeometry"), floorCpu = cpu("Plain_OGR_floor");
+  std::printf(
+      "    process CPU time, all threads: ours %8.0f ns per feature, floor %8.0f ns per "
+      "feature, ratio ours CPU / floor %6.3f (target <= 5)\n",
+      oursCpu / kFeatures, floorCpu / kFeatures, oursCpu / floorCpu);
   const double measures = time("Ours_area_perimeter"),
                geographicLib = time("GeographicLib_area_perimeter");
   std::printf(

@@ -25,7 +25,9 @@
 //   included): the SQLite dialect's ST_BuildArea with ST_Area.
 // The SQLite peers compute the shape once per row (quillon::bench::SqlitePeer).
 //
-// The data are built once per run in a temporary folder that is removed at the end.
+// The data are built once per run in a temporary folder that is removed at the end, unless the
+// environment variable QUILLON_BENCH_KEEP_DATA is set: then the folder, with every side's last
+// output, is kept and its path printed (bench/compare_topology_outputs.sh compares two of them).
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
 #include <geos_c.h>
@@ -35,6 +37,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -319,7 +322,11 @@ int main(int argc, char** argv) {
   ratio("combine", "Ours_combine", "Peer_OGR_read_GEOS_union", "OGR read + GEOS unary union", 1.1);
   std::printf("  union area: ours %.6f, peer %.6f, relative difference %.2e\n", oursArea, peerArea,
               std::abs(oursArea - peerArea) / peerArea);
-  std::error_code ec;
-  fs::remove_all(Data().folder, ec);
+  if (std::getenv("QUILLON_BENCH_KEEP_DATA") != nullptr) {
+    std::printf("data and outputs kept in %s\n", Data().folder.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(Data().folder, ec);
+  }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Error.h"
+#include "platform/geometry/FlatVertices.h"
 
 namespace platform::detail {
 
@@ -51,14 +52,17 @@ void AppendCurve(Path& path, const OGRCurve& curve) {
   switch (wkbFlatten(curve.getGeometryType())) {
     case wkbLineString:
     case wkbLinearRing: {
+      // The stored arrays in one copy; the first vertex is the joint with a part before it.
       const auto& line = static_cast<const OGRSimpleCurve&>(curve);
-      path.Reserve(path.SegmentCount() + line.getNumPoints());
-      for (int i = 0; i < line.getNumPoints(); ++i) {
-        if (i == 0)
-          AddVertex(path, CoordAt(line, i));  // the joint with a part before it
-        else
-          path.AddPoint(CoordAt(line, i));
-      }
+      thread_local FlatVertices flat;
+      flat.Reset(line.Is3D() != FALSE, line.IsMeasured() != FALSE);
+      flat.Resize(static_cast<std::size_t>(line.getNumPoints()));
+      if (flat.Size() == 0) break;
+      constexpr int kStride = sizeof(double);
+      line.getPoints(flat.x.data(), kStride, flat.y.data(), kStride,
+                     flat.HasZ() ? flat.z.data() : nullptr, kStride,
+                     flat.HasM() ? flat.m.data() : nullptr, kStride);
+      flat.AppendTo(path);
       break;
     }
     case wkbCircularString: {
@@ -275,12 +279,14 @@ std::unique_ptr<OGRCurve> MakeCurve(const Path& path, Dims dims, bool ring) {
 }
 
 bool HasTrueCurves(const Path& path) {
+  if (path.HasOnlyLines()) return false;
   for (std::int32_t i = 0; i < path.SegmentCount(); ++i)
     if (!path.SegmentAt(i).IsLine()) return true;
   return false;
 }
 
 bool HasCircularArcs(const Path& path) {
+  if (path.HasOnlyLines()) return false;
   for (std::int32_t i = 0; i < path.SegmentCount(); ++i)
     if (path.SegmentAt(i).Type() == GeometryType::CircularArc) return true;
   return false;
@@ -305,12 +311,34 @@ std::vector<Coordinate> DensifiedVertices(const Path& path) {
 std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, bool ring) {
   std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
   SetDims(*line, dims);
-  const int vertices = path.PointCount();
-  const bool close = ring && vertices > 0 && !SameXY(path.From(), path.To());
-  line->setNumPoints(vertices + (close ? 1 : 0), FALSE);
-  int i = 0;
-  path.ForEachVertex([&](const Coordinate& c) { SetOgrPoint(*line, i++, c, dims); });
-  if (close) SetOgrPoint(*line, i, path.From(), dims);
+  // The vertices as flat arrays, checked and with absent Z and M written as 0, then stored in
+  // one call.
+  thread_local FlatVertices flat;
+  flat.Assign(path, dims.hasZ, dims.hasM);
+  const std::size_t vertices = flat.Size();
+  for (std::size_t i = 0; i < vertices; ++i) {
+    Finite(flat.x[i], "X");
+    Finite(flat.y[i], "Y");
+  }
+  for (double& z : flat.z) z = std::isnan(z) ? 0.0 : z;
+  for (double& m : flat.m) m = std::isnan(m) ? 0.0 : m;
+  if (ring && vertices > 0 && !SameXY(path.From(), path.To())) {
+    flat.x.push_back(flat.x.front());
+    flat.y.push_back(flat.y.front());
+    if (dims.hasZ) flat.z.push_back(flat.z.front());
+    if (dims.hasM) flat.m.push_back(flat.m.front());
+  }
+  const int count = static_cast<int>(flat.Size());
+  if (count == 0)
+    line->setNumPoints(0, FALSE);
+  else if (dims.hasZ && dims.hasM)
+    line->setPoints(count, flat.x.data(), flat.y.data(), flat.z.data(), flat.m.data());
+  else if (dims.hasZ)
+    line->setPoints(count, flat.x.data(), flat.y.data(), flat.z.data());
+  else if (dims.hasM)
+    line->setPointsM(count, flat.x.data(), flat.y.data(), flat.m.data());
+  else
+    line->setPoints(count, flat.x.data(), flat.y.data());
   return line;
 }
 
@@ -331,13 +359,13 @@ OGRGeometryUniquePtr PolygonToOgr(const Polygon& polygon, Dims dims, bool allowC
   // Group the rings into connected components by index, keeping stored order.
   std::vector<std::vector<std::int32_t>> groups;
   std::vector<bool> used(static_cast<std::size_t>(polygon.RingCount()), false);
-  for (std::int32_t exterior : polygon.ExteriorRingIndices()) {
-    std::vector<std::int32_t> group{exterior};
-    used[static_cast<std::size_t>(exterior)] = true;
-    for (std::int32_t hole : polygon.InteriorRingIndices(exterior)) {
-      if (used[static_cast<std::size_t>(hole)]) continue;
-      used[static_cast<std::size_t>(hole)] = true;
-      group.push_back(hole);
+  for (const std::vector<std::int32_t>& component : polygon.ComponentRingIndices()) {
+    std::vector<std::int32_t> group;
+    group.reserve(component.size());
+    for (std::int32_t index : component) {
+      if (used[static_cast<std::size_t>(index)]) continue;  // a hole two exteriors hold
+      used[static_cast<std::size_t>(index)] = true;
+      group.push_back(index);
     }
     groups.push_back(std::move(group));
   }

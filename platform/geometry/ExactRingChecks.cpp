@@ -182,10 +182,11 @@ bool AppendCheckableVertices(const Ring& ring, SharedVertices shared,
                              std::vector<PlanePoint>& points) {
   const std::int32_t count = ring.SegmentCount();
   if (count < 3) return false;
+  if (!ring.HasOnlyLines()) return false;
   const std::size_t first = points.size();
+  const std::vector<Line>& lines = ring.Lines();
   for (std::int32_t i = 0; i < count; ++i) {
-    const Segment& segment = ring.SegmentAt(i);
-    if (!segment.IsLine()) return false;
+    const Line& segment = lines[static_cast<std::size_t>(i)];
     const Coordinate fromCoordinate = segment.From();
     const Coordinate toCoordinate = segment.To();
     const PlanePoint from{fromCoordinate.X, fromCoordinate.Y};

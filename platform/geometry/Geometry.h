@@ -196,7 +196,7 @@ class Segment : public Geometry {
   bool IsLine() const { return Type() == GeometryType::Line; }
 };
 
-class Line : public Segment {
+class Line final : public Segment {
  public:
   Line() = default;
   Line(const Coordinate& from, const Coordinate& to) : from_(from), to_(to) {}
@@ -338,6 +338,10 @@ using SegmentPtr = std::unique_ptr<Segment>;
 
 // ---------------------------------------------------------------------------------------------
 // Paths and rings: connected chains of segments (each segment starts where the last ended).
+//
+// A path keeps its lines by value in one array (no heap object per line); a true curve is held
+// on its own beside the line array, whose entry at the curve's place then holds the chord
+// between the curve's end points, so that the vertices always read from the line array.
 
 class Path : public Geometry {
  public:
@@ -350,24 +354,27 @@ class Path : public Geometry {
   static Path FromPoints(const std::vector<Coordinate>& points);
 
   GeometryType Type() const override { return GeometryType::Path; }
-  bool IsEmpty() const override { return segments_.empty(); }
+  bool IsEmpty() const override { return lines_.empty(); }
   GeometryPtr Clone() const override { return std::make_shared<Path>(*this); }
   Envelope Extent() const override;
   void TransformCoordinates(const std::function<void(Coordinate&)>& fn) override;
 
-  std::int32_t SegmentCount() const { return static_cast<std::int32_t>(segments_.size()); }
+  std::int32_t SegmentCount() const { return static_cast<std::int32_t>(lines_.size()); }
   const Segment& SegmentAt(std::int32_t index) const;
-  Segment& SegmentAt(std::int32_t index);
   // Appends the segment as given: callers keep the path connected (its from point is the
   // current end point).
   void AddSegment(SegmentPtr segment);
   // Makes room for `segments` segments in all, so that a path built from a known number of
   // vertices grows its segment list once.
   void Reserve(std::int32_t segments) {
-    if (segments > 0) segments_.reserve(static_cast<std::size_t>(segments));
+    if (segments > 0) lines_.reserve(static_cast<std::size_t>(segments));
   }
   // Appends a line from the current end point to c; the first call only sets the start point.
   void AddPoint(const Coordinate& c);
+  // True when every segment is a line (so that Lines() is the whole path).
+  bool HasOnlyLines() const { return curves_.empty(); }
+  // The path's lines in order, with a chord in the place of each true curve (see above).
+  const std::vector<Line>& Lines() const { return lines_; }
   // Vertices: the from point of each segment and the last to point (the pending start point
   // when there are no segments yet).
   std::int32_t PointCount() const;
@@ -377,12 +384,12 @@ class Path : public Geometry {
   // gives, without the index checks or a copy of the list.
   template <typename Visit>
   void ForEachVertex(Visit&& visit) const {
-    if (segments_.empty()) {
+    if (lines_.empty()) {
       if (hasPendingStart_) visit(pendingStart_);
       return;
     }
-    for (const SegmentPtr& segment : segments_) visit(segment->From());
-    visit(segments_.back()->To());
+    for (const Line& line : lines_) visit(line.From());
+    visit(lines_.back().To());
   }
 
   Coordinate From() const;  // empty Coordinate when the path is empty
@@ -395,7 +402,10 @@ class Path : public Geometry {
   void Reverse();
 
  protected:
-  std::vector<SegmentPtr> segments_;
+  // Segment k is curves_[k] when curves_ is not empty and holds one there, else lines_[k];
+  // curves_ stays empty while the path holds lines only.
+  std::vector<Line> lines_;
+  std::vector<SegmentPtr> curves_;
   Coordinate pendingStart_;
   bool hasPendingStart_ = false;
 };
@@ -490,10 +500,20 @@ class Polygon : public Polycurve {
   // contains and no smaller exterior ring inside it contains, in stored order. Raises when the
   // index is out of range or the ring there is not exterior.
   std::vector<std::int32_t> InteriorRingIndices(std::int32_t exteriorIndex) const;
+  // The ring indices of each connected component, in stored order of the exterior rings: the
+  // exterior ring first, then the interior rings ExteriorRingIndices and InteriorRingIndices
+  // give it, from one working-out of the roles. Interior rings no exterior ring owns are in
+  // no component.
+  std::vector<std::vector<std::int32_t>> ComponentRingIndices() const;
   // One polygon per exterior ring, holding it and its interior rings, in stored order of the
   // exterior rings; each with this polygon's spatial reference. An interior ring that no
   // exterior ring contains belongs to no component.
   std::vector<std::shared_ptr<Polygon>> ConnectedComponents() const;
+  // The same components from the given ComponentRingIndices, the rings moved out of this
+  // polygon rather than copied (a ring two components hold is copied for the second); the
+  // polygon is left without rings.
+  std::vector<std::shared_ptr<Polygon>> TakeComponents(
+      const std::vector<std::vector<std::int32_t>>& componentRingIndices);
 
   // Signed planar area (exterior clockwise positive, holes negative), true curves exact.
   double Area() const;

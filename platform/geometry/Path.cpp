@@ -18,10 +18,13 @@ using namespace geometry_detail;
 
 Path::Path(const Path& other)
     : Geometry(other),
+      lines_(other.lines_),
       pendingStart_(other.pendingStart_),
       hasPendingStart_(other.hasPendingStart_) {
-  segments_.reserve(other.segments_.size());
-  for (const SegmentPtr& segment : other.segments_) segments_.push_back(segment->CloneSegment());
+  if (other.curves_.empty()) return;
+  curves_.reserve(other.curves_.size());
+  for (const SegmentPtr& curve : other.curves_)
+    curves_.push_back(curve ? curve->CloneSegment() : nullptr);
 }
 
 Path& Path::operator=(const Path& other) {
@@ -34,20 +37,28 @@ Path& Path::operator=(const Path& other) {
 
 Path Path::FromPoints(const std::vector<Coordinate>& points) {
   Path path;
+  path.Reserve(static_cast<std::int32_t>(points.size()) - 1);
   for (const Coordinate& c : points) path.AddPoint(c);
   return path;
 }
 
 Envelope Path::Extent() const {
   Envelope e;
-  if (segments_.empty() && hasPendingStart_) e.Include(pendingStart_.X, pendingStart_.Y);
-  for (const SegmentPtr& segment : segments_) e.Union(segment->Extent());
+  if (lines_.empty() && hasPendingStart_) e.Include(pendingStart_.X, pendingStart_.Y);
+  for (std::int32_t i = 0; i < SegmentCount(); ++i) e.Union(SegmentAt(i).Extent());
   return e;
 }
 
 void Path::TransformCoordinates(const std::function<void(Coordinate&)>& fn) {
   if (hasPendingStart_) fn(pendingStart_);
-  for (const SegmentPtr& segment : segments_) segment->TransformCoordinates(fn);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (!curves_.empty() && curves_[i]) {
+      curves_[i]->TransformCoordinates(fn);
+      lines_[i] = Line(curves_[i]->From(), curves_[i]->To());
+    } else {
+      lines_[i].TransformCoordinates(fn);
+    }
+  }
 }
 
 namespace {
@@ -62,32 +73,40 @@ void CheckSegmentIndex(std::int32_t index, std::int32_t count) {
 
 const Segment& Path::SegmentAt(std::int32_t index) const {
   CheckSegmentIndex(index, SegmentCount());
-  return *segments_[static_cast<std::size_t>(index)];
-}
-
-Segment& Path::SegmentAt(std::int32_t index) {
-  CheckSegmentIndex(index, SegmentCount());
-  return *segments_[static_cast<std::size_t>(index)];
+  const auto k = static_cast<std::size_t>(index);
+  if (!curves_.empty() && curves_[k]) return *curves_[k];
+  return lines_[k];
 }
 
 void Path::AddSegment(SegmentPtr segment) {
   RequireObject(segment, "the segment to add to a path");
   hasPendingStart_ = false;
   pendingStart_ = Coordinate{};
-  segments_.push_back(std::move(segment));
+  if (segment->IsLine()) {
+    lines_.push_back(static_cast<const Line&>(*segment));
+    if (!curves_.empty()) curves_.push_back(nullptr);
+    return;
+  }
+  if (curves_.empty()) curves_.resize(lines_.size());
+  lines_.emplace_back(segment->From(), segment->To());
+  curves_.push_back(std::move(segment));
 }
 
 void Path::AddPoint(const Coordinate& c) {
-  if (segments_.empty() && !hasPendingStart_) {
+  if (lines_.empty() && !hasPendingStart_) {
     pendingStart_ = c;
     hasPendingStart_ = true;
     return;
   }
-  AddSegment(std::make_unique<Line>(To(), c));
+  const Coordinate from = To();
+  hasPendingStart_ = false;
+  pendingStart_ = Coordinate{};
+  lines_.emplace_back(from, c);
+  if (!curves_.empty()) curves_.push_back(nullptr);
 }
 
 std::int32_t Path::PointCount() const {
-  if (segments_.empty()) return hasPendingStart_ ? 1 : 0;
+  if (lines_.empty()) return hasPendingStart_ ? 1 : 0;
   return SegmentCount() + 1;
 }
 
@@ -98,54 +117,58 @@ Coordinate Path::PointAt(std::int32_t index) const {
                                                 " is out of range: the path has " +
                                                 std::to_string(count) + " points");
   }
-  if (index < SegmentCount()) return segments_[static_cast<std::size_t>(index)]->From();
+  if (index < SegmentCount()) return lines_[static_cast<std::size_t>(index)].From();
   return To();
 }
 
 std::vector<Coordinate> Path::Vertices() const {
   std::vector<Coordinate> vertices;
-  if (segments_.empty()) {
-    if (hasPendingStart_) vertices.push_back(pendingStart_);
-    return vertices;
-  }
-  vertices.reserve(segments_.size() + 1);
-  for (const SegmentPtr& segment : segments_) vertices.push_back(segment->From());
-  vertices.push_back(segments_.back()->To());
+  vertices.reserve(lines_.size() + 1);
+  ForEachVertex([&vertices](const Coordinate& c) { vertices.push_back(c); });
   return vertices;
 }
 
 Coordinate Path::From() const {
-  if (segments_.empty()) return hasPendingStart_ ? pendingStart_ : Coordinate{};
-  return segments_.front()->From();
+  if (lines_.empty()) return hasPendingStart_ ? pendingStart_ : Coordinate{};
+  return lines_.front().From();
 }
 
 Coordinate Path::To() const {
-  if (segments_.empty()) return hasPendingStart_ ? pendingStart_ : Coordinate{};
-  return segments_.back()->To();
+  if (lines_.empty()) return hasPendingStart_ ? pendingStart_ : Coordinate{};
+  return lines_.back().To();
 }
 
-bool Path::IsClosed() const { return !segments_.empty() && SameXY(From(), To()); }
+bool Path::IsClosed() const { return !lines_.empty() && SameXY(From(), To()); }
 
 double Path::Length() const {
   double length = 0;
-  for (const SegmentPtr& segment : segments_) length += segment->Length();
+  if (curves_.empty()) {
+    for (const Line& line : lines_) length += line.Length();
+    return length;
+  }
+  for (std::int32_t i = 0; i < SegmentCount(); ++i) length += SegmentAt(i).Length();
   return length;
 }
 
 std::vector<Coordinate> Path::Densified(double maxDeviation) const {
   std::vector<Coordinate> points;
-  if (segments_.empty()) {
+  if (lines_.empty()) {
     if (hasPendingStart_) points.push_back(pendingStart_);
     return points;
   }
+  if (curves_.empty()) points.reserve(lines_.size() + 1);
   points.push_back(From());
-  for (const SegmentPtr& segment : segments_) segment->AppendDensified(points, maxDeviation);
+  for (std::int32_t i = 0; i < SegmentCount(); ++i)
+    SegmentAt(i).AppendDensified(points, maxDeviation);
   return points;
 }
 
 void Path::Reverse() {
-  std::reverse(segments_.begin(), segments_.end());
-  for (const SegmentPtr& segment : segments_) segment->Reverse();
+  std::reverse(lines_.begin(), lines_.end());
+  for (Line& line : lines_) line.Reverse();
+  std::reverse(curves_.begin(), curves_.end());
+  for (const SegmentPtr& curve : curves_)
+    if (curve) curve->Reverse();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,15 +181,20 @@ Ring Ring::FromPoints(const std::vector<Coordinate>& points) {
 }
 
 void Ring::Close() {
-  if (segments_.empty() || SameXY(From(), To())) return;
-  AddSegment(std::make_unique<Line>(To(), From()));
+  if (lines_.empty() || SameXY(From(), To())) return;
+  AddPoint(From());
 }
 
 double Ring::Area() const {
-  if (segments_.empty()) return 0;
+  if (lines_.empty()) return 0;
   const Coordinate origin = From();
   double swept = 0;
-  for (const SegmentPtr& segment : segments_) swept += DoubleSweptAreaAbout(*segment, origin);
+  if (curves_.empty()) {
+    for (const Line& line : lines_) swept += DoubleSweptAreaAbout(line, origin);
+  } else {
+    for (std::int32_t i = 0; i < SegmentCount(); ++i)
+      swept += DoubleSweptAreaAbout(SegmentAt(i), origin);
+  }
   return -0.5 * swept;
 }
 

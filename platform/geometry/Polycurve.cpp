@@ -124,6 +124,7 @@ Point Polycurve::PointAtRatio(double ratio) const {
 bool Polycurve::HasTrueCurves() const {
   for (std::int32_t i = 0; i < PartCount(); ++i) {
     const Path& part = PartAt(i);
+    if (part.HasOnlyLines()) continue;
     for (std::int32_t j = 0; j < part.SegmentCount(); ++j) {
       if (!part.SegmentAt(j).IsLine()) return true;
     }
@@ -210,6 +211,11 @@ bool NeedsCleaning(const Polyline& line) {
   for (std::int32_t i = 0; i < line.PathCount(); ++i) {
     const Path& path = line.PathAt(i);
     if (path.SegmentCount() == 0) return true;
+    if (path.HasOnlyLines()) {
+      for (const Line& segment : path.Lines())
+        if (HasZeroLength(segment)) return true;
+      continue;
+    }
     for (std::int32_t j = 0; j < path.SegmentCount(); ++j) {
       if (HasZeroLength(path.SegmentAt(j))) return true;
     }

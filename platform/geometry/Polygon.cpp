@@ -430,16 +430,57 @@ std::vector<std::int32_t> Polygon::InteriorRingIndices(std::int32_t exteriorInde
   return roles.holes[static_cast<std::size_t>(found - roles.exteriors.begin())];
 }
 
-std::vector<std::shared_ptr<Polygon>> Polygon::ConnectedComponents() const {
+std::vector<std::vector<std::int32_t>> Polygon::ComponentRingIndices() const {
   const Roles roles = ComputeRoles(rings_);
-  std::vector<std::shared_ptr<Polygon>> components;
+  std::vector<std::vector<std::int32_t>> components;
+  components.reserve(roles.exteriors.size());
   for (std::size_t k = 0; k < roles.exteriors.size(); ++k) {
+    std::vector<std::int32_t>& component = components.emplace_back();
+    component.reserve(roles.holes[k].size() + 1);
+    component.push_back(roles.exteriors[k]);
+    component.insert(component.end(), roles.holes[k].begin(), roles.holes[k].end());
+  }
+  return components;
+}
+
+std::vector<std::shared_ptr<Polygon>> Polygon::ConnectedComponents() const {
+  std::vector<std::shared_ptr<Polygon>> components;
+  for (const std::vector<std::int32_t>& indices : ComponentRingIndices()) {
     auto component = std::make_shared<Polygon>();
     component->SetSpatialReference(SpatialReference());
-    component->AddRing(rings_[static_cast<std::size_t>(roles.exteriors[k])]);
-    for (std::int32_t h : roles.holes[k]) component->AddRing(rings_[static_cast<std::size_t>(h)]);
+    component->rings_.reserve(indices.size());
+    for (std::int32_t index : indices) component->AddRing(rings_[static_cast<std::size_t>(index)]);
     components.push_back(std::move(component));
   }
+  return components;
+}
+
+std::vector<std::shared_ptr<Polygon>> Polygon::TakeComponents(
+    const std::vector<std::vector<std::int32_t>>& componentRingIndices) {
+  // Each ring is moved at its last use and copied at any earlier one.
+  std::vector<std::int32_t> usesLeft(rings_.size(), 0);
+  for (const std::vector<std::int32_t>& indices : componentRingIndices) {
+    for (std::int32_t index : indices) {
+      RingAt(index);  // raises for an index out of range
+      ++usesLeft[static_cast<std::size_t>(index)];
+    }
+  }
+  std::vector<std::shared_ptr<Polygon>> components;
+  components.reserve(componentRingIndices.size());
+  for (const std::vector<std::int32_t>& indices : componentRingIndices) {
+    auto component = std::make_shared<Polygon>();
+    component->SetSpatialReference(SpatialReference());
+    component->rings_.reserve(indices.size());
+    for (std::int32_t index : indices) {
+      const auto k = static_cast<std::size_t>(index);
+      if (--usesLeft[k] == 0)
+        component->rings_.push_back(std::move(rings_[k]));
+      else
+        component->rings_.push_back(rings_[k]);
+    }
+    components.push_back(std::move(component));
+  }
+  rings_.clear();
   return components;
 }
 

@@ -45,12 +45,19 @@ ConversionResult PolygonsToPolylines(const ConversionRequest& request,
     const bool keptAsStored = polygon.Simplify();
     if (polygon.ExteriorRingCount() == 0) return false;
     auto line = std::make_shared<platform::Polyline>();
-    for (const std::shared_ptr<platform::Polygon>& component : polygon.ConnectedComponents()) {
-      if (!keptAsStored) component->Simplify();
-      for (const std::int32_t exterior : component->ExteriorRingIndices()) {
-        line->AddPath(component->RingAt(exterior));
-        for (const std::int32_t interior : component->InteriorRingIndices(exterior))
-          line->AddPath(component->RingAt(interior));
+    if (keptAsStored) {
+      // Each component's rings are its exterior ring and then its holes, as a component of
+      // its own would list them: read in place rather than from component copies.
+      for (const std::vector<std::int32_t>& component : polygon.ComponentRingIndices())
+        for (const std::int32_t index : component) line->AddPath(polygon.RingAt(index));
+    } else {
+      for (const std::shared_ptr<platform::Polygon>& component : polygon.ConnectedComponents()) {
+        component->Simplify();
+        for (const std::int32_t exterior : component->ExteriorRingIndices()) {
+          line->AddPath(component->RingAt(exterior));
+          for (const std::int32_t interior : component->InteriorRingIndices(exterior))
+            line->AddPath(component->RingAt(interior));
+        }
       }
     }
     line->Simplify();

@@ -26,15 +26,17 @@ namespace {
 
 using platform::GeometryType;
 
-// The connected components of a polygon, with every stored ring in one of them.
+// The connected components of a polygon, with every stored ring in one of them; the rings are
+// moved out of the polygon (the record's own shape, not used afterwards).
 std::vector<std::shared_ptr<platform::Polygon>> ComponentsKeepingEveryRing(
     platform::Polygon& polygon) {
-  std::vector<std::shared_ptr<platform::Polygon>> components = polygon.ConnectedComponents();
-  std::int32_t held = 0;
-  for (const auto& component : components) held += component->RingCount();
-  if (held == polygon.RingCount()) return components;
+  const std::vector<std::vector<std::int32_t>> components = polygon.ComponentRingIndices();
+  std::size_t held = 0;
+  for (const auto& component : components) held += component.size();
+  if (held == static_cast<std::size_t>(polygon.RingCount()))
+    return polygon.TakeComponents(components);
   polygon.Simplify();
-  return polygon.ConnectedComponents();
+  return polygon.TakeComponents(polygon.ComponentRingIndices());
 }
 
 }  // namespace

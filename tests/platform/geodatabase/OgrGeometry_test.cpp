@@ -3,6 +3,7 @@
 #include "platform/geodatabase/OgrGeometry.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -240,6 +241,46 @@ TEST(OgrGeometry, WritesZAndMAsTheClassDeclares) {
             "POINT Z (1 2 3)");
   EXPECT_EQ(ToWkt(GeometryToOgr(point, GeometryType::Multipoint, false, false, false).get()),
             "MULTIPOINT ((1 2))");
+}
+
+// Coordinates travel as flat arrays both ways: every bit must survive, signed zeros, tiny and
+// huge magnitudes and Z and M included, and a ring written open comes back closed once.
+TEST(OgrGeometry, RingsRoundTripBitForBitInEveryDimension) {
+  const std::vector<platform::Coordinate> points = {{-0.0, 0.0, 1.5, -2.5},
+                                                    {0.0, 1e-310, -0.0, 3.25},
+                                                    {1.0000000000000002, 1e300, 7, 0.1},
+                                                    {5e-324, -7.123456789012345, 2, 9}};
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (const bool z : {false, true}) {
+    for (const bool m : {false, true}) {
+      platform::Polygon polygon;
+      platform::Ring ring;
+      for (const auto& c : points) ring.AddPoint(c);  // left open: the writer closes it
+      polygon.AddRing(std::move(ring));
+      auto written = GeometryToOgr(polygon, GeometryType::Polygon, z, m, false);
+      ASSERT_NE(written, nullptr);
+      const auto& parts = *written->toMultiPolygon();
+      ASSERT_EQ(parts.getNumGeometries(), 1);
+      const OGRLinearRing& stored = *parts.getGeometryRef(0)->getExteriorRing();
+      ASSERT_EQ(stored.getNumPoints(), 5) << z << m;
+      for (int i = 0; i < 5; ++i) {
+        const auto& c = points[static_cast<std::size_t>(i % 4)];
+        EXPECT_TRUE(same(stored.getX(i), c.X) && same(stored.getY(i), c.Y)) << i;
+        EXPECT_TRUE(!z || same(stored.getZ(i), c.Z)) << i;
+        EXPECT_TRUE(!m || same(stored.getM(i), c.M)) << i;
+      }
+      const auto back = GeometryFromOgr(written.get(), GeometryType::Polygon, nullptr);
+      const auto& read = static_cast<const platform::Polygon&>(*back).RingAt(0);
+      ASSERT_EQ(read.PointCount(), 5);
+      for (int i = 0; i < 5; ++i) {
+        const auto& c = points[static_cast<std::size_t>(i % 4)];
+        const platform::Coordinate r = read.PointAt(i);
+        EXPECT_TRUE(same(r.X, c.X) && same(r.Y, c.Y)) << i;
+        EXPECT_TRUE(z ? same(r.Z, c.Z) : std::isnan(r.Z)) << i;
+        EXPECT_TRUE(m ? same(r.M, c.M) : std::isnan(r.M)) << i;
+      }
+    }
+  }
 }
 
 TEST(OgrGeometry, EmptyGeometriesWriteNullShapes) {

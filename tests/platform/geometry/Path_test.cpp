@@ -90,13 +90,20 @@ TEST(Path, CopiesAreDeep) {
       std::make_unique<CircularArc>(CircularArc::FromThreePoints({0, 0}, {1, 1}, {2, 0})));
   original.AddPoint({5, 0});
   Path copy = original;
-  copy.SegmentAt(0).Reverse();
+  copy.Reverse();
   const auto clone = std::static_pointer_cast<Path>(original.Clone());
-  clone->SegmentAt(1).TransformCoordinates([](Coordinate& c) { c.X += 10; });
+  clone->TransformCoordinates([](Coordinate& c) { c.X += 10; });
   EXPECT_EQ(original.SegmentAt(0).From().X, 0);
   EXPECT_EQ(original.SegmentAt(1).To().X, 5);
-  EXPECT_EQ(copy.SegmentAt(0).From().X, 2);
+  // The copy reversed: the line first (5 back to 2), then the arc back to 0.
+  EXPECT_EQ(copy.SegmentAt(0).From().X, 5);
+  EXPECT_EQ(copy.SegmentAt(1).Type(), platform::GeometryType::CircularArc);
+  EXPECT_EQ(copy.SegmentAt(1).From().X, 2);
+  EXPECT_EQ(copy.PointAt(2).X, 0);
+  EXPECT_EQ(clone->SegmentAt(0).From().X, 10);
   EXPECT_EQ(clone->SegmentAt(1).To().X, 15);
+  // The vertices follow the transformed arc's end points.
+  EXPECT_EQ(clone->PointAt(1).X, clone->SegmentAt(0).To().X);
 }
 
 TEST(Path, DensifiedRepeatsTheFirstPointOfAClosedPath) {

@@ -427,6 +427,24 @@ std::vector<std::vector<std::string>> RingTexts(const Polygon& polygon) {
   return rings;
 }
 
+// Taking the components moves the rings out and gives what ConnectedComponents gives, also
+// for a hole that two overlapping exterior rings both hold (copied for the first, moved into
+// the second).
+TEST_F(PolygonComponents, TakenComponentsEqualTheCopiedOnes) {
+  Polygon shared = FromRings({Square(0, 0, 10, 10, true), Square(2, 2, 12, 12, true),
+                              Square(4, 4, 6, 6, false)});
+  ASSERT_EQ(shared.ComponentRingIndices(),
+            (std::vector<std::vector<std::int32_t>>{{0, 2}, {1, 2}}));
+  for (Polygon* polygon : {&nested, &shared}) {
+    const auto copied = polygon->ConnectedComponents();
+    const auto taken = polygon->TakeComponents(polygon->ComponentRingIndices());
+    ASSERT_EQ(taken.size(), copied.size());
+    for (std::size_t i = 0; i < copied.size(); ++i)
+      EXPECT_EQ(RingTexts(*taken[i]), RingTexts(*copied[i])) << i;
+    EXPECT_EQ(polygon->RingCount(), 0);
+  }
+}
+
 // Simplify's outcome: the rings, or the error it raised.
 std::string SimplifiedText(Polygon polygon) {
   try {
