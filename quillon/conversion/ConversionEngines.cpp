@@ -2,7 +2,12 @@
 // per-feature geometry callback on the conversion frame (ConversionFrame.h).
 #include "quillon/conversion/ConversionEngines.h"
 
+#include <algorithm>
+
+#include "platform/core/Containers.h"
 #include "platform/core/Error.h"
+#include "platform/geodatabase/Workspace.h"
+#include "quillon/output_datasets/OutputKind.h"
 #include "quillon/calc_geometry/CalcGeometryLoop.h"
 #include "quillon/conversion/ConversionFrame.h"
 #include "quillon/geodesy/CentroidsAndOutlines.h"
@@ -15,6 +20,28 @@ std::string ConversionOutput::FullPath() const {
   std::string path = WorkspacePath + "/";
   if (IsFeatureDataset && !FeatureDatasetName.empty()) path += FeatureDatasetName + "/";
   return path + Name;
+}
+
+// The class as created: its workspace path (no trailing "/"), its name (a shapefile's with
+// ".shp"), kind and feature dataset.
+ConversionOutput CreatedOutput(const platform::FeatureClass& output) {
+  const auto workspace = platform::RequireObject(output.Workspace(), "the output's workspace");
+  ConversionOutput created;
+  created.WorkspacePath = workspace->PathName();
+  while (created.WorkspacePath.size() > 1 &&
+         (created.WorkspacePath.back() == '/' || created.WorkspacePath.back() == '\\'))
+    created.WorkspacePath.pop_back();
+  created.Name = output.Name();
+  const bool shapefile = workspace->Type() == platform::WorkspaceType::Shapefile;
+  if (shapefile &&
+      !platform::EqualsIgnoreCase(
+          created.Name.substr(created.Name.size() - std::min<std::size_t>(4, created.Name.size())),
+          ".shp"))
+    created.Name += ".shp";
+  created.DirectoryType = OutputKindText(OutputKindOfWorkspace(workspace->Type()));
+  created.FeatureDatasetName = output.FeatureDatasetName();
+  created.IsFeatureDataset = !created.FeatureDatasetName.empty();
+  return created;
 }
 
 // Vertices: one point per vertex of each polyline, polygon (ring after ring, each with its

@@ -53,6 +53,10 @@ struct ConversionOutput {
   std::string FullPath() const;
 };
 
+// The output a class stands for, read from the class itself (its workspace, name and feature
+// dataset), so that what a tool reports and remembers is what was actually created.
+ConversionOutput CreatedOutput(const platform::FeatureClass& output);
+
 struct ConversionResult {
   std::string Report;                      // RTF
   std::optional<ConversionOutput> Output;  // empty when no class was created

@@ -33,28 +33,6 @@ namespace {
 
 constexpr std::int32_t kShapefileTextWidth = 254;
 
-// The class as created: its workspace path (no trailing "/"), its name (a shapefile's with
-// ".shp"), kind and feature dataset.
-ConversionOutput CreatedOutput(const platform::FeatureClass& output) {
-  const auto workspace = platform::RequireObject(output.Workspace(), "the output's workspace");
-  ConversionOutput created;
-  created.WorkspacePath = workspace->PathName();
-  while (created.WorkspacePath.size() > 1 &&
-         (created.WorkspacePath.back() == '/' || created.WorkspacePath.back() == '\\'))
-    created.WorkspacePath.pop_back();
-  created.Name = output.Name();
-  const bool shapefile = workspace->Type() == platform::WorkspaceType::Shapefile;
-  if (shapefile &&
-      !platform::EqualsIgnoreCase(
-          created.Name.substr(created.Name.size() - std::min<std::size_t>(4, created.Name.size())),
-          ".shp"))
-    created.Name += ".shp";
-  created.DirectoryType = OutputKindText(OutputKindOfWorkspace(workspace->Type()));
-  created.FeatureDatasetName = output.FeatureDatasetName();
-  created.IsFeatureDataset = !created.FeatureDatasetName.empty();
-  return created;
-}
-
 // name, or name_2, name_3, ... : the first that the input class has no field of.
 std::string UniqueAgainst(const platform::FeatureClass& input, const std::string& name) {
   std::string candidate = name;
