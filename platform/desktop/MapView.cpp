@@ -15,6 +15,8 @@
 #include <set>
 
 #include "platform/core/Error.h"
+#include "platform/desktop/CurveSketch.h"
+#include "platform/desktop/SymbolPainter.h"
 #include "platform/geodatabase/Geodatabase.h"
 #include "platform/spatialref/SpatialReference.h"
 
@@ -462,13 +464,19 @@ void MapView::DrawFeatureLayer(QPainter& painter, const FeatureLayer& layer, con
   QPen pen(lines ? base.darker(150) : base.darker(170), lines ? 2.0 : 1.0);
   QColor fillColor = base;
   if (layer.ShapeType() == GeometryType::Polygon) fillColor.setAlpha(190);
-  const QBrush fill(fillColor);
+  QBrush fill(fillColor);
+  double markerSize = 8;
+  if (SymbolStyle style; LayerSymbolStyle(layer, PointsToPixels(*this, 1), style)) {
+    pen = style.pen;
+    fill = style.brush;
+    markerSize = style.markerSize;
+  }
   const std::vector<std::int32_t> selectedIds = layer.SelectedOIDs();
   const std::set<std::int32_t> selected(selectedIds.begin(), selectedIds.end());
   const Envelope visible = transform_.VisibleBounds();
   for (const CachedFeature& feature : cached.features) {
     if (!Meets(feature.shape->Extent(), visible)) continue;
-    PaintGeometry(painter, *feature.shape, transform_, pen, fill, 8);
+    PaintGeometry(painter, *feature.shape, transform_, pen, fill, markerSize);
     ++featuresDrawn_;
   }
   if (selected.empty()) return;
@@ -506,16 +514,10 @@ void MapView::DrawElement(QPainter& painter, const GraphicElement& element, bool
       painter.drawText(box, Qt::AlignCenter, text);
     }
   } else if (element.Geometry()) {
-    const double width = std::isfinite(symbol.lineWidth)
-                             ? std::clamp(PointsToPixels(*this, symbol.lineWidth), 0.0, 50.0)
-                             : 1.0;
-    const double markerSize = std::isfinite(symbol.markerSize)
-                                  ? std::clamp(PointsToPixels(*this, symbol.markerSize), 1.0, 200.0)
-                                  : 8.0;
-    const bool line = element.HasKind(ElementKind::Line);
-    const QPen pen(ToQColor(line ? symbol.color : symbol.outlineColor), width);
-    PaintGeometry(painter, *element.Geometry(), transform_, pen, QBrush(ToQColor(symbol.color)),
-                  markerSize);
+    const SymbolStyle style =
+        StyleOfSymbol(symbol, element.HasKind(ElementKind::Line), PointsToPixels(*this, 1));
+    PaintGeometry(painter, *element.Geometry(), transform_, style.pen, style.brush,
+                  style.markerSize);
   }
   if (selected) {
     const Envelope box = ElementHitBox(element);
@@ -724,6 +726,11 @@ GraphicElementPtr MapView::AddLine(const std::vector<Coordinate>& points) {
   return AddElement(GraphicElement::NewLine(polyline), LineSymbol());
 }
 
+GraphicElementPtr MapView::AddCurve(const std::vector<Coordinate>& points) {
+  RequirePoints(points, 2, "curve");
+  return AddElement(GraphicElement::NewLine(SmoothCurveThrough(points)), LineSymbol());
+}
+
 GraphicElementPtr MapView::AddPolygon(const std::vector<Coordinate>& points) {
   RequirePoints(points, 3, "polygon");
   auto polygon = std::make_shared<Polygon>();
@@ -768,6 +775,7 @@ void MapView::FinishSketch() {
   sketch_.clear();
   try {
     if (tool_ == MapTool::DrawLine && points.size() >= 2) AddLine(points);
+    if (tool_ == MapTool::DrawCurve && points.size() >= 2) AddCurve(points);
     if (tool_ == MapTool::DrawPolygon && points.size() >= 3) AddPolygon(points);
   } catch (const Error&) {
     // A sketch without length or area makes no graphic.
@@ -807,6 +815,7 @@ void MapView::mousePressEvent(QMouseEvent* event) {
       AddMarker(world.X, world.Y);
       break;
     case MapTool::DrawLine:
+    case MapTool::DrawCurve:
     case MapTool::DrawPolygon:
       if (sketch_.empty() || transform_.ToScreen(sketch_.back().X, sketch_.back().Y) != pos)
         sketch_.push_back(world);
@@ -898,7 +907,7 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!interactive_ || event->button() != Qt::LeftButton) return;
-  if (tool_ == MapTool::DrawLine || tool_ == MapTool::DrawPolygon) {
+  if (tool_ == MapTool::DrawLine || tool_ == MapTool::DrawCurve || tool_ == MapTool::DrawPolygon) {
     SyncTransform();
     const QPointF pos = event->position();
     if (sketch_.empty() || transform_.ToScreen(sketch_.back().X, sketch_.back().Y) != pos)

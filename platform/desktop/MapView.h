@@ -53,6 +53,7 @@ enum class MapTool {
   SelectElements,
   DrawPoint,
   DrawLine,
+  DrawCurve,
   DrawPolygon,
   DrawRectangle,
   DrawCircle,
@@ -103,6 +104,8 @@ class MapView : public QWidget {
   // platform::Error for values a graphic cannot have (see GraphicElement).
   GraphicElementPtr AddMarker(double x, double y);
   GraphicElementPtr AddLine(const std::vector<Coordinate>& points);     // at least 2 points
+  // A smooth line of Bezier curves through the points (CurveSketch.h); at least 2 points.
+  GraphicElementPtr AddCurve(const std::vector<Coordinate>& points);
   GraphicElementPtr AddPolygon(const std::vector<Coordinate>& points);  // at least 3 points
   GraphicElementPtr AddRectangle(const Envelope& box);
   GraphicElementPtr AddCircle(double centerX, double centerY, double radius);
