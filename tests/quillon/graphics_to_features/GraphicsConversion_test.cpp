@@ -8,6 +8,7 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/PolygonArea.hpp>
+#include <ogr_srs_api.h>
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -122,7 +123,17 @@ TEST_F(GraphicsConversionTest, PointsAreProjectedAndNamesTalliedUnderTheirFirstS
   const std::vector<OgrRow> rows = Rows("pts");
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_NEAR(rows[0].numbers.at("X_Coord"), 500000.0, 1e-3);
-  EXPECT_NEAR(rows[0].numbers.at("Y_Coord"), 1105412.49, 5e-3);
+  EXPECT_NEAR(rows[0].numbers.at("Y_Coord"), 1105412.49, 5e-3);  // the value to the centimetre
+  // Within a millimetre of PROJ's own transformation through plain OGR.
+  OGRSpatialReferenceH wgs84 = test::EpsgReference(4326), utm = test::EpsgReference(32633);
+  OGRCoordinateTransformationH toUtm = OCTNewCoordinateTransformation(wgs84, utm);
+  double x = 15, y = 10;
+  ASSERT_TRUE(OCTTransform(toUtm, 1, &x, &y, nullptr));
+  OCTDestroyCoordinateTransformation(toUtm);
+  OSRRelease(wgs84);
+  OSRRelease(utm);
+  EXPECT_NEAR(rows[0].numbers.at("X_Coord"), x, 1e-3);
+  EXPECT_NEAR(rows[0].numbers.at("Y_Coord"), y, 1e-3);
   EXPECT_THAT(rows[0].wkt, HasSubstr("POINT (500000"));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)].numbers.at("Unique_ID"), i + 1);
   EXPECT_EQ(rows[1].values.at("Name"), "");

@@ -31,16 +31,22 @@ class DesktopGraphicsTest : public test::ConversionHostTest {
     RestartWithCommandBars();
     FocusMap().SetSpatialReference(platform::SpatialReference::FromEpsg(4326));
     application_->Document()->ActiveView().SetExtent(platform::Envelope(0, 0, 60, 40));
-    view_.resize(600, 400);
-    view_.SetDocument(application_->Document());
-    view_.show();
+    // The view is made once the fixture has made the Qt application.
+    view_ = std::make_unique<platform::MapView>();
+    view_->resize(600, 400);
+    view_->SetDocument(application_->Document());
+    view_->show();
+  }
+  void TearDown() override {
+    view_.reset();
+    ConversionHostTest::TearDown();
   }
 
   void Mouse(QEvent::Type type, QPointF at) {
     const Qt::MouseButtons buttons =
         type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, at, view_.mapToGlobal(at), Qt::LeftButton, buttons, {});
-    QCoreApplication::sendEvent(&view_, &event);
+    QMouseEvent event(type, at, view_->mapToGlobal(at), Qt::LeftButton, buttons, {});
+    QCoreApplication::sendEvent(view_.get(), &event);
   }
   void Click(double x, double y) {
     Mouse(QEvent::MouseButtonPress, Screen(x, y));
@@ -51,10 +57,10 @@ class DesktopGraphicsTest : public test::ConversionHostTest {
     Mouse(QEvent::MouseMove, Screen(x1, y1));
     Mouse(QEvent::MouseButtonRelease, Screen(x1, y1));
   }
-  QPointF Screen(double x, double y) { return view_.Transform().ToScreen(x, y); }
+  QPointF Screen(double x, double y) { return view_->Transform().ToScreen(x, y); }
 
   int PixelsOf(const QColor& colour) {
-    const QImage image = view_.grab().toImage();
+    const QImage image = view_->grab().toImage();
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
@@ -62,22 +68,22 @@ class DesktopGraphicsTest : public test::ConversionHostTest {
     return count;
   }
 
-  platform::MapView view_;
+  std::unique_ptr<platform::MapView> view_;
 };
 
 TEST_F(DesktopGraphicsTest, DrawnAndSelectedGraphicsBecomeALayerDrawnWithTheirSymbol) {
   platform::GraphicsContainer& graphics = FocusMap().GraphicsContainer();
-  view_.SetTool(MapTool::DrawPolygon);
+  view_->SetTool(MapTool::DrawPolygon);
   Click(5, 5);
   Click(20, 5);
   Mouse(QEvent::MouseButtonDblClick, Screen(12, 18));
-  view_.SetTool(MapTool::DrawCircle);
+  view_->SetTool(MapTool::DrawCircle);
   Drag(35, 20, 38, 24);  // radius 5
-  view_.SetTool(MapTool::DrawCurve);
+  view_->SetTool(MapTool::DrawCurve);
   Click(5, 30);
   Click(20, 36);
   Mouse(QEvent::MouseButtonDblClick, Screen(35, 32));
-  view_.SetTool(MapTool::DrawPoint);
+  view_->SetTool(MapTool::DrawPoint);
   Click(50, 10);
   ASSERT_EQ(graphics.ElementCount(), 4);
   platform::Symbol blue;
@@ -88,10 +94,10 @@ TEST_F(DesktopGraphicsTest, DrawnAndSelectedGraphicsBecomeALayerDrawnWithTheirSy
   graphics.Element(1)->SetName("Pond");
 
   // The rubber band of the select tool takes the polygon and the circle.
-  view_.SetTool(MapTool::SelectElements);
+  view_->SetTool(MapTool::SelectElements);
   Drag(1, 1, 44, 27);
   ASSERT_EQ(graphics.SelectionCount(), 2);
-  test::SaveScreenshot(view_, "graphics_map_before_conversion.png");
+  test::SaveScreenshot(*view_, "graphics_map_before_conversion.png");
 
   const std::string path = (folder_ / "drawn.shp");
   ModalScript script;
@@ -114,11 +120,11 @@ TEST_F(DesktopGraphicsTest, DrawnAndSelectedGraphicsBecomeALayerDrawnWithTheirSy
   EXPECT_EQ(rows[0].values.at("Name"), "Field");
   EXPECT_EQ(rows[1].pointCount, 201);
 
-  view_.Reload();
-  test::SaveScreenshot(view_, "graphics_map_after_conversion.png");
+  view_->Reload();
+  test::SaveScreenshot(*view_, "graphics_map_after_conversion.png");
   // Without the graphics, the blue comes from the new layer alone.
   graphics.DeleteAllElements();
-  view_.Reload();
+  view_->Reload();
   EXPECT_GT(PixelsOf(QColor(10, 120, 200)), 500);
 }
 
