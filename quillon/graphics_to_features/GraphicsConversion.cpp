@@ -154,18 +154,24 @@ Branch ChooseBranch(const GraphicScope& scope, std::int32_t option, bool selecte
   return branch;
 }
 
-// The geographic system a graphic without a usable spatial reference is read in.
-platform::SpatialReferencePtr GeographicOf(const platform::SpatialReferencePtr& output) {
-  return output->IsGeographic() ? output : output->GeographicCoordinateSystem();
-}
+// The output system and the geographic system a graphic without a usable spatial reference is
+// read in (the output itself when it is geographic, else its geographic base), made once a run.
+struct OutputSystems {
+  platform::SpatialReferencePtr output;
+  platform::SpatialReferencePtr geographic;
+};
 
 // Gives the geometry a spatial reference when it has no usable one, then projects it to the
-// output system unless the two are the same. Raises when it cannot be projected.
-void Align(platform::Geometry& geometry, const platform::SpatialReferencePtr& output) {
+// output system unless the two are the same; true when it was projected. Raises when it cannot
+// be projected.
+bool Align(platform::Geometry& geometry, const OutputSystems& systems) {
+  const platform::SpatialReferencePtr& output = systems.output;
   if (!geometry.SpatialReference() || geometry.SpatialReference()->IsUnknown())
-    geometry.SetSpatialReference(GeographicOf(output));
-  if (!MyGeneralOperations::CompareSpatialReferences(output, geometry.SpatialReference()))
-    platform::Project(geometry, output);
+    geometry.SetSpatialReference(systems.geographic);
+  if (MyGeneralOperations::CompareSpatialReferences(output, geometry.SpatialReference()))
+    return false;
+  platform::Project(geometry, output);
+  return true;
 }
 
 // A value computed by a measure routine that reports its own failures: nullopt when it
@@ -204,7 +210,8 @@ platform::GeometryPtr EmptyOf(platform::GeometryType type,
 }
 
 Converted ConvertElement(const platform::GeometryPtr& geometry, platform::GeometryType outputType,
-                         const platform::SpatialReferencePtr& output) {
+                         const OutputSystems& systems) {
+  const platform::SpatialReferencePtr& output = systems.output;
   const std::size_t valueCount = outputType == platform::GeometryType::Point ? 2 : 1;
   Converted result{EmptyOf(outputType, output), std::vector<double>(valueCount, kNoMeasure), {}};
   if (!geometry || geometry->IsEmpty()) {
@@ -228,8 +235,12 @@ Converted ConvertElement(const platform::GeometryPtr& geometry, platform::Geomet
       return result;
     }
   }
+  // Densification returns a new, simplified shape; the input itself when there was nothing to
+  // densify (a polygon of straight edges), which is not simplified yet.
+  const bool simplified = shape != geometry;
+  bool projected = false;
   try {
-    Align(*shape, output);
+    projected = Align(*shape, systems);
   } catch (const platform::Error& error) {
     result.problem = std::string("it cannot be projected: ") + error.what();
     return result;
@@ -244,15 +255,18 @@ Converted ConvertElement(const platform::GeometryPtr& geometry, platform::Geomet
     result.values = {point->X(), point->Y()};
     return result;
   }
-  // Clean-up, then the measure on a geographic copy.
-  if (auto line = std::dynamic_pointer_cast<platform::Polyline>(shape)) line->Simplify();
-  if (auto polygon = std::dynamic_pointer_cast<platform::Polygon>(shape)) polygon->Simplify();
+  // Clean-up (a simplified shape that kept its coordinates needs none again), then the measure
+  // on a geographic copy.
+  if (!simplified || projected) {
+    if (auto line = std::dynamic_pointer_cast<platform::Polyline>(shape)) line->Simplify();
+    if (auto polygon = std::dynamic_pointer_cast<platform::Polygon>(shape)) polygon->Simplify();
+  }
   result.shape = shape;
   platform::GeometryPtr geographic = shape;
   if (!output->IsGeographic()) {
     geographic = shape->Clone();
     try {
-      platform::Project(*geographic, output->GeographicCoordinateSystem());
+      platform::Project(*geographic, systems.geographic);
     } catch (const platform::Error& error) {
       result.problem = std::string("its measure cannot be taken: ") + error.what();
       return result;
@@ -421,6 +435,8 @@ GraphicsConversionResult Run(const GraphicsConversionRequest& request,
         valueIndices.push_back(created->FindField(field.Name()));
     NameTally tally;
     std::int32_t runningNumber = 0;
+    const OutputSystems systems{
+        output, output->IsGeographic() ? output : output->GeographicCoordinateSystem()};
     for (const GraphicKindList* kind : branch.kinds) {
       if (kind->Count() == 0) continue;
       const char* word = kind == &scope.Points      ? " point graphics\\par"
@@ -429,7 +445,7 @@ GraphicsConversionResult Run(const GraphicsConversionRequest& request,
       comment += "   " + std::to_string(kind->Count()) + word + kCrLf;
       for (std::size_t i = 0; i < kind->Geometries.size(); ++i) {
         ++runningNumber;
-        const Converted converted = ConvertElement(kind->Geometries[i], geometryType, output);
+        const Converted converted = ConvertElement(kind->Geometries[i], geometryType, systems);
         buffer->SetShape(converted.shape);
         if (uniqueId >= 0) buffer->SetValue(uniqueId, platform::Variant{runningNumber});
         for (std::size_t k = 0; k < valueIndices.size(); ++k)
