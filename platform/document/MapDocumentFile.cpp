@@ -293,6 +293,7 @@ Json LayerJson(const Layer& layer, const fs::path& folder) {
       aliases.push_back(Json{{"field", field}, {"alias", alias}});
     }
     out["fieldAliases"] = std::move(aliases);
+    if (feature->RendererSymbol()) out["symbol"] = SymbolJson(*feature->RendererSymbol());
   } else if (auto group = dynamic_cast<const GroupLayer*>(&layer)) {
     out["kind"] = "group";
     Json members = Json::array();
@@ -889,6 +890,8 @@ class Reader {
               Text(Member(aliases[i], "alias", entryPath), Child(entryPath, "alias")));
         }
       }
+      if (auto v = Optional(value, "symbol"))
+        feature->SetRendererSymbol(ReadSymbol(*v, Child(path, "symbol")));
       layer = feature;
     } else if (kind == "group") {
       auto group = std::make_shared<GroupLayer>(name);

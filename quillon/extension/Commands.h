@@ -1,7 +1,9 @@
 // The extension's commands (all but cmdAbout, see cmdAbout.h, clsConvertGeometry, see
 // calc_geometry_ui/clsConvertGeometry.h, the eight conversion commands, see
-// conversion_ui/ConversionCommands.h, and clsBuildPolygon, see
-// build_polygons_ui/clsBuildPolygon.h), one class each, following the pattern of QuillonCommand
+// conversion_ui/ConversionCommands.h, clsBuildPolygon, see build_polygons_ui/clsBuildPolygon.h,
+// cmdNewShapefile, see graphics_to_features_ui/, and the six graphic element commands, see
+// graphic_tools_ui/GraphicElementCommands.h), one class each, following the pattern of
+// QuillonCommand
 // with the texts and bitmaps of the command table. The table holds the texts of all commands.
 //
 // The three planetary commands (OGraphicToOCentric,
@@ -36,13 +38,6 @@ inline constexpr const char* kBuildPolygonDisabledTooltip =
 QUILLON_COMMAND_CLASS(OGraphicToOCentric, true)
 QUILLON_COMMAND_CLASS(OCentricToOGraphic, true)
 QUILLON_COMMAND_CLASS(clsWrapBoundary, true)
-QUILLON_COMMAND_CLASS(cmdNewShapefile, false)
-QUILLON_COMMAND_CLASS(clsSelGraphics, false)
-QUILLON_COMMAND_CLASS(clsSelAllElements, false)
-QUILLON_COMMAND_CLASS(clsUnselElements, false)
-QUILLON_COMMAND_CLASS(clsFlipGraphicSel, false)
-QUILLON_COMMAND_CLASS(clsZoomToSelected, false)
-QUILLON_COMMAND_CLASS(clsNameGraphics, false)
 
 #undef QUILLON_COMMAND_CLASS
 

@@ -195,6 +195,7 @@ void ExpectSameLayer(const Layer& a, const Layer& b) {
     EXPECT_EQ(f->DataSource().className, g.DataSource().className);
     EXPECT_EQ(f->SelectedOIDs(), g.SelectedOIDs());
     EXPECT_EQ(f->FieldAliases(), g.FieldAliases());
+    EXPECT_EQ(f->RendererSymbol(), g.RendererSymbol());
   } else if (auto group = dynamic_cast<const GroupLayer*>(&a)) {
     const auto& other = static_cast<const GroupLayer&>(b);
     ASSERT_EQ(group->LayerCount(), other.LayerCount());
@@ -304,6 +305,10 @@ class MapDocumentFileTest : public ::testing::Test {
     towns->SetSelectedOIDs({2, 0});
     towns->SetFieldAlias("NAME", "Town name");
     towns->SetFieldAlias("POP", "Population");
+    Symbol townSymbol;
+    townSymbol.color = {200, 30, 30, 255};
+    townSymbol.markerSize = 12;
+    towns->SetRendererSymbol(townSymbol);
     auto roadsGroup = std::make_shared<GroupLayer>("Roads group");
     roadsGroup->Add(std::make_shared<FeatureLayer>(
         DataSource{outside_.Path().string(), WorkspaceType::Shapefile, "roads"}));
