@@ -32,23 +32,6 @@ namespace {
 
 constexpr double kClickTolerance = 3;  // pixels
 
-// A colour per layer from a small palette, by the layer's place in the map (group members
-// counted), so that neighbouring layers differ.
-QColor LayerColor(std::size_t index) {
-  static const QColor palette[] = {{214, 96, 77},   {120, 170, 110}, {110, 150, 200},
-                                   {190, 120, 170}, {230, 190, 90},  {100, 180, 180},
-                                   {222, 200, 160}, {150, 130, 200}};
-  return palette[index % (sizeof(palette) / sizeof(palette[0]))];
-}
-
-// The look of a layer without a symbol: a darker outline around a fill of the colour seen
-// through a little, or a line of the darker colour 2 pixels wide.
-SymbolStyle DefaultLayerStyle(const QColor& base, bool lines) {
-  QColor fill = base;
-  fill.setAlpha(190);
-  return {QPen(lines ? base.darker(150) : base.darker(170), lines ? 2.0 : 1.0), QBrush(fill), 8};
-}
-
 QColor ToQColor(const Color& color) {
   return QColor(color.red, color.green, color.blue, color.alpha);
 }
@@ -557,18 +540,13 @@ bool MapView::RequestRender() {
   RenderRequest request;
   request.transform = transform_;
   request.id = ++nextRenderId_;
-  const Map& map = *document_->FocusMap();
-  const std::vector<LayerPtr> order = map.Layers(true);
   // Index 0 is on top: the request lists the bottom first.
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
     const FeatureLayerPtr& layer = *it;
     LayerDrawing drawing;
     drawing.shapes = Cached(*layer)->shapes;
-    const auto place = std::find(order.begin(), order.end(), LayerPtr(layer));
     drawing.lines = layer->ShapeType() == GeometryType::Polyline;
-    if (!LayerSymbolStyle(*layer, PointsToPixels(*this, 1), drawing.style))
-      drawing.style = DefaultLayerStyle(
-          LayerColor(static_cast<std::size_t>(place - order.begin())), drawing.lines);
+    drawing.style = LayerSymbolStyle(*layer, PointsToPixels(*this, 1));
     drawing.selected = layer->SelectedOIDs();
     request.layers.push_back(std::move(drawing));
   }

@@ -293,7 +293,6 @@ Json LayerJson(const Layer& layer, const fs::path& folder) {
       aliases.push_back(Json{{"field", field}, {"alias", alias}});
     }
     out["fieldAliases"] = std::move(aliases);
-    if (feature->RendererSymbol()) out["symbol"] = SymbolJson(*feature->RendererSymbol());
   } else if (auto group = dynamic_cast<const GroupLayer*>(&layer)) {
     out["kind"] = "group";
     Json members = Json::array();
@@ -307,6 +306,10 @@ Json LayerJson(const Layer& layer, const fs::path& folder) {
     Raise(ErrorNumber::InvalidArgument,
           "The layer '" + layer.Name() + "' is of a kind that cannot be written to a map document");
   }
+  // Every kind of feature layer keeps its symbol.
+  if (auto feature = dynamic_cast<const FeatureLayer*>(&layer);
+      feature && feature->RendererSymbol())
+    out["symbol"] = SymbolJson(*feature->RendererSymbol());
   return out;
 }
 
@@ -890,8 +893,6 @@ class Reader {
               Text(Member(aliases[i], "alias", entryPath), Child(entryPath, "alias")));
         }
       }
-      if (auto v = Optional(value, "symbol"))
-        feature->SetRendererSymbol(ReadSymbol(*v, Child(path, "symbol")));
       layer = feature;
     } else if (kind == "group") {
       auto group = std::make_shared<GroupLayer>(name);
@@ -915,6 +916,10 @@ class Reader {
       }
     } else {
       Fail(kindPath, "unknown layer kind \"" + kind + "\"");
+    }
+    if (auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer)) {
+      if (auto v = Optional(value, "symbol"))
+        feature->SetRendererSymbol(ReadSymbol(*v, Child(path, "symbol")));
     }
     if (auto v = Optional(value, "visible")) layer->SetVisible(Boolean(*v, Child(path, "visible")));
     return layer;

@@ -262,8 +262,10 @@ TEST_F(GraphicsConversionTest, EmptyClassesHaveTheirFieldsAndNoRecords) {
     EXPECT_EQ(names, c.fields);
     EXPECT_THAT(result.Report, HasSubstr(c.lines));
     EXPECT_THAT(result.Report, HasSubstr("   0 Records\\par"));
+    // No graphic gives an empty class its symbol: the map gives it one of its own.
     const auto layer = std::dynamic_pointer_cast<platform::FeatureLayer>(FocusMap().Layer(0));
-    EXPECT_FALSE(layer->RendererSymbol().has_value());
+    ASSERT_TRUE(layer->RendererSymbol().has_value());
+    EXPECT_FALSE(layer->RendererSymbol()->color == test::Coloured(200, 0, 0).color);
   }
 }
 
