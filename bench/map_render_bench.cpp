@@ -97,7 +97,7 @@ bool Draw(const platform::LayerShapesPtr& shapes) {
   request.transform.Fit(shapes->extent);
   platform::LayerDrawing drawing;
   drawing.shapes = shapes;
-  drawing.color = QColor(214, 96, 77);
+  drawing.style = {QPen(QColor(214, 96, 77).darker(170)), QBrush(QColor(214, 96, 77)), 8};
   request.layers.push_back(drawing);
   std::atomic<bool> cancel{false};
   const auto result = platform::RenderMap(request, cancel);

@@ -40,6 +40,8 @@ set(QUILLON_FOLDERS
   quillon/calc_geometry        quillon_core
   quillon/conversion           quillon_core
   quillon/build_polygons       quillon_core
+  quillon/graphics_to_features quillon_core
+  quillon/graphic_tools        quillon_core
   quillon/resources            quillon_ui
   quillon/extension            quillon_ui
   quillon/dialogs              quillon_ui
@@ -48,6 +50,8 @@ set(QUILLON_FOLDERS
   quillon/conversion_ui        quillon_ui
   quillon/build_polygons_ui    quillon_ui
   quillon/planetary_ui         quillon_ui
+  quillon/graphics_to_features_ui quillon_ui
+  quillon/graphic_tools_ui     quillon_ui
   quillon/about                quillon_ui
   quillon/startup              quillon_ui
 )

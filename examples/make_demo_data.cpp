@@ -343,6 +343,34 @@ void Generate(const std::filesystem::path& folder) {
   textSymbol.fontSize = 14;
   text->SetSymbol(textSymbol);
   graphics.AddElement(text);
+  // A line of Bezier curves, as the desktop's curve tool draws it.
+  platform::Path river;
+  river.AddSegment(std::make_unique<platform::BezierCurve>(
+      platform::Coordinate{20, 40}, platform::Coordinate{24, 46}, platform::Coordinate{28, 38},
+      platform::Coordinate{32, 44}));
+  river.AddSegment(std::make_unique<platform::BezierCurve>(
+      platform::Coordinate{32, 44}, platform::Coordinate{36, 50}, platform::Coordinate{40, 44},
+      platform::Coordinate{44, 48}));
+  auto riverLine = std::make_shared<platform::Polyline>();
+  riverLine->AddPath(std::move(river));
+  auto curve = platform::GraphicElement::NewLine(riverLine);
+  curve->SetName("River");
+  curve->SetSymbol(SymbolOf({30, 110, 220, 255}, {30, 110, 220, 255}, 2.5));
+  graphics.AddElement(curve);
+  // A group of two wells: the group is one element; its members are not converted.
+  auto wellA = platform::GraphicElement::NewMarker(10, 46);
+  wellA->SetName("Well");
+  wellA->SetSymbol(SymbolOf({20, 20, 160, 255}, {0, 0, 0, 255}, 1));
+  auto wellB = platform::GraphicElement::NewMarker(12, 47);
+  wellB->SetName("well");
+  wellB->SetSymbol(SymbolOf({20, 20, 160, 255}, {0, 0, 0, 255}, 1));
+  auto wells = platform::GraphicElement::NewGroup({wellA, wellB});
+  wells->SetName("Wells");
+  graphics.AddElement(wells);
+  auto spring = platform::GraphicElement::NewMarker(14, 44);
+  spring->SetName("Well");
+  spring->SetSymbol(SymbolOf({20, 20, 160, 255}, {0, 0, 0, 255}, 1));
+  graphics.AddElement(spring);
 
   auto marsMap = std::make_shared<platform::Map>("Mars");
   marsMap->SetSpatialReference(mars);

@@ -128,6 +128,13 @@ class GraphicElement {
 
   const platform::Symbol& Symbol() const { return symbol_; }
   void SetSymbol(const platform::Symbol& symbol) { symbol_ = symbol; }
+  // The element's symbol typed by its kind, as the host's element interfaces give it: a
+  // marker element's marker symbol, a line element's line symbol, a fill-shape element's
+  // (circle, ellipse, rectangle, polygon) fill symbol. nullptr when the element is not of that
+  // kind and so has no such symbol (a text or group element, an element without kind flags).
+  const platform::Symbol* MarkerSymbol() const { return HasKind(ElementKind::Marker) ? &symbol_ : nullptr; }
+  const platform::Symbol* LineSymbol() const { return HasKind(ElementKind::Line) ? &symbol_ : nullptr; }
+  const platform::Symbol* FillSymbol() const { return IsFillShape() ? &symbol_ : nullptr; }
 
   // The text of a text element (empty for other kinds unless set).
   const std::string& Text() const { return text_; }

@@ -7,7 +7,9 @@
 //   (the reason is kept in DataSourceError()); nothing raises for that. The outcome of the first
 //   attempt is kept until the data source is set again. A layer can also be built around a
 //   class that is already open. It keeps its selection (the OIDs of selected features) and
-//   the aliases under which it shows fields.
+//   the aliases under which it shows fields, and its renderer's symbol (a simple renderer: one
+//   marker, line or fill symbol for every feature; none until one is set, when the host's
+//   default symbol of the layer's shape type is drawn).
 // - ExtendedFeatureLayer: the further kind of feature layer that layer lists test with a bit of
 //   its own. It is a FeatureLayer for the host, but it is a plain kind here: a name, a data
 //   path and a validity flag, with no feature class behind it.
@@ -20,11 +22,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/carto/Graphics.h"
 #include "platform/geodatabase/Geodatabase.h"
 #include "platform/geometry/Geometry.h"
 
@@ -104,6 +108,13 @@ class FeatureLayer : public Layer {
   // (field name, alias) pairs in the order they were first set.
   const std::vector<std::pair<std::string, std::string>>& FieldAliases() const { return aliases_; }
 
+  // The symbol of the layer's simple renderer: the marker, line or fill symbol every feature is
+  // drawn with, by the layer's shape type. None: the host's default symbol.
+  const std::optional<platform::Symbol>& RendererSymbol() const { return rendererSymbol_; }
+  void SetRendererSymbol(std::optional<platform::Symbol> symbol) {
+    rendererSymbol_ = std::move(symbol);
+  }
+
  protected:
   // A feature layer with no data source and no class (for kinds that have no class).
   explicit FeatureLayer(std::string name);
@@ -117,6 +128,7 @@ class FeatureLayer : public Layer {
   mutable std::shared_ptr<platform::SelectionSet> selection_;
   std::set<std::int32_t> pendingSelection_;  // used until selection_ exists
   std::vector<std::pair<std::string, std::string>> aliases_;
+  std::optional<platform::Symbol> rendererSymbol_;
 };
 
 using FeatureLayerPtr = std::shared_ptr<FeatureLayer>;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/carto/LayerSymbols.h"
 #include "platform/core/Error.h"
 
 namespace platform {
@@ -51,6 +52,7 @@ void Map::AddLayerAt(LayerPtr layer, std::int32_t index) {
                                                 " is out of range: a layer can be added at 0 to " +
                                                 std::to_string(LayerCount()));
   }
+  GiveLayerSymbols(*this, layer);
   layers_.insert(layers_.begin() + index, std::move(layer));
 }
 

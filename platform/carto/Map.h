@@ -33,7 +33,8 @@ class Map {
   const LayerPtr& Layer(std::int32_t index) const;  // raises SubscriptOutOfRange
   // Adds the layer on top (index 0), as the host adds new layers; AddLayerAt inserts it at
   // index (0..LayerCount()). Both raise ObjectNotSet for null and InvalidArgument for a layer
-  // that is in the map already (at any depth).
+  // that is in the map already (at any depth). A feature layer without a symbol (a group's
+  // members too) gets one whose colour no visible layer has (LayerSymbols.h).
   void AddLayer(LayerPtr layer) { AddLayerAt(std::move(layer), 0); }
   void AddLayerAt(LayerPtr layer, std::int32_t index);
   // Removes the layer from the top level or from the group that holds it; raises

@@ -229,6 +229,7 @@ void MainWindow::BuildViewMenuAndTools() {
                           {"Select Elements", MapTool::SelectElements},
                           {"Point", MapTool::DrawPoint},
                           {"Line", MapTool::DrawLine},
+                          {"Curve", MapTool::DrawCurve},
                           {"Polygon", MapTool::DrawPolygon},
                           {"Rectangle", MapTool::DrawRectangle},
                           {"Circle", MapTool::DrawCircle},

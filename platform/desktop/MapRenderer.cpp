@@ -119,15 +119,9 @@ void PartToScreen(const LayerShapes& shapes, std::uint32_t part, const ViewTrans
   }
 }
 
-struct Look {
-  QPen pen;
-  QBrush fill;
-  double markerSize;
-};
-
 // Draws one feature; false when it lies outside the visible box.
 bool PaintFeature(QPainter& painter, const LayerShapes& shapes, const LayerShapes::Feature& f,
-                  const ViewTransform& t, const Envelope& visible, const Look& look,
+                  const ViewTransform& t, const Envelope& visible, const SymbolStyle& look,
                   QPolygonF& buffer, QPainterPath& path) {
   if (f.xMax < visible.XMin() || f.xMin > visible.XMax() || f.yMax < visible.YMin() ||
       f.yMin > visible.YMax())
@@ -304,27 +298,24 @@ std::int64_t PaintLayerFeatures(QPainter& painter, const LayerDrawing& layer,
   if (!layer.shapes) return 0;
   const LayerShapes& shapes = *layer.shapes;
   const Envelope visible = transform.VisibleBounds();
-  QColor fillColor = layer.color;
-  fillColor.setAlpha(190);
-  const Look normal{QPen(layer.lines ? layer.color.darker(150) : layer.color.darker(170),
-                         layer.lines ? 2.0 : 1.0),
-                    layer.lines ? QBrush(Qt::NoBrush) : QBrush(fillColor), 8};
+  SymbolStyle normal = layer.style;
+  if (layer.lines) normal.brush = Qt::NoBrush;
   QColor selectionFill = kSelectionColor;
   selectionFill.setAlpha(90);
-  const Look selection{QPen(kSelectionColor, 2.5),
-                       layer.lines ? QBrush(Qt::NoBrush) : QBrush(selectionFill), 10};
+  const SymbolStyle selection{QPen(kSelectionColor, 2.5),
+                              layer.lines ? QBrush(Qt::NoBrush) : QBrush(selectionFill), 10};
   QPolygonF buffer;
   QPainterPath path;
   std::int64_t drawn = 0;
   painter.setPen(normal.pen);
-  painter.setBrush(normal.fill);
+  painter.setBrush(normal.brush);
   for (const LayerShapes::Feature& f : shapes.features) {
     if (cancel && (drawn & 255) == 0 && cancel->load(std::memory_order_relaxed)) return drawn;
     if (PaintFeature(painter, shapes, f, transform, visible, normal, buffer, path)) ++drawn;
   }
   if (layer.selected.empty()) return drawn;
   painter.setPen(selection.pen);
-  painter.setBrush(selection.fill);
+  painter.setBrush(selection.brush);
   for (const LayerShapes::Feature& f : shapes.features) {
     if (std::binary_search(layer.selected.begin(), layer.selected.end(), f.oid))
       PaintFeature(painter, shapes, f, transform, visible, selection, buffer, path);

@@ -6,8 +6,9 @@
 // box. It is built once on the window's thread (Append) and then only read, so that a render
 // on another thread can share it while the window keeps its own reference.
 //
-// PaintLayerFeatures draws one layer (its features, then its selected features in the
-// selection colour) through a ViewTransform: the one place where a layer's look is applied.
+// PaintLayerFeatures draws one layer (its features with the style of the layer's symbol, then
+// its selected features in the selection colour) through a ViewTransform: the one place where
+// a layer's features are drawn.
 // Features outside the visible box are skipped. Drawing is simplified to the pixel: a vertex
 // that falls within the pixel of the previous one drawn is left out, and a feature whose box
 // is smaller than a pixel is drawn as that one pixel. Coordinates that are not finite are
@@ -22,7 +23,6 @@
 // the renderer must go before its receiver.
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QObject>
 
@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/SymbolPainter.h"
 #include "platform/desktop/ViewTransform.h"
 #include "platform/geodatabase/Row.h"
 #include "platform/geometry/Geometry.h"
@@ -93,11 +94,12 @@ using LayerShapesPtr = std::shared_ptr<const LayerShapes>;
 void AppendFeature(LayerShapes& shapes, const Feature& feature, LayerShapes::Kind kind,
                    const SpatialReferencePtr& projectTo);
 
-// One layer of a render: its shapes, base colour, whether it is a line layer, and its
-// selected OIDs (ascending).
+// One layer of a render: its shapes, the style of its symbol (made on the window's thread,
+// see SymbolPainter.h, so that the worker never reads the layer), whether it is a line layer
+// (lines are never filled), and its selected OIDs (ascending).
 struct LayerDrawing {
   LayerShapesPtr shapes;
-  QColor color;
+  SymbolStyle style;
   bool lines = false;
   std::vector<std::int32_t> selected;
 };

@@ -21,6 +21,8 @@
 
 #include "platform/carto/LayerExtent.h"
 #include "platform/core/Error.h"
+#include "platform/desktop/CurveSketch.h"
+#include "platform/desktop/SymbolPainter.h"
 #include "platform/geodatabase/Geodatabase.h"
 #include "platform/spatialref/SpatialReference.h"
 
@@ -29,15 +31,6 @@ namespace platform {
 namespace {
 
 constexpr double kClickTolerance = 3;  // pixels
-
-// A colour per layer from a small palette, by the layer's place in the map (group members
-// counted), so that neighbouring layers differ.
-QColor LayerColor(std::size_t index) {
-  static const QColor palette[] = {{214, 96, 77},   {120, 170, 110}, {110, 150, 200},
-                                   {190, 120, 170}, {230, 190, 90},  {100, 180, 180},
-                                   {222, 200, 160}, {150, 130, 200}};
-  return palette[index % (sizeof(palette) / sizeof(palette[0]))];
-}
 
 QColor ToQColor(const Color& color) {
   return QColor(color.red, color.green, color.blue, color.alpha);
@@ -527,7 +520,7 @@ MapView::RenderKey MapView::CurrentKey(const std::vector<FeatureLayerPtr>& layer
     std::size_t digest = 0;
     for (std::int32_t oid : layer->SelectedOIDs())
       digest = digest * 1000003u + std::hash<std::int32_t>()(oid) + 1;
-    key.layers.emplace_back(layer.get(), digest);
+    key.layers.push_back({layer.get(), digest, layer->RendererSymbol()});
   }
   return key;
 }
@@ -547,16 +540,13 @@ bool MapView::RequestRender() {
   RenderRequest request;
   request.transform = transform_;
   request.id = ++nextRenderId_;
-  const Map& map = *document_->FocusMap();
-  const std::vector<LayerPtr> order = map.Layers(true);
   // Index 0 is on top: the request lists the bottom first.
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
     const FeatureLayerPtr& layer = *it;
     LayerDrawing drawing;
     drawing.shapes = Cached(*layer)->shapes;
-    const auto place = std::find(order.begin(), order.end(), LayerPtr(layer));
-    drawing.color = LayerColor(static_cast<std::size_t>(place - order.begin()));
     drawing.lines = layer->ShapeType() == GeometryType::Polyline;
+    drawing.style = LayerSymbolStyle(*layer, PointsToPixels(*this, 1));
     drawing.selected = layer->SelectedOIDs();
     request.layers.push_back(std::move(drawing));
   }
@@ -661,16 +651,10 @@ void MapView::DrawElement(QPainter& painter, const GraphicElement& element, bool
       painter.drawText(box, Qt::AlignCenter, text);
     }
   } else if (element.Geometry()) {
-    const double width = std::isfinite(symbol.lineWidth)
-                             ? std::clamp(PointsToPixels(*this, symbol.lineWidth), 0.0, 50.0)
-                             : 1.0;
-    const double markerSize = std::isfinite(symbol.markerSize)
-                                  ? std::clamp(PointsToPixels(*this, symbol.markerSize), 1.0, 200.0)
-                                  : 8.0;
-    const bool line = element.HasKind(ElementKind::Line);
-    const QPen pen(ToQColor(line ? symbol.color : symbol.outlineColor), width);
-    PaintGeometry(painter, *element.Geometry(), transform_, pen, QBrush(ToQColor(symbol.color)),
-                  markerSize);
+    const SymbolStyle style =
+        StyleOfSymbol(symbol, element.HasKind(ElementKind::Line), PointsToPixels(*this, 1));
+    PaintGeometry(painter, *element.Geometry(), transform_, style.pen, style.brush,
+                  style.markerSize);
   }
   if (selected) {
     const Envelope box = ElementHitBox(element);
@@ -879,6 +863,11 @@ GraphicElementPtr MapView::AddLine(const std::vector<Coordinate>& points) {
   return AddElement(GraphicElement::NewLine(polyline), LineSymbol());
 }
 
+GraphicElementPtr MapView::AddCurve(const std::vector<Coordinate>& points) {
+  RequirePoints(points, 2, "curve");
+  return AddElement(GraphicElement::NewLine(SmoothCurveThrough(points)), LineSymbol());
+}
+
 GraphicElementPtr MapView::AddPolygon(const std::vector<Coordinate>& points) {
   RequirePoints(points, 3, "polygon");
   auto polygon = std::make_shared<Polygon>();
@@ -923,6 +912,7 @@ void MapView::FinishSketch() {
   sketch_.clear();
   try {
     if (tool_ == MapTool::DrawLine && points.size() >= 2) AddLine(points);
+    if (tool_ == MapTool::DrawCurve && points.size() >= 2) AddCurve(points);
     if (tool_ == MapTool::DrawPolygon && points.size() >= 3) AddPolygon(points);
   } catch (const Error&) {
     // A sketch without length or area makes no graphic.
@@ -964,6 +954,7 @@ void MapView::mousePressEvent(QMouseEvent* event) {
       AddMarker(world.X, world.Y);
       break;
     case MapTool::DrawLine:
+    case MapTool::DrawCurve:
     case MapTool::DrawPolygon:
       if (sketch_.empty() || transform_.ToScreen(sketch_.back().X, sketch_.back().Y) != pos)
         sketch_.push_back(world);
@@ -1076,7 +1067,7 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!interactive_ || event->button() != Qt::LeftButton) return;
-  if (tool_ == MapTool::DrawLine || tool_ == MapTool::DrawPolygon) {
+  if (tool_ == MapTool::DrawLine || tool_ == MapTool::DrawCurve || tool_ == MapTool::DrawPolygon) {
     SyncTransform();
     const QPointF pos = event->position();
     if (sketch_.empty() || transform_.ToScreen(sketch_.back().X, sketch_.back().Y) != pos)

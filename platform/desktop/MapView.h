@@ -2,9 +2,10 @@
 // the user navigate, select and draw.
 //
 // Data view: the focus map's visible, valid feature layers from the bottom of the map to the
-// top (a group draws when it and its ancestors are visible), each feature projected into the
-// map's spatial reference when both systems are known and differ (features that cannot be
-// projected are left out); selected features drawn again in the selection colour; then the
+// top (a group draws when it and its ancestors are visible), each with its symbol
+// (SymbolPainter.h), each feature projected into the map's spatial reference when both
+// systems are known and differ (features that cannot be projected are left out); selected
+// features drawn again in the selection colour; then the
 // map's graphics in drawing order, true curves densified to half a pixel, text at its font
 // size in points, selected elements framed. Layout view: the page (a letter page, 8.5 by 11
 // inches, its origin at the lower left) and the layout's graphics.
@@ -13,7 +14,8 @@
 // are read on this thread in slices of a few milliseconds between events (not while the view
 // is not interactive: a job owns the data then, and a layer half read is read again after it),
 // kept until Reload, a Refresh of any view of the document, or another document, and then
-// rendered on the worker. A change of extent, size, visible layers or selection cancels the
+// rendered on the worker; each layer's style is made from its symbol here, when the render
+// is set up. A change of extent, size, visible layers, selection or symbol cancels the
 // render in progress and starts another; until it is done the last image is shown, moved and
 // scaled to where its extent now lies. Graphics and sketches are drawn over the image on this
 // thread. FinishRendering waits for the image of the current state (tests, screenshots).
@@ -31,7 +33,7 @@
 // or so that the present extent fits into the dragged box. Tools (left button): select features by
 // rectangle or click (Shift adds to the selection, otherwise it is replaced), select graphic
 // elements by click (the topmost element under the cursor) or rectangle (elements whose bounds meet
-// it, in drawing order), draw a point, a line or polygon (click the vertices, double-click to
+// it, in drawing order), draw a point, a line, a curve or polygon (click the vertices, double-click to
 // finish, Escape cancels), a rectangle, a circle (drag from the centre), an ellipse (drag its box)
 // or a text (click, then type it). While not interactive (a job runs) the view draws but takes no
 // input.
@@ -70,6 +72,7 @@ enum class MapTool {
   SelectElements,
   DrawPoint,
   DrawLine,
+  DrawCurve,
   DrawPolygon,
   DrawRectangle,
   DrawCircle,
@@ -130,6 +133,8 @@ class MapView : public QWidget {
   // platform::Error for values a graphic cannot have (see GraphicElement).
   GraphicElementPtr AddMarker(double x, double y);
   GraphicElementPtr AddLine(const std::vector<Coordinate>& points);     // at least 2 points
+  // A smooth line of Bezier curves through the points (CurveSketch.h); at least 2 points.
+  GraphicElementPtr AddCurve(const std::vector<Coordinate>& points);
   GraphicElementPtr AddPolygon(const std::vector<Coordinate>& points);  // at least 3 points
   GraphicElementPtr AddRectangle(const Envelope& box);
   GraphicElementPtr AddCircle(double centerX, double centerY, double radius);
@@ -182,13 +187,19 @@ class MapView : public QWidget {
     LayerShapes::Kind kind = LayerShapes::Kind::Polygons;
     std::shared_ptr<LayerShapes> shapes;
   };
-  // What an image shows: the transform, the content version and the visible layers with
-  // a digest of their selections.
+  // A visible layer as an image shows it: which layer, a digest of its selection, its symbol.
+  struct RenderedLayer {
+    const void* layer = nullptr;
+    std::size_t selection = 0;
+    std::optional<Symbol> symbol;
+    bool operator==(const RenderedLayer&) const = default;
+  };
+  // What an image shows: the transform, the content version and the visible layers.
   struct RenderKey {
     QSize size;
     double centerX = 0, centerY = 0, scale = 0;
     std::uint64_t content = 0;
-    std::vector<std::pair<const void*, std::size_t>> layers;
+    std::vector<RenderedLayer> layers;
     bool operator==(const RenderKey&) const = default;
   };
 

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "platform/desktop/SymbolPainter.h"
+
 namespace platform {
 
 namespace {
@@ -33,6 +35,7 @@ QIcon InvalidMark() {
 TocWidget::TocWidget(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
+  setIconSize(QSize(kSwatchSize, kSwatchSize));
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QTreeWidget::itemChanged, this,
           [this](QTreeWidgetItem* item, int column) { OnItemChanged(item, column); });
@@ -106,6 +109,9 @@ void TocWidget::AddLayerItem(QTreeWidgetItem* parent, const MapPtr& map, const L
         feature && !feature->DataSourceError().empty())
       item->setToolTip(0, QString::fromStdString(feature->DataSourceError()));
   }
+  if (auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer);
+      feature && layer->Valid() && feature->RendererSymbol())
+    item->setIcon(0, SymbolSwatch(*feature->RendererSymbol(), feature->ShapeType(), kSwatchSize));
   item->setText(0, text);
   if (auto group = std::dynamic_pointer_cast<GroupLayer>(layer)) {
     for (const LayerPtr& member : group->Layers()) AddLayerItem(item, map, member);

@@ -5,7 +5,8 @@
 // Layers carry a check box that shows or hides them (the document is then changed and the
 // visibility listener told). The current item becomes the document's SelectedItem (a layer;
 // nothing for a map or a table). A layer whose data cannot be reached is shown with a red
-// mark and "(data source not found)" after its name. The context menu of a layer offers Open
+// mark and "(data source not found)" after its name; a feature layer with data shows its
+// symbol as a swatch (SymbolPainter.h) before its name. The context menu of a layer offers Open
 // Attribute Table (feature layers and tables with data), Zoom To Layer and Remove (layers of
 // the focus map; Remove not while a job runs); that of a table opens its attribute table; that
 // of a map other than the focus map activates it.
@@ -31,6 +32,9 @@ class TocWidget : public QTreeWidget {
     LayerPtr layer;
     StandaloneTablePtr table;
   };
+
+  // Width and height of a layer's swatch, in pixels (also the tree's icon size).
+  static constexpr int kSwatchSize = 16;
 
   explicit TocWidget(QWidget* parent = nullptr);
 

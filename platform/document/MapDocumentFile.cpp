@@ -306,6 +306,10 @@ Json LayerJson(const Layer& layer, const fs::path& folder) {
     Raise(ErrorNumber::InvalidArgument,
           "The layer '" + layer.Name() + "' is of a kind that cannot be written to a map document");
   }
+  // Every kind of feature layer keeps its symbol.
+  if (auto feature = dynamic_cast<const FeatureLayer*>(&layer);
+      feature && feature->RendererSymbol())
+    out["symbol"] = SymbolJson(*feature->RendererSymbol());
   return out;
 }
 
@@ -912,6 +916,10 @@ class Reader {
       }
     } else {
       Fail(kindPath, "unknown layer kind \"" + kind + "\"");
+    }
+    if (auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer)) {
+      if (auto v = Optional(value, "symbol"))
+        feature->SetRendererSymbol(ReadSymbol(*v, Child(path, "symbol")));
     }
     if (auto v = Optional(value, "visible")) layer->SetVisible(Boolean(*v, Child(path, "visible")));
     return layer;

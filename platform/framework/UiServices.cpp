@@ -90,4 +90,8 @@ Clock::TimePoint UiServices::Now() const {
   return Clock ? Clock->Now() : std::chrono::system_clock::now();
 }
 
+void UiServices::Beep() const {
+  if (BeepSound) BeepSound();
+}
+
 }  // namespace platform

@@ -47,6 +47,8 @@ struct UiServices {
   std::shared_ptr<PrinterService> Printer;
   std::shared_ptr<ShellService> Shell;
   std::shared_ptr<platform::Clock> Clock;
+  // Sounds the system beep; empty for a silent application (tests, an offscreen desktop).
+  std::function<void()> BeepSound;
 
   MessageBoxResult ShowMessage(const std::string& text, const std::string& title = {},
                                MessageBoxButtons buttons = MessageBoxButtons::Ok,
@@ -66,6 +68,9 @@ struct UiServices {
   // Starts a program file, detached; false when it did not start (or there is no shell).
   bool StartProgram(const std::string& path) const;
   Clock::TimePoint Now() const;
+  // The system beep, when the application has one; nothing otherwise (no line on standard
+  // error: a silent host is no fault).
+  void Beep() const;
 };
 
 }  // namespace platform

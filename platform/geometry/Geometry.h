@@ -182,6 +182,11 @@ class Segment : public Geometry {
   // The point at ratio (0..1) of the segment's length, measured along the curve, with no
   // extension: ratios are clamped into 0..1.
   virtual Coordinate PointAtRatio(double ratio) const = 0;
+  // The points at the ratios k * (1 / count) of the length, k = 1 .. count (count at least 1),
+  // in order: the points PointAtRatio gives one by one (within 1e-13 of the length), found in
+  // one pass along the curve, so that a curve whose length needs quadrature is integrated once
+  // rather than once per point.
+  virtual std::vector<Coordinate> PointsAtEqualRatios(std::int32_t count) const;
   // Position and first derivative at parameter t.
   virtual Coordinate Evaluate(double t) const = 0;
   virtual Coordinate Derivative(double t) const = 0;
@@ -288,6 +293,7 @@ class EllipticArc : public Segment {
   Coordinate To() const override;
   double Length() const override;
   Coordinate PointAtRatio(double ratio) const override;
+  std::vector<Coordinate> PointsAtEqualRatios(std::int32_t count) const override;
   Coordinate Evaluate(double t) const override;
   Coordinate Derivative(double t) const override;
   double DoubleSweptArea() const override;
@@ -323,6 +329,7 @@ class BezierCurve : public Segment {
   Coordinate To() const override { return p_[3]; }
   double Length() const override;
   Coordinate PointAtRatio(double ratio) const override;
+  std::vector<Coordinate> PointsAtEqualRatios(std::int32_t count) const override;
   Coordinate Evaluate(double t) const override;
   Coordinate Derivative(double t) const override;
   double DoubleSweptArea() const override;

@@ -222,19 +222,18 @@ double Speed(const Segment& segment, double t) {
   return std::hypot(d.X, d.Y);
 }
 
-// The point at `ratio` of the length of a curve whose length needs quadrature.
-Coordinate PointAtLengthRatio(const Segment& segment, double ratio, int pieces) {
-  ratio = ClampRatio(ratio);
-  if (ratio == 0) return segment.From();
-  if (ratio == 1) return segment.To();
-  auto speed = [&](double t) { return Speed(segment, t); };
-  const double total = Integrate(speed, 0, 1, 1e-13, pieces);
-  if (!(total > 0) || !std::isfinite(total)) return segment.Evaluate(ratio);
-  const double target = ratio * total;
-  double lo = 0, hi = 1, t = ratio;
+// The parameter t in [t0, 1] at which the curve's length from its start reaches target, found
+// by Newton steps kept inside a shrinking bracket; length0 is the length up to t0, start the
+// first guess, total the whole length. `length` receives the length up to the t returned.
+double ParameterAtLength(const std::function<double(double)>& speed, double t0, double length0,
+                         double target, double total, double start, int pieces, double& length) {
+  double lo = t0, hi = 1, t = start;
+  if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
+  length = length0;
   for (int iteration = 0; iteration < 200; ++iteration) {
-    const int subPieces = std::max(1, static_cast<int>(std::ceil(pieces * t)));
-    const double error = Integrate(speed, 0, t, 1e-13, subPieces) - target;
+    const int subPieces = std::max(1, static_cast<int>(std::ceil(pieces * (t - t0))));
+    length = length0 + Integrate(speed, t0, t, 1e-13, subPieces);
+    const double error = length - target;
     if (std::abs(error) <= 1e-13 * total) break;
     if (error < 0)
       lo = t;
@@ -246,7 +245,61 @@ Coordinate PointAtLengthRatio(const Segment& segment, double ratio, int pieces) 
     if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
     t = next;
   }
-  return segment.Evaluate(t);
+  return t;
+}
+
+// The point at `ratio` of the length of a curve whose length needs quadrature.
+Coordinate PointAtLengthRatio(const Segment& segment, double ratio, int pieces) {
+  ratio = ClampRatio(ratio);
+  if (ratio == 0) return segment.From();
+  if (ratio == 1) return segment.To();
+  auto speed = [&](double t) { return Speed(segment, t); };
+  const double total = Integrate(speed, 0, 1, 1e-13, pieces);
+  if (!(total > 0) || !std::isfinite(total)) return segment.Evaluate(ratio);
+  double length = 0;
+  return segment.Evaluate(
+      ParameterAtLength(speed, 0, 0, ratio * total, total, ratio, pieces, length));
+}
+
+// The points at the ratios k / count of the length of a curve whose length needs quadrature,
+// as PointAtLengthRatio finds each, but in one pass: each point's search starts at the one
+// before, and only the piece between them is integrated.
+std::vector<Coordinate> PointsAtLengthRatios(const Segment& segment, std::int32_t count,
+                                             int pieces) {
+  std::vector<Coordinate> out;
+  if (count < 1) return out;
+  out.reserve(static_cast<std::size_t>(count));
+  const double step = 1.0 / static_cast<double>(count);
+  auto speed = [&](double t) { return Speed(segment, t); };
+  const double total = Integrate(speed, 0, 1, 1e-13, pieces);
+  const bool measurable = total > 0 && std::isfinite(total);
+  double t0 = 0, length0 = 0;  // the point found last and the length up to it
+  for (std::int32_t k = 1; k <= count; ++k) {
+    const double ratio = ClampRatio(static_cast<double>(k) * step);
+    if (ratio == 0) {
+      out.push_back(segment.From());
+      continue;
+    }
+    if (ratio == 1) {
+      out.push_back(segment.To());
+      continue;
+    }
+    if (!measurable) {
+      out.push_back(segment.Evaluate(ratio));
+      continue;
+    }
+    // The first guess steps on from the point before along the curve's speed there.
+    const double target = ratio * total;
+    const double v0 = speed(t0);
+    const double guess = v0 > 0 ? t0 + (target - length0) / v0 : ratio;
+    double length = length0;
+    const double t = ParameterAtLength(speed, t0, length0, target, total,
+                                       std::isfinite(guess) ? guess : ratio, pieces, length);
+    out.push_back(segment.Evaluate(t));
+    t0 = t;
+    length0 = length;
+  }
+  return out;
 }
 
 // Angle normalised into [0, 2 Pi).
@@ -290,6 +343,15 @@ void Line::TransformCoordinates(const std::function<void(Coordinate&)>& fn) {
 }
 
 double Line::Length() const { return std::hypot(to_.X - from_.X, to_.Y - from_.Y); }
+
+std::vector<Coordinate> Segment::PointsAtEqualRatios(std::int32_t count) const {
+  std::vector<Coordinate> out;
+  if (count < 1) return out;
+  out.reserve(static_cast<std::size_t>(count));
+  const double step = 1.0 / static_cast<double>(count);
+  for (std::int32_t k = 1; k <= count; ++k) out.push_back(PointAtRatio(static_cast<double>(k) * step));
+  return out;
+}
 
 Coordinate Line::PointAtRatio(double ratio) const { return Evaluate(ClampRatio(ratio)); }
 
@@ -567,6 +629,10 @@ Coordinate EllipticArc::PointAtRatio(double ratio) const {
   return PointAtLengthRatio(*this, ratio, EllipsePieces(centralAngle_));
 }
 
+std::vector<Coordinate> EllipticArc::PointsAtEqualRatios(std::int32_t count) const {
+  return PointsAtLengthRatios(*this, count, EllipsePieces(centralAngle_));
+}
+
 Coordinate EllipticArc::Evaluate(double t) const {
   if (t == 0) return from_;
   if (t == 1) return to_;
@@ -644,6 +710,10 @@ double BezierCurve::Length() const {
 
 Coordinate BezierCurve::PointAtRatio(double ratio) const {
   return PointAtLengthRatio(*this, ratio, 4);
+}
+
+std::vector<Coordinate> BezierCurve::PointsAtEqualRatios(std::int32_t count) const {
+  return PointsAtLengthRatios(*this, count, 4);
 }
 
 Coordinate BezierCurve::Evaluate(double t) const {

@@ -145,16 +145,7 @@ std::string SpheroidLabelText(const std::string& name, double semiMajorAxis, dou
 }
 
 frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmGeometry"));
-  // Fixed border, a close box and no minimise or maximise button; a tool window stays out of
-  // the taskbar.
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setWindowTitle(QString::fromLatin1(kGeometryCaption));
-  setWindowIcon(DialogIcon());
-  setSizeGripEnabled(false);
-  setFixedSize(platform::TwipsToPixels(9120), platform::TwipsToPixels(5985));
-  setFont(DialogFont());
+  SetUpFixedDialog(*this, "frmGeometry", kGeometryCaption, 9120, 5985);
 
   // Created back to front: the frames lie behind the controls drawn over them.
   txtMessage_ = new QTextEdit(this);

@@ -31,10 +31,6 @@ void ConversionCommand::Click() {
     dialog.exec();
   }
   if (!extension->ShouldContinue()) return;
-  if (engine_ == nullptr) {
-    QuillonCommand::Click();  // the "not yet available" message
-    return;
-  }
 
   ConversionRequest request;
   request.DoAllRecords = extension->DoAllRecords();

@@ -11,10 +11,6 @@
 //   class actually created (RememberCreatedOutput), shows the report modally;
 // - sets SelectedFeatureClass and SelectedFields to none and marks the document changed,
 //   whatever the report says (success, stop or failure).
-// The four conversions whose engines this version does not have (polylines to polygons,
-// polygons to polylines, split, combine) show the dialog alike and, when it is confirmed, the
-// "not yet available" message in place of the run: no engine, no report, nothing cleared and
-// the document unchanged.
 //
 // A failure ends the click at the failing step; it is reported under "ICommand_OnClick" in the
 // command's module, and the steps after it do not happen.

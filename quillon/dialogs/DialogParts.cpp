@@ -42,6 +42,25 @@ void SetUpResizableDialog(QDialog& dialog, const char* name, const char* caption
   dialog.resize(platform::TwipsToPixels(widthTwips), platform::TwipsToPixels(heightTwips));
 }
 
+void SetUpFixedDialog(QDialog& dialog, const char* name, const char* caption, int widthTwips,
+                      int heightTwips) {
+  dialog.setObjectName(QString::fromLatin1(name));
+  dialog.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+  dialog.setWindowTitle(QString::fromLatin1(caption));
+  dialog.setWindowIcon(DialogIcon());
+  dialog.setSizeGripEnabled(false);
+  dialog.setFixedSize(platform::TwipsToPixels(widthTwips), platform::TwipsToPixels(heightTwips));
+  dialog.setFont(DialogFont());
+}
+
+void SetGreyBackground(QWidget& control) {
+  control.setAutoFillBackground(true);
+  QPalette palette = control.palette();
+  palette.setColor(QPalette::Window, QColor(194, 194, 194));
+  control.setPalette(palette);
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromLatin1(caption), parent);
   button->setObjectName(QString::fromLatin1(name));

@@ -45,7 +45,14 @@ const QStringList& DialogFontFallbacks();
 
 void SetUpResizableDialog(QDialog& dialog, const char* name, const char* caption, int widthTwips,
                           int heightTwips);
+// A fixed-size dialog: its object name and caption, a fixed border with a close box and no
+// minimise or maximise button (a tool window, out of the taskbar), the dialog icon and font, and
+// a client area of widthTwips by heightTwips.
+void SetUpFixedDialog(QDialog& dialog, const char* name, const char* caption, int widthTwips,
+                      int heightTwips);
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption);
+// Paints the control's background in the dialogs' grey, RGB(194, 194, 194).
+void SetGreyBackground(QWidget& control);
 QLabel* MakeCornerBars(QWidget* parent);
 QFrame* MakeBoxFrame(QWidget* parent, const char* name);
 void PlaceOnScreen(QWidget& window, double ownShare);

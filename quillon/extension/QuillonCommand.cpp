@@ -11,20 +11,6 @@ namespace quillon {
 using ErrorHandling::Role;
 using ErrorHandling::RunProcedure;
 
-std::string CaptionWithoutAccelerator(const std::string& caption) {
-  std::string plain;
-  plain.reserve(caption.size());
-  for (char c : caption) {
-    if (c != '&') plain.push_back(c);
-  }
-  return plain;
-}
-
-std::string NotYetAvailableText(const std::string& caption) {
-  return CaptionWithoutAccelerator(caption) +
-         " is not yet available in this version of Quillon Tools.";
-}
-
 QuillonCommand::QuillonCommand(const CommandTexts& texts, bool holdsExtension)
     : texts_(texts), holdsExtension_(holdsExtension) {}
 
@@ -88,10 +74,6 @@ void QuillonCommand::OnCreate(std::shared_ptr<platform::Application> hook) {
 
 void QuillonCommand::OnClick() {
   RunProcedure({"ICommand_OnClick", texts_.className, Role::Top}, [&] { Click(); });
-}
-
-void QuillonCommand::Click() {
-  Application()->Services().ShowMessage(NotYetAvailableText(CaptionValue()), kProductTitle);
 }
 
 }  // namespace quillon

@@ -4,9 +4,8 @@
 // BitmapId (the resource number of its 16x16 picture) and Category "Tarkwell"; HelpFile is
 // empty, HelpContextID 0, Checked False, Enabled True. OnCreate keeps the application and its
 // map document (and, for the commands that hold it, the extension found by
-// "Quillon.clsExtension"). OnClick runs the command's action; a command whose tool is not part
-// of this version shows "<Caption without &> is not yet available in this version of Quillon
-// Tools." titled "Quillon Tools".
+// "Quillon.clsExtension"). OnClick runs the command's action (Click, which every command
+// defines).
 //
 // Every member is a top procedure named "ICommand_<member>" in the module of the class name;
 // after a failure a getter returns its constant.
@@ -35,11 +34,6 @@ struct CommandTexts {
   const char* message;
   std::int32_t bitmap;
 };
-
-// The caption as the user reads it: every "&" removed.
-std::string CaptionWithoutAccelerator(const std::string& caption);
-// "<caption without &> is not yet available in this version of Quillon Tools."
-std::string NotYetAvailableText(const std::string& caption);
 
 class QuillonCommand : public platform::Command {
  public:
@@ -72,7 +66,7 @@ class QuillonCommand : public platform::Command {
   // After the application and document are kept (and the extension found).
   virtual void Created() {}
   // The action; by default the not-yet-available message.
-  virtual void Click();
+  virtual void Click() = 0;
 
   const CommandTexts& texts_;
 

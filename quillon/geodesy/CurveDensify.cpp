@@ -57,10 +57,9 @@ bool DensifyPart(const platform::Path& source, platform::Path& out, double total
     const std::int64_t n = lines < static_cast<double>(kMinimumLines)
                                ? kMinimumLines
                                : static_cast<std::int64_t>(lines);
-    const double step = 1.0 / static_cast<double>(n);
     platform::Coordinate previous = segment.From();
-    for (std::int64_t k = 1; k <= n; ++k) {
-      const platform::Coordinate next = segment.PointAtRatio(static_cast<double>(k) * step);
+    for (const platform::Coordinate& next :
+         segment.PointsAtEqualRatios(static_cast<std::int32_t>(n))) {
       out.AddSegment(std::make_unique<platform::Line>(previous, next));
       previous = next;
     }

@@ -1,5 +1,7 @@
 #include "quillon/startup/DesktopStartup.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <memory>
 #include <utility>
 
@@ -23,6 +25,9 @@ void InstallUiServices(platform::Application& application) {
   services.Printer = std::make_shared<platform::QtPrinterService>();
   services.SpatialReferenceDialog = std::make_shared<platform::QtSpatialReferenceDialog>();
   services.CatalogSaveDialogs = [] { return std::make_shared<platform::QtCatalogSaveDialog>(); };
+  // The offscreen platform has no speaker: the beep stays silent there.
+  if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+    services.BeepSound = [] { QApplication::beep(); };
 }
 
 std::unique_ptr<ErrorHandling::ReportPresenter> PresentReports(

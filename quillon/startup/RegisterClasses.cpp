@@ -11,6 +11,8 @@
 #include "quillon/extension/Commands.h"
 #include "quillon/extension/clsExtension.h"
 #include "quillon/extension/clsFunctionFactory.h"
+#include "quillon/graphic_tools_ui/GraphicElementCommands.h"
+#include "quillon/graphics_to_features_ui/cmdNewShapefile.h"
 
 namespace quillon {
 

@@ -126,3 +126,69 @@ TEST(Map, ViewAndGraphicsBelongToTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::Color;
+
+FeatureLayerPtr Feature(const std::string& name) {
+  return std::make_shared<ExtendedFeatureLayer>(name, "", false);
+}
+
+Color ColourOf(const FeatureLayerPtr& layer) {
+  EXPECT_TRUE(layer->RendererSymbol().has_value()) << layer->Name();
+  return layer->RendererSymbol() ? layer->RendererSymbol()->color : Color{};
+}
+
+// A layer added to a map gets a symbol whose colour no visible layer has; the layers already
+// there keep theirs, far beyond the palette's eight.
+TEST(MapLayerSymbols, ANewLayerGetsAColourNoVisibleLayerHasAndNobodyElsesChanges) {
+  Map map;
+  std::vector<FeatureLayerPtr> added;
+  std::vector<Color> before;
+  for (int i = 0; i < 40; ++i) {
+    added.push_back(Feature("layer " + std::to_string(i)));
+    map.AddLayerAt(added.back(), i % 2 == 0 ? 0 : map.LayerCount());  // top and bottom in turn
+    for (std::size_t j = 0; j < before.size(); ++j) EXPECT_EQ(ColourOf(added[j]), before[j]);
+    const Color colour = ColourOf(added.back());
+    for (const Color& other : before)
+      EXPECT_FALSE(other.red == colour.red && other.green == colour.green &&
+                   other.blue == colour.blue)
+          << "layer " << i;
+    EXPECT_EQ(colour.alpha, 255);
+    before.push_back(colour);
+  }
+}
+
+TEST(MapLayerSymbols, HiddenLayersOwnSymbolsAndGroupMembers) {
+  Map map;
+  const auto first = Feature("first");
+  map.AddLayer(first);
+  // A hidden layer's colour may be given again.
+  first->SetVisible(false);
+  const auto second = Feature("second");
+  map.AddLayer(second);
+  EXPECT_EQ(ColourOf(second), ColourOf(first));
+
+  // A layer that comes with a symbol keeps it.
+  Symbol own;
+  own.color = {1, 2, 3, 255};
+  const auto styled = Feature("styled");
+  styled->SetRendererSymbol(own);
+  map.AddLayer(styled);
+  EXPECT_EQ(*styled->RendererSymbol(), own);
+
+  // The members of a group added at once differ from each other and from the shown layers.
+  auto group = std::make_shared<GroupLayer>("group");
+  const auto a = Feature("a"), b = Feature("b");
+  group->Add(a);
+  group->Add(b);
+  map.AddLayer(group);
+  const std::vector<Color> colours = {ColourOf(a), ColourOf(b), ColourOf(second),
+                                      ColourOf(styled)};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (std::size_t j = i + 1; j < colours.size(); ++j)
+      EXPECT_FALSE(colours[i] == colours[j]) << i << " " << j;
+}
+
+}  // namespace

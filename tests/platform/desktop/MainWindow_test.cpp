@@ -3,8 +3,9 @@
 // (failures in the error dialog), the edit-session switch, the status bar, the lock while a
 // job runs, a changed document never dropped without asking, file dialogs starting in the
 // document's folder, navigation (Pan at start, the layer menu's Zoom To Layer and Remove, the
-// extent kept in the document, the scale in the status bar), and screenshots of the demo
-// document and of the public counties layer with its attribute table.
+// extent kept in the document, the scale in the status bar), layers' colours kept as data is
+// added (map, swatches, saved document), and screenshots of the demo document and of the
+// public counties layer with its swatch and attribute table.
 #include "platform/desktop/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -571,6 +572,68 @@ TEST(MapScaleText, ShowsTheScaleInTheMapsTerms) {
 }
 
 // The extent the user was looking at comes back with the document.
+// Add Data through the menu twice: the first layer keeps its colour, the second gets another;
+// the map and the table of contents show each layer in its symbol's colour, and the symbols
+// come back with the saved document.
+TEST_F(MainWindowTest, AddedLayersKeepTheirColoursInTheMapTheTocAndTheDocument) {
+  quillon::test::DesktopData data;
+  auto window = NewWindow();
+  window->show();
+  std::vector<QString> answers = {QString::fromStdString(data.folder / "squares.shp"),
+                                  QString::fromStdString(data.folder / "spots.shp")};
+  window->SetFileChooser([&](MainWindow::FileDialogKind, const QString&, const QString&,
+                             const QString&) {
+    const QString answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+  QAction* addShapefile = ActionNamed(*window, "&Shapefile...");
+  ASSERT_NE(addShapefile, nullptr);
+  const auto& map = application_->Document()->FocusMap();
+  auto symbolOf = [&](std::int32_t index) {
+    auto layer = std::dynamic_pointer_cast<platform::FeatureLayer>(map->Layer(index));
+    EXPECT_TRUE(layer && layer->RendererSymbol());
+    return layer && layer->RendererSymbol() ? *layer->RendererSymbol() : platform::Symbol{};
+  };
+  auto rgb = [](const platform::Color& c) { return QColor(c.red, c.green, c.blue); };
+
+  addShapefile->trigger();
+  ASSERT_EQ(map->LayerCount(), 1);
+  const platform::Symbol squares = symbolOf(0);
+  addShapefile->trigger();
+  ASSERT_EQ(map->LayerCount(), 2);
+  EXPECT_EQ(symbolOf(1), squares) << "the first layer's colour changed";
+  const platform::Symbol spots = symbolOf(0);
+  EXPECT_NE(rgb(spots.color), rgb(squares.color));
+
+  // The swatches in the table of contents.
+  for (const auto& [index, symbol] : {std::pair{0, spots}, {1, squares}}) {
+    const QTreeWidgetItem* item = window->Toc()->ItemFor(map->Layer(index).get());
+    ASSERT_NE(item, nullptr);
+    const QImage swatch = item->icon(0).pixmap(platform::TocWidget::kSwatchSize).toImage();
+    EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), rgb(symbol.color))
+        << index;
+  }
+  // The map: the inside of the first square (0..10) in the squares' colour.
+  window->View()->ZoomToLayer(*map->Layer(1));
+  ASSERT_TRUE(window->View()->FinishRendering());
+  const QImage image = window->View()->grab().toImage();
+  EXPECT_EQ(image.pixelColor(window->View()->Transform().ToScreen(5, 5).toPoint()),
+            rgb(squares.color));
+
+  const std::string path = folder_ / "symbols.qmap";
+  ASSERT_TRUE(window->SaveDocumentFile(path));
+  window->NewDocument();
+  ASSERT_TRUE(window->OpenDocumentFile(path));
+  const auto& reopened = application_->Document()->FocusMap();
+  ASSERT_EQ(reopened->LayerCount(), 2);
+  for (const auto& [index, symbol] : {std::pair{0, spots}, {1, squares}}) {
+    auto layer = std::dynamic_pointer_cast<platform::FeatureLayer>(reopened->Layer(index));
+    ASSERT_TRUE(layer && layer->RendererSymbol()) << index;
+    EXPECT_EQ(*layer->RendererSymbol(), symbol) << index;
+  }
+}
+
 TEST_F(MainWindowTest, TheExtentIsSavedAndRestoredWithTheDocument) {
   quillon::test::DesktopData data;
   const std::string path = folder_ / "extent.qmap";
@@ -628,6 +691,15 @@ TEST_F(MainWindowTest, ScreenshotOfTheCountiesAndTheirTable) {
   EXPECT_EQ(window->CoordinateSystemText(), "GCS_North_American_1927");
 
   const QImage image = window->grab().toImage();
+  // The counties' swatch is seen in the table of contents, in the layer's colour.
+  ASSERT_TRUE(layer->RendererSymbol().has_value());
+  const platform::Color colour = layer->RendererSymbol()->color;
+  const QRect tocArea(window->Toc()->mapTo(window.get(), QPoint(0, 0)), window->Toc()->size());
+  int swatchPixels = 0;
+  for (int y = tocArea.top(); y <= tocArea.bottom(); ++y)
+    for (int x = tocArea.left(); x <= tocArea.right(); ++x)
+      if (image.pixelColor(x, y) == QColor(colour.red, colour.green, colour.blue)) ++swatchPixels;
+  EXPECT_GE(swatchPixels, 50);
   ASSERT_TRUE(QDir().mkpath(QUILLON_SCREENSHOT_DIR));
   const QString file = QString(QUILLON_SCREENSHOT_DIR) + "/main_window_counties.png";
   ASSERT_TRUE(image.save(file));

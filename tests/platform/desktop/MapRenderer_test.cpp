@@ -118,7 +118,7 @@ TEST(MapRenderer, DrawsToThePixelAndTheSelectionOnTop) {
   ASSERT_TRUE(request.transform.Fit(platform::Envelope(0, 0, 100, 100)));
   platform::LayerDrawing drawing;
   drawing.shapes = shapes;
-  drawing.color = QColor(200, 0, 0);
+  drawing.style = {QPen(QColor(200, 0, 0)), QBrush(QColor(200, 0, 0, 190)), 8};
   drawing.selected = {1};
   request.layers.push_back(drawing);
   std::atomic<bool> cancel{false};
@@ -159,7 +159,7 @@ TEST(MapRenderer, OnlyTheNewestRenderIsDelivered) {
       platform::RenderRequest request;
       request.transform.SetDeviceSize(QSize(400, 300));
       request.transform.Fit(shapes->extent);
-      request.layers.push_back({shapes, QColor(0, 120, 0), false, {}});
+      request.layers.push_back({shapes, {QPen(QColor(0, 120, 0)), QBrush(QColor(0, 120, 0)), 8}, false, {}});
       request.id = id;
       renderer.Start(request);
     }

@@ -431,4 +431,55 @@ TEST(MapViewRendering, TheWindowAnswersWhileALargeLayerDraws) {
   EXPECT_LT(paint.elapsed(), 500);
 }
 
+TEST_F(MapViewTest, TheCurveToolDrawsBezierCurvesThroughTheClickedPoints) {
+  data_.document->ActiveView().SetExtent(Envelope(0, 0, 60, 40));
+  auto& container = data_.document->FocusMap()->GraphicsContainer();
+  view_.SetTool(MapTool::DrawCurve);
+  for (const auto& [x, y] : {std::pair{5.0, 5.0}, {15.0, 20.0}})
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      Mouse(type, Screen(x, y), Qt::LeftButton);
+  Mouse(QEvent::MouseButtonDblClick, Screen(30, 5), Qt::LeftButton);
+  ASSERT_EQ(container.ElementCount(), 1);
+  const auto element = container.Element(0);
+  EXPECT_TRUE(element->HasKind(ElementKind::Line));
+  const auto line = std::dynamic_pointer_cast<platform::Polyline>(element->Geometry());
+  ASSERT_EQ(line->PathCount(), 1);
+  ASSERT_EQ(line->PathAt(0).SegmentCount(), 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(line->PathAt(0).SegmentAt(i).Type(), GeometryType::BezierCurve);
+  // Through the clicked points (within a pixel).
+  const double pixel = 60.0 / 600;
+  EXPECT_NEAR(line->PathAt(0).SegmentAt(0).To().X, 15, pixel);
+  EXPECT_NEAR(line->PathAt(0).SegmentAt(1).To().Y, 5, pixel);
+  // A click twice on one point makes no curve.
+  for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    Mouse(type, Screen(40, 30), Qt::LeftButton);
+  Mouse(QEvent::MouseButtonDblClick, Screen(40, 30), Qt::LeftButton);
+  EXPECT_EQ(container.ElementCount(), 1);
+  // Selected by a click of the select tool on the curve's end.
+  view_.SetTool(MapTool::SelectElements);
+  Drag(Screen(29.5, 4.5), Screen(30.5, 5.5));
+  EXPECT_EQ(container.SelectionCount(), 1);
+}
+
+TEST_F(MapViewTest, ALayerWithARendererSymbolIsDrawnInItsColour) {
+  const auto& layer = data_.squares;
+  platform::Symbol symbol;
+  symbol.color = {10, 200, 30, 255};
+  symbol.outlineColor = symbol.color;
+  symbol.lineWidth = 6;
+  symbol.markerSize = 20;
+  view_.ZoomToFullExtent();
+  ASSERT_TRUE(view_.FinishRendering());
+  // Set after the first image: the symbol is part of what an image shows, so it is drawn again.
+  layer->SetRendererSymbol(symbol);
+  ASSERT_TRUE(view_.FinishRendering());
+  const QImage image = view_.grab().toImage();
+  int coloured = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == QColor(10, 200, 30)) ++coloured;
+  EXPECT_GT(coloured, 20);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-// The table of contents: it mirrors the document (maps, group layers with their members in
-// map order, invalid layers marked), its check boxes show and hide layers, its current item
-// is the document's selected item, and it takes no changes while a job runs.
+// The table of contents: it mirrors the document (maps, group layers with their members in map
+// order, invalid layers marked, feature layers with their symbol's swatch), its check boxes show
+// and hide layers, its current item is the document's selected item, and it takes no changes while
+// a job runs.
 #include "platform/desktop/TocWidget.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,23 @@ TEST_F(TocWidgetTest, ReflectsTheDocument) {
   EXPECT_EQ(invalid->text(0), "Roads (data source not found)");
   EXPECT_FALSE(invalid->icon(0).isNull());
   EXPECT_EQ(invalid->foreground(0).color(), QColor(190, 0, 0));
-  EXPECT_TRUE(group->child(0)->icon(0).isNull());
   EXPECT_EQ(toc_.ItemFor(missing_.get()), invalid);
+}
+
+// A feature layer's swatch is drawn in its symbol's colour: the fill of a polygon layer, the
+// marker of a point layer.
+TEST_F(TocWidgetTest, FeatureLayersShowTheirSymbolAsASwatch) {
+  for (const auto& layer : {data_.squares, data_.spots, data_.blocks}) {
+    SCOPED_TRACE(layer->Name());
+    ASSERT_TRUE(layer->RendererSymbol().has_value());
+    const QTreeWidgetItem* item = toc_.ItemFor(layer.get());
+    ASSERT_NE(item, nullptr);
+    const QImage swatch =
+        item->icon(0).pixmap(TocWidget::kSwatchSize, TocWidget::kSwatchSize).toImage();
+    const platform::Color colour = layer->RendererSymbol()->color;
+    EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2),
+              QColor(colour.red, colour.green, colour.blue));
+  }
 }
 
 TEST_F(TocWidgetTest, CheckBoxesToggleVisibility) {

@@ -195,6 +195,7 @@ void ExpectSameLayer(const Layer& a, const Layer& b) {
     EXPECT_EQ(f->DataSource().className, g.DataSource().className);
     EXPECT_EQ(f->SelectedOIDs(), g.SelectedOIDs());
     EXPECT_EQ(f->FieldAliases(), g.FieldAliases());
+    EXPECT_EQ(f->RendererSymbol(), g.RendererSymbol());
   } else if (auto group = dynamic_cast<const GroupLayer*>(&a)) {
     const auto& other = static_cast<const GroupLayer&>(b);
     ASSERT_EQ(group->LayerCount(), other.LayerCount());
@@ -304,6 +305,10 @@ class MapDocumentFileTest : public ::testing::Test {
     towns->SetSelectedOIDs({2, 0});
     towns->SetFieldAlias("NAME", "Town name");
     towns->SetFieldAlias("POP", "Population");
+    Symbol townSymbol;
+    townSymbol.color = {200, 30, 30, 255};
+    townSymbol.markerSize = 12;
+    towns->SetRendererSymbol(townSymbol);
     auto roadsGroup = std::make_shared<GroupLayer>("Roads group");
     roadsGroup->Add(std::make_shared<FeatureLayer>(
         DataSource{outside_.Path().string(), WorkspaceType::Shapefile, "roads"}));
@@ -464,6 +469,54 @@ TEST_F(MapDocumentFileTest, TheViewExtentIsKeptAndMayBeAbsent) {
   const Envelope shown = loaded->FocusMap()->ActiveView().Extent();
   EXPECT_EQ(shown.XMin(), full.XMin());
   EXPECT_EQ(shown.YMax(), full.YMax());
+}
+
+// Every feature layer's symbol is kept (the further kind of feature layer's too); a document
+// written before layers had symbols opens with symbols given once, as the map gives them to
+// layers added one after another (the same each time it is opened, and no two visible layers
+// alike).
+TEST_F(MapDocumentFileTest, LayerSymbolsAreKeptAndOlderDocumentsGetThem) {
+  auto features = [](const MapDocument& document) {
+    std::vector<std::shared_ptr<FeatureLayer>> layers;
+    for (const auto& layer : document.FocusMap()->Layers(true))
+      if (auto feature = std::dynamic_pointer_cast<FeatureLayer>(layer)) layers.push_back(feature);
+    return layers;
+  };
+  const auto saved = features(*document_);
+  ASSERT_GE(saved.size(), 2u);
+  Symbol own;
+  own.color = {12, 34, 56, 255};
+  own.outlineColor = {1, 2, 3, 255};
+  own.lineWidth = 2.5;
+  saved[0]->SetRendererSymbol(own);
+  SaveMapDocument(*document_, path_);
+  const auto read = features(*LoadMapDocument(path_));
+  ASSERT_EQ(read.size(), saved.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    ASSERT_TRUE(read[i]->RendererSymbol().has_value()) << i;
+    EXPECT_EQ(*read[i]->RendererSymbol(), *saved[i]->RendererSymbol()) << i;
+  }
+
+  std::function<void(Json&)> strip = [&strip](Json& layers) {
+    for (Json& layer : layers) {
+      layer.erase("symbol");
+      if (layer.contains("layers")) strip(layer["layers"]);
+    }
+  };
+  Json old = SavedJson();
+  for (Json& map : old["maps"]) strip(map["layers"]);
+  WriteText(path_, old.dump(1));
+  const auto first = features(*LoadMapDocument(path_));
+  const auto second = features(*LoadMapDocument(path_));
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    ASSERT_TRUE(first[i]->RendererSymbol().has_value()) << i;
+    EXPECT_EQ(*first[i]->RendererSymbol(), *second[i]->RendererSymbol()) << i;
+    for (std::size_t j = 0; j < i; ++j)
+      if (first[i]->Visible() && first[j]->Visible()) {
+        EXPECT_FALSE(first[i]->RendererSymbol()->color == first[j]->RendererSymbol()->color)
+            << i << " " << j;
+      }
+  }
 }
 
 TEST_F(MapDocumentFileTest, CirclesAndEllipsesAreWrittenAsTrueCurves) {

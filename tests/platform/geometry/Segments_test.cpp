@@ -428,3 +428,31 @@ TEST(SegmentNaN, CoordinatesCarryThroughWithoutFailing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one-pass points of a curve whose length needs quadrature are the points PointAtRatio
+// finds one by one, for an ellipse, an elliptic arc and a Bezier curve, and end at the end.
+TEST(SegmentPoints, EqualRatiosInOnePassMatchPointAtRatio) {
+  const EllipticArc ellipse = EllipticArc::Ellipse({3, -2}, 5, 0.3, 0.7, false);
+  const EllipticArc arc({0, 0}, 2, 0.5, 0, 0.2, 2.5);
+  const BezierCurve bezier({0, 0}, {1, 4}, {3, -4}, {4, 0});
+  for (const Segment* segment : std::initializer_list<const Segment*>{&ellipse, &arc, &bezier}) {
+    for (const std::int32_t count : {1, 8, 200}) {
+      SCOPED_TRACE(count);
+      const std::vector<Coordinate> points = segment->PointsAtEqualRatios(count);
+      ASSERT_EQ(points.size(), static_cast<std::size_t>(count));
+      const double step = 1.0 / count;
+      for (std::int32_t k = 1; k <= count; ++k) {
+        const Coordinate one = segment->PointAtRatio(k * step);
+        EXPECT_NEAR(points[static_cast<std::size_t>(k - 1)].X, one.X, 1e-10 * segment->Length());
+        EXPECT_NEAR(points[static_cast<std::size_t>(k - 1)].Y, one.Y, 1e-10 * segment->Length());
+      }
+      EXPECT_EQ(points.back().X, segment->To().X);
+      EXPECT_EQ(points.back().Y, segment->To().Y);
+    }
+  }
+  EXPECT_TRUE(ellipse.PointsAtEqualRatios(0).empty());
+}
+
+}  // namespace

@@ -155,19 +155,4 @@ TEST_F(Commands, BuildPolygonsWithoutTheExtensionReportsAndStaysEnabled) {
   EXPECT_NE(Reports()[0].find("ICommand_OnCreate clsBuildPolygon"), std::string::npos);
 }
 
-TEST_F(Commands, ACommandNotYetAvailableSaysSoWhenClickedThroughTheHost) {
-  auto application = std::make_shared<platform::Application>();
-  application->Services() = Services();
-  application->Startup(quillon::ExtensionProgIds(), quillon::CommandBarProgIds());
-  auto item = application->FindCommandItem("quillon.clsselgraphics");
-  ASSERT_NE(item, nullptr);
-  item->Execute();
-  ASSERT_EQ(messages_->Messages().size(), 1u);
-  EXPECT_EQ(
-      messages_->Messages()[0].text,
-      "Select Graphic Elements by Type is not yet available in this version of Quillon Tools.");
-  EXPECT_EQ(messages_->Messages()[0].title, "Quillon Tools");
-  EXPECT_TRUE(Reports().empty());
-}
-
 }  // namespace

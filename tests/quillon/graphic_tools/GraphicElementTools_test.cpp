@@ -1,0 +1,204 @@
+// The graphic element tools without windows: the four direct actions on the map and in the
+// layout view (selection, refreshed envelopes, zoom extent, the document's changed flag), the
+// Select Graphics model (kinds, name groups, the sorted name list), the name pattern with every
+// wildcard and the unreadable ones, and naming.
+#include "quillon/graphic_tools/GraphicElementTools.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/carto/MapDocument.h"
+#include "platform/core/Error.h"
+#include "quillon/graphic_tools/NamePattern.h"
+
+namespace quillon {
+namespace {
+
+using platform::GraphicElement;
+using platform::GraphicElementPtr;
+using ::testing::ElementsAre;
+
+GraphicElementPtr Named(GraphicElementPtr element, std::string name) {
+  element->SetName(std::move(name));
+  return element;
+}
+
+class GraphicElementToolsTest : public ::testing::Test {
+ protected:
+  platform::GraphicsContainer& Graphics() { return document_.FocusMap()->GraphicsContainer(); }
+  GraphicElementPtr Add(GraphicElementPtr element) {
+    Graphics().AddElement(element);
+    return element;
+  }
+  void ExpectEnvelope(const platform::Envelope& e, double x0, double y0, double x1, double y1) {
+    EXPECT_NEAR(e.XMin(), x0, 1e-12);
+    EXPECT_NEAR(e.YMin(), y0, 1e-12);
+    EXPECT_NEAR(e.XMax(), x1, 1e-12);
+    EXPECT_NEAR(e.YMax(), y1, 1e-12);
+  }
+  platform::MapDocument document_;
+};
+
+TEST_F(GraphicElementToolsTest, SelectAllUnselectFlipAndZoom) {
+  auto a = Add(GraphicElement::NewRectangle(platform::Envelope(0, 0, 4, 4)));
+  auto b = Add(GraphicElement::NewMarker(10, 20));
+  auto c = Add(GraphicElement::NewCircle(2, 2, 1));
+  platform::ActiveView& view = document_.ActiveView();
+
+  SelectAllGraphics(document_);
+  EXPECT_EQ(Graphics().SelectionCount(), 3);
+  ASSERT_EQ(view.PartialRefreshes().size(), 1u);
+  EXPECT_EQ(view.PartialRefreshes()[0].phase, 26);
+  ExpectEnvelope(*view.PartialRefreshes()[0].envelope, 0, 0, 10, 20);
+  EXPECT_TRUE(document_.IsChanged());
+
+  // Flip twice restores the selection; each refresh is the union enlarged 1.1 times.
+  Graphics().UnselectElement(b);
+  FlipGraphicSelection(document_);
+  EXPECT_THAT(Graphics().SelectedElements(), ElementsAre(b));
+  FlipGraphicSelection(document_);
+  EXPECT_TRUE(Graphics().IsElementSelected(a) && Graphics().IsElementSelected(c));
+  EXPECT_FALSE(Graphics().IsElementSelected(b));
+  ExpectEnvelope(*view.PartialRefreshes().back().envelope, -0.5, -1, 10.5, 21);
+
+  // Zoom to bounds (0,0)-(10,20): the extent (-0.25,-0.5)-(10.25,20.5); the selection stays.
+  Graphics().SelectElement(b);
+  ZoomToSelectedGraphics(document_);
+  ExpectEnvelope(view.Extent(), -0.25, -0.5, 10.25, 20.5);
+  EXPECT_EQ(view.RefreshCount(), 1);
+  EXPECT_EQ(Graphics().SelectionCount(), 3);
+
+  // Unselect all: the selected bounds enlarged 1.1 times.
+  view.ClearRefreshRecords();
+  Graphics().UnselectAllElements();
+  Graphics().SelectElement(a);
+  UnselectAllGraphics(document_);
+  EXPECT_EQ(Graphics().SelectionCount(), 0);
+  ExpectEnvelope(*view.PartialRefreshes()[0].envelope, -0.2, -0.2, 4.2, 4.2);
+}
+
+TEST_F(GraphicElementToolsTest, NothingToActOnChangesNothing) {
+  SelectAllGraphics(document_);
+  FlipGraphicSelection(document_);
+  Add(GraphicElement::NewMarker(1, 1));
+  UnselectAllGraphics(document_);
+  ZoomToSelectedGraphics(document_);
+  EXPECT_TRUE(document_.ActiveView().PartialRefreshes().empty());
+  EXPECT_EQ(document_.ActiveView().RefreshCount(), 0);
+  EXPECT_FALSE(document_.IsChanged());
+}
+
+TEST_F(GraphicElementToolsTest, LayoutViewActsOnTheMapsGraphicsAndRefreshesTheLayout) {
+  Add(GraphicElement::NewRectangle(platform::Envelope(0, 0, 10, 20)));
+  document_.PageLayout().GraphicsContainer().AddElement(GraphicElement::NewMarker(100, 100));
+  document_.SetLayoutViewActive(true);
+  SelectAllGraphics(document_);
+  EXPECT_EQ(Graphics().SelectionCount(), 1);
+  EXPECT_EQ(document_.PageLayout().GraphicsContainer().SelectionCount(), 0);
+  EXPECT_EQ(document_.PageLayout().ActiveView().PartialRefreshes().size(), 1u);
+  ZoomToSelectedGraphics(document_);
+  ExpectEnvelope(document_.PageLayout().ActiveView().Extent(), -0.25, -0.5, 10.25, 20.5);
+  // The Select Graphics dialog's container is the layout's there.
+  EXPECT_EQ(&SelectionContainer(document_), &document_.PageLayout().GraphicsContainer());
+}
+
+TEST_F(GraphicElementToolsTest, SelectModelCountsKindsAndSortsNamesByCode) {
+  auto road = std::make_shared<platform::Polyline>();
+  road->AddPoint({0, 0});
+  road->AddPoint({1, 1});
+  Add(Named(GraphicElement::NewLine(road), "Road"));
+  Add(Named(GraphicElement::NewMarker(0, 0), "apple"));
+  Add(Named(GraphicElement::NewMarker(1, 0), "ROAD"));
+  Add(Named(GraphicElement::NewText(0, 0, "t"), "Zebra"));
+  Add(Named(GraphicElement::NewCircle(0, 0, 1), "Roads"));
+  Add(GraphicElement::NewGroup({GraphicElement::NewMarker(5, 5)}));
+  // A data graph that is also a frame counts as a data graph.
+  Add(std::make_shared<GraphicElement>(platform::ElementKind::DataGraph |
+                                           platform::ElementKind::Frame,
+                                       nullptr));
+  const SelectGraphicsModel model = FillGraphicsOptions(Graphics());
+  EXPECT_EQ(model.kinds[0].size(), 2u);   // points
+  EXPECT_EQ(model.kinds[1].size(), 1u);   // text
+  EXPECT_EQ(model.kinds[2].size(), 1u);   // lines
+  EXPECT_EQ(model.kinds[4].size(), 1u);   // circles
+  EXPECT_EQ(model.kinds[8].size(), 1u);   // data graphs
+  EXPECT_EQ(model.kinds[9].size(), 1u);   // groups
+  EXPECT_EQ(model.kinds[10].size(), 0u);  // frames
+  std::vector<std::string> entries;
+  for (const auto& entry : model.entries) entries.push_back(entry.first);
+  EXPECT_THAT(entries, ElementsAre("Road [2]", "Roads [1]", "Zebra [1]", "apple [1]"));
+
+  // Ticking "Road [2]" selects both spellings; ticking points adds the markers.
+  platform::GraphicsContainer& graphics = Graphics();
+  SelectGraphicsChoice choice;
+  choice.entries = {0};
+  EXPECT_TRUE(SelectChosenGraphics(graphics, model, choice));
+  EXPECT_EQ(graphics.SelectionCount(), 2);
+  choice = {};
+  choice.kinds[0] = true;
+  EXPECT_TRUE(SelectChosenGraphics(graphics, model, choice));
+  EXPECT_EQ(graphics.SelectionCount(), 3);
+}
+
+TEST_F(GraphicElementToolsTest, PatternsSelectByNameAndABadOneSelectsNothing) {
+  for (const char* name : {"Road", "ROAD", "Roads", "Road 7", "A&B", "well1", "Well22", "x-y", "b]"})
+    Add(Named(GraphicElement::NewMarker(0, 0), name));
+  Add(GraphicElement::NewMarker(9, 9));  // unnamed: never matched, not even by "*"
+  const SelectGraphicsModel model = FillGraphicsOptions(Graphics());
+  const struct {
+    const char* pattern;
+    std::vector<std::string> selected;
+  } cases[] = {
+      {"road", {"Road", "ROAD"}},
+      {"road*", {"Road", "ROAD", "Roads", "Road 7"}},
+      {"Road #", {"Road 7"}},
+      {"Road?", {"Roads"}},
+      {"a&b", {"A&B"}},
+      {"well#", {"well1"}},
+      {"[w]ell##", {"Well22"}},
+      {"[!r]*", {"A&B", "well1", "Well22", "x-y", "b]"}},
+      {"[a-c]*", {"A&B", "b]"}},
+      {"x[-]y", {"x-y"}},
+      {"b[]]", {"b]"}},
+      {"*", {"Road", "ROAD", "Roads", "Road 7", "A&B", "well1", "Well22", "x-y", "b]"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    Graphics().UnselectAllElements();
+    SelectGraphicsChoice choice;
+    choice.pattern = c.pattern;
+    SelectChosenGraphics(Graphics(), model, choice);
+    std::vector<std::string> names;
+    for (const auto& element : Graphics().Elements())
+      if (Graphics().IsElementSelected(element)) names.push_back(element->Name());
+    EXPECT_EQ(names, c.selected);
+  }
+  // Unreadable patterns are refused whole: the ticked kind is not selected either.
+  for (const char* bad : {"[abc", "Road[", "[!", "[z-a]"}) {
+    SCOPED_TRACE(bad);
+    Graphics().UnselectAllElements();
+    SelectGraphicsChoice choice;
+    choice.kinds[0] = true;
+    choice.pattern = bad;
+    EXPECT_THROW(SelectChosenGraphics(Graphics(), model, choice), platform::Error);
+    EXPECT_EQ(Graphics().SelectionCount(), 0);
+  }
+}
+
+TEST_F(GraphicElementToolsTest, NamingAllOrSelectedMarksTheDocument) {
+  auto a = Add(GraphicElement::NewMarker(0, 0));
+  auto b = Add(Named(GraphicElement::NewMarker(1, 1), "old"));
+  Graphics().SelectElement(b);
+  EXPECT_EQ(NameGraphics(document_, true, "Well"), 1);
+  EXPECT_EQ(a->Name(), "");
+  EXPECT_EQ(b->Name(), "Well");
+  EXPECT_TRUE(document_.IsChanged());
+  EXPECT_EQ(NameGraphics(document_, false, "  "), 2);
+  EXPECT_EQ(a->Name(), "  ");
+  platform::MapDocument empty;
+  EXPECT_EQ(NameGraphics(empty, false, "x"), 0);
+  EXPECT_FALSE(empty.IsChanged());
+}
+
+}  // namespace
+}  // namespace quillon
