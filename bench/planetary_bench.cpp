@@ -9,7 +9,10 @@
 //   GDALVectorTranslate with -wrapdateline (ogr2ogr through its API) into a new shapefile.
 //   Target ours / peer at most 1.5.
 // Our engines run without Qt (status-bar progress only). The sides alternate in each of 3
-// rounds and each keeps its fastest round; every output must hold 100,000 features.
+// rounds and each keeps its fastest round; every output must hold 100,000 features. The data are
+// built in a temporary folder that is removed at the end, unless the environment variable
+// QUILLON_BENCH_KEEP_DATA is set: then the folder, with every side's last output, is kept and its
+// path printed (to compare outputs between builds with compare_planetary_outputs.sh).
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
 #include <gdal_utils.h>
@@ -18,6 +21,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -207,6 +211,9 @@ int main(int argc, char** argv) {
   };
   ratio("LatitudeOurs", "LatitudePlainOgrCopy", "latitude conversion");
   ratio("WrapOurs", "WrapGdalWrapDateline", "wrap to -180..180");
-  if (!Folder().empty()) std::filesystem::remove_all(Folder());
+  if (std::getenv("QUILLON_BENCH_KEEP_DATA") != nullptr)
+    std::printf("data and outputs kept in %s\n", Folder().c_str());
+  else if (!Folder().empty())
+    std::filesystem::remove_all(Folder());
   return 0;
 }

@@ -7,13 +7,14 @@
 #include "quillon/planetary/LatitudeConversion.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/core/Error.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/errors/ErrorHandling.h"
-#include "quillon/geodesy/Angles.h"
+#include "quillon/geodesy/AngleKernels.h"
 #include "quillon/geodesy/InputChecks.h"
 
 namespace quillon::MyGeometricOperations {
@@ -59,9 +60,13 @@ void ConvertPair(Direction direction, double x, double y, double a, double b, do
     platform::Raise(InvalidArgument,
                     "The semi-axes must be finite numbers other than 0 " + axesText());
 
-  const double t = std::tan(AsRadians(y));
-  const double converted = direction == Direction::GraphicToCentric ? AsDegrees(std::atan(t / r))
-                                                                    : AsDegrees(std::atan(r * t));
+  // The plain expressions of AsRadians and AsDegrees (the same bits): y is finite here, so the
+  // radians are, and an arc tangent lies in -Pi/2..Pi/2, so neither conversion could report.
+  // Calling them per vertex cost more than the arithmetic.
+  const double t = std::tan(kernels::AsRadiansValue(y));
+  const double converted = direction == Direction::GraphicToCentric
+                               ? kernels::RadToDegValue(std::atan(t / r))
+                               : kernels::RadToDegValue(std::atan(r * t));
   if (!std::isfinite(converted))
     platform::Raise(platform::ErrorNumber::Overflow, "Overflow: the converted latitude of " +
                                                          checks::NumberText(y) +
@@ -74,6 +79,24 @@ void PairRoutine(const char* name, Direction direction, double x, double y, doub
   RunProcedure({name, kModule, Role::Top},
                [&] { ConvertPair(direction, x, y, a, b, shift, outX, outY); });
 }
+
+// The last coordinate pair converted and its result, compared bit for bit (0 and -0 convert
+// to different bits; a NaN never matches, so its conversion raises again).
+struct LastPair {
+  bool held = false;
+  double x = 0, y = 0, outX = 0, outY = 0;
+
+  bool Holds(double inX, double inY) const {
+    return held && std::memcmp(&x, &inX, sizeof x) == 0 && std::memcmp(&y, &inY, sizeof y) == 0;
+  }
+  void Keep(double inX, double inY, double resultX, double resultY) {
+    held = true;
+    x = inX;
+    y = inY;
+    outX = resultX;
+    outY = resultY;
+  }
+};
 
 // The names one geometry routine uses: its own, and the two its messages show.
 struct GeometryRoutine {
@@ -127,12 +150,18 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
       case platform::GeometryType::Polygon:
       case platform::GeometryType::Multipoint: {
         platform::GeometryPtr copy = owned ? geometry : geometry->Clone();
+        // Consecutive segments each hold their shared vertex, so the walk meets most vertices
+        // twice in a row: the last pair converted is reused for the same input bits.
+        LastPair last;
         copy->TransformCoordinates([&](platform::Coordinate& vertex) {
-          double outX = 0;
-          double outY = 0;
-          ConvertPair(routine.direction, vertex.X, vertex.Y, a, b, shift, outX, outY);
-          vertex.Y = outY;
-          vertex.X = outX;
+          if (!last.Holds(vertex.X, vertex.Y)) {
+            double outX = 0;
+            double outY = 0;
+            ConvertPair(routine.direction, vertex.X, vertex.Y, a, b, shift, outX, outY);
+            last.Keep(vertex.X, vertex.Y, outX, outY);
+          }
+          vertex.Y = last.outY;
+          vertex.X = last.outX;
         });
         return copy;
       }
