@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kSamples = 64;   // sample intervals over theta = 2 phi in [0, Pi]
 constexpr int kMaxTerms = 56;  // (1 - r) / (1 + r) <= 1/2: term 57 is below 1e-17 of h_0
+// Trailing terms below this fraction of h_0 are dropped: the coefficients carry rounding of
+// about 1e-16 of h_0, and the dropped terms, falling by at least half from one to the next,
+// change a length by less than 1e-15 a h_0, under 2e-16 of a full turn's length.
+constexpr double kDroppedBelow = 1e-14;
 
 // cos(Pi m / kSamples) for m = 0 .. 2 kSamples - 1.
 const std::array<double, 2 * kSamples>& CosineTable() {
@@ -49,7 +53,7 @@ EllipseLengthSeries::EllipseLengthSeries(double semiMajor, double minorMajorRati
       c += g[static_cast<std::size_t>(j)] * cosine[static_cast<std::size_t>((k * j) % (2 * kSamples))];
     c *= 2.0 / kSamples;
     h[static_cast<std::size_t>(k - 1)] = c;
-    if (std::abs(c) > 1e-17 * mean_) kept = k;
+    if (std::abs(c) > kDroppedBelow * mean_) kept = k;
   }
   sineTerms_.resize(static_cast<std::size_t>(kept));
   for (int k = 1; k <= kept; ++k)
@@ -88,11 +92,17 @@ std::vector<Coordinate> EllipsePointsAtEqualRatios(const EllipticArc& arc, std::
   const double total = lengthTo(sweep);
   double u0 = 0, length0 = 0;  // the point found last and the length up to it
   return PointsAtEqualFractions(arc, count, total, [&](double target, double) {
-    // Newton steps from the point before, kept inside a shrinking bracket.
+    // Newton steps from the point before, kept inside a shrinking bracket, starting where the
+    // speed halfway along the first guess leads. The speed changes by at most a Q / r per
+    // radian and is at least r a, so a Newton step from an error e leaves at most
+    // Q / (2 a r^3) e^2 <= 6 e^2 / a for r >= 1/3: from e <= 1e-9 of the length (at most
+    // 2 Pi a) that is below 1e-16 of it, and the step is taken without measuring again.
+    const double halfway = u0 + 0.5 * (target - length0) / speedAt(u0);
     double length = length0;
     const double u = BracketedNewton(lengthTo, speedAt, u0, sweep,
-                                     u0 + (target - length0) / speedAt(u0), target,
-                                     1e-14 * total, 1e-16 * sweep, 100, length0, length);
+                                     u0 + (target - length0) / speedAt(halfway), target,
+                                     1e-14 * total, 1e-16 * sweep, 100, length0, length,
+                                     1e-9 * total);
     u0 = u;
     length0 = length;
     return arc.Evaluate(u / sweep);

@@ -6,8 +6,9 @@
 // Q = (1 - r^2) / 2. That periodic function has a cosine series h_0 + sum h_k cos(2 k phi)
 // whose coefficients fall like ((1 - r) / (1 + r))^k, so the length from angle 0 to phi is
 //   a (h_0 phi + sum h_k sin(2 k phi) / (2 k)),
-// a sum of a few dozen terms for every ratio r at or above kMinimumRatio (the terms left out
-// are below 1e-17 of the sum). Flatter ellipses need too many terms and are not handled here.
+// a sum of at most a few dozen terms for every ratio r at or above kMinimumRatio (the terms
+// left out change a length by less than 2e-16 of a full turn's length). Flatter ellipses need
+// too many terms and are not handled here.
 #pragma once
 
 #include <cstdint>

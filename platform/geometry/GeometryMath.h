@@ -73,11 +73,14 @@ std::vector<Coordinate> PointsAtEqualFractions(const Segment& segment, std::int3
 // target, by Newton steps from `start` kept inside a shrinking bracket (a step that leaves it,
 // or a derivative that is not positive, halves the bracket instead): it stops when |f(x) -
 // target| <= tolerance, when the bracket is narrower than minWidth, or after maxIterations.
-// `value` receives f at the x returned (valueAtLo when f was never evaluated).
+// `value` receives f at the x returned (valueAtLo when f was never evaluated). A caller that
+// knows f's curvature may pass lastStepWithin > 0: once |f(x) - target| is within it, one last
+// Newton step is taken without evaluating f again and `value` receives target (the caller
+// answers for the error of that step); 0 turns this off.
 template <class F, class DF>
 double BracketedNewton(F&& f, DF&& df, double lo, double hi, double start, double target,
                        double tolerance, double minWidth, int maxIterations, double valueAtLo,
-                       double& value) {
+                       double& value, double lastStepWithin = 0) {
   double x = start;
   if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
   value = valueAtLo;
@@ -93,6 +96,10 @@ double BracketedNewton(F&& f, DF&& df, double lo, double hi, double start, doubl
     const double slope = df(x);
     double next = slope > 0 ? x - error / slope : kNaN;
     if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    else if (std::abs(error) <= lastStepWithin) {
+      value = target;
+      return next;
+    }
     x = next;
   }
   return x;
