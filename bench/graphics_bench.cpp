@@ -9,7 +9,9 @@
 // is better for us; target at most 2). Ours runs without Qt: an Application without windows,
 // the collection of the graphics and the conversion run both timed. Every side writes a new
 // shapefile in each round, removed outside the timings; the sides alternate in each of 3
-// rounds and each keeps its fastest round.
+// rounds and each keeps its fastest round. With the environment variable
+// QUILLON_BENCH_KEEP_DATA set, the folder and the reference output ("reference.shp", our first
+// run) are kept and the folder's path printed (to compare outputs between builds).
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -125,7 +128,7 @@ void Prepare() {
                       feature->GetFieldAsInteger("Unique_ID"), feature->GetFieldAsDouble("Area"),
                       feature->GetFieldAsString("Name")});
   dataset.reset();
-  RemoveShapefile(g_folder, "reference");
+  if (std::getenv("QUILLON_BENCH_KEEP_DATA") == nullptr) RemoveShapefile(g_folder, "reference");
   g_application->Document()->FocusMap()->ClearLayers();
 }
 
@@ -196,6 +199,9 @@ int main(int argc, char** argv) {
     std::printf("ratio ours / OGR write floor %.3f (target <= 2.0)\n", ours / floor);
   else
     std::printf("ratio ours / OGR write floor: not measured (a side failed or was filtered out)\n");
-  fs::remove_all(g_folder);
+  if (std::getenv("QUILLON_BENCH_KEEP_DATA") != nullptr)
+    std::printf("data and outputs kept in %s\n", g_folder.c_str());
+  else
+    fs::remove_all(g_folder);
   return 0;
 }

@@ -3,7 +3,9 @@
 // integrals a segment contributes to areas and centroids, and densification tolerances.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -42,6 +44,66 @@ double DoubleSweptAreaAbout(const Segment& segment, const Coordinate& origin);
 // The maximum deviation Densify uses for a curve when asked for a default (maxDeviation <= 0):
 // 1/1000 of the diagonal of the curve's extent.
 double DefaultDeviation(const Segment& segment);
+
+// The points at the fractions k / count (k = 1..count) of the length `total` of a curve, in
+// order: its to point at the fraction 1, its point at the parameter equal to the fraction when
+// the length is not positive and finite, else pointAt(fraction * total, fraction), which is
+// asked for the fractions in rising order. Empty for a count below 1.
+template <class PointAt>
+std::vector<Coordinate> PointsAtEqualFractions(const Segment& segment, std::int32_t count,
+                                               double total, PointAt&& pointAt) {
+  std::vector<Coordinate> out;
+  if (count < 1) return out;
+  out.reserve(static_cast<std::size_t>(count));
+  const bool measurable = total > 0 && std::isfinite(total);
+  const double step = 1.0 / static_cast<double>(count);
+  for (std::int32_t k = 1; k <= count; ++k) {
+    const double ratio = std::min(static_cast<double>(k) * step, 1.0);
+    if (ratio == 1)
+      out.push_back(segment.To());
+    else if (!measurable)
+      out.push_back(segment.Evaluate(ratio));
+    else
+      out.push_back(pointAt(ratio * total, ratio));
+  }
+  return out;
+}
+
+// The x in [lo, hi] at which an increasing function f (f(x), its derivative df(x)) reaches
+// target, by Newton steps from `start` kept inside a shrinking bracket (a step that leaves it,
+// or a derivative that is not positive, halves the bracket instead): it stops when |f(x) -
+// target| <= tolerance, when the bracket is narrower than minWidth, or after maxIterations.
+// `value` receives f at the x returned (valueAtLo when f was never evaluated). A caller that
+// knows f's curvature may pass lastStepWithin > 0: once |f(x) - target| is within it, one last
+// Newton step is taken without evaluating f again and `value` receives target (the caller
+// answers for the error of that step); 0 turns this off.
+template <class F, class DF>
+double BracketedNewton(F&& f, DF&& df, double lo, double hi, double start, double target,
+                       double tolerance, double minWidth, int maxIterations, double valueAtLo,
+                       double& value, double lastStepWithin = 0) {
+  double x = start;
+  if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
+  value = valueAtLo;
+  for (int iteration = 0; iteration < maxIterations; ++iteration) {
+    value = f(x);
+    const double error = value - target;
+    if (std::abs(error) <= tolerance) break;
+    if (error < 0)
+      lo = x;
+    else
+      hi = x;
+    if (hi - lo <= minWidth) break;
+    const double slope = df(x);
+    double next = slope > 0 ? x - error / slope : kNaN;
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    else if (std::abs(error) <= lastStepWithin) {
+      value = target;
+      return next;
+    }
+    x = next;
+  }
+  return x;
+}
 
 // Upper bound on the lines one curve is split into, so that a tiny or absurd tolerance can
 // never exhaust memory.

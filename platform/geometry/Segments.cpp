@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "platform/core/Error.h"
+#include "platform/geometry/EllipseLength.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/geometry/GeometryMath.h"
 
@@ -227,25 +228,12 @@ double Speed(const Segment& segment, double t) {
 // first guess, total the whole length. `length` receives the length up to the t returned.
 double ParameterAtLength(const std::function<double(double)>& speed, double t0, double length0,
                          double target, double total, double start, int pieces, double& length) {
-  double lo = t0, hi = 1, t = start;
-  if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
-  length = length0;
-  for (int iteration = 0; iteration < 200; ++iteration) {
+  const auto lengthAt = [&](double t) {
     const int subPieces = std::max(1, static_cast<int>(std::ceil(pieces * (t - t0))));
-    length = length0 + Integrate(speed, t0, t, 1e-13, subPieces);
-    const double error = length - target;
-    if (std::abs(error) <= 1e-13 * total) break;
-    if (error < 0)
-      lo = t;
-    else
-      hi = t;
-    if (hi - lo <= 1e-16) break;
-    const double v = speed(t);
-    double next = v > 0 ? t - error / v : kNaN;
-    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-    t = next;
-  }
-  return t;
+    return length0 + Integrate(speed, t0, t, 1e-13, subPieces);
+  };
+  return BracketedNewton(lengthAt, speed, t0, 1, start, target, 1e-13 * total, 1e-16, 200,
+                         length0, length);
 }
 
 // The point at `ratio` of the length of a curve whose length needs quadrature.
@@ -266,40 +254,20 @@ Coordinate PointAtLengthRatio(const Segment& segment, double ratio, int pieces) 
 // before, and only the piece between them is integrated.
 std::vector<Coordinate> PointsAtLengthRatios(const Segment& segment, std::int32_t count,
                                              int pieces) {
-  std::vector<Coordinate> out;
-  if (count < 1) return out;
-  out.reserve(static_cast<std::size_t>(count));
-  const double step = 1.0 / static_cast<double>(count);
   auto speed = [&](double t) { return Speed(segment, t); };
-  const double total = Integrate(speed, 0, 1, 1e-13, pieces);
-  const bool measurable = total > 0 && std::isfinite(total);
+  const double total = count < 1 ? 0 : Integrate(speed, 0, 1, 1e-13, pieces);
   double t0 = 0, length0 = 0;  // the point found last and the length up to it
-  for (std::int32_t k = 1; k <= count; ++k) {
-    const double ratio = ClampRatio(static_cast<double>(k) * step);
-    if (ratio == 0) {
-      out.push_back(segment.From());
-      continue;
-    }
-    if (ratio == 1) {
-      out.push_back(segment.To());
-      continue;
-    }
-    if (!measurable) {
-      out.push_back(segment.Evaluate(ratio));
-      continue;
-    }
+  return PointsAtEqualFractions(segment, count, total, [&](double target, double ratio) {
     // The first guess steps on from the point before along the curve's speed there.
-    const double target = ratio * total;
     const double v0 = speed(t0);
     const double guess = v0 > 0 ? t0 + (target - length0) / v0 : ratio;
     double length = length0;
     const double t = ParameterAtLength(speed, t0, length0, target, total,
                                        std::isfinite(guess) ? guess : ratio, pieces, length);
-    out.push_back(segment.Evaluate(t));
     t0 = t;
     length0 = length;
-  }
-  return out;
+    return segment.Evaluate(t);
+  });
 }
 
 // Angle normalised into [0, 2 Pi).
@@ -630,6 +598,8 @@ Coordinate EllipticArc::PointAtRatio(double ratio) const {
 }
 
 std::vector<Coordinate> EllipticArc::PointsAtEqualRatios(std::int32_t count) const {
+  // The length series serves all but flat ellipses, without quadrature at every point.
+  if (ratio_ >= EllipseLengthSeries::kMinimumRatio) return EllipsePointsAtEqualRatios(*this, count);
   return PointsAtLengthRatios(*this, count, EllipsePieces(centralAngle_));
 }
 

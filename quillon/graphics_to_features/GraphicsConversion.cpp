@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,12 +14,13 @@
 #include "platform/framework/Application.h"
 #include "platform/geodatabase/Geodatabase.h"
 #include "quillon/calc_geometry/CalcGeometryLoop.h"
-#include "quillon/conversion/ConversionFrame.h"
+#include "quillon/calc_geometry/MeasureWorkers.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/CurveDensify.h"
 #include "quillon/geodesy/PolylineMeasures.h"
 #include "quillon/geodesy/SphericalArea.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
+#include "quillon/output_datasets/OutputKind.h"
 #include "quillon/report/ReportText.h"
 #include "quillon/util/MyGeneralOperations_Utilities.h"
 #include "quillon/util/aml_func_mod.h"
@@ -162,16 +164,39 @@ struct OutputSystems {
   platform::SpatialReferencePtr geographic;
 };
 
-// Gives the geometry a spatial reference when it has no usable one, then projects it to the
-// output system unless the two are the same; true when it was projected. Raises when it cannot
-// be projected.
-bool Align(platform::Geometry& geometry, const OutputSystems& systems) {
-  const platform::SpatialReferencePtr& output = systems.output;
-  if (!geometry.SpatialReference() || geometry.SpatialReference()->IsUnknown())
+// The system a geometry is read in: its own, or the geographic one when it has no usable one.
+const platform::SpatialReferencePtr& ReadIn(const platform::Geometry& geometry,
+                                            const OutputSystems& systems) {
+  const platform::SpatialReferencePtr& own = geometry.SpatialReference();
+  return own && !own->IsUnknown() ? own : systems.geographic;
+}
+
+// Whether each system a run meets is the output system, compared once per system object (on
+// the calling thread: comparing reads the systems' definitions).
+class SameAsOutput {
+ public:
+  explicit SameAsOutput(const platform::SpatialReferencePtr& output) : output_(output) {}
+  bool operator()(const platform::SpatialReferencePtr& reference) {
+    const auto found = known_.find(reference.get());
+    if (found != known_.end()) return found->second;
+    const bool same = MyGeneralOperations::CompareSpatialReferences(output_, reference);
+    known_.emplace(reference.get(), same);
+    return same;
+  }
+
+ private:
+  platform::SpatialReferencePtr output_;
+  std::unordered_map<const platform::SpatialReference*, bool> known_;
+};
+
+// Gives the geometry the system it is read in, then projects it to the output system unless
+// that is the same (sameAsOutput, decided beforehand for that system); true when it was
+// projected. Raises when it cannot be projected.
+bool Align(platform::Geometry& geometry, const OutputSystems& systems, bool sameAsOutput) {
+  if (geometry.SpatialReference() != ReadIn(geometry, systems))
     geometry.SetSpatialReference(systems.geographic);
-  if (MyGeneralOperations::CompareSpatialReferences(output, geometry.SpatialReference()))
-    return false;
-  platform::Project(geometry, output);
+  if (sameAsOutput) return false;
+  platform::Project(geometry, systems.output);
   return true;
 }
 
@@ -210,8 +235,10 @@ platform::GeometryPtr EmptyOf(platform::GeometryType type,
   return empty;
 }
 
+// One element's conversion; sameAsOutput says whether the system it is read in is the output
+// system. Raises only on a failure that ends the run.
 Converted ConvertElement(const platform::GeometryPtr& geometry, platform::GeometryType outputType,
-                         const OutputSystems& systems) {
+                         const OutputSystems& systems, bool sameAsOutput) {
   const platform::SpatialReferencePtr& output = systems.output;
   const std::size_t valueCount = outputType == platform::GeometryType::Point ? 2 : 1;
   Converted result{EmptyOf(outputType, output), std::vector<double>(valueCount, kNoMeasure), {}};
@@ -241,7 +268,7 @@ Converted ConvertElement(const platform::GeometryPtr& geometry, platform::Geomet
   const bool simplified = shape != geometry;
   bool projected = false;
   try {
-    projected = Align(*shape, systems);
+    projected = Align(*shape, systems, sameAsOutput);
   } catch (const platform::Error& error) {
     result.problem = std::string("it cannot be projected: ") + error.what();
     return result;
@@ -289,6 +316,97 @@ Converted ConvertElement(const platform::GeometryPtr& geometry, platform::Geomet
   if (measure) result.values[0] = *measure;
   return result;
 }
+
+// The conversions of a run's elements, in writing order, computed ahead of the writing loop in
+// batches: while the loop writes one batch, the measure workers convert the next. Conversions
+// work on the collection's own copies, one element per task, so the results are those of one
+// thread. Only a run in which nothing is projected converts on the workers (projecting reads the
+// systems' definitions, which are shared); any other converts on the calling thread, a batch at
+// a time. A failure raised while converting an element is raised again when that element's
+// turn comes, so the elements before it are written as in a run on one thread.
+class ConversionsAhead {
+ public:
+  struct Item {
+    const platform::GeometryPtr* geometry;
+    bool sameAsOutput;
+  };
+
+  ConversionsAhead(std::vector<Item> items, platform::GeometryType outputType,
+                   const OutputSystems& systems, bool onWorkers)
+      : items_(std::move(items)), outputType_(outputType), systems_(systems) {
+    const std::size_t threads = onWorkers ? MeasureThreadCount(0) : 1;
+    if (threads > 1) {
+      workers_ = &MeasureWorkers::Instance();
+      slices_ = threads * kSlicesPerThread;
+    }
+    Start(current_, 0);
+    if (workers_ != nullptr) workers_->Wait();
+    Start(next_, kBatch);
+  }
+  ~ConversionsAhead() {
+    if (workers_ != nullptr) workers_->Wait();
+  }
+  ConversionsAhead(const ConversionsAhead&) = delete;
+  ConversionsAhead& operator=(const ConversionsAhead&) = delete;
+
+  // The next element's conversion.
+  Converted Next() {
+    if (position_ == current_.size()) {
+      if (workers_ != nullptr) workers_->Wait();
+      std::swap(current_, next_);
+      first_ += kBatch;
+      position_ = 0;
+      Start(next_, first_ + kBatch);
+    }
+    Pending& pending = current_[position_++];
+    if (pending.failure) std::rethrow_exception(pending.failure);
+    return std::move(pending.converted);
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 1024;
+  static constexpr std::size_t kSlicesPerThread = 4;  // slices go to whichever worker is free
+  struct Pending {
+    Converted converted;
+    std::exception_ptr failure;
+  };
+
+  void Convert(const Item& item, Pending& out) const {
+    try {
+      out.converted = ConvertElement(*item.geometry, outputType_, systems_, item.sameAsOutput);
+    } catch (...) {
+      out.failure = std::current_exception();
+    }
+  }
+
+  // Converts (or, with workers, starts converting) the batch of items from `first` on.
+  void Start(std::vector<Pending>& batch, std::size_t first) {
+    batch.clear();
+    if (first >= items_.size()) return;
+    batch.resize(std::min(kBatch, items_.size() - first));
+    if (workers_ == nullptr) {
+      for (std::size_t i = 0; i < batch.size(); ++i) Convert(items_[first + i], batch[i]);
+      return;
+    }
+    // The batch's elements, not the vector: the two vectors are swapped only between batches.
+    Pending* const out = batch.data();
+    const Item* const in = items_.data() + first;
+    const std::size_t size = batch.size(), slices = slices_;
+    workers_->Start(slices, [this, out, in, size, slices](std::size_t slice) {
+      for (std::size_t i = size * slice / slices; i < size * (slice + 1) / slices; ++i)
+        Convert(in[i], out[i]);
+    });
+  }
+
+  std::vector<Item> items_;
+  platform::GeometryType outputType_;
+  const OutputSystems& systems_;
+  MeasureWorkers* workers_ = nullptr;
+  std::size_t slices_ = 1;
+  std::vector<Pending> current_, next_;
+  std::size_t first_ = 0;     // the index of current_'s first item
+  std::size_t position_ = 0;  // the next element of current_
+};
 
 std::string SpatialReferenceName(const platform::SpatialReferencePtr& reference) {
   return reference ? reference->Name() : std::string("Unknown");
@@ -438,6 +556,19 @@ GraphicsConversionResult Run(const GraphicsConversionRequest& request,
     std::int32_t runningNumber = 0;
     const OutputSystems systems{
         output, output->IsGeographic() ? output : output->GeographicCoordinateSystem()};
+    // Which elements are read in the output system, decided here once per system; the
+    // conversions run ahead on the workers when none is projected.
+    SameAsOutput sameAsOutput(output);
+    std::vector<ConversionsAhead::Item> items;
+    bool projects = !output->IsGeographic();
+    for (const GraphicKindList* kind : branch.kinds) {
+      for (const platform::GeometryPtr& geometry : kind->Geometries) {
+        const bool same = geometry && sameAsOutput(ReadIn(*geometry, systems));
+        projects = projects || (geometry && !same);
+        items.push_back({&geometry, same});
+      }
+    }
+    ConversionsAhead conversions(std::move(items), geometryType, systems, !projects);
     for (const GraphicKindList* kind : branch.kinds) {
       if (kind->Count() == 0) continue;
       const char* word = kind == &scope.Points      ? " point graphics\\par"
@@ -446,7 +577,7 @@ GraphicsConversionResult Run(const GraphicsConversionRequest& request,
       comment += "   " + std::to_string(kind->Count()) + word + kCrLf;
       for (std::size_t i = 0; i < kind->Geometries.size(); ++i) {
         ++runningNumber;
-        const Converted converted = ConvertElement(kind->Geometries[i], geometryType, systems);
+        const Converted converted = conversions.Next();
         buffer->SetShape(converted.shape);
         if (uniqueId >= 0) buffer->SetValue(uniqueId, platform::Variant{runningNumber});
         for (std::size_t k = 0; k < valueIndices.size(); ++k)

@@ -351,6 +351,85 @@ TEST_F(GraphicsConversionTest, BadElementsAreListedWithMinus9999AndNothingIsLost
   EXPECT_TRUE(Reports().empty());
 }
 
+// A run of more elements than are converted ahead at a time (ellipses, circles, lines closed
+// into rings and polygons, one with a coordinate that is not a number in the middle): every
+// record is its own element's, in writing order (the lines, then the polygons), with its own
+// place, area and name, and the broken one is listed under its own number.
+TEST_F(GraphicsConversionTest, ManyElementsAreWrittenInOrderEachWithItsOwnShapeAndArea) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr int kElements = 2600;
+  constexpr int kBroken = 1703;  // a line
+  std::vector<std::string> lineNames, polygonNames;
+  std::vector<std::pair<double, double>> lineCentres, polygonCentres;
+  for (int i = 0; i < kElements; ++i) {
+    const double x = -150 + 0.11 * i, y = -50 + 0.037 * i;
+    const std::string name = "e" + std::to_string(i);
+    if (i % 4 == 3) {
+      // A zigzag whose closing line touches it: closed into a ring that needs repair.
+      const double middle = i == kBroken ? nan : x + 0.02;
+      Add(Named(GraphicElement::NewLine(
+                    test::Line({{x, y}, {x + 0.01, y + 0.01}, {middle, y}, {x + 0.03, y + 0.01},
+                                {x + 0.04, y}})),
+                name));
+      lineNames.push_back(name);
+      lineCentres.push_back({x + 0.02, y + 0.005});
+      continue;
+    }
+    Add(Named(i % 4 == 0   ? GraphicElement::NewEllipse(x, y, 0.04, 0.5, 0.1 * (i % 7))
+              : i % 4 == 1 ? GraphicElement::NewCircle(x, y, 0.03)
+                           : GraphicElement::NewRectangle(
+                                 platform::Envelope(x - 0.02, y - 0.01, x + 0.02, y + 0.01)),
+              name));
+    polygonNames.push_back(name);
+    polygonCentres.push_back({x, y});
+  }
+  const GraphicsConversionResult result =
+      Run(Convert(GraphicsConversionOption::kClosedPolygons, "many"));
+  ASSERT_EQ(result.End, GraphicsRunEnd::Created);
+  const std::vector<OgrRow> rows = Rows("many");
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kElements));
+  std::vector<std::string> names = lineNames;
+  names.insert(names.end(), polygonNames.begin(), polygonNames.end());
+  std::vector<std::pair<double, double>> centres = lineCentres;
+  centres.insert(centres.end(), polygonCentres.begin(), polygonCentres.end());
+  const std::string broken = "e" + std::to_string(kBroken);
+  std::size_t brokenRecord = 0;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    const OgrRow& row = rows[k];
+    ASSERT_EQ(row.values.at("Name"), names[k]);
+    EXPECT_EQ(row.numbers.at("Unique_ID"), static_cast<double>(k + 1));
+    if (names[k] == broken) {
+      brokenRecord = k + 1;
+      EXPECT_EQ(row.pointCount, 0);
+      EXPECT_EQ(row.numbers.at("Area"), kNoMeasure);
+      continue;
+    }
+    // The mean of the first ring's vertices lies at the element's centre; the area is about
+    // that of the element's shape (square degrees at its latitude, 111 km a degree).
+    double sx = 0, sy = 0;
+    for (std::size_t v = 0; v + 1 < row.ring.size(); ++v) {
+      sx += row.ring[v].first;
+      sy += row.ring[v].second;
+    }
+    const double n = static_cast<double>(row.ring.size() - 1);
+    EXPECT_NEAR(sx / n, centres[k].first, 0.03);
+    EXPECT_NEAR(sy / n, centres[k].second, 0.03);
+    const int i = std::stoi(names[k].substr(1));
+    const double degrees = i % 4 == 0   ? M_PI * 0.04 * 0.02
+                           : i % 4 == 1 ? M_PI * 0.03 * 0.03
+                           : i % 4 == 2 ? 0.04 * 0.02
+                                        : 2 * 0.5 * 0.02 * 0.01;
+    const double expected = degrees * 111195.0 * 111195.0 * std::cos(centres[k].second * M_PI / 180);
+    EXPECT_NEAR(row.numbers.at("Area"), expected, 0.01 * expected);
+  }
+  ASSERT_NE(brokenRecord, 0u);
+  const std::string line = "Graphic element #" + std::to_string(brokenRecord) + " (" + broken +
+                           "): its coordinates are not finite numbers";
+  EXPECT_NE(result.Report.find(line), std::string::npos) << line;
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(GraphicsConversionTest, NameTooLongForTheFieldIsRefusedBeforeAnythingIsCreated) {
   Add(Named(GraphicElement::NewMarker(1, 2), std::string(300, 'x')));
   const GraphicsConversionResult result = Run(Convert(GraphicsConversionOption::kPoints, "long"));
