@@ -356,21 +356,27 @@ OGRGeometryUniquePtr PolygonToOgr(const Polygon& polygon, Dims dims, bool allowC
     for (std::int32_t i = 0; i < polygon.RingCount(); ++i)
       curves = curves || HasCircularArcs(polygon.RingAt(i));
 
-  // Group the rings into connected components by index, keeping stored order.
+  // Group the rings into connected components by index, keeping stored order. A lone ring is a
+  // group of its own whatever its orientation (the exterior of the one component, or a ring no
+  // exterior owns, kept alone), so its role needs no working out.
   std::vector<std::vector<std::int32_t>> groups;
-  std::vector<bool> used(static_cast<std::size_t>(polygon.RingCount()), false);
-  for (const std::vector<std::int32_t>& component : polygon.ComponentRingIndices()) {
-    std::vector<std::int32_t> group;
-    group.reserve(component.size());
-    for (std::int32_t index : component) {
-      if (used[static_cast<std::size_t>(index)]) continue;  // a hole two exteriors hold
-      used[static_cast<std::size_t>(index)] = true;
-      group.push_back(index);
+  if (polygon.RingCount() == 1) {
+    groups.push_back({0});
+  } else {
+    std::vector<bool> used(static_cast<std::size_t>(polygon.RingCount()), false);
+    for (const std::vector<std::int32_t>& component : polygon.ComponentRingIndices()) {
+      std::vector<std::int32_t> group;
+      group.reserve(component.size());
+      for (std::int32_t index : component) {
+        if (used[static_cast<std::size_t>(index)]) continue;  // a hole two exteriors hold
+        used[static_cast<std::size_t>(index)] = true;
+        group.push_back(index);
+      }
+      groups.push_back(std::move(group));
     }
-    groups.push_back(std::move(group));
+    for (std::int32_t i = 0; i < polygon.RingCount(); ++i)
+      if (!used[static_cast<std::size_t>(i)]) groups.push_back({i});
   }
-  for (std::int32_t i = 0; i < polygon.RingCount(); ++i)
-    if (!used[static_cast<std::size_t>(i)]) groups.push_back({i});
 
   std::unique_ptr<OGRGeometryCollection> multi(
       curves ? static_cast<OGRGeometryCollection*>(new OGRMultiSurface) : new OGRMultiPolygon);

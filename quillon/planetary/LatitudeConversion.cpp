@@ -28,10 +28,25 @@ using platform::ErrorNumber::InvalidArgument;
 
 enum class Direction { GraphicToCentric, CentricToGraphic };
 
+// The semi-axes and the square of their ratio, (a / b) ^ 2 with a divided by b first, worked out
+// once for all the pairs of a geometry; ConvertPair checks them at its own turn for each pair.
+struct Axes {
+  double a;
+  double b;
+  double ratioSquared = 0;  // left 0 for a zero semi-minor axis, which ConvertPair refuses
+
+  Axes(double semiMajor, double semiMinor) : a(semiMajor), b(semiMinor) {
+    if (b != 0) {
+      const double ratio = a / b;
+      ratioSquared = ratio * ratio;
+    }
+  }
+};
+
 // Converts one coordinate pair. outX = x + shift is written first, whatever follows; outY is
 // written only when the whole conversion succeeds. Raises for a zero, NaN or infinite axis
 // ratio and for a coordinate, shift or result that is not finite.
-void ConvertPair(Direction direction, double x, double y, double a, double b, double shift,
+void ConvertPair(Direction direction, double x, double y, const Axes& axes, double shift,
                  double& outX, double& outY) {
   outX = x + shift;
   if (!std::isfinite(x))
@@ -48,14 +63,13 @@ void ConvertPair(Direction direction, double x, double y, double a, double b, do
     platform::Raise(InvalidArgument,
                     "The latitude is not a finite number: " + checks::NumberText(y));
   // Built only on the way to a failure: formatting costs more than the conversion itself.
-  const auto axesText = [a, b] {
-    return "(semi-major axis " + checks::NumberText(a) + ", semi-minor axis " +
-           checks::NumberText(b) + ")";
+  const auto axesText = [&axes] {
+    return "(semi-major axis " + checks::NumberText(axes.a) + ", semi-minor axis " +
+           checks::NumberText(axes.b) + ")";
   };
-  if (b == 0)
+  if (axes.b == 0)
     platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText());
-  const double ratio = a / b;
-  const double r = ratio * ratio;  // (a / b) ^ 2, a divided by b first
+  const double r = axes.ratioSquared;
   if (!(std::isfinite(r) && r > 0))
     platform::Raise(InvalidArgument,
                     "The semi-axes must be finite numbers other than 0 " + axesText());
@@ -77,7 +91,7 @@ void ConvertPair(Direction direction, double x, double y, double a, double b, do
 void PairRoutine(const char* name, Direction direction, double x, double y, double a, double b,
                  double shift, double& outX, double& outY) {
   RunProcedure({name, kModule, Role::Top},
-               [&] { ConvertPair(direction, x, y, a, b, shift, outX, outY); });
+               [&] { ConvertPair(direction, x, y, Axes(a, b), shift, outX, outY); });
 }
 
 // The last coordinate pair converted and its result, compared bit for bit (0 and -0 convert
@@ -141,7 +155,7 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
         if (!point.IsEmpty()) {
           double outX = 0;
           double outY = 0;
-          ConvertPair(routine.direction, point.X(), point.Y(), a, b, shift, outX, outY);
+          ConvertPair(routine.direction, point.X(), point.Y(), Axes(a, b), shift, outX, outY);
           converted->PutCoords(outX, outY);
         }
         return converted;
@@ -153,11 +167,12 @@ platform::GeometryPtr ConvertGeometry(const GeometryRoutine& routine,
         // Consecutive segments each hold their shared vertex, so the walk meets most vertices
         // twice in a row: the last pair converted is reused for the same input bits.
         LastPair last;
+        const Axes axes(a, b);
         copy->TransformCoordinates([&](platform::Coordinate& vertex) {
           if (!last.Holds(vertex.X, vertex.Y)) {
             double outX = 0;
             double outY = 0;
-            ConvertPair(routine.direction, vertex.X, vertex.Y, a, b, shift, outX, outY);
+            ConvertPair(routine.direction, vertex.X, vertex.Y, axes, shift, outX, outY);
             last.Keep(vertex.X, vertex.Y, outX, outY);
           }
           vertex.Y = last.outY;

@@ -160,6 +160,27 @@ TEST(OgrGeometry, KeepsAnInteriorRingWithoutExteriorAsAPolygonOfItsOwn) {
   EXPECT_EQ(ToWkt(g.get()), "MULTIPOLYGON (((2 2,4 2,4 4,2 4,2 2)))");
 }
 
+TEST(OgrGeometry, WritesALoneRingOfAnyOrientationAsOnePolygonInStoredOrder) {
+  // Clockwise (exterior), counterclockwise (interior) and flat (no area, so neither): each the
+  // one polygon of the shape, its vertices as stored, with or without curves allowed.
+  struct Case {
+    std::vector<quillon::test::XYs> rings;
+    const char* wkt;
+  };
+  const Case cases[] = {
+      {{{{0, 0}, {0, 10}, {10, 10}, {10, 0}}}, "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)))"},
+      {{{{2, 2}, {4, 2}, {4, 4}, {2, 4}}}, "MULTIPOLYGON (((2 2,4 2,4 4,2 4,2 2)))"},
+      {{{{0, 0}, {1, 1}, {2, 2}}}, "MULTIPOLYGON (((0 0,1 1,2 2,0 0)))"},
+  };
+  for (const Case& c : cases) {
+    auto polygon = quillon::test::MakePolygon(c.rings);
+    for (bool curves : {false, true}) {
+      auto g = GeometryToOgr(*polygon, GeometryType::Polygon, false, false, curves);
+      EXPECT_EQ(ToWkt(g.get()), c.wkt) << "curves allowed: " << curves;
+    }
+  }
+}
+
 TEST(OgrGeometry, CircularArcsRoundTripWhereCurvesAreStoredAndDensifyElsewhere) {
   platform::Polygon circle;
   platform::Path path;
