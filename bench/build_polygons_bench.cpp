@@ -65,7 +65,7 @@ constexpr int kCountyCopies = 100;
 struct BenchData {
   std::string folder;
   std::size_t gridLines = 0;
-  std::size_t countyLines = 0;  // 0: nc.shp absent
+  std::size_t countyLines = 0;  // none when nc.shp is absent: the counties' case is skipped
   std::size_t gridCells = 0;
   std::size_t countyParts = 0;
   std::vector<std::shared_ptr<platform::Polygon>> cells;  // for the label transfer

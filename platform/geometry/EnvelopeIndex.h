@@ -39,7 +39,8 @@ class EnvelopeIndex {
   // Leaf entries: item numbers in packed order, with their boxes beside them.
   std::vector<std::int32_t> items_;
   std::vector<IndexBox> itemBoxes_;
-  // levels_[0] holds the leaves (children in items_); the last level holds the root(s).
+  // The packed tree, bottom up: the first level's nodes point into items_, each higher
+  // level's nodes into the level below, and the top level holds the root node(s).
   std::vector<std::vector<Node>> levels_;
 };
 

@@ -462,9 +462,9 @@ double DistanceSquared(double ax, double ay, double bx, double by) {
   return dx * dx + dy * dy;
 }
 
-// Clustering of vertices (stage 1 of ConstructPolygonsFromGeometries): moves every vertex onto
-// its cluster's centre and returns, per path, the clusters of its first and last vertex, and per
-// cluster how many vertices it holds.
+// Clustering of vertices, the first thing ConstructPolygonsFromGeometries does: moves every
+// vertex onto its cluster's centre and returns, per path, the clusters of its first and last
+// vertex, and per cluster how many vertices it holds.
 struct Clustering {
   std::vector<std::pair<std::int32_t, std::int32_t>> EndClusters;  // per path: first, last
   std::vector<std::int32_t> Members;
@@ -647,8 +647,8 @@ Clustering ClusterVertices(LinePaths& paths, double tolerance, const IndexLoop& 
   return result;
 }
 
-// Stage 2 of ConstructPolygonsFromGeometries: dangling ends moved onto the nearest segment
-// within the tolerance, the meeting point put into that segment.
+// Dangling ends, snapped after clustering: each is moved onto the nearest segment within the
+// tolerance, and the meeting point is put into that segment.
 void SnapDanglingEnds(LinePaths& paths, const Clustering& clustering, double tolerance) {
   struct End {
     std::size_t path;

@@ -62,27 +62,27 @@ using IndexLoop =
 GeometryPtr ConstructUnion(const std::vector<GeometryPtr>& shapes);
 
 // The polygons that a set of polylines bounds, within a cluster tolerance (coordinates and
-// tolerance in the lines' unit). The lines' paths, true curves linearised, are worked in four
-// stages:
-// 1. Clustering of vertices. Every vertex, taken in input order (line, path, vertex), joins the
-//    first cluster, in the order the clusters were started, whose centre lies within the
-//    tolerance of it (distance <= tolerance) and every member of which lies within the
-//    tolerance of it; it is then moved onto that centre. A vertex that joins no cluster starts
-//    one, with itself as the centre, and stays where it is. So a vertex moves at most the
-//    tolerance, vertices come together only when they all lie pairwise within the tolerance,
-//    and a region wider than the tolerance never collapses. Ends 0.0004 apart meet at tolerance
-//    0.001 and stay apart at 0.0001.
-// 2. Dangling ends. An end of a path that after clustering is shared with no other vertex, and
-//    that lies within the tolerance of a segment of another path, or of a segment of its own
-//    path other than the one it ends, is moved onto the nearest point of the nearest such
-//    segment (the earliest segment at equal distance), and that point is put into the segment
-//    as a vertex, so that the two meet exactly. Such an end did not move in stage 1, so it too
-//    moves at most the tolerance.
-// 3. Noding: the lines are split at every crossing and touching point (GEOS noding);
-//    lines lying on top of each other count once.
-// 4. Polygonizing: one polygon per bounded region (GEOS polygonize), its exterior ring
-//    clockwise, then its holes counter-clockwise; a region inside a hole is a polygon of its
-//    own. Dangling lines, overshoots and lines with the same region on both sides bound nothing.
+// tolerance in the lines' unit). The lines' paths, true curves linearised, go through clustering,
+// end snapping, noding and polygonizing, in that order:
+// - Clustering of vertices. Every vertex, taken in input order (line, path, vertex), joins the
+//   first cluster, in the order the clusters were started, whose centre lies within the
+//   tolerance of it (distance <= tolerance) and every member of which lies within the
+//   tolerance of it; it is then moved onto that centre. A vertex that joins no cluster starts
+//   one, with itself as the centre, and stays where it is. So a vertex moves at most the
+//   tolerance, vertices come together only when they all lie pairwise within the tolerance,
+//   and a region wider than the tolerance never collapses. Ends 0.0004 apart meet at tolerance
+//   0.001 and stay apart at 0.0001.
+// - Dangling ends. An end of a path that after clustering is shared with no other vertex, and
+//   that lies within the tolerance of a segment of another path, or of a segment of its own
+//   path other than the one it ends, is moved onto the nearest point of the nearest such
+//   segment (the earliest segment at equal distance), and that point is put into the segment
+//   as a vertex, so that the two meet exactly. Such an end was not moved by clustering, so it
+//   too moves at most the tolerance.
+// - Noding: the lines are split at every crossing and touching point (GEOS noding); lines
+//   lying on top of each other count once.
+// - Polygonizing: one polygon per bounded region (GEOS polygonize), its exterior ring
+//   clockwise, then its holes counter-clockwise; a region inside a hole is a polygon of its
+//   own. Dangling lines, overshoots and lines with the same region on both sides bound nothing.
 // The polygons carry the first line's spatial reference, in GEOS's order of the regions.
 // Null and empty shapes are skipped. Raises InvalidArgument for a tolerance that is not a
 // finite number above 0, for shapes other than polylines and for coordinates that are not

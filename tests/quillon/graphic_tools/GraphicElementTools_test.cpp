@@ -17,6 +17,15 @@ namespace {
 using platform::GraphicElement;
 using platform::GraphicElementPtr;
 using ::testing::ElementsAre;
+using platform::ElementKind;
+
+// Where a kind stands in the Select Graphics kind table.
+std::size_t KindPlace(ElementKind kind) {
+  for (std::size_t i = 0; i < kGraphicKinds.size(); ++i)
+    if (kGraphicKinds[i].kind == kind) return i;
+  ADD_FAILURE() << "kind not in the table";
+  return 0;
+}
 
 GraphicElementPtr Named(GraphicElementPtr element, std::string name) {
   element->SetName(std::move(name));
@@ -117,13 +126,13 @@ TEST_F(GraphicElementToolsTest, SelectModelCountsKindsAndSortsNamesByCode) {
                                            platform::ElementKind::Frame,
                                        nullptr));
   const SelectGraphicsModel model = FillGraphicsOptions(Graphics());
-  EXPECT_EQ(model.kinds[0].size(), 2u);   // points
-  EXPECT_EQ(model.kinds[1].size(), 1u);   // text
-  EXPECT_EQ(model.kinds[2].size(), 1u);   // lines
-  EXPECT_EQ(model.kinds[4].size(), 1u);   // circles
-  EXPECT_EQ(model.kinds[8].size(), 1u);   // data graphs
-  EXPECT_EQ(model.kinds[9].size(), 1u);   // groups
-  EXPECT_EQ(model.kinds[10].size(), 0u);  // frames
+  EXPECT_EQ(model.kinds[KindPlace(ElementKind::Marker)].size(), 2u);
+  EXPECT_EQ(model.kinds[KindPlace(ElementKind::Text)].size(), 1u);
+  EXPECT_EQ(model.kinds[KindPlace(ElementKind::Line)].size(), 1u);
+  EXPECT_EQ(model.kinds[KindPlace(ElementKind::Circle)].size(), 1u);
+  EXPECT_EQ(model.kinds[KindPlace(ElementKind::DataGraph)].size(), 1u);
+  EXPECT_EQ(model.kinds[KindPlace(ElementKind::Group)].size(), 1u);
+  EXPECT_EQ(model.kinds[KindPlace(ElementKind::Frame)].size(), 0u);
   std::vector<std::string> entries;
   for (const auto& entry : model.entries) entries.push_back(entry.first);
   EXPECT_THAT(entries, ElementsAre("Road [2]", "Roads [1]", "Zebra [1]", "apple [1]"));
@@ -135,7 +144,7 @@ TEST_F(GraphicElementToolsTest, SelectModelCountsKindsAndSortsNamesByCode) {
   EXPECT_TRUE(SelectChosenGraphics(graphics, model, choice));
   EXPECT_EQ(graphics.SelectionCount(), 2);
   choice = {};
-  choice.kinds[0] = true;
+  choice.kinds[KindPlace(ElementKind::Marker)] = true;
   EXPECT_TRUE(SelectChosenGraphics(graphics, model, choice));
   EXPECT_EQ(graphics.SelectionCount(), 3);
 }
@@ -178,7 +187,7 @@ TEST_F(GraphicElementToolsTest, PatternsSelectByNameAndABadOneSelectsNothing) {
     SCOPED_TRACE(bad);
     Graphics().UnselectAllElements();
     SelectGraphicsChoice choice;
-    choice.kinds[0] = true;
+    choice.kinds[KindPlace(ElementKind::Marker)] = true;
     choice.pattern = bad;
     EXPECT_THROW(SelectChosenGraphics(Graphics(), model, choice), platform::Error);
     EXPECT_EQ(Graphics().SelectionCount(), 0);
