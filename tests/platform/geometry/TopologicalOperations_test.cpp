@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Error.h"
 #include "platform/spatialref/SpatialReference.h"
+#include "support/ThreadCpuTime.h"
 
 namespace {
 
@@ -216,12 +216,13 @@ TEST(GeometryUnion, TenThousandSquaresInAGridQuickly) {
   for (int i = 0; i < 100; ++i) {
     for (int j = 0; j < 100; ++j) shapes.push_back(PolygonOf({Square(i, j, i + 1, j + 1)}));
   }
-  const auto start = std::chrono::steady_clock::now();
+  const double start = quillon::test::ThreadCpuSeconds();
   const auto result = platform::ConstructUnion(shapes);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const double seconds = quillon::test::ThreadCpuSeconds() - start;
   EXPECT_NEAR(AsPolygon(result).Area(), 10000, 1e-6);
   EXPECT_EQ(AsPolygon(result).RingCount(), 1);
-  EXPECT_LT(elapsed.count(), 1.0);
+  // A cascaded union takes a few tenths; adding the squares one by one takes far longer.
+  EXPECT_LT(seconds, 1.0);
 }
 
 TEST(GeometryRingRules, SimplifyAndUnionFollowTheDocumentedTable) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include "support/RecordingReports.h"
 #include "support/TempFolder.h"
+#include "support/ThreadCpuTime.h"
 
 namespace {
 
@@ -199,10 +199,9 @@ TEST_F(OrvikFunctions, ManyEqualNamesAreNumberedQuickly) {
   std::string content;
   for (int i = 0; i < kCount; ++i) content += i % 2 ? "wgs 1984,1,2,x\n" : "WGS 1984,1,2,x\n";
   WriteSpheroidsFile(content);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = quillon::test::ThreadCpuSeconds();
   const auto catalog = GetSpheroids(folder_);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = quillon::test::ThreadCpuSeconds() - start;
   ASSERT_NE(catalog, nullptr);
   ASSERT_TRUE(catalog->customKeys.has_value());
   const auto& keys = *catalog->customKeys;
