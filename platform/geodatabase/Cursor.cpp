@@ -137,7 +137,7 @@ RowPtr Cursor::NextRow() {
     Raise(ErrorNumber::Automation, "An insert cursor on " + e.Describe() + " does not read rows");
   e.RequireAlive();
   if (s.finished) return nullptr;
-  ErrorCapture capture;
+  ErrorCapture capture(ErrorCapture::Keep::FailuresAndDataLoss);
   OGRFeature* raw = nullptr;
   if (s.useIds) {
     while (s.idPosition < s.ids.size()) {
@@ -399,7 +399,7 @@ std::int32_t Cursor::InsertRow(const Row& row) {
   const bool shapefile = e.workspace->type == WorkspaceType::Shapefile;
   if (shapefile) detail::RefreshShapefileDataset(e);
   if (s.buffering) e.workspace->StartTransactionIfSupported();
-  ErrorCapture capture;
+  ErrorCapture capture(ErrorCapture::Keep::FailuresAndDataLoss);
   OGRFeature& feature = *r.feature;
   const GIntBig kept = feature.GetFID();
   feature.SetFID(OGRNullFID);

@@ -1,6 +1,7 @@
 #include "platform/geodatabase/GdalSupport.h"
 
 #include <mutex>
+#include <string_view>
 
 namespace platform::detail {
 
@@ -9,13 +10,32 @@ void EnsureGdal() {
   std::call_once(once, [] { GDALAllRegister(); });
 }
 
-ErrorCapture::ErrorCapture() { CPLPushErrorHandlerEx(&ErrorCapture::Handler, this); }
+namespace {
+
+// Whether a warning's text says that a value or a name was not stored as given.
+bool MentionsDataLoss(std::string_view t) {
+  return t.find("not successfully written") != std::string_view::npos ||
+         t.find("truncated") != std::string_view::npos ||
+         t.find("Truncated") != std::string_view::npos ||
+         t.find("laundered") != std::string_view::npos;
+}
+
+bool IsDataLoss(const GdalMessage& m) { return m.level == CE_Warning && MentionsDataLoss(m.text); }
+
+}  // namespace
+
+ErrorCapture::ErrorCapture(Keep keep) : keep_(keep) {
+  CPLPushErrorHandlerEx(&ErrorCapture::Handler, this);
+}
 
 ErrorCapture::~ErrorCapture() { CPLPopErrorHandler(); }
 
 void CPL_STDCALL ErrorCapture::Handler(CPLErr level, CPLErrorNum number, const char* text) {
   auto* self = static_cast<ErrorCapture*>(CPLGetErrorHandlerUserData());
   if (self == nullptr || level == CE_Debug) return;
+  if (self->keep_ == Keep::FailuresAndDataLoss && level == CE_Warning &&
+      !MentionsDataLoss(text ? text : ""))
+    return;
   // One line per message: GDAL's texts may carry line breaks and trailing blanks.
   std::string line;
   for (const char* c = text ? text : ""; *c != '\0'; ++c) {
@@ -29,16 +49,6 @@ void CPL_STDCALL ErrorCapture::Handler(CPLErr level, CPLErrorNum number, const c
   while (!line.empty() && (line.back() == ' ' || line.back() == ',')) line.pop_back();
   self->messages_.push_back(GdalMessage{level, number, std::move(line)});
 }
-
-namespace {
-bool IsDataLoss(const GdalMessage& m) {
-  if (m.level != CE_Warning) return false;
-  const std::string& t = m.text;
-  return t.find("not successfully written") != std::string::npos ||
-         t.find("truncated") != std::string::npos || t.find("Truncated") != std::string::npos ||
-         t.find("laundered") != std::string::npos;
-}
-}  // namespace
 
 bool ErrorCapture::HasFailure() const {
   for (const auto& m : messages_)

@@ -33,7 +33,13 @@ struct GdalMessage {
 
 class ErrorCapture {
  public:
-  ErrorCapture();
+  // What the capture keeps: every message, or only what can decide an outcome (failures and
+  // data-loss warnings), for operations such as reading rows that heed nothing else. The
+  // second drops other warnings as they come (a shapefile reader may warn once per row)
+  // without storing or reformatting them.
+  enum class Keep { Everything, FailuresAndDataLoss };
+
+  explicit ErrorCapture(Keep keep = Keep::Everything);
   ~ErrorCapture();
   ErrorCapture(const ErrorCapture&) = delete;
   ErrorCapture& operator=(const ErrorCapture&) = delete;
@@ -49,6 +55,7 @@ class ErrorCapture {
 
  private:
   static void CPL_STDCALL Handler(CPLErr level, CPLErrorNum number, const char* text);
+  Keep keep_;
   std::vector<GdalMessage> messages_;
 };
 

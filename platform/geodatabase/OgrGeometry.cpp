@@ -306,11 +306,17 @@ std::vector<Coordinate> DensifiedVertices(const Path& path) {
   return points;
 }
 
-// The path's vertices (those Path::Vertices gives) as a chain of lines, read straight from the
-// path rather than copied out first.
-std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, bool ring) {
-  std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
-  SetDims(*line, dims);
+// The vertices FillPathLineString stores for the path: its vertices, and the first one again
+// when `ring` asks for a closed chain and the path does not end where it starts.
+std::size_t StoredVertexCount(const Path& path, bool ring) {
+  const auto vertices = static_cast<std::size_t>(path.PointCount());
+  return vertices + (ring && vertices > 0 && !SameXY(path.From(), path.To()) ? 1 : 0);
+}
+
+// Stores the path's vertices (those Path::Vertices gives) in `line` as a chain of lines, read
+// straight from the path rather than copied out first; a ring is closed (see
+// StoredVertexCount). Raises before `line` is touched when a coordinate is not finite.
+void FillPathLineString(OGRSimpleCurve& line, const Path& path, Dims dims, bool ring) {
   // The vertices as flat arrays, checked and with absent Z and M written as 0, then stored in
   // one call.
   thread_local FlatVertices flat;
@@ -330,15 +336,21 @@ std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, b
   }
   const int count = static_cast<int>(flat.Size());
   if (count == 0)
-    line->setNumPoints(0, FALSE);
+    line.setNumPoints(0, FALSE);
   else if (dims.hasZ && dims.hasM)
-    line->setPoints(count, flat.x.data(), flat.y.data(), flat.z.data(), flat.m.data());
+    line.setPoints(count, flat.x.data(), flat.y.data(), flat.z.data(), flat.m.data());
   else if (dims.hasZ)
-    line->setPoints(count, flat.x.data(), flat.y.data(), flat.z.data());
+    line.setPoints(count, flat.x.data(), flat.y.data(), flat.z.data());
   else if (dims.hasM)
-    line->setPointsM(count, flat.x.data(), flat.y.data(), flat.m.data());
+    line.setPointsM(count, flat.x.data(), flat.y.data(), flat.m.data());
   else
-    line->setPoints(count, flat.x.data(), flat.y.data());
+    line.setPoints(count, flat.x.data(), flat.y.data());
+}
+
+std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, bool ring) {
+  std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
+  SetDims(*line, dims);
+  FillPathLineString(*line, path, dims, ring);
   return line;
 }
 
@@ -553,6 +565,51 @@ OGRGeometryUniquePtr GeometryToOgr(const Geometry& geometry, GeometryType classT
     default:
       Mismatch(geometry, classType);
   }
+}
+
+namespace {
+
+bool HasDims(const OGRGeometry& g, Dims dims) {
+  return (g.Is3D() != FALSE) == dims.hasZ && (g.IsMeasured() != FALSE) == dims.hasM;
+}
+
+}  // namespace
+
+bool RefillOgrGeometry(OGRGeometry& existing, const Geometry& geometry, GeometryType classType,
+                       bool hasZ, bool hasM) {
+  const Dims dims{hasZ, hasM};
+  if (geometry.IsEmpty() || !HasDims(existing, dims)) return false;
+  if (classType == GeometryType::Polygon && geometry.Type() == GeometryType::Polygon) {
+    const auto& polygon = static_cast<const Polygon&>(geometry);
+    if (polygon.RingCount() != 1) return false;
+    const Ring& ring = polygon.RingAt(0);
+    // GeometryToOgr drops a ring of fewer than four stored vertices; that case is left to it.
+    if (!ring.HasOnlyLines() || StoredVertexCount(ring, true) < 4) return false;
+    if (wkbFlatten(existing.getGeometryType()) != wkbMultiPolygon) return false;
+    OGRMultiPolygon& multi = *existing.toMultiPolygon();
+    if (multi.getNumGeometries() != 1) return false;
+    OGRPolygon& part = *multi.getGeometryRef(0);
+    OGRLinearRing* target = part.getExteriorRing();
+    if (part.getNumInteriorRings() != 0 || target == nullptr || !HasDims(part, dims) ||
+        !HasDims(*target, dims))
+      return false;
+    FillPathLineString(*target, ring, dims, true);
+    return true;
+  }
+  if (classType == GeometryType::Polyline && geometry.Type() == GeometryType::Polyline) {
+    const auto& polyline = static_cast<const Polyline&>(geometry);
+    if (polyline.PathCount() != 1) return false;
+    const Path& path = polyline.PathAt(0);
+    if (!path.HasOnlyLines()) return false;
+    if (wkbFlatten(existing.getGeometryType()) != wkbMultiLineString) return false;
+    OGRMultiLineString& multi = *existing.toMultiLineString();
+    if (multi.getNumGeometries() != 1) return false;
+    OGRLineString& target = *multi.getGeometryRef(0);
+    if (!HasDims(target, dims)) return false;
+    FillPathLineString(target, path, dims, false);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace platform::detail

@@ -41,4 +41,14 @@ GeometryPtr EmptyGeometry(GeometryType classType, const SpatialReferencePtr& spa
 OGRGeometryUniquePtr GeometryToOgr(const Geometry& geometry, GeometryType classType, bool hasZ,
                                    bool hasM, bool allowCurves);
 
+// Stores geometry into `existing` in place, reusing its objects and coordinate arrays, when
+// `existing` already has the structure GeometryToOgr would build for it (whatever the curve
+// setting): today a polygon of one ring of lines as a multipolygon of one polygon of one ring,
+// and a polyline of one path of lines as a multi-line string of one line string, Z and M as
+// declared. `existing` then holds what GeometryToOgr would have given. Returns false, leaving
+// `existing` as it was, for anything else (the caller builds anew); raises as GeometryToOgr
+// does for a coordinate that is not finite, before `existing` is touched.
+bool RefillOgrGeometry(OGRGeometry& existing, const Geometry& geometry, GeometryType classType,
+                       bool hasZ, bool hasM);
+
 }  // namespace platform::detail

@@ -73,7 +73,13 @@ void RowState::PrepareForWrite() {
           "The row of " + entry->Describe() +
               " was made before the class's fields changed; read it again");
   if (shapeDirty && entry->isFeatureClass) {
-    if (shape) {
+    // A buffer written row after row keeps the OGR geometry of its last row: refilled in place
+    // when it has the new shape's structure, which spares building and freeing it per row.
+    OGRGeometry* previous = feature->GetGeometryRef();
+    if (shape && previous != nullptr &&
+        RefillOgrGeometry(*previous, *shape, entry->shapeType, entry->hasZ, entry->hasM)) {
+      // stored in place
+    } else if (shape) {
       OGRGeometryUniquePtr g =
           GeometryToOgr(*shape, entry->shapeType, entry->hasZ, entry->hasM, entry->curves);
       feature->SetGeometryDirectly(g.release());
@@ -193,12 +199,19 @@ void CheckDbaseReal(double value, const Column& column, const detail::RowState& 
               std::to_string(column.width) + ", " + std::to_string(column.decimals) + " decimals)");
 }
 
+// The characters of value written in decimal: its digits and a minus sign when negative.
+int DecimalWidth(std::int64_t value) {
+  int width = value < 0 ? 2 : 1;
+  for (std::int64_t rest = value / 10; rest != 0; rest /= 10) ++width;
+  return width;
+}
+
 void CheckDbaseWhole(std::int64_t value, const Column& column, const detail::RowState& s,
                      std::int32_t index) {
-  const std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > column.width)
-    Raise(ErrorNumber::Overflow, "The value " + text + " does not fit " + FieldText(s, index) +
-                                     " (width " + std::to_string(column.width) + ")");
+  if (DecimalWidth(value) > column.width)
+    Raise(ErrorNumber::Overflow, "The value " + std::to_string(value) + " does not fit " +
+                                     FieldText(s, index) + " (width " +
+                                     std::to_string(column.width) + ")");
 }
 
 }  // namespace

@@ -521,6 +521,8 @@ class Polygon : public Polycurve {
   // polygon is left without rings.
   std::vector<std::shared_ptr<Polygon>> TakeComponents(
       const std::vector<std::vector<std::int32_t>>& componentRingIndices);
+  // The rings in stored order, moved out; the polygon is left without rings.
+  std::vector<Ring> TakeRings();
 
   // Signed planar area (exterior clockwise positive, holes negative), true curves exact.
   double Area() const;

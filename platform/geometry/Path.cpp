@@ -190,7 +190,11 @@ double Ring::Area() const {
   const Coordinate origin = From();
   double swept = 0;
   if (curves_.empty()) {
-    for (const Line& line : lines_) swept += DoubleSweptAreaAbout(line, origin);
+    // DoubleSweptAreaAbout's sum for a line, written out so that it is computed in line.
+    for (const Line& line : lines_) {
+      const Coordinate from = line.From(), to = line.To();
+      swept += Cross(from.X - origin.X, from.Y - origin.Y, to.X - origin.X, to.Y - origin.Y);
+    }
   } else {
     for (std::int32_t i = 0; i < SegmentCount(); ++i)
       swept += DoubleSweptAreaAbout(SegmentAt(i), origin);

@@ -335,24 +335,38 @@ bool SameStructure(const Structure& a, const Structure& b) {
   return a.shells == b.shells && a.holes == b.holes;
 }
 
-// The structure of a polygon Simplify may keep as it is without asking GEOS, or nothing when
-// the exact check does not accept it (see above).
-std::optional<Structure> ValidStructure(const std::vector<Ring>& rings) {
-  std::vector<std::vector<exact::PlanePoint>> vertices;
-  std::vector<std::span<const exact::PlanePoint>> views;
-  vertices.reserve(rings.size());
-  views.reserve(rings.size());
-  for (const Ring& ring : rings) {
-    std::vector<exact::PlanePoint>& points = vertices.emplace_back();
-    points.reserve(static_cast<std::size_t>(std::max(ring.SegmentCount(), 0)) + 1);
-    if (!exact::AppendCheckableVertices(ring, exact::SharedVertices::EqualValues, points) ||
+// Vertices of rings that passed the first half of the exact check, one list per ring (closed),
+// in working storage kept per thread: checking polygon after polygon then allocates only when
+// one is bigger than any before it. Valid until the next check on the same thread.
+using CheckedVertices = std::vector<std::vector<exact::PlanePoint>>;
+
+// The first half of the exact check: every ring checkable and not degenerate, each simple and
+// all pairwise disjoint. The rings' vertices, or nothing when the check does not accept them.
+const CheckedVertices* SimpleDisjointVertices(const std::vector<Ring>& rings) {
+  thread_local CheckedVertices vertices;
+  thread_local std::vector<std::span<const exact::PlanePoint>> views;
+  thread_local std::vector<exact::SweepSegment> sweep;
+  if (vertices.size() < rings.size()) vertices.resize(rings.size());
+  views.clear();
+  for (std::size_t k = 0; k < rings.size(); ++k) {
+    std::vector<exact::PlanePoint>& points = vertices[k];
+    points.clear();
+    if (!exact::AppendCheckableVertices(rings[k], exact::SharedVertices::EqualValues, points) ||
         exact::AllCollinear(points)) {
-      return std::nullopt;
+      return nullptr;
     }
     views.emplace_back(points);
   }
-  std::vector<exact::SweepSegment> sweep;
-  if (!exact::SimpleAndDisjoint(views, sweep)) return std::nullopt;
+  if (!exact::SimpleAndDisjoint(views, sweep)) return nullptr;
+  return &vertices;
+}
+
+// The structure of a polygon Simplify may keep as it is without asking GEOS, or nothing when
+// the exact check does not accept it (see above).
+std::optional<Structure> ValidStructure(const std::vector<Ring>& rings) {
+  const CheckedVertices* checked = SimpleDisjointVertices(rings);
+  if (checked == nullptr) return std::nullopt;
+  const CheckedVertices& vertices = *checked;
   const std::size_t n = rings.size();
   if (n == 1) return Structure{{0}, {{}}};
   // Disjoint rings nest as a tree: one vertex of a ring decides whether it lies in another.
@@ -484,6 +498,12 @@ std::vector<std::shared_ptr<Polygon>> Polygon::TakeComponents(
   return components;
 }
 
+std::vector<Ring> Polygon::TakeRings() {
+  std::vector<Ring> rings = std::move(rings_);
+  rings_.clear();
+  return rings;
+}
+
 double Polygon::Area() const {
   double area = 0;
   for (const Ring& ring : rings_) area += ring.Area();
@@ -590,8 +610,13 @@ Point Polygon::LabelPoint() const {
 bool Polygon::Simplify() {
   // Nothing to repair (checked exactly): only the orientation and order may change, exactly as
   // the GEOS path below would leave them. The rings are then already what WithoutRepeatedPoints
-  // would make of them.
-  if (const std::optional<Structure> valid = ValidStructure(rings_)) {
+  // would make of them. A lone ring that passes is its own shell: it is only oriented.
+  if (rings_.size() == 1) {
+    if (SimpleDisjointVertices(rings_) != nullptr) {
+      if (rings_.front().Area() < 0) rings_.front().Reverse();
+      return true;
+    }
+  } else if (const std::optional<Structure> valid = ValidStructure(rings_)) {
     std::vector<Ring> result;
     result.reserve(rings_.size());
     for (std::size_t k = 0; k < valid->shells.size(); ++k) {

@@ -92,8 +92,13 @@ void OutputWriter::Insert(const platform::GeometryPtr& shape, const double* valu
     buffer_->SetValue(ownIndices_[k], platform::Variant{values[k]});
   if (!carried_.empty()) {
     if (!valuesRead_) ReadValues();  // once per record, when its first feature is written
-    for (std::size_t k = 0; k < carried_.size(); ++k)
-      buffer_->SetValue(carried_[k].output, values_[k]);
+    // The buffer keeps its values from one insert to the next, so the record's carried values
+    // are set once, for its first output feature, and serve the features after it.
+    if (!valuesInBuffer_) {
+      for (std::size_t k = 0; k < carried_.size(); ++k)
+        buffer_->SetValue(carried_[k].output, values_[k]);
+      valuesInBuffer_ = true;
+    }
   }
   insert_->InsertFeature(*buffer_);
   ++written_;
@@ -102,6 +107,7 @@ void OutputWriter::Insert(const platform::GeometryPtr& shape, const double* valu
 
 void OutputWriter::ReadValues() {
   values_.clear();
+  valuesInBuffer_ = false;
   for (const Carried& field : carried_) {
     if (record_ == nullptr) {
       values_.emplace_back();

@@ -168,6 +168,7 @@ class OutputWriter {
   std::vector<Carried> carried_;
   const platform::Feature* record_ = nullptr;  // the record in hand
   bool valuesRead_ = false;                    // its carried values are in values_
+  bool valuesInBuffer_ = false;                // and set in buffer_
   std::vector<platform::Variant> values_;
   std::string shortened_;  // report lines of the texts cut to fit
   std::int64_t written_ = 0;

@@ -43,14 +43,16 @@ ConversionResult PolygonsToPolylines(const ConversionRequest& request,
     // A polygon the exact check accepted as it was has clean components: cleaning them up
     // again would leave them as they are, so only repaired polygons' components get it.
     const bool keptAsStored = polygon.Simplify();
-    if (polygon.ExteriorRingCount() == 0) return false;
     auto line = std::make_shared<platform::Polyline>();
     if (keptAsStored) {
-      // Each component's rings are its exterior ring and then its holes, as a component of
-      // its own would list them: read in place rather than from component copies.
-      for (const std::vector<std::int32_t>& component : polygon.ComponentRingIndices())
-        for (const std::int32_t index : component) line->AddPath(polygon.RingAt(index));
+      // The clean-up left each exterior ring followed by the holes it owns, exterior rings in
+      // stored order: the stored order is already the components' order, exterior ring first
+      // in each, so the rings move into the polyline as they stand, with no roles worked out.
+      // Any ring kept this way means an exterior ring (the outermost one).
+      if (polygon.RingCount() == 0) return false;
+      for (platform::Ring& ring : polygon.TakeRings()) line->AddPath(std::move(ring));
     } else {
+      if (polygon.ExteriorRingCount() == 0) return false;
       for (const std::shared_ptr<platform::Polygon>& component : polygon.ConnectedComponents()) {
         component->Simplify();
         for (const std::int32_t exterior : component->ExteriorRingIndices()) {

@@ -330,4 +330,69 @@ TEST(OgrGeometry, RefusesMismatchedTypesAndNonFiniteCoordinates) {
   }
 }
 
+// Refilling the OGR geometry of the last row in place gives exactly what building anew gives,
+// or declines and leaves it as it was; every shape below is written after `before`.
+TEST(OgrGeometryRefill, GivesWhatBuildingAnewGivesOrDeclines) {
+  using platform::detail::RefillOgrGeometry;
+  struct Case {
+    const char* name;
+    std::string before;  // WKT read into the host geometry whose OGR form is refilled
+    std::string after;   // WKT of the shape stored next
+    GeometryType type;
+    bool z, m;
+    bool refilled;
+  };
+  const std::string square = "POLYGON ((0 0,0 10,10 10,10 0,0 0))";
+  const std::string hexagon = "POLYGON ((0 0,0 4,2 6,4 4,4 0,2 -2,0 0))";
+  const std::string holed = "POLYGON ((0 0,0 10,10 10,10 0,0 0),(4 4,6 4,6 6,4 6,4 4))";
+  const Case cases[] = {
+      {"more vertices than before", square, hexagon, GeometryType::Polygon, false, false, true},
+      {"fewer vertices than before", hexagon, square, GeometryType::Polygon, false, false, true},
+      {"with Z and M", "POLYGON ZM ((0 0 1 2,0 1 3 4,1 1 5 6,0 0 1 2))",
+       "POLYGON ZM ((5 5 7 8,5 6 9 10,6 6 11 12,6 5 13 14,5 5 7 8))", GeometryType::Polygon, true,
+       true, true},
+      {"Z the class has not", "POLYGON Z ((0 0 1,0 1 3,1 1 5,0 0 1))",
+       "POLYGON Z ((5 5 7,5 6 9,6 6 11,5 5 7))", GeometryType::Polygon, false, false, true},
+      {"a ring with a hole after one without", square, holed, GeometryType::Polygon, false, false,
+       false},
+      {"a ring without a hole after one with", holed, square, GeometryType::Polygon, false, false,
+       false},
+      {"two parts", square, "MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)),((5 5,5 6,6 6,6 5,5 5)))",
+       GeometryType::Polygon, false, false, false},
+      {"a ring too short to keep", square, "POLYGON ((0 0,0 1,0 0))", GeometryType::Polygon, false,
+       false, false},
+      {"a true curve", square, "CURVEPOLYGON (CIRCULARSTRING (0 0,1 1,2 0,1 -1,0 0))",
+       GeometryType::Polygon, false, false, false},
+      {"one path after another", "LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 7,8 8)",
+       GeometryType::Polyline, false, false, true},
+      {"two paths", "LINESTRING (0 0,1 1)", "MULTILINESTRING ((0 0,1 1),(2 2,3 3))",
+       GeometryType::Polyline, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OGRGeometryUniquePtr existing = GeometryToOgr(*Read(c.before, c.type), c.type, c.z, c.m, true);
+    ASSERT_NE(existing, nullptr);
+    const std::string was = ToWkt(existing.get());
+    const platform::GeometryPtr next = Read(c.after, c.type);
+    const bool refilled = RefillOgrGeometry(*existing, *next, c.type, c.z, c.m);
+    EXPECT_EQ(refilled, c.refilled);
+    EXPECT_EQ(ToWkt(existing.get()),
+              refilled ? ToWkt(GeometryToOgr(*next, c.type, c.z, c.m, true).get()) : was);
+  }
+}
+
+// A coordinate that cannot be stored raises before the geometry in hand is touched.
+TEST(OgrGeometryRefill, RefusesANonFiniteCoordinateWithoutTouchingTheGeometry) {
+  using platform::detail::RefillOgrGeometry;
+  OGRGeometryUniquePtr existing =
+      GeometryToOgr(*Read("POLYGON ((0 0,0 10,10 10,10 0,0 0))", GeometryType::Polygon),
+                    GeometryType::Polygon, false, false, false);
+  const std::string was = ToWkt(existing.get());
+  platform::Polygon bad;
+  bad.AddRing(platform::Ring::FromPoints({{0, 0}, {0, NAN}, {1, 1}, {1, 0}}));
+  EXPECT_THROW(RefillOgrGeometry(*existing, bad, GeometryType::Polygon, false, false),
+               platform::Error);
+  EXPECT_EQ(ToWkt(existing.get()), was);
+}
+
 }  // namespace

@@ -76,6 +76,43 @@ TEST_F(Row, ValuesTheFieldCannotHoldAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// A whole-number dBASE field of an existing shapefile holds as many characters as its width,
+// the minus sign included: N(4,0) holds -999 to 9999.
+TEST_F(Row, WholeNumbersFitTheirFieldWidthWithTheSign) {
+  WriteOgrFixture({.path = folder_ / "codes.shp",
+                   .layer = "codes",
+                   .type = wkbPoint,
+                   .fields = {{.name = "CODE", .type = OFTInteger, .width = 4}}});
+  auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)
+                ->OpenFromFile(folder_.Path())
+                ->OpenFeatureClass("codes");
+  const std::int32_t code = fc->FindField("CODE");
+  auto buffer = fc->CreateFeatureBuffer();
+  struct Case {
+    Variant value;
+    bool fits;
+  };
+  const Case cases[] = {{Variant{0}, true},       {Variant{9999}, true},   {Variant{-999}, true},
+                        {Variant{9999.4}, true},  {Variant{10000}, false}, {Variant{-1000}, false},
+                        {Variant{-999.6}, false}, {Variant{-32768}, false}};
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE("case " + std::to_string(k));
+    if (c.fits) {
+      EXPECT_NO_THROW(buffer->SetValue(code, c.value));
+    } else {
+      try {
+        buffer->SetValue(code, c.value);
+        ADD_FAILURE() << "accepted";
+      } catch (const platform::Error& e) {
+        EXPECT_NE(e.Description().find("does not fit field 'CODE'"), std::string::npos)
+            << e.Description();
+        EXPECT_NE(e.Description().find("(width 4)"), std::string::npos) << e.Description();
+      }
+    }
+  }
+}
+
 TEST_F(Row, EveryValueThatFitsIsStoredAsWritten) {
   for (WorkspaceType type : {WorkspaceType::Shapefile, WorkspaceType::FileGeodatabase}) {
     TempFolder folder;

@@ -93,6 +93,13 @@ TEST_F(ShapeConversions, PolygonsToPolylinesGiveEveryRingAsAClosedPath) {
        "((20 0, 20 3, 23 3, 23 0, 20 0)))",
        60,
        {40, 8, 12}},
+      // Four nested rings, two components: each hole follows the exterior ring it lies in
+      // directly, the island's own hole after the island.
+      {"an island with a hole, in a hole",
+       "MULTIPOLYGON (((0 0, 0 20, 20 20, 20 0, 0 0), (2 2, 18 2, 18 18, 2 18, 2 2)), "
+       "((4 4, 4 16, 16 16, 16 4, 4 4), (6 6, 14 6, 14 14, 6 14, 6 6)))",
+       224,
+       {80, 64, 48, 32}},
       // Crosses itself at (5, 5): repaired into two triangles.
       {"a self-intersecting bow tie", "POLYGON ((0 0, 10 10, 10 0, 0 10, 0 0))", bowtie, {}},
   };
