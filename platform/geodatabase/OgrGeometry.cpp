@@ -306,15 +306,12 @@ std::vector<Coordinate> DensifiedVertices(const Path& path) {
   return points;
 }
 
-// The path's vertices (those Path::Vertices gives) as a chain of lines, read straight from the
-// path rather than copied out first.
-std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, bool ring) {
+// Flat vertices as a chain of lines for a layer of the given dimensions: X and Y checked finite,
+// absent Z and M (NaN) written as 0, and a ring whose last vertex differs from its first in X or
+// Y closed by a copy of the first; then stored in one call. The arrays are changed on the way.
+std::unique_ptr<OGRLineString> FlatLineString(FlatVertices& flat, Dims dims, bool ring) {
   std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
   SetDims(*line, dims);
-  // The vertices as flat arrays, checked and with absent Z and M written as 0, then stored in
-  // one call.
-  thread_local FlatVertices flat;
-  flat.Assign(path, dims.hasZ, dims.hasM);
   const std::size_t vertices = flat.Size();
   for (std::size_t i = 0; i < vertices; ++i) {
     Finite(flat.x[i], "X");
@@ -322,7 +319,8 @@ std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, b
   }
   for (double& z : flat.z) z = std::isnan(z) ? 0.0 : z;
   for (double& m : flat.m) m = std::isnan(m) ? 0.0 : m;
-  if (ring && vertices > 0 && !SameXY(path.From(), path.To())) {
+  if (ring && vertices > 0 &&
+      !(flat.x.front() == flat.x.back() && flat.y.front() == flat.y.back())) {
     flat.x.push_back(flat.x.front());
     flat.y.push_back(flat.y.front());
     if (dims.hasZ) flat.z.push_back(flat.z.front());
@@ -340,6 +338,14 @@ std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, b
   else
     line->setPoints(count, flat.x.data(), flat.y.data());
   return line;
+}
+
+// The path's vertices (those Path::Vertices gives) as a chain of lines, read straight from the
+// path rather than copied out first (the first and last vertex are the path's From and To).
+std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, bool ring) {
+  thread_local FlatVertices flat;
+  flat.Assign(path, dims.hasZ, dims.hasM);
+  return FlatLineString(flat, dims, ring);
 }
 
 // The path as an OGR curve: a line string (or linear ring) when it has no circular arcs to
@@ -553,6 +559,57 @@ OGRGeometryUniquePtr GeometryToOgr(const Geometry& geometry, GeometryType classT
     default:
       Mismatch(geometry, classType);
   }
+}
+
+namespace {
+
+// The one polygon of a stored lone-ring shape: a polygon with an exterior ring and no interior
+// ring, alone or as the only member of a multipolygon; nullptr for every other shape.
+const OGRPolygon* LoneRingPolygon(const OGRGeometry& geometry) {
+  const OGRGeometry* member = &geometry;
+  if (wkbFlatten(geometry.getGeometryType()) == wkbMultiPolygon) {
+    const auto& multi = static_cast<const OGRMultiPolygon&>(geometry);
+    if (multi.getNumGeometries() != 1) return nullptr;
+    member = multi.getGeometryRef(0);
+  }
+  if (wkbFlatten(member->getGeometryType()) != wkbPolygon) return nullptr;
+  const auto* polygon = static_cast<const OGRPolygon*>(member);
+  if (polygon->getNumInteriorRings() != 0 || polygon->getExteriorRing() == nullptr) return nullptr;
+  return polygon;
+}
+
+}  // namespace
+
+OGRGeometryUniquePtr TransformedLoneRingPolygon(const OGRGeometry& stored, bool hasZ, bool hasM,
+                                                const StoredXYTransform& transform) {
+  const OGRPolygon* polygon = LoneRingPolygon(stored);
+  if (polygon == nullptr) return nullptr;
+  const OGRLinearRing& ring = *polygon->getExteriorRing();
+  const int points = ring.getNumPoints();
+  if (points < 4 || (ring.Is3D() != FALSE) != hasZ || (ring.IsMeasured() != FALSE) != hasM)
+    return nullptr;
+  // The vertices as GeometryFromOgr reads them (every stored vertex, repeats included).
+  thread_local FlatVertices flat;
+  flat.Reset(hasZ, hasM);
+  flat.Resize(static_cast<std::size_t>(points));
+  constexpr int kStride = sizeof(double);
+  ring.getPoints(flat.x.data(), kStride, flat.y.data(), kStride, hasZ ? flat.z.data() : nullptr,
+                 kStride, hasM ? flat.m.data() : nullptr, kStride);
+  if (!transform(flat.x.data(), flat.y.data(), flat.Size())) return nullptr;
+  for (std::size_t i = 0; i < flat.Size(); ++i)
+    if (!std::isfinite(flat.x[i]) || !std::isfinite(flat.y[i])) return nullptr;
+  // Built as PolygonToOgr builds a polygon of one ring without true curves.
+  const Dims dims{hasZ, hasM};
+  auto multi = std::make_unique<OGRMultiPolygon>();
+  SetDims(*multi, dims);
+  auto part = std::make_unique<OGRPolygon>();
+  SetDims(*part, dims);
+  std::unique_ptr<OGRLineString> line = FlatLineString(flat, dims, true);
+  if (line->getNumPoints() < 4 || part->addRingDirectly(line.get()) != OGRERR_NONE) return nullptr;
+  line.release();
+  if (multi->addGeometryDirectly(part.get()) != OGRERR_NONE) return nullptr;
+  part.release();
+  return OGRGeometryUniquePtr(multi.release());
 }
 
 }  // namespace platform::detail

@@ -57,6 +57,7 @@ void RowState::Reset(OGRFeature* raw) {
   shape.reset();
   shapeLoaded = false;
   shapeDirty = false;
+  shapeOnFeature = false;
   readWeight = 0;
   written.clear();
 }
@@ -72,7 +73,7 @@ void RowState::PrepareForWrite() {
     Raise(ErrorNumber::Automation,
           "The row of " + entry->Describe() +
               " was made before the class's fields changed; read it again");
-  if (shapeDirty && entry->isFeatureClass) {
+  if (shapeDirty && entry->isFeatureClass && !shapeOnFeature) {
     if (shape) {
       OGRGeometryUniquePtr g =
           GeometryToOgr(*shape, entry->shapeType, entry->hasZ, entry->hasM, entry->curves);
@@ -434,6 +435,30 @@ void Feature::SetShape(GeometryPtr shape) {
   s.shape = std::move(shape);
   s.shapeLoaded = true;
   s.shapeDirty = true;
+  s.shapeOnFeature = false;
+}
+
+bool Feature::StoreTransformedShape(
+    Feature& target,
+    const std::function<bool(double* x, double* y, std::size_t count)>& transform) const {
+  const detail::RowState& s = State();
+  detail::RowState& t = target.State();
+  s.entry->RequireAlive();
+  t.entry->RequireAlive();
+  if (s.entry->shapeType != GeometryType::Polygon || !t.entry->isFeatureClass ||
+      t.entry->shapeType != GeometryType::Polygon)
+    return false;
+  const OGRGeometry* stored = s.feature->GetGeometryRef();
+  if (stored == nullptr) return false;
+  OGRGeometryUniquePtr shape =
+      detail::TransformedLoneRingPolygon(*stored, t.entry->hasZ, t.entry->hasM, transform);
+  if (!shape) return false;
+  t.feature->SetGeometryDirectly(shape.release());
+  t.shape.reset();
+  t.shapeLoaded = false;  // Shape() reads it back from the OGR feature
+  t.shapeDirty = true;
+  t.shapeOnFeature = true;
+  return true;
 }
 
 }  // namespace platform

@@ -6,10 +6,12 @@
 // so one failure gives one report that names the routine the caller called.
 #include "quillon/planetary/LatitudeConversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Error.h"
 #include "platform/spatialref/SpatialReference.h"
@@ -43,49 +45,88 @@ struct Axes {
   }
 };
 
-// Converts one coordinate pair. outX = x + shift is written first, whatever follows; outY is
-// written only when the whole conversion succeeds. Raises for a zero, NaN or infinite axis
-// ratio and for a coordinate, shift or result that is not finite.
+// What stops the conversion of a pair, in the order the checks are made.
+enum class PairFailure {
+  None,
+  Longitude,         // x not finite
+  Shift,             // the shift not finite
+  ShiftedLongitude,  // x + shift not finite
+  Latitude,          // y not finite
+  ZeroMinorAxis,     // b is 0
+  Axes,              // (a / b) ^ 2 not a finite number greater than 0
+  Result,            // the converted latitude not finite
+};
+
+// Whether the axes and the shift let every finite pair convert: the checks ConvertPair makes on
+// them for each pair.
+bool AxesAndShiftUsable(const Axes& axes, double shift) {
+  return std::isfinite(shift) && axes.b != 0 && std::isfinite(axes.ratioSquared) &&
+         axes.ratioSquared > 0;
+}
+
+// The converted latitude of y (degrees) for r = (a / b) ^ 2, with the plain expressions of
+// AsRadians and AsDegrees (the same bits): y is finite here, so the radians are, and an arc
+// tangent lies in -Pi/2..Pi/2, so neither conversion could report. Calling them per vertex cost
+// more than the arithmetic.
+inline double ConvertedLatitude(Direction direction, double y, double r) {
+  const double t = std::tan(kernels::AsRadiansValue(y));
+  return direction == Direction::GraphicToCentric ? kernels::RadToDegValue(std::atan(t / r))
+                                                  : kernels::RadToDegValue(std::atan(r * t));
+}
+
+// Converts one coordinate pair without reporting. outX = x + shift is written first, whatever
+// follows; outY is written only when the whole conversion succeeds.
+PairFailure TryConvertPair(Direction direction, double x, double y, const Axes& axes,
+                           double shift, double& outX, double& outY) {
+  outX = x + shift;
+  if (!std::isfinite(x)) return PairFailure::Longitude;
+  if (!std::isfinite(shift)) return PairFailure::Shift;
+  if (!std::isfinite(outX)) return PairFailure::ShiftedLongitude;
+  if (!std::isfinite(y)) return PairFailure::Latitude;
+  if (axes.b == 0) return PairFailure::ZeroMinorAxis;
+  const double r = axes.ratioSquared;
+  if (!(std::isfinite(r) && r > 0)) return PairFailure::Axes;
+  const double converted = ConvertedLatitude(direction, y, r);
+  if (!std::isfinite(converted)) return PairFailure::Result;
+  outY = converted;
+  return PairFailure::None;
+}
+
+// Converts one coordinate pair as TryConvertPair does, raising for a failure: a zero, NaN or
+// infinite axis ratio, a coordinate, shift or result that is not finite.
 void ConvertPair(Direction direction, double x, double y, const Axes& axes, double shift,
                  double& outX, double& outY) {
-  outX = x + shift;
-  if (!std::isfinite(x))
-    platform::Raise(InvalidArgument,
-                    "The longitude is not a finite number: " + checks::NumberText(x));
-  if (!std::isfinite(shift))
-    platform::Raise(InvalidArgument,
-                    "The longitude shift is not a finite number: " + checks::NumberText(shift));
-  if (!std::isfinite(outX))
-    platform::Raise(platform::ErrorNumber::Overflow,
-                    "Overflow: the shifted longitude is not a finite number (longitude " +
-                        checks::NumberText(x) + ", shift " + checks::NumberText(shift) + ")");
-  if (!std::isfinite(y))
-    platform::Raise(InvalidArgument,
-                    "The latitude is not a finite number: " + checks::NumberText(y));
   // Built only on the way to a failure: formatting costs more than the conversion itself.
   const auto axesText = [&axes] {
     return "(semi-major axis " + checks::NumberText(axes.a) + ", semi-minor axis " +
            checks::NumberText(axes.b) + ")";
   };
-  if (axes.b == 0)
-    platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText());
-  const double r = axes.ratioSquared;
-  if (!(std::isfinite(r) && r > 0))
-    platform::Raise(InvalidArgument,
-                    "The semi-axes must be finite numbers other than 0 " + axesText());
-
-  // The plain expressions of AsRadians and AsDegrees (the same bits): y is finite here, so the
-  // radians are, and an arc tangent lies in -Pi/2..Pi/2, so neither conversion could report.
-  // Calling them per vertex cost more than the arithmetic.
-  const double t = std::tan(kernels::AsRadiansValue(y));
-  const double converted = direction == Direction::GraphicToCentric
-                               ? kernels::RadToDegValue(std::atan(t / r))
-                               : kernels::RadToDegValue(std::atan(r * t));
-  if (!std::isfinite(converted))
-    platform::Raise(platform::ErrorNumber::Overflow, "Overflow: the converted latitude of " +
-                                                         checks::NumberText(y) +
-                                                         " is not a finite number " + axesText());
-  outY = converted;
+  switch (TryConvertPair(direction, x, y, axes, shift, outX, outY)) {
+    case PairFailure::None:
+      return;
+    case PairFailure::Longitude:
+      platform::Raise(InvalidArgument,
+                      "The longitude is not a finite number: " + checks::NumberText(x));
+    case PairFailure::Shift:
+      platform::Raise(InvalidArgument,
+                      "The longitude shift is not a finite number: " + checks::NumberText(shift));
+    case PairFailure::ShiftedLongitude:
+      platform::Raise(platform::ErrorNumber::Overflow,
+                      "Overflow: the shifted longitude is not a finite number (longitude " +
+                          checks::NumberText(x) + ", shift " + checks::NumberText(shift) + ")");
+    case PairFailure::Latitude:
+      platform::Raise(InvalidArgument,
+                      "The latitude is not a finite number: " + checks::NumberText(y));
+    case PairFailure::ZeroMinorAxis:
+      platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText());
+    case PairFailure::Axes:
+      platform::Raise(InvalidArgument,
+                      "The semi-axes must be finite numbers other than 0 " + axesText());
+    case PairFailure::Result:
+      platform::Raise(platform::ErrorNumber::Overflow,
+                      "Overflow: the converted latitude of " + checks::NumberText(y) +
+                          " is not a finite number " + axesText());
+  }
 }
 
 void PairRoutine(const char* name, Direction direction, double x, double y, double a, double b,
@@ -229,6 +270,41 @@ platform::GeometryPtr ConvertOwnedLatitudes(bool toCentric, platform::GeometryPt
       "PlanetOCentricToPlanetOGraphic", Direction::CentricToGraphic};
   return ConvertGeometry(toCentric ? toCentricRoutine : toGraphicRoutine, shape, a, b, shift,
                          true);
+}
+
+bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t count, double a,
+                           double b, double shift) {
+  // Axes that are not both greater than 0 come from a geometry's spheroid: the geometry
+  // routines' business.
+  if (!(a > 0) || !(b > 0)) return false;
+  const Axes axes(a, b);
+  if (!AxesAndShiftUsable(axes, shift)) return false;
+  const double r = axes.ratioSquared;
+  // Every input checked before anything is written, so a refusal leaves the arrays as they were.
+  bool finite = true;
+  for (std::size_t i = 0; i < count; ++i)
+    finite &= std::isfinite(x[i]) && std::isfinite(x[i] + shift) && std::isfinite(y[i]);
+  if (!finite) return false;
+  // ConvertedLatitude taken apart into passes over the array, each step the same operation on
+  // the same values (so the same bits): the divisions and products run side by side, the tan
+  // and atan calls one after the other.
+  thread_local std::vector<double> latitudes;
+  latitudes.assign(y, y + count);
+  for (double& v : latitudes) v = kernels::AsRadiansValue(v);
+  for (double& v : latitudes) v = std::tan(v);
+  if (toCentric) {
+    for (double& v : latitudes) v = std::atan(v / r);
+  } else {
+    for (double& v : latitudes) v = std::atan(r * v);
+  }
+  for (double& v : latitudes) {
+    v = kernels::RadToDegValue(v);
+    finite &= std::isfinite(v);
+  }
+  if (!finite) return false;
+  for (std::size_t i = 0; i < count; ++i) x[i] += shift;
+  std::copy(latitudes.begin(), latitudes.end(), y);
+  return true;
 }
 
 }  // namespace quillon::MyGeometricOperations

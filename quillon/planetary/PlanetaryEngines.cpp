@@ -46,6 +46,12 @@ struct ShapeOutcome {
 
 using ShapeRoutine = std::function<ShapeOutcome(const GeometryPtr& shape, std::int64_t oid)>;
 
+// Stores into the output buffer, for a shape the routine would turn into the same bytes
+// without a problem, what the shape routine would give, without building the geometry; false
+// (nothing done) for every other shape, which the shape routine then takes.
+using DirectShapeRoutine =
+    std::function<bool(const platform::Feature& input, platform::Feature& buffer)>;
+
 // The per-engine values of a run.
 struct PlanetaryProfile {
   const char* EngineName;
@@ -53,6 +59,7 @@ struct PlanetaryProfile {
   std::string ParameterLines;  // report lines 3 to the line before "Output:" (RTF, CRLF-ended)
   std::string Title;           // "OGraphic to OCentric Conversion Complete:"
   ShapeRoutine Shape;
+  DirectShapeRoutine Direct;  // may be empty
 };
 
 std::string OidText(std::int64_t oid) { return std::to_string(oid); }
@@ -230,19 +237,21 @@ PlanetaryResult PlanetaryRun::Body() {
       stopped = true;
       break;
     }
-    const std::int64_t oid = feature->OID();
-    const GeometryPtr shape = feature->ShapeCopy();
-    ShapeOutcome outcome;
-    if (!shape || shape->IsEmpty()) {
-      outcome.problem = "  --> Feature at OID #" + OidText(oid) + " is empty...\\par" + kCrLf;
-    } else if (platform::HasNonFiniteCoordinates(*shape)) {
-      outcome.problem = "  --> Feature at OID #" + OidText(oid) +
-                        " has a coordinate that is not a finite number...\\par" + kCrLf;
-    } else {
-      outcome = profile_.Shape(shape, oid);
+    if (!profile_.Direct || !profile_.Direct(*feature, *buffer)) {
+      const std::int64_t oid = feature->OID();
+      const GeometryPtr shape = feature->ShapeCopy();
+      ShapeOutcome outcome;
+      if (!shape || shape->IsEmpty()) {
+        outcome.problem = "  --> Feature at OID #" + OidText(oid) + " is empty...\\par" + kCrLf;
+      } else if (platform::HasNonFiniteCoordinates(*shape)) {
+        outcome.problem = "  --> Feature at OID #" + OidText(oid) +
+                          " has a coordinate that is not a finite number...\\par" + kCrLf;
+      } else {
+        outcome = profile_.Shape(shape, oid);
+      }
+      problems_ += outcome.problem;
+      buffer->SetShape(outcome.shape);
     }
-    problems_ += outcome.problem;
-    buffer->SetShape(outcome.shape);
     for (const auto& entry : copyMap)
       buffer->SetValue(entry.outputIndex, feature->Value(entry.inputIndex));
     insert_->InsertFeature(*buffer);
@@ -358,6 +367,15 @@ PlanetaryResult RunLatitudeEngine(bool toCentric,
     if (option == 2) return WrapStep(converted, oid, 0, 360, -90, 90);
     return {converted, {}};
   };
+  // Without a wrap, a polygon of one ring is converted in the stored vertex arrays and written
+  // from them: the same bytes, with no geometry built and taken apart again.
+  if (option != 1 && option != 2) {
+    profile.Direct = [&](const platform::Feature& input, platform::Feature& buffer) {
+      return input.StoreTransformedShape(buffer, [&](double* x, double* y, std::size_t count) {
+        return MyGeometricOperations::ConvertLatitudeArrays(toCentric, x, y, count, a, b, shift);
+      });
+    };
+  }
   return RunPlanetary(profile, request.Layer, request.OutputParameters, application, progress,
                       showProgress);
 }

@@ -13,6 +13,7 @@
 #include <GeographicLib/PolygonArea.hpp>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -25,6 +26,7 @@
 #include "platform/carto/MapDocument.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/CatalogSaveDialog.h"
+#include "quillon/planetary/LatitudeConversion.h"
 #include "quillon/progress/StatusBarProgress.h"
 #include "support/FixtureLayers.h"
 #include "support/OgrFixtures.h"
@@ -346,6 +348,76 @@ TEST_F(PlanetaryEngines, ProblemFeaturesAreListedAndWritten) {
       false);
   EXPECT_THAT(bad.Report, HasSubstr("  --> Failed to convert feature at OID #0...\\par"));
   EXPECT_TRUE(Reports().empty());
+}
+
+// Polygons of one ring are converted in their stored arrays, the others through the geometry;
+// both give every vertex the pair routine's bits, the problems are listed in reading order
+// whichever way each feature took, and axes read from the layer's spheroid reach every feature.
+TEST_F(PlanetaryEngines, PolygonLatitudesHaveThePairRoutinesBitsWhicheverWayTheyGo) {
+  test::OgrFixture fixture{
+      .path = "polys",
+      .layer = "polys",
+      .type = wkbPolygon,
+      .srs = "EPSG:4326",
+      .fields = {{.name = "NAME", .type = OFTString, .width = 10}},
+      .features = {{"POLYGON ((10 40,10 50,20 50,20 40,10 40))", {"ring"}},
+                   {"", {"none"}},
+                   {"POLYGON ((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5))", {"hole"}},
+                   {"POLYGON ((0 80,0 90,10 90,10 80,0 80))", {"pole"}},
+                   {"POLYGON ((1e308 -10,1e308 -5,1e308 -6,1e308 -10))", {"far"}},
+                   {"POLYGON ((-170 -60,-170 -45.5,-160 -45.5,-170 -60))", {"south"}}}};
+  auto layer = Layer(fixture);
+  const auto input = ReadBack(In("polys/polys.shp"), "polys");
+  const auto& spheroid = layer->FeatureClass()->SpatialReference();
+  struct Run {
+    const char* name;
+    double a, b, shift;
+    double usedA, usedB;  // the axes the conversion runs with
+  };
+  const Run runs[] = {
+      {"given", kMarsA, kMarsB, 2.5, kMarsA, kMarsB},
+      {"spheroid", 0, 0, 2.5, spheroid->SemiMajorAxis(), spheroid->SemiMinorAxis()},
+      {"overflow", kWgsA, kWgsB, 1e308, kWgsA, kWgsB}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    const PlanetaryResult result = CalcPlanetoCentricToPlanetoGraphic(
+        application_, Latitude(layer, run.name, run.a, run.b, run.shift), Sinks(), false);
+    ASSERT_TRUE(result.Output);
+    const auto output = ReadBack(In(std::string(run.name) + ".shp"), run.name);
+    ASSERT_EQ(output.size(), input.size());
+    const bool overflow = run.shift == 1e308;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      SCOPED_TRACE(input[i].values.at("NAME"));
+      EXPECT_EQ(output[i].values.at("NAME"), input[i].values.at("NAME"));
+      if (input[i].empty || (overflow && input[i].vertices[0][0] == 1e308)) {
+        EXPECT_TRUE(output[i].empty);
+        continue;
+      }
+      ASSERT_EQ(output[i].vertices.size(), input[i].vertices.size());
+      for (std::size_t v = 0; v < input[i].vertices.size(); ++v) {
+        double x = 0, y = 0;
+        MyGeometricOperations::XYOCentricToOGraphic(input[i].vertices[v][0],
+                                                    input[i].vertices[v][1], run.usedA,
+                                                    run.usedB, run.shift, x, y);
+        EXPECT_EQ(std::memcmp(&x, &output[i].vertices[v][0], sizeof x), 0) << v;
+        EXPECT_EQ(std::memcmp(&y, &output[i].vertices[v][1], sizeof y), 0) << v;
+      }
+    }
+    const std::string empty = "  --> Feature at OID #1 is empty...\\par";
+    const std::string far = "  --> Failed to convert feature at OID #4...\\par";
+    ASSERT_THAT(result.Report, HasSubstr(empty));
+    if (overflow) {
+      ASSERT_THAT(result.Report, HasSubstr(far));
+      EXPECT_LT(result.Report.find(empty), result.Report.find(far));
+      EXPECT_THAT(result.Report, HasSubstr("shifted longitude is not a finite number"));
+    } else {
+      EXPECT_THAT(result.Report, Not(HasSubstr("Failed to convert")));
+    }
+    EXPECT_THAT(result.Report, Not(HasSubstr("OID #0")));
+    EXPECT_THAT(result.Report, Not(HasSubstr("OID #2")));
+    EXPECT_THAT(result.Report, Not(HasSubstr("OID #3")));
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
 TEST_F(PlanetaryEngines, NoOutputGivesAFailureReportAndNothingAdded) {
