@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,6 +273,14 @@ platform::GeometryPtr ConvertOwnedLatitudes(bool toCentric, platform::GeometryPt
                          true);
 }
 
+namespace {
+
+// Whether v is a finite number, written without a branch so that loops over arrays run it
+// several values at a time.
+inline bool FiniteValue(double v) { return std::fabs(v) <= std::numeric_limits<double>::max(); }
+
+}  // namespace
+
 bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t count, double a,
                            double b, double shift) {
   // Axes that are not both greater than 0 come from a geometry's spheroid: the geometry
@@ -283,27 +292,31 @@ bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t cou
   // Every input checked before anything is written, so a refusal leaves the arrays as they were.
   bool finite = true;
   for (std::size_t i = 0; i < count; ++i)
-    finite &= std::isfinite(x[i]) && std::isfinite(x[i] + shift) && std::isfinite(y[i]);
+    finite &= FiniteValue(x[i]) & FiniteValue(x[i] + shift) & FiniteValue(y[i]);
   if (!finite) return false;
   // ConvertedLatitude taken apart into passes over the array, each step the same operation on
-  // the same values (so the same bits): the divisions and products run side by side, the tan
-  // and atan calls one after the other.
+  // the same values (so the same bits): the divisions and products of a pass run several
+  // values at a time, the tan and atan calls one after the other.
   thread_local std::vector<double> latitudes;
-  latitudes.assign(y, y + count);
-  for (double& v : latitudes) v = kernels::AsRadiansValue(v);
-  for (double& v : latitudes) v = std::tan(v);
+  latitudes.resize(count);
+  double* v = latitudes.data();
+  for (std::size_t i = 0; i < count; ++i) v[i] = kernels::AsRadiansValue(y[i]);
+  for (std::size_t i = 0; i < count; ++i) v[i] = std::tan(v[i]);
   if (toCentric) {
-    for (double& v : latitudes) v = std::atan(v / r);
+    for (std::size_t i = 0; i < count; ++i) v[i] = v[i] / r;
   } else {
-    for (double& v : latitudes) v = std::atan(r * v);
+    for (std::size_t i = 0; i < count; ++i) v[i] = r * v[i];
   }
-  for (double& v : latitudes) {
-    v = kernels::RadToDegValue(v);
-    finite &= std::isfinite(v);
+  for (std::size_t i = 0; i < count; ++i) v[i] = std::atan(v[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    v[i] = kernels::RadToDegValue(v[i]);
+    finite &= FiniteValue(v[i]);
   }
   if (!finite) return false;
-  for (std::size_t i = 0; i < count; ++i) x[i] += shift;
-  std::copy(latitudes.begin(), latitudes.end(), y);
+  for (std::size_t i = 0; i < count; ++i) {
+    x[i] += shift;
+    y[i] = v[i];
+  }
   return true;
 }
 

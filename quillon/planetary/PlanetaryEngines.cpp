@@ -225,7 +225,9 @@ PlanetaryResult PlanetaryRun::Body() {
                       "The field '" + entry.inputName + "' has no place in the output ('" +
                           entry.outputName + "')");
 
-  const platform::CursorPtr cursor = input->Search(nullptr, false);
+  // A recycling cursor: each row read is used up before the next (its shape is copied or
+  // converted into the buffer), so one row object serves them all.
+  const platform::CursorPtr cursor = input->Search(nullptr, true);
   const platform::FeaturePtr buffer = output_->CreateFeatureBuffer();
   insert_ = output_->Insert(true);
   std::int64_t committed = 0;
