@@ -275,9 +275,14 @@ platform::GeometryPtr ConvertOwnedLatitudes(bool toCentric, platform::GeometryPt
 
 namespace {
 
-// Whether v is a finite number, written without a branch so that loops over arrays run it
-// several values at a time.
-inline bool FiniteValue(double v) { return std::fabs(v) <= std::numeric_limits<double>::max(); }
+// How many of the values are not finite numbers, counted without a branch so that the loop
+// runs several values at a time.
+std::size_t NonFiniteCount(const double* values, std::size_t count) {
+  std::size_t bad = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    bad += static_cast<std::size_t>(!(std::fabs(values[i]) <= std::numeric_limits<double>::max()));
+  return bad;
+}
 
 }  // namespace
 
@@ -289,17 +294,19 @@ bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t cou
   const Axes axes(a, b);
   if (!AxesAndShiftUsable(axes, shift)) return false;
   const double r = axes.ratioSquared;
-  // Every input checked before anything is written, so a refusal leaves the arrays as they were.
-  bool finite = true;
-  for (std::size_t i = 0; i < count; ++i)
-    finite &= FiniteValue(x[i]) & FiniteValue(x[i] + shift) & FiniteValue(y[i]);
-  if (!finite) return false;
-  // ConvertedLatitude taken apart into passes over the array, each step the same operation on
-  // the same values (so the same bits): the divisions and products of a pass run several
-  // values at a time, the tan and atan calls one after the other.
+  // ConvertedLatitude and the shift taken apart into passes over scratch arrays, each step the
+  // same operation on the same values (so the same bits): the divisions and products of a pass
+  // run several values at a time, the tan and atan calls one after the other. Nothing is
+  // written to x and y before every input and result is known to be finite.
+  thread_local std::vector<double> longitudes;
   thread_local std::vector<double> latitudes;
+  longitudes.resize(count);
   latitudes.resize(count);
+  double* u = longitudes.data();
   double* v = latitudes.data();
+  for (std::size_t i = 0; i < count; ++i) u[i] = x[i] + shift;
+  if (NonFiniteCount(x, count) + NonFiniteCount(u, count) + NonFiniteCount(y, count) != 0)
+    return false;
   for (std::size_t i = 0; i < count; ++i) v[i] = kernels::AsRadiansValue(y[i]);
   for (std::size_t i = 0; i < count; ++i) v[i] = std::tan(v[i]);
   if (toCentric) {
@@ -308,15 +315,10 @@ bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t cou
     for (std::size_t i = 0; i < count; ++i) v[i] = r * v[i];
   }
   for (std::size_t i = 0; i < count; ++i) v[i] = std::atan(v[i]);
-  for (std::size_t i = 0; i < count; ++i) {
-    v[i] = kernels::RadToDegValue(v[i]);
-    finite &= FiniteValue(v[i]);
-  }
-  if (!finite) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    x[i] += shift;
-    y[i] = v[i];
-  }
+  for (std::size_t i = 0; i < count; ++i) v[i] = kernels::RadToDegValue(v[i]);
+  if (NonFiniteCount(v, count) != 0) return false;
+  std::copy(u, u + count, x);
+  std::copy(v, v + count, y);
   return true;
 }
 

@@ -508,9 +508,14 @@ TEST_F(LatitudeConversion, GeometryFailuresAreReportedWithNoGeometry) {
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST_F(LatitudeConversion, ArraysGiveThePairRoutinesBitsForEveryVertex) {
-  // Poles, signed zeros, latitudes past the poles, tiny and near-pole values, far longitudes.
-  const std::vector<double> xs = {0, -0.0, 10, -179.5, 180, 1e15, -3.25, 0.1, 45, 7};
-  const std::vector<double> ys = {0,  -0.0, 45, -45, 90, -90, 100, -100, 1e-300, 89.9999999};
+  // Poles, signed zeros, latitudes past the poles, tiny and near-pole values, far longitudes,
+  // then a dense sweep of latitudes and longitudes whose every last bit matters.
+  std::vector<double> xs = {0, -0.0, 10, -179.5, 180, 1e15, -3.25, 0.1, 45, 7};
+  std::vector<double> ys = {0, -0.0, 45, -45, 90, -90, 100, -100, 1e-300, 89.9999999};
+  for (int i = 0; i < 2000; ++i) {
+    xs.push_back(-180 + i * 0.1812345678901);
+    ys.push_back(-100 + i * 0.1003456789012);
+  }
   struct Spheroid {
     double a, b, shift;
   };
@@ -520,12 +525,18 @@ TEST_F(LatitudeConversion, ArraysGiveThePairRoutinesBitsForEveryVertex) {
       std::vector<double> x = xs, y = ys;
       ASSERT_TRUE(ConvertLatitudeArrays(dir == Dir::ToCentric, x.data(), y.data(), x.size(), s.a,
                                         s.b, s.shift));
+      int differing = 0;
       for (std::size_t i = 0; i < xs.size(); ++i) {
         double outX = 0, outY = 0;
         Pair(dir, xs[i], ys[i], s.a, s.b, s.shift, outX, outY);
-        EXPECT_TRUE(SameBits(x[i], outX)) << i << ": " << x[i] << " " << outX;
-        EXPECT_TRUE(SameBits(y[i], outY)) << i << ": " << y[i] << " " << outY;
+        if (!SameBits(x[i], outX) || !SameBits(y[i], outY)) {
+          if (++differing <= 5)
+            ADD_FAILURE() << "vertex " << i << " (" << xs[i] << ", " << ys[i] << "): arrays give "
+                          << x[i] << ", " << y[i] << ", the pair routine " << outX << ", "
+                          << outY;
+        }
       }
+      EXPECT_EQ(differing, 0);
     }
   }
   ExpectNothingShown();
