@@ -275,13 +275,10 @@ platform::GeometryPtr ConvertOwnedLatitudes(bool toCentric, platform::GeometryPt
 
 namespace {
 
-// How many of the values are not finite numbers, counted without a branch so that the loop
+// 1 when v is not a finite number, else 0: no branch, so that a loop ORing it over an array
 // runs several values at a time.
-std::size_t NonFiniteCount(const double* values, std::size_t count) {
-  std::size_t bad = 0;
-  for (std::size_t i = 0; i < count; ++i)
-    bad += static_cast<std::size_t>(!(std::fabs(values[i]) <= std::numeric_limits<double>::max()));
-  return bad;
+inline unsigned NotFinite(double v) {
+  return static_cast<unsigned>(!(std::fabs(v) <= std::numeric_limits<double>::max()));
 }
 
 }  // namespace
@@ -304,9 +301,12 @@ bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t cou
   latitudes.resize(count);
   double* u = longitudes.data();
   double* v = latitudes.data();
-  for (std::size_t i = 0; i < count; ++i) u[i] = x[i] + shift;
-  if (NonFiniteCount(x, count) + NonFiniteCount(u, count) + NonFiniteCount(y, count) != 0)
-    return false;
+  unsigned bad = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    u[i] = x[i] + shift;
+    bad |= NotFinite(x[i]) | NotFinite(u[i]) | NotFinite(y[i]);
+  }
+  if (bad != 0) return false;
   for (std::size_t i = 0; i < count; ++i) v[i] = kernels::AsRadiansValue(y[i]);
   for (std::size_t i = 0; i < count; ++i) v[i] = std::tan(v[i]);
   if (toCentric) {
@@ -315,8 +315,11 @@ bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t cou
     for (std::size_t i = 0; i < count; ++i) v[i] = r * v[i];
   }
   for (std::size_t i = 0; i < count; ++i) v[i] = std::atan(v[i]);
-  for (std::size_t i = 0; i < count; ++i) v[i] = kernels::RadToDegValue(v[i]);
-  if (NonFiniteCount(v, count) != 0) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    v[i] = kernels::RadToDegValue(v[i]);
+    bad |= NotFinite(v[i]);
+  }
+  if (bad != 0) return false;
   std::copy(u, u + count, x);
   std::copy(v, v + count, y);
   return true;
