@@ -292,9 +292,10 @@ bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t cou
   if (!AxesAndShiftUsable(axes, shift)) return false;
   const double r = axes.ratioSquared;
   // ConvertedLatitude and the shift taken apart into passes over scratch arrays, each step the
-  // same operation on the same values (so the same bits): the divisions and products of a pass
-  // run several values at a time, the tan and atan calls one after the other. Nothing is
-  // written to x and y before every input and result is known to be finite.
+  // same operation on the same values (so the same bits): the divisions and products run in
+  // loops of their own, apart from the tan and atan calls, so the compiler can run them several
+  // values at a time. Nothing is written to x and y before every input and result is known to
+  // be finite.
   thread_local std::vector<double> longitudes;
   thread_local std::vector<double> latitudes;
   longitudes.resize(count);
