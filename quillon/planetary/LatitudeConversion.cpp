@@ -7,9 +7,10 @@
 #include "quillon/planetary/LatitudeConversion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -275,10 +276,17 @@ platform::GeometryPtr ConvertOwnedLatitudes(bool toCentric, platform::GeometryPt
 
 namespace {
 
-// 1 when v is not a finite number, else 0: no branch, so that a loop ORing it over an array
-// runs several values at a time.
-inline unsigned NotFinite(double v) {
-  return static_cast<unsigned>(!(std::fabs(v) <= std::numeric_limits<double>::max()));
+// Whether every one of the values is a finite number. An infinity or NaN has all exponent bits
+// set, which adding one unit of the exponent carries into the top bit; ORing those top bits as
+// whole 64-bit words needs no branch and no floating-point compare, so the loop runs several
+// values at a time.
+bool AllFinite(const double* values, std::size_t count) {
+  constexpr std::uint64_t kExponent = 0x7ff0000000000000;
+  constexpr std::uint64_t kExponentUnit = 0x0010000000000000;
+  std::uint64_t carried = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    carried |= (std::bit_cast<std::uint64_t>(values[i]) & kExponent) + kExponentUnit;
+  return (carried >> 63) == 0;
 }
 
 }  // namespace
@@ -292,9 +300,9 @@ bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t cou
   if (!AxesAndShiftUsable(axes, shift)) return false;
   const double r = axes.ratioSquared;
   // ConvertedLatitude and the shift taken apart into passes over scratch arrays, each step the
-  // same operation on the same values (so the same bits): the divisions and products run in
-  // loops of their own, apart from the tan and atan calls, so the compiler can run them several
-  // values at a time. Nothing is written to x and y before every input and result is known to
+  // same operation on the same values (so the same bits): the divisions, products and checks run
+  // in loops of their own, apart from the tan and atan calls, so that they run several values
+  // at a time. Nothing is written to x and y before every input and result is known to
   // be finite.
   thread_local std::vector<double> longitudes;
   thread_local std::vector<double> latitudes;
@@ -302,12 +310,8 @@ bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t cou
   latitudes.resize(count);
   double* u = longitudes.data();
   double* v = latitudes.data();
-  unsigned bad = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    u[i] = x[i] + shift;
-    bad |= NotFinite(x[i]) | NotFinite(u[i]) | NotFinite(y[i]);
-  }
-  if (bad != 0) return false;
+  for (std::size_t i = 0; i < count; ++i) u[i] = x[i] + shift;
+  if (!AllFinite(x, count) || !AllFinite(u, count) || !AllFinite(y, count)) return false;
   for (std::size_t i = 0; i < count; ++i) v[i] = kernels::AsRadiansValue(y[i]);
   for (std::size_t i = 0; i < count; ++i) v[i] = std::tan(v[i]);
   if (toCentric) {
@@ -316,11 +320,8 @@ bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t cou
     for (std::size_t i = 0; i < count; ++i) v[i] = r * v[i];
   }
   for (std::size_t i = 0; i < count; ++i) v[i] = std::atan(v[i]);
-  for (std::size_t i = 0; i < count; ++i) {
-    v[i] = kernels::RadToDegValue(v[i]);
-    bad |= NotFinite(v[i]);
-  }
-  if (bad != 0) return false;
+  for (std::size_t i = 0; i < count; ++i) v[i] = kernels::RadToDegValue(v[i]);
+  if (!AllFinite(v, count)) return false;
   std::copy(u, u + count, x);
   std::copy(v, v + count, y);
   return true;
