@@ -306,12 +306,12 @@ std::vector<Coordinate> DensifiedVertices(const Path& path) {
   return points;
 }
 
-// Flat vertices as a chain of lines for a layer of the given dimensions: X and Y checked finite,
-// absent Z and M (NaN) written as 0, and a ring whose last vertex differs from its first in X or
-// Y closed by a copy of the first; then stored in one call. The arrays are changed on the way.
-std::unique_ptr<OGRLineString> FlatLineString(FlatVertices& flat, Dims dims, bool ring) {
-  std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
-  SetDims(*line, dims);
+// Makes line the chain of lines through the flat vertices for a layer of the given dimensions:
+// X and Y checked finite, absent Z and M (NaN) written as 0, and a ring whose last vertex differs
+// from its first in X or Y closed by a copy of the first; then stored in one call, replacing
+// whatever line held. The arrays are changed on the way.
+void FillLineString(OGRLineString& line, FlatVertices& flat, Dims dims, bool ring) {
+  SetDims(line, dims);
   const std::size_t vertices = flat.Size();
   for (std::size_t i = 0; i < vertices; ++i) {
     Finite(flat.x[i], "X");
@@ -328,15 +328,21 @@ std::unique_ptr<OGRLineString> FlatLineString(FlatVertices& flat, Dims dims, boo
   }
   const int count = static_cast<int>(flat.Size());
   if (count == 0)
-    line->setNumPoints(0, FALSE);
+    line.setNumPoints(0, FALSE);
   else if (dims.hasZ && dims.hasM)
-    line->setPoints(count, flat.x.data(), flat.y.data(), flat.z.data(), flat.m.data());
+    line.setPoints(count, flat.x.data(), flat.y.data(), flat.z.data(), flat.m.data());
   else if (dims.hasZ)
-    line->setPoints(count, flat.x.data(), flat.y.data(), flat.z.data());
+    line.setPoints(count, flat.x.data(), flat.y.data(), flat.z.data());
   else if (dims.hasM)
-    line->setPointsM(count, flat.x.data(), flat.y.data(), flat.m.data());
+    line.setPointsM(count, flat.x.data(), flat.y.data(), flat.m.data());
   else
-    line->setPoints(count, flat.x.data(), flat.y.data());
+    line.setPoints(count, flat.x.data(), flat.y.data());
+}
+
+// The flat vertices as a new line string (or linear ring): see FillLineString.
+std::unique_ptr<OGRLineString> FlatLineString(FlatVertices& flat, Dims dims, bool ring) {
+  std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
+  FillLineString(*line, flat, dims, ring);
   return line;
 }
 
@@ -578,16 +584,31 @@ const OGRPolygon* LoneRingPolygon(const OGRGeometry& geometry) {
   return polygon;
 }
 
+// The ring of a multipolygon of one polygon with one linear ring and no interior ring (the
+// shape PolygonToOgr and TransformedLoneRingPolygon build for a lone ring), else nullptr.
+OGRLinearRing* RingOfLoneRingMultiPolygon(OGRGeometry* geometry) {
+  if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbMultiPolygon)
+    return nullptr;
+  auto& multi = static_cast<OGRMultiPolygon&>(*geometry);
+  if (multi.getNumGeometries() != 1) return nullptr;
+  OGRGeometry* member = multi.getGeometryRef(0);
+  if (wkbFlatten(member->getGeometryType()) != wkbPolygon) return nullptr;
+  auto& polygon = static_cast<OGRPolygon&>(*member);
+  if (polygon.getNumInteriorRings() != 0) return nullptr;
+  return polygon.getExteriorRing();
+}
+
 }  // namespace
 
-OGRGeometryUniquePtr TransformedLoneRingPolygon(const OGRGeometry& stored, bool hasZ, bool hasM,
-                                                const StoredXYTransform& transform) {
+TransformedShape TransformedLoneRingPolygon(const OGRGeometry& stored, bool hasZ, bool hasM,
+                                            const StoredXYTransform& transform,
+                                            OGRGeometry* current, OGRGeometryUniquePtr& built) {
   const OGRPolygon* polygon = LoneRingPolygon(stored);
-  if (polygon == nullptr) return nullptr;
+  if (polygon == nullptr) return TransformedShape::Refused;
   const OGRLinearRing& ring = *polygon->getExteriorRing();
   const int points = ring.getNumPoints();
   if (points < 4 || (ring.Is3D() != FALSE) != hasZ || (ring.IsMeasured() != FALSE) != hasM)
-    return nullptr;
+    return TransformedShape::Refused;
   // The vertices as GeometryFromOgr reads them (every stored vertex, repeats included).
   thread_local FlatVertices flat;
   flat.Reset(hasZ, hasM);
@@ -595,21 +616,30 @@ OGRGeometryUniquePtr TransformedLoneRingPolygon(const OGRGeometry& stored, bool 
   constexpr int kStride = sizeof(double);
   ring.getPoints(flat.x.data(), kStride, flat.y.data(), kStride, hasZ ? flat.z.data() : nullptr,
                  kStride, hasM ? flat.m.data() : nullptr, kStride);
-  if (!transform(flat.x.data(), flat.y.data(), flat.Size())) return nullptr;
+  if (!transform(flat.x.data(), flat.y.data(), flat.Size())) return TransformedShape::Refused;
   for (std::size_t i = 0; i < flat.Size(); ++i)
-    if (!std::isfinite(flat.x[i]) || !std::isfinite(flat.y[i])) return nullptr;
-  // Built as PolygonToOgr builds a polygon of one ring without true curves.
+    if (!std::isfinite(flat.x[i]) || !std::isfinite(flat.y[i])) return TransformedShape::Refused;
+  // Built as PolygonToOgr builds a polygon of one ring without true curves. A current shape of
+  // that structure is refilled instead: its dimensions and every vertex are set anew, so it
+  // ends as a new one would be, without its objects made and freed again.
   const Dims dims{hasZ, hasM};
+  if (OGRLinearRing* reusable = RingOfLoneRingMultiPolygon(current)) {
+    SetDims(*current, dims);
+    FillLineString(*reusable, flat, dims, true);
+    return TransformedShape::Refilled;
+  }
   auto multi = std::make_unique<OGRMultiPolygon>();
   SetDims(*multi, dims);
   auto part = std::make_unique<OGRPolygon>();
   SetDims(*part, dims);
   std::unique_ptr<OGRLineString> line = FlatLineString(flat, dims, true);
-  if (line->getNumPoints() < 4 || part->addRingDirectly(line.get()) != OGRERR_NONE) return nullptr;
+  if (line->getNumPoints() < 4 || part->addRingDirectly(line.get()) != OGRERR_NONE)
+    return TransformedShape::Refused;
   line.release();
-  if (multi->addGeometryDirectly(part.get()) != OGRERR_NONE) return nullptr;
+  if (multi->addGeometryDirectly(part.get()) != OGRERR_NONE) return TransformedShape::Refused;
   part.release();
-  return OGRGeometryUniquePtr(multi.release());
+  built.reset(multi.release());
+  return TransformedShape::Built;
 }
 
 }  // namespace platform::detail

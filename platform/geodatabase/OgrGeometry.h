@@ -50,7 +50,7 @@ using StoredXYTransform = std::function<bool(double* x, double* y, std::size_t c
 
 // The shape GeometryToOgr gives for a polygon layer of the given Z and M awareness, built from
 // GeometryFromOgr's reading of the stored polygon `stored` with every vertex's X and Y rewritten
-// by transform (Z and M kept), without building the host geometry in between; nullptr when the
+// by transform (Z and M kept), without building the host geometry in between; Refused when the
 // shape is not one for which the two are known to agree, and when transform refuses. The shapes
 // taken: a polygon with one ring of at least four vertices and no interior ring, alone or as
 // the one member of a multipolygon, whose ring has Z and M exactly as the layer does, and whose
@@ -60,7 +60,12 @@ using StoredXYTransform = std::function<bool(double* x, double* y, std::size_t c
 // absent Z and M as 0: all of which this does, through the same code. Every other shape (more
 // rings, which the writer regroups; fewer vertices, which it drops; true curves; other Z and M)
 // takes the host geometry's way.
-OGRGeometryUniquePtr TransformedLoneRingPolygon(const OGRGeometry& stored, bool hasZ, bool hasM,
-                                                const StoredXYTransform& transform);
+// The shape is given in `built`, or, when `current` (the shape a row to be written holds now,
+// or nullptr) is a multipolygon of one polygon with one ring, written into current in place:
+// the same shape, without its objects made and freed again. Refused leaves both untouched.
+enum class TransformedShape { Refused, Built, Refilled };
+TransformedShape TransformedLoneRingPolygon(const OGRGeometry& stored, bool hasZ, bool hasM,
+                                            const StoredXYTransform& transform,
+                                            OGRGeometry* current, OGRGeometryUniquePtr& built);
 
 }  // namespace platform::detail

@@ -450,10 +450,17 @@ bool Feature::StoreTransformedShape(
     return false;
   const OGRGeometry* stored = s.feature->GetGeometryRef();
   if (stored == nullptr) return false;
-  OGRGeometryUniquePtr shape =
-      detail::TransformedLoneRingPolygon(*stored, t.entry->hasZ, t.entry->hasM, transform);
-  if (!shape) return false;
-  t.feature->SetGeometryDirectly(shape.release());
+  OGRGeometryUniquePtr built;
+  switch (detail::TransformedLoneRingPolygon(*stored, t.entry->hasZ, t.entry->hasM, transform,
+                                             t.feature->GetGeometryRef(), built)) {
+    case detail::TransformedShape::Refused:
+      return false;
+    case detail::TransformedShape::Built:
+      t.feature->SetGeometryDirectly(built.release());
+      break;
+    case detail::TransformedShape::Refilled:
+      break;
+  }
   t.shape.reset();
   t.shapeLoaded = false;  // Shape() reads it back from the OGR feature
   t.shapeDirty = true;

@@ -225,7 +225,12 @@ std::vector<Layout> Layouts() {
         {"ring with a hole",
          "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))", false},
         {"two parts", "MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)),((5 5,5 6,6 6,6 5,5 5)))", false},
-        {"null shape", "", false}}},
+        {"null shape", "", false},
+        // The buffer's shape is written anew after each of the kinds above, longer and shorter.
+        {"ring after a null shape", "POLYGON ((0 0,0 3,1 4,3 3,3 0,0 0))", true},
+        {"ring after the hole", "POLYGON ((1 1,1 2,2 2,2 1,1 1),(1.2 1.2,1.8 1.2,1.5 1.8,1.2 1.2))",
+         false},
+        {"shorter ring", "POLYGON ((7 7,7 8,8 8,7 7))", true}}},
       {"with_z",
        wkbPolygon25D,
        {{"ring with z", "POLYGON Z ((0 0 1,0 10 2,10 10 3,10 0 4,0 0 1))", true, false}}},
