@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -618,6 +620,58 @@ TEST_F(PlanetaryEngines, WorldShiftedWrappedAndBackKeepsEveryArea) {
     }
   }
   EXPECT_GT(cut, 5);  // the countries across 90 E (Russia, China, India, ...) were cut
+}
+
+// The countries (one ring or many, Fiji and Russia in parts) converted by the engine give the
+// same .shp and .shx bytes as each shape read, converted by the geometry routine and set on the
+// row written, whichever way the engine took for each country.
+TEST_F(PlanetaryEngines, WorldLatitudesAreWrittenAsTheGeometryRoutineWritesThem) {
+  const std::string world = PublicData("world.shp");
+  if (!std::filesystem::exists(world))
+    GTEST_SKIP() << world << " is absent: run scripts/common.sh quillon_fetch_public_data "
+                             "(Debian r-cran-spdata) to fetch it";
+  auto layer = OpenShapefile(world);
+  const PlanetaryResult result = CalcPlanetoGraphicToPlanetoCentric(
+      application_, Latitude(layer, "engine", kMarsA, kMarsB, 12.5), Sinks(), false);
+  ASSERT_TRUE(result.Output);
+  EXPECT_THAT(result.Report, Not(HasSubstr("-->")));
+
+  const std::string folder = In("routine");
+  std::filesystem::create_directories(folder);
+  const auto input = layer->FeatureClass();
+  platform::Fields fields;
+  platform::Field shapeField("Shape", platform::FieldType::Geometry);
+  platform::GeometryDef definition;
+  definition.geometryType = platform::GeometryType::Polygon;
+  definition.spatialReference = input->SpatialReference();
+  definition.hasZ = input->HasZ();
+  definition.hasM = input->HasM();
+  shapeField.SetGeometryDefinition(definition);
+  fields.AddField(shapeField);
+  auto output = platform::WorkspaceFactory::ForType(platform::WorkspaceType::Shapefile)
+                    ->OpenFromFile(folder)
+                    ->CreateFeatureClass("engine", fields, 1, "Shape");
+  {
+    auto read = input->Search(nullptr, false);
+    auto insert = output->Insert(true);
+    auto buffer = output->CreateFeatureBuffer();
+    while (auto feature = read->NextFeature()) {
+      double a = kMarsA, b = kMarsB;
+      buffer->SetShape(MyGeometricOperations::ConvertOwnedLatitudes(true, feature->ShapeCopy(), a,
+                                                                    b, 12.5));
+      insert->InsertFeature(*buffer);
+    }
+  }
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (const char* extension : {".shp", ".shx"}) {
+    SCOPED_TRACE(extension);
+    const std::string engine = bytes(In(std::string("engine") + extension));
+    EXPECT_GT(engine.size(), 100u);
+    EXPECT_TRUE(engine == bytes(folder + "/engine" + extension));
+  }
 }
 
 TEST_F(PlanetaryEngines, StormTracksKeepZAndMThroughShiftAndWrap) {
