@@ -128,6 +128,17 @@ class PlanetaryEngines : public test::RecordingServicesTest {
     return layer;
   }
 
+  // A layer over a file of the public data, or nullptr with `absent` saying how to fetch it.
+  std::shared_ptr<platform::FeatureLayer> PublicLayer(const std::string& file,
+                                                      const std::string& package,
+                                                      std::string& absent) {
+    const std::string path = std::string(QUILLON_PUBLIC_DATA_DIR) + "/" + file;
+    if (std::filesystem::exists(path)) return OpenShapefile(path);
+    absent = path + " is absent: run scripts/common.sh quillon_fetch_public_data (Debian " +
+             package + ") to fetch it";
+    return nullptr;
+  }
+
   // The block a dialog builds for the layer and output.
   static OutputParameterBlock Block(const std::shared_ptr<platform::FeatureLayer>& layer,
                                     const std::string& folder, const std::string& name,
@@ -580,10 +591,9 @@ double SpheroidalArea(const std::vector<std::array<double, 4>>& ring) {
 
 TEST_F(PlanetaryEngines, WorldShiftedWrappedAndBackKeepsEveryArea) {
   const std::string world = PublicData("world.shp");
-  if (!std::filesystem::exists(world))
-    GTEST_SKIP() << world << " is absent: run scripts/common.sh quillon_fetch_public_data "
-                             "(Debian r-cran-spdata) to fetch it";
-  auto layer = OpenShapefile(world);
+  std::string absent;
+  auto layer = PublicLayer("world.shp", "r-cran-spdata", absent);
+  if (!layer) GTEST_SKIP() << absent;
   ASSERT_TRUE(
       WrapToBoundaries(application_, Wrap(layer, "there", -180, 90, 180, -90, 90, 1), Sinks(), false)
           .Output);
@@ -626,11 +636,9 @@ TEST_F(PlanetaryEngines, WorldShiftedWrappedAndBackKeepsEveryArea) {
 // same .shp and .shx bytes as each shape read, converted by the geometry routine and set on the
 // row written, whichever way the engine took for each country.
 TEST_F(PlanetaryEngines, WorldLatitudesAreWrittenAsTheGeometryRoutineWritesThem) {
-  const std::string world = PublicData("world.shp");
-  if (!std::filesystem::exists(world))
-    GTEST_SKIP() << world << " is absent: run scripts/common.sh quillon_fetch_public_data "
-                             "(Debian r-cran-spdata) to fetch it";
-  auto layer = OpenShapefile(world);
+  std::string absent;
+  auto layer = PublicLayer("world.shp", "r-cran-spdata", absent);
+  if (!layer) GTEST_SKIP() << absent;
   const PlanetaryResult result = CalcPlanetoGraphicToPlanetoCentric(
       application_, Latitude(layer, "engine", kMarsA, kMarsB, 12.5), Sinks(), false);
   ASSERT_TRUE(result.Output);
@@ -676,10 +684,9 @@ TEST_F(PlanetaryEngines, WorldLatitudesAreWrittenAsTheGeometryRoutineWritesThem)
 
 TEST_F(PlanetaryEngines, StormTracksKeepZAndMThroughShiftAndWrap) {
   const std::string storms = PublicData("storms_xyzm.shp");
-  if (!std::filesystem::exists(storms))
-    GTEST_SKIP() << storms << " is absent: run scripts/common.sh quillon_fetch_public_data "
-                              "(Debian r-cran-sf) to fetch it";
-  auto layer = OpenShapefile(storms);
+  std::string absent;
+  auto layer = PublicLayer("storms_xyzm.shp", "r-cran-sf", absent);
+  if (!layer) GTEST_SKIP() << absent;
   ASSERT_TRUE(WrapToBoundaries(application_, Wrap(layer, "storm", 0, 90, 360, -90, 120, 2),
                                Sinks(), false)
                   .Output);
