@@ -371,11 +371,15 @@ PlanetaryResult RunLatitudeEngine(bool toCentric,
   };
   // Without a wrap, a polygon of one ring is converted in the stored vertex arrays and written
   // from them: the same bytes, with no geometry built and taken apart again.
+  // The conversion is made once for the run (a callable made per feature would be allocated
+  // per feature).
+  const std::function<bool(double*, double*, std::size_t)> convert =
+      [&](double* x, double* y, std::size_t count) {
+        return MyGeometricOperations::ConvertLatitudeArrays(toCentric, x, y, count, a, b, shift);
+      };
   if (option != 1 && option != 2) {
     profile.Direct = [&](const platform::Feature& input, platform::Feature& buffer) {
-      return input.StoreTransformedShape(buffer, [&](double* x, double* y, std::size_t count) {
-        return MyGeometricOperations::ConvertLatitudeArrays(toCentric, x, y, count, a, b, shift);
-      });
+      return input.StoreTransformedShape(buffer, convert);
     };
   }
   return RunPlanetary(profile, request.Layer, request.OutputParameters, application, progress,
