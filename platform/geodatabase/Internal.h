@@ -183,6 +183,8 @@ struct RowState {
   mutable GeometryPtr shape;
   mutable bool shapeLoaded = false;
   bool shapeDirty = false;
+  // The OGR feature already holds the dirty shape (StoreTransformedShape): nothing to convert.
+  bool shapeOnFeature = false;
   // Rows of file-geodatabase update cursors: the attribute bytes the row held when it was read
   // (see AttributeWeight), so that an update can tell whether the row grew.
   std::size_t readWeight = 0;

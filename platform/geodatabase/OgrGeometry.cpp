@@ -313,22 +313,22 @@ std::size_t StoredVertexCount(const Path& path, bool ring) {
   return vertices + (ring && vertices > 0 && !SameXY(path.From(), path.To()) ? 1 : 0);
 }
 
-// Stores the path's vertices (those Path::Vertices gives) in `line` as a chain of lines, read
-// straight from the path rather than copied out first; a ring is closed (see
-// StoredVertexCount). Raises before `line` is touched when a coordinate is not finite.
-void FillPathLineString(OGRSimpleCurve& line, const Path& path, Dims dims, bool ring) {
-  // The vertices as flat arrays, checked and with absent Z and M written as 0, then stored in
-  // one call.
-  thread_local FlatVertices flat;
-  flat.Assign(path, dims.hasZ, dims.hasM);
+// Makes line the chain of lines through the flat vertices for a layer of the given dimensions:
+// X and Y checked finite, absent Z and M (NaN) written as 0, and a ring whose last vertex differs
+// from its first in X or Y closed by a copy of the first; then stored in one call, replacing
+// whatever line held. Raises before `line` is touched when a coordinate is not finite. The
+// arrays are changed on the way.
+void FillLineString(OGRLineString& line, FlatVertices& flat, Dims dims, bool ring) {
   const std::size_t vertices = flat.Size();
   for (std::size_t i = 0; i < vertices; ++i) {
     Finite(flat.x[i], "X");
     Finite(flat.y[i], "Y");
   }
+  SetDims(line, dims);
   for (double& z : flat.z) z = std::isnan(z) ? 0.0 : z;
   for (double& m : flat.m) m = std::isnan(m) ? 0.0 : m;
-  if (ring && vertices > 0 && !SameXY(path.From(), path.To())) {
+  if (ring && vertices > 0 &&
+      !(flat.x.front() == flat.x.back() && flat.y.front() == flat.y.back())) {
     flat.x.push_back(flat.x.front());
     flat.y.push_back(flat.y.front());
     if (dims.hasZ) flat.z.push_back(flat.z.front());
@@ -347,9 +347,25 @@ void FillPathLineString(OGRSimpleCurve& line, const Path& path, Dims dims, bool 
     line.setPoints(count, flat.x.data(), flat.y.data());
 }
 
+// The flat vertices as a new line string (or linear ring): see FillLineString.
+std::unique_ptr<OGRLineString> FlatLineString(FlatVertices& flat, Dims dims, bool ring) {
+  std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
+  FillLineString(*line, flat, dims, ring);
+  return line;
+}
+
+// Stores the path's vertices (those Path::Vertices gives) in `line` as a chain of lines, read
+// straight from the path rather than copied out first; a ring is closed (see
+// StoredVertexCount). Raises before `line` is touched when a coordinate is not finite.
+void FillPathLineString(OGRLineString& line, const Path& path, Dims dims, bool ring) {
+  thread_local FlatVertices flat;
+  flat.Assign(path, dims.hasZ, dims.hasM);
+  FillLineString(line, flat, dims, ring);
+}
+
+// The path's vertices as a new line string (or linear ring): see FillPathLineString.
 std::unique_ptr<OGRLineString> MakePathLineString(const Path& path, Dims dims, bool ring) {
   std::unique_ptr<OGRLineString> line(ring ? new OGRLinearRing : new OGRLineString);
-  SetDims(*line, dims);
   FillPathLineString(*line, path, dims, ring);
   return line;
 }
@@ -573,6 +589,35 @@ bool HasDims(const OGRGeometry& g, Dims dims) {
   return (g.Is3D() != FALSE) == dims.hasZ && (g.IsMeasured() != FALSE) == dims.hasM;
 }
 
+// The one polygon of a stored lone-ring shape: a polygon with an exterior ring and no interior
+// ring, alone or as the only member of a multipolygon; nullptr for every other shape.
+const OGRPolygon* LoneRingPolygon(const OGRGeometry& geometry) {
+  const OGRGeometry* member = &geometry;
+  if (wkbFlatten(geometry.getGeometryType()) == wkbMultiPolygon) {
+    const auto& multi = static_cast<const OGRMultiPolygon&>(geometry);
+    if (multi.getNumGeometries() != 1) return nullptr;
+    member = multi.getGeometryRef(0);
+  }
+  if (wkbFlatten(member->getGeometryType()) != wkbPolygon) return nullptr;
+  const auto* polygon = static_cast<const OGRPolygon*>(member);
+  if (polygon->getNumInteriorRings() != 0 || polygon->getExteriorRing() == nullptr) return nullptr;
+  return polygon;
+}
+
+// The ring of a multipolygon of one polygon with one linear ring and no interior ring (the
+// shape PolygonToOgr and TransformedLoneRingPolygon build for a lone ring), else nullptr.
+OGRLinearRing* RingOfLoneRingMultiPolygon(OGRGeometry* geometry) {
+  if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbMultiPolygon)
+    return nullptr;
+  auto& multi = static_cast<OGRMultiPolygon&>(*geometry);
+  if (multi.getNumGeometries() != 1) return nullptr;
+  OGRGeometry* member = multi.getGeometryRef(0);
+  if (wkbFlatten(member->getGeometryType()) != wkbPolygon) return nullptr;
+  auto& polygon = static_cast<OGRPolygon&>(*member);
+  if (polygon.getNumInteriorRings() != 0) return nullptr;
+  return polygon.getExteriorRing();
+}
+
 }  // namespace
 
 bool RefillOgrGeometry(OGRGeometry& existing, const Geometry& geometry, GeometryType classType,
@@ -585,12 +630,8 @@ bool RefillOgrGeometry(OGRGeometry& existing, const Geometry& geometry, Geometry
     const Ring& ring = polygon.RingAt(0);
     // GeometryToOgr drops a ring of fewer than four stored vertices; that case is left to it.
     if (!ring.HasOnlyLines() || StoredVertexCount(ring, true) < 4) return false;
-    if (wkbFlatten(existing.getGeometryType()) != wkbMultiPolygon) return false;
-    OGRMultiPolygon& multi = *existing.toMultiPolygon();
-    if (multi.getNumGeometries() != 1) return false;
-    OGRPolygon& part = *multi.getGeometryRef(0);
-    OGRLinearRing* target = part.getExteriorRing();
-    if (part.getNumInteriorRings() != 0 || target == nullptr || !HasDims(part, dims) ||
+    OGRLinearRing* target = RingOfLoneRingMultiPolygon(&existing);
+    if (target == nullptr || !HasDims(*existing.toMultiPolygon()->getGeometryRef(0), dims) ||
         !HasDims(*target, dims))
       return false;
     FillPathLineString(*target, ring, dims, true);
@@ -610,6 +651,48 @@ bool RefillOgrGeometry(OGRGeometry& existing, const Geometry& geometry, Geometry
     return true;
   }
   return false;
+}
+
+TransformedShape TransformedLoneRingPolygon(const OGRGeometry& stored, bool hasZ, bool hasM,
+                                            const StoredXYTransform& transform,
+                                            OGRGeometry* current, OGRGeometryUniquePtr& built) {
+  const OGRPolygon* polygon = LoneRingPolygon(stored);
+  if (polygon == nullptr) return TransformedShape::Refused;
+  const OGRLinearRing& ring = *polygon->getExteriorRing();
+  const int points = ring.getNumPoints();
+  if (points < 4 || (ring.Is3D() != FALSE) != hasZ || (ring.IsMeasured() != FALSE) != hasM)
+    return TransformedShape::Refused;
+  // The vertices as GeometryFromOgr reads them (every stored vertex, repeats included).
+  thread_local FlatVertices flat;
+  flat.Reset(hasZ, hasM);
+  flat.Resize(static_cast<std::size_t>(points));
+  constexpr int kStride = sizeof(double);
+  ring.getPoints(flat.x.data(), kStride, flat.y.data(), kStride, hasZ ? flat.z.data() : nullptr,
+                 kStride, hasM ? flat.m.data() : nullptr, kStride);
+  if (!transform(flat.x.data(), flat.y.data(), flat.Size())) return TransformedShape::Refused;
+  for (std::size_t i = 0; i < flat.Size(); ++i)
+    if (!std::isfinite(flat.x[i]) || !std::isfinite(flat.y[i])) return TransformedShape::Refused;
+  // Built as PolygonToOgr builds a polygon of one ring without true curves. A current shape of
+  // that structure is refilled instead: its dimensions and every vertex are set anew, so it
+  // ends as a new one would be, without its objects made and freed again.
+  const Dims dims{hasZ, hasM};
+  if (OGRLinearRing* reusable = RingOfLoneRingMultiPolygon(current)) {
+    SetDims(*current, dims);
+    FillLineString(*reusable, flat, dims, true);
+    return TransformedShape::Refilled;
+  }
+  auto multi = std::make_unique<OGRMultiPolygon>();
+  SetDims(*multi, dims);
+  auto part = std::make_unique<OGRPolygon>();
+  SetDims(*part, dims);
+  std::unique_ptr<OGRLineString> line = FlatLineString(flat, dims, true);
+  if (line->getNumPoints() < 4 || part->addRingDirectly(line.get()) != OGRERR_NONE)
+    return TransformedShape::Refused;
+  line.release();
+  if (multi->addGeometryDirectly(part.get()) != OGRERR_NONE) return TransformedShape::Refused;
+  part.release();
+  built.reset(multi.release());
+  return TransformedShape::Built;
 }
 
 }  // namespace platform::detail

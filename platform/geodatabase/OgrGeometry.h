@@ -27,6 +27,9 @@
 
 #include <ogr_geometry.h>
 
+#include <cstddef>
+#include <functional>
+
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
 
@@ -50,5 +53,29 @@ OGRGeometryUniquePtr GeometryToOgr(const Geometry& geometry, GeometryType classT
 // does for a coordinate that is not finite, before `existing` is touched.
 bool RefillOgrGeometry(OGRGeometry& existing, const Geometry& geometry, GeometryType classType,
                        bool hasZ, bool hasM);
+
+// A transform of a shape's vertices held as bare arrays: count X and Y values rewritten in
+// place. False refuses the shape (the arrays may then be changed in part).
+using StoredXYTransform = std::function<bool(double* x, double* y, std::size_t count)>;
+
+// The shape GeometryToOgr gives for a polygon layer of the given Z and M awareness, built from
+// GeometryFromOgr's reading of the stored polygon `stored` with every vertex's X and Y rewritten
+// by transform (Z and M kept), without building the host geometry in between; Refused when the
+// shape is not one for which the two are known to agree, and when transform refuses. The shapes
+// taken: a polygon with one ring of at least four vertices and no interior ring, alone or as
+// the one member of a multipolygon, whose ring has Z and M exactly as the layer does, and whose
+// transformed X and Y are finite. For these the host round trip keeps every vertex in stored
+// order (repeats included), makes a multipolygon of one polygon (a lone ring is a component of
+// its own whatever its orientation), closes the ring when its ends differ, and writes
+// absent Z and M as 0: all of which this does, through the same code. Every other shape (more
+// rings, which the writer regroups; fewer vertices, which it drops; true curves; other Z and M)
+// takes the host geometry's way.
+// The shape is given in `built`, or, when `current` (the shape a row to be written holds now,
+// or nullptr) is a multipolygon of one polygon with one ring, written into current in place:
+// the same shape, without its objects made and freed again. Refused leaves both untouched.
+enum class TransformedShape { Refused, Built, Refilled };
+TransformedShape TransformedLoneRingPolygon(const OGRGeometry& stored, bool hasZ, bool hasM,
+                                            const StoredXYTransform& transform,
+                                            OGRGeometry* current, OGRGeometryUniquePtr& built);
 
 }  // namespace platform::detail

@@ -57,6 +57,7 @@ void RowState::Reset(OGRFeature* raw) {
   shape.reset();
   shapeLoaded = false;
   shapeDirty = false;
+  shapeOnFeature = false;
   readWeight = 0;
   written.clear();
 }
@@ -72,7 +73,7 @@ void RowState::PrepareForWrite() {
     Raise(ErrorNumber::Automation,
           "The row of " + entry->Describe() +
               " was made before the class's fields changed; read it again");
-  if (shapeDirty && entry->isFeatureClass) {
+  if (shapeDirty && entry->isFeatureClass && !shapeOnFeature) {
     // A buffer written row after row keeps the OGR geometry of its last row: refilled in place
     // when it has the new shape's structure, which spares building and freeing it per row.
     OGRGeometry* previous = feature->GetGeometryRef();
@@ -447,6 +448,37 @@ void Feature::SetShape(GeometryPtr shape) {
   s.shape = std::move(shape);
   s.shapeLoaded = true;
   s.shapeDirty = true;
+  s.shapeOnFeature = false;
+}
+
+bool Feature::StoreTransformedShape(
+    Feature& target,
+    const std::function<bool(double* x, double* y, std::size_t count)>& transform) const {
+  const detail::RowState& s = State();
+  detail::RowState& t = target.State();
+  s.entry->RequireAlive();
+  t.entry->RequireAlive();
+  if (s.entry->shapeType != GeometryType::Polygon || !t.entry->isFeatureClass ||
+      t.entry->shapeType != GeometryType::Polygon)
+    return false;
+  const OGRGeometry* stored = s.feature->GetGeometryRef();
+  if (stored == nullptr) return false;
+  OGRGeometryUniquePtr built;
+  switch (detail::TransformedLoneRingPolygon(*stored, t.entry->hasZ, t.entry->hasM, transform,
+                                             t.feature->GetGeometryRef(), built)) {
+    case detail::TransformedShape::Refused:
+      return false;
+    case detail::TransformedShape::Built:
+      t.feature->SetGeometryDirectly(built.release());
+      break;
+    case detail::TransformedShape::Refilled:
+      break;
+  }
+  t.shape.reset();
+  t.shapeLoaded = false;  // Shape() reads it back from the OGR feature
+  t.shapeDirty = true;
+  t.shapeOnFeature = true;
+  return true;
 }
 
 }  // namespace platform

@@ -70,6 +70,16 @@ class Feature : public Row {
   // set on this feature (Shape, SetShape): the caller reads Shape() then.
   bool VisitStoredParts(
       const std::function<void(const double* xy, std::size_t points)>& part) const;
+  // Gives target (a row of a polygon class, to be stored by a cursor) this feature's stored
+  // shape, as ShapeCopy reads it, with every vertex's X and Y rewritten in place by `transform`
+  // (x, y, count; false refuses), without building a geometry: target then stores exactly what
+  // target.SetShape(copy) stores for the copy transformed vertex by vertex. Taken for a polygon
+  // of one ring (see TransformedLoneRingPolygon in OgrGeometry.h for the exact shapes); false,
+  // with target unchanged, for every other shape, for a class that is not a polygon class, and
+  // when transform refuses: the caller then takes the geometry's way.
+  bool StoreTransformedShape(
+      Feature& target,
+      const std::function<bool(double* x, double* y, std::size_t count)>& transform) const;
 };
 
 using RowPtr = std::shared_ptr<Row>;

@@ -38,6 +38,8 @@
 //   rebuilt through them (Geometry::TransformCoordinates).
 #pragma once
 
+#include <cstddef>
+
 #include "platform/geometry/Geometry.h"
 
 namespace quillon::MyGeometricOperations {
@@ -70,5 +72,14 @@ platform::GeometryPtr FeaturePlanetOCentricToPlanetOGraphic(const platform::Geom
 // converted in part and must be dropped.
 platform::GeometryPtr ConvertOwnedLatitudes(bool toCentric, platform::GeometryPtr shape, double& a,
                                            double& b, const double& shift);
+
+// The conversion of ConvertOwnedLatitudes on a shape's bare vertex arrays: count longitudes x
+// and latitudes y (degrees) converted in place, each pair to the same bits as the geometry
+// routines give it. Reports nothing and changes nothing when it returns false: for axes that
+// are not both greater than 0 (the geometry routines read them from the geometry's spheroid),
+// and for every pair or shift the routines would report (a coordinate, shift or result that is
+// not finite, bad axes). The caller then runs the geometry routine, which reports.
+bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t count, double a,
+                           double b, double shift);
 
 }  // namespace quillon::MyGeometricOperations

@@ -46,6 +46,12 @@ struct ShapeOutcome {
 
 using ShapeRoutine = std::function<ShapeOutcome(const GeometryPtr& shape, std::int64_t oid)>;
 
+// Stores into the output buffer, for a shape the routine would turn into the same bytes
+// without a problem, what the shape routine would give, without building the geometry; false
+// (nothing done) for every other shape, which the shape routine then takes.
+using DirectShapeRoutine =
+    std::function<bool(const platform::Feature& input, platform::Feature& buffer)>;
+
 // The per-engine values of a run.
 struct PlanetaryProfile {
   const char* EngineName;
@@ -53,6 +59,7 @@ struct PlanetaryProfile {
   std::string ParameterLines;  // report lines 3 to the line before "Output:" (RTF, CRLF-ended)
   std::string Title;           // "OGraphic to OCentric Conversion Complete:"
   ShapeRoutine Shape;
+  DirectShapeRoutine Direct;  // may be empty
 };
 
 std::string OidText(std::int64_t oid) { return std::to_string(oid); }
@@ -218,7 +225,9 @@ PlanetaryResult PlanetaryRun::Body() {
                       "The field '" + entry.inputName + "' has no place in the output ('" +
                           entry.outputName + "')");
 
-  const platform::CursorPtr cursor = input->Search(nullptr, false);
+  // A recycling cursor: each row read is used up before the next (its shape is copied or
+  // converted into the buffer), so one row object serves them all.
+  const platform::CursorPtr cursor = input->Search(nullptr, true);
   const platform::FeaturePtr buffer = output_->CreateFeatureBuffer();
   insert_ = output_->Insert(true);
   std::int64_t committed = 0;
@@ -230,19 +239,21 @@ PlanetaryResult PlanetaryRun::Body() {
       stopped = true;
       break;
     }
-    const std::int64_t oid = feature->OID();
-    const GeometryPtr shape = feature->ShapeCopy();
-    ShapeOutcome outcome;
-    if (!shape || shape->IsEmpty()) {
-      outcome.problem = "  --> Feature at OID #" + OidText(oid) + " is empty...\\par" + kCrLf;
-    } else if (platform::HasNonFiniteCoordinates(*shape)) {
-      outcome.problem = "  --> Feature at OID #" + OidText(oid) +
-                        " has a coordinate that is not a finite number...\\par" + kCrLf;
-    } else {
-      outcome = profile_.Shape(shape, oid);
+    if (!profile_.Direct || !profile_.Direct(*feature, *buffer)) {
+      const std::int64_t oid = feature->OID();
+      const GeometryPtr shape = feature->ShapeCopy();
+      ShapeOutcome outcome;
+      if (!shape || shape->IsEmpty()) {
+        outcome.problem = "  --> Feature at OID #" + OidText(oid) + " is empty...\\par" + kCrLf;
+      } else if (platform::HasNonFiniteCoordinates(*shape)) {
+        outcome.problem = "  --> Feature at OID #" + OidText(oid) +
+                          " has a coordinate that is not a finite number...\\par" + kCrLf;
+      } else {
+        outcome = profile_.Shape(shape, oid);
+      }
+      problems_ += outcome.problem;
+      buffer->SetShape(outcome.shape);
     }
-    problems_ += outcome.problem;
-    buffer->SetShape(outcome.shape);
     for (const auto& entry : copyMap)
       buffer->SetValue(entry.outputIndex, feature->Value(entry.inputIndex));
     insert_->InsertFeature(*buffer);
@@ -358,6 +369,19 @@ PlanetaryResult RunLatitudeEngine(bool toCentric,
     if (option == 2) return WrapStep(converted, oid, 0, 360, -90, 90);
     return {converted, {}};
   };
+  // Without a wrap, a polygon of one ring is converted in the stored vertex arrays and written
+  // from them: the same bytes, with no geometry built and taken apart again.
+  // The conversion is made once for the run (a callable made per feature would be allocated
+  // per feature).
+  const std::function<bool(double*, double*, std::size_t)> convert =
+      [&](double* x, double* y, std::size_t count) {
+        return MyGeometricOperations::ConvertLatitudeArrays(toCentric, x, y, count, a, b, shift);
+      };
+  if (option != 1 && option != 2) {
+    profile.Direct = [&](const platform::Feature& input, platform::Feature& buffer) {
+      return input.StoreTransformedShape(buffer, convert);
+    };
+  }
   return RunPlanetary(profile, request.Layer, request.OutputParameters, application, progress,
                       showProgress);
 }

@@ -3,11 +3,15 @@
 #include "platform/geodatabase/Row.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "GeodatabaseTestSupport.h"
+#include "support/GeometryBuilders.h"
 
 namespace {
 
@@ -182,3 +186,187 @@ TEST_F(Row, FieldsThatAreNotEditableRefuseValues) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shapes handed on with their vertices transformed in the stored arrays
+
+namespace stored_transform {
+
+// The test's vertex transform: scaled and moved, so that every value changes bits.
+void Move(double& x, double& y) {
+  x = x * 0.75 + 0.125;
+  y = y / 3;
+}
+
+bool MoveArrays(double* x, double* y, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) Move(x[i], y[i]);
+  return true;
+}
+
+// What the geometry's way stores: the shape read, each vertex moved, set on the buffer.
+platform::GeometryPtr MovedCopy(const platform::Feature& feature) {
+  platform::GeometryPtr shape = feature.ShapeCopy();
+  shape->TransformCoordinates([](platform::Coordinate& c) { Move(c.X, c.Y); });
+  return shape;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The shapes of a layer as WKB, read with plain OGR (bit-exact coordinates, exact structure).
+std::vector<std::string> StoredWkb(const std::string& path, const std::string& layerName) {
+  std::vector<std::string> shapes;
+  GDALDataset* ds =
+      GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+  if (ds == nullptr) return shapes;
+  OGRLayer* layer = layerName.empty() ? ds->GetLayer(0) : ds->GetLayerByName(layerName.c_str());
+  while (OGRFeature* f = layer->GetNextFeature()) {
+    std::string wkb;
+    if (const OGRGeometry* g = f->GetGeometryRef()) {
+      wkb.resize(g->WkbSize());
+      g->exportToWkb(wkbNDR, reinterpret_cast<unsigned char*>(wkb.data()), wkbVariantIso);
+    }
+    shapes.push_back(std::move(wkb));
+    OGRFeature::DestroyFeature(f);
+  }
+  GDALClose(ds);
+  return shapes;
+}
+
+struct Case {
+  const char* name;
+  std::string wkt;
+  bool taken;  // stored from the arrays (false: left to the geometry's way)
+  // Shapefiles: a Z shape reads back with M as well, which a Z class does not store.
+  bool takenFromShapefile = taken;
+};
+
+struct Layout {
+  const char* layer;
+  OGRwkbGeometryType type;
+  std::vector<Case> cases;
+};
+
+std::vector<Layout> Layouts() {
+  return {
+      {"flat",
+       wkbPolygon,
+       {{"clockwise ring", "POLYGON ((0 0,0 10,10 10,10 0,0 0))", true},
+        // A lone ring is written alone whatever its orientation.
+        {"counterclockwise ring", "POLYGON ((0 0,10 0,10 10,0 10,0 0))", true},
+        {"repeated vertices", "POLYGON ((0 0,0 10,0 10,10 10,10 10,10 0,0 0))", true},
+        {"negative zero", "POLYGON ((-0 0,0 10,10 10,10 -0,-0 0))", true},
+        // The writer groups rings into components and drops short rings: not taken.
+        {"ring with a hole",
+         "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))", false},
+        {"two parts", "MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)),((5 5,5 6,6 6,6 5,5 5)))", false},
+        {"null shape", "", false},
+        // The buffer's shape is written anew after each of the kinds above, longer and shorter.
+        {"ring after a null shape", "POLYGON ((0 0,0 3,1 4,3 3,3 0,0 0))", true},
+        {"ring after the hole", "POLYGON ((1 1,1 2,2 2,2 1,1 1),(1.2 1.2,1.8 1.2,1.5 1.8,1.2 1.2))",
+         false},
+        {"shorter ring", "POLYGON ((7 7,7 8,8 8,7 7))", true}}},
+      {"with_z",
+       wkbPolygon25D,
+       {{"ring with z", "POLYGON Z ((0 0 1,0 10 2,10 10 3,10 0 4,0 0 1))", true, false}}},
+      {"with_zm",
+       wkbPolygonZM,
+       {{"ring with z and m", "POLYGON ZM ((0 0 1 5,0 10 2 6,10 10 3 7,10 0 4 8,0 0 1 5))",
+         true}}},
+  };
+}
+
+}  // namespace stored_transform
+
+TEST_F(Row, ATransformedStoredShapeIsWrittenAsTheTransformedGeometryWouldBe) {
+  using namespace stored_transform;
+  for (WorkspaceType type : {WorkspaceType::Shapefile, WorkspaceType::FileGeodatabase}) {
+    const bool shapefile = type == WorkspaceType::Shapefile;
+    const std::string inPath = folder_ / (shapefile ? "in" : "in.gdb");
+    for (const Layout& layout : Layouts()) {
+      // Each layout's two outputs in a workspace of their own.
+      const std::string outName = std::string(shapefile ? "shp_" : "gdb_") + layout.layer;
+      const std::string outFolder = folder_ / outName;
+      if (shapefile) std::filesystem::create_directories(outFolder);
+      std::vector<std::string> wkts;
+      for (const Case& c : layout.cases) wkts.push_back(c.wkt);
+      WriteWithOgr(shapefile ? inPath + "/" + layout.layer + ".shp" : inPath,
+                   shapefile ? "ESRI Shapefile" : "OpenFileGDB", layout.layer, layout.type,
+                   wkts, "EPSG:4326");
+      auto input = platform::OpenFeatureClassFromPath(inPath, type, layout.layer);
+      ASSERT_TRUE(input) << layout.layer;
+      auto workspace = shapefile
+                           ? WorkspaceFactory::ForType(type)->OpenFromFile(outFolder)
+                           : WorkspaceFactory::ForType(type)->Create(folder_.Path(), outName);
+      const auto fields =
+          MakeClassFields(GeometryType::Polygon, input->SpatialReference(), {},
+                          shapefile ? "" : "OBJECTID", input->HasZ(), input->HasM());
+      auto direct = workspace->CreateFeatureClass("direct", fields, 1, "Shape");
+      auto general = workspace->CreateFeatureClass("general", fields, 1, "Shape");
+      {
+        auto read = input->Search(nullptr, false);
+        auto directCursor = direct->Insert(true);
+        auto generalCursor = general->Insert(true);
+        auto directBuffer = direct->CreateFeatureBuffer();
+        auto generalBuffer = general->CreateFeatureBuffer();
+        std::size_t index = 0;
+        while (auto feature = read->NextFeature()) {
+          ASSERT_LT(index, layout.cases.size());
+          const Case& c = layout.cases[index++];
+          const bool taken = feature->StoreTransformedShape(*directBuffer, MoveArrays);
+          EXPECT_EQ(taken, shapefile ? c.takenFromShapefile : c.taken)
+              << layout.layer << ": " << c.name;
+          if (!taken) directBuffer->SetShape(MovedCopy(*feature));
+          generalBuffer->SetShape(MovedCopy(*feature));
+          directCursor->InsertFeature(*directBuffer);
+          generalCursor->InsertFeature(*generalBuffer);
+        }
+        EXPECT_EQ(index, layout.cases.size());
+      }
+      const std::string where = std::string(shapefile ? "shapefile " : "geodatabase ") +
+                                layout.layer;
+      if (shapefile) {
+        EXPECT_EQ(Bytes(outFolder + "/direct.shp"), Bytes(outFolder + "/general.shp")) << where;
+        EXPECT_EQ(Bytes(outFolder + "/direct.shx"), Bytes(outFolder + "/general.shx")) << where;
+      }
+      const std::string ogrPath = shapefile ? outFolder : outFolder + ".gdb";
+      const auto directShapes = StoredWkb(ogrPath + (shapefile ? "/direct.shp" : ""), shapefile ? "" : "direct");
+      EXPECT_EQ(directShapes.size(), layout.cases.size()) << where;
+      EXPECT_EQ(directShapes,
+                StoredWkb(ogrPath + (shapefile ? "/general.shp" : ""), shapefile ? "" : "general"))
+          << where;
+    }
+  }
+}
+
+TEST_F(Row, ARefusedTransformLeavesTheTargetAsItWas) {
+  WriteWithOgr(folder_ / "in/ring.shp", "ESRI Shapefile", "ring", wkbPolygon,
+               {"POLYGON ((0 0,0 10,10 10,10 0,0 0))"}, "EPSG:4326");
+  auto input = platform::OpenFeatureClassFromPath(folder_ / "in", WorkspaceType::Shapefile, "ring");
+  auto output = WorkspaceFactory::ForType(WorkspaceType::Shapefile)
+                    ->OpenFromFile(folder_.Path())
+                    ->CreateFeatureClass(
+                        "out", MakeClassFields(GeometryType::Polygon, input->SpatialReference(), {}),
+                        1, "Shape");
+  auto buffer = output->CreateFeatureBuffer();
+  const platform::GeometryPtr before = quillon::test::MakePolygon({{{1, 1}, {1, 2}, {2, 2}}});
+  buffer->SetShape(before);
+  auto feature = input->Search(nullptr, false)->NextFeature();
+  ASSERT_TRUE(feature);
+  bool called = false;
+  EXPECT_FALSE(feature->StoreTransformedShape(*buffer, [&](double*, double*, std::size_t) {
+    called = true;
+    return false;
+  }));
+  EXPECT_TRUE(called);
+  EXPECT_EQ(buffer->Shape(), before);
+  // Nor is a shape handed to a class of another kind.
+  auto points = WorkspaceFactory::ForType(WorkspaceType::Shapefile)
+                    ->OpenFromFile(folder_.Path())
+                    ->CreateFeatureClass("pts", MakeClassFields(GeometryType::Point, nullptr, {}),
+                                         1, "Shape");
+  auto pointBuffer = points->CreateFeatureBuffer();
+  EXPECT_FALSE(feature->StoreTransformedShape(*pointBuffer, stored_transform::MoveArrays));
+}

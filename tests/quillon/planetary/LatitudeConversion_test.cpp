@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -499,6 +500,74 @@ TEST_F(LatitudeConversion, GeometryFailuresAreReportedWithNoGeometry) {
   }
   EXPECT_EQ(nanVertex->PointAt(0).Y, 0);
   EXPECT_EQ(infVertex->Coordinates()[0].Y, 10);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bare vertex arrays
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(LatitudeConversion, ArraysGiveThePairRoutinesBitsForEveryVertex) {
+  // Poles, signed zeros, latitudes past the poles, tiny and near-pole values, far longitudes,
+  // then a dense sweep of latitudes and longitudes whose every last bit matters.
+  std::vector<double> xs = {0, -0.0, 10, -179.5, 180, 1e15, -3.25, 0.1, 45, 7};
+  std::vector<double> ys = {0, -0.0, 45, -45, 90, -90, 100, -100, 1e-300, 89.9999999};
+  for (int i = 0; i < 2000; ++i) {
+    xs.push_back(-180 + i * 0.1812345678901);
+    ys.push_back(-100 + i * 0.1003456789012);
+  }
+  struct Spheroid {
+    double a, b, shift;
+  };
+  for (const Spheroid& s : {Spheroid{kWgsA, kWgsB, 0}, Spheroid{kMarsA, kMarsB, 2.5},
+                            Spheroid{kWgsB, kWgsA, -360}, Spheroid{1, 1, 0.1}}) {
+    for (Dir dir : {Dir::ToGraphic, Dir::ToCentric}) {
+      std::vector<double> x = xs, y = ys;
+      ASSERT_TRUE(ConvertLatitudeArrays(dir == Dir::ToCentric, x.data(), y.data(), x.size(), s.a,
+                                        s.b, s.shift));
+      int differing = 0;
+      for (std::size_t i = 0; i < xs.size(); ++i) {
+        double outX = 0, outY = 0;
+        Pair(dir, xs[i], ys[i], s.a, s.b, s.shift, outX, outY);
+        if (!SameBits(x[i], outX) || !SameBits(y[i], outY)) {
+          if (++differing <= 5)
+            ADD_FAILURE() << "vertex " << i << " (" << xs[i] << ", " << ys[i] << "): arrays give "
+                          << x[i] << ", " << y[i] << ", the pair routine " << outX << ", "
+                          << outY;
+        }
+      }
+      EXPECT_EQ(differing, 0);
+    }
+  }
+  ExpectNothingShown();
+}
+
+TEST_F(LatitudeConversion, ArraysRefuseWhatTheRoutinesReportAndChangeNothing) {
+  struct Case {
+    const char* name;
+    double x, y, a, b, shift;
+  };
+  const Case cases[] = {
+      {"NaN latitude", 10, kNaN, kWgsA, kWgsB, 0},
+      {"infinite longitude", kInf, 10, kWgsA, kWgsB, 0},
+      {"shift overflows the longitude", 1e308, 10, kWgsA, kWgsB, 1e308},
+      {"infinite shift", 10, 10, kWgsA, kWgsB, kInf},
+      {"axes to read from a spheroid", 10, 10, 0, 0, 0},
+      {"negative axis", 10, 10, -kWgsA, kWgsB, 0},
+      {"infinite axis", 10, 10, kInf, kWgsB, 0},
+      {"ratio overflows", 10, 10, 1e300, 1e-300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool toCentric : {true, false}) {
+      // The refused pair comes last, after one that converts.
+      std::vector<double> x = {5, c.x}, y = {20, c.y};
+      EXPECT_FALSE(ConvertLatitudeArrays(toCentric, x.data(), y.data(), 2, c.a, c.b, c.shift));
+      EXPECT_TRUE(SameBits(x[0], 5) && SameBits(y[0], 20));
+      EXPECT_TRUE(SameBits(x[1], c.x) && SameBits(y[1], c.y));
+    }
+  }
+  ExpectNothingShown();
 }
 
 }  // namespace

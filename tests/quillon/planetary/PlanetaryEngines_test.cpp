@@ -13,7 +13,10 @@
 #include <GeographicLib/PolygonArea.hpp>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -25,6 +28,7 @@
 #include "platform/carto/MapDocument.h"
 #include "platform/framework/Application.h"
 #include "platform/framework/CatalogSaveDialog.h"
+#include "quillon/planetary/LatitudeConversion.h"
 #include "quillon/progress/StatusBarProgress.h"
 #include "support/FixtureLayers.h"
 #include "support/OgrFixtures.h"
@@ -122,6 +126,17 @@ class PlanetaryEngines : public test::RecordingServicesTest {
     auto layer = std::make_shared<platform::FeatureLayer>(source);
     if (!layer->Valid()) throw std::runtime_error("cannot open " + path);
     return layer;
+  }
+
+  // A layer over a file of the public data, or nullptr with `absent` saying how to fetch it.
+  std::shared_ptr<platform::FeatureLayer> PublicLayer(const std::string& file,
+                                                      const std::string& package,
+                                                      std::string& absent) {
+    const std::string path = std::string(QUILLON_PUBLIC_DATA_DIR) + "/" + file;
+    if (std::filesystem::exists(path)) return OpenShapefile(path);
+    absent = path + " is absent: run scripts/common.sh quillon_fetch_public_data (Debian " +
+             package + ") to fetch it";
+    return nullptr;
   }
 
   // The block a dialog builds for the layer and output.
@@ -348,6 +363,76 @@ TEST_F(PlanetaryEngines, ProblemFeaturesAreListedAndWritten) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// Polygons of one ring are converted in their stored arrays, the others through the geometry;
+// both give every vertex the pair routine's bits, the problems are listed in reading order
+// whichever way each feature took, and axes read from the layer's spheroid reach every feature.
+TEST_F(PlanetaryEngines, PolygonLatitudesHaveThePairRoutinesBitsWhicheverWayTheyGo) {
+  test::OgrFixture fixture{
+      .path = "polys",
+      .layer = "polys",
+      .type = wkbPolygon,
+      .srs = "EPSG:4326",
+      .fields = {{.name = "NAME", .type = OFTString, .width = 10}},
+      .features = {{"POLYGON ((10 40,10 50,20 50,20 40,10 40))", {"ring"}},
+                   {"", {"none"}},
+                   {"POLYGON ((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5))", {"hole"}},
+                   {"POLYGON ((0 80,0 90,10 90,10 80,0 80))", {"pole"}},
+                   {"POLYGON ((1e308 -10,1e308 -5,1e308 -6,1e308 -10))", {"far"}},
+                   {"POLYGON ((-170 -60,-170 -45.5,-160 -45.5,-170 -60))", {"south"}}}};
+  auto layer = Layer(fixture);
+  const auto input = ReadBack(In("polys/polys.shp"), "polys");
+  const auto& spheroid = layer->FeatureClass()->SpatialReference();
+  struct Run {
+    const char* name;
+    double a, b, shift;
+    double usedA, usedB;  // the axes the conversion runs with
+  };
+  const Run runs[] = {
+      {"given", kMarsA, kMarsB, 2.5, kMarsA, kMarsB},
+      {"spheroid", 0, 0, 2.5, spheroid->SemiMajorAxis(), spheroid->SemiMinorAxis()},
+      {"overflow", kWgsA, kWgsB, 1e308, kWgsA, kWgsB}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    const PlanetaryResult result = CalcPlanetoCentricToPlanetoGraphic(
+        application_, Latitude(layer, run.name, run.a, run.b, run.shift), Sinks(), false);
+    ASSERT_TRUE(result.Output);
+    const auto output = ReadBack(In(std::string(run.name) + ".shp"), run.name);
+    ASSERT_EQ(output.size(), input.size());
+    const bool overflow = run.shift == 1e308;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      SCOPED_TRACE(input[i].values.at("NAME"));
+      EXPECT_EQ(output[i].values.at("NAME"), input[i].values.at("NAME"));
+      if (input[i].empty || (overflow && input[i].vertices[0][0] == 1e308)) {
+        EXPECT_TRUE(output[i].empty);
+        continue;
+      }
+      ASSERT_EQ(output[i].vertices.size(), input[i].vertices.size());
+      for (std::size_t v = 0; v < input[i].vertices.size(); ++v) {
+        double x = 0, y = 0;
+        MyGeometricOperations::XYOCentricToOGraphic(input[i].vertices[v][0],
+                                                    input[i].vertices[v][1], run.usedA,
+                                                    run.usedB, run.shift, x, y);
+        EXPECT_EQ(std::memcmp(&x, &output[i].vertices[v][0], sizeof x), 0) << v;
+        EXPECT_EQ(std::memcmp(&y, &output[i].vertices[v][1], sizeof y), 0) << v;
+      }
+    }
+    const std::string empty = "  --> Feature at OID #1 is empty...\\par";
+    const std::string far = "  --> Failed to convert feature at OID #4...\\par";
+    ASSERT_THAT(result.Report, HasSubstr(empty));
+    if (overflow) {
+      ASSERT_THAT(result.Report, HasSubstr(far));
+      EXPECT_LT(result.Report.find(empty), result.Report.find(far));
+      EXPECT_THAT(result.Report, HasSubstr("shifted longitude is not a finite number"));
+    } else {
+      EXPECT_THAT(result.Report, Not(HasSubstr("Failed to convert")));
+    }
+    EXPECT_THAT(result.Report, Not(HasSubstr("OID #0")));
+    EXPECT_THAT(result.Report, Not(HasSubstr("OID #2")));
+    EXPECT_THAT(result.Report, Not(HasSubstr("OID #3")));
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
 TEST_F(PlanetaryEngines, NoOutputGivesAFailureReportAndNothingAdded) {
   auto layer = Layer(PointFixture("n", "pts", {"POINT (1 1)"}));
   frmBoundaryWrapReturn request = Wrap(layer, "", -180, 90, 180, -90);  // no name: save dialog
@@ -506,10 +591,9 @@ double SpheroidalArea(const std::vector<std::array<double, 4>>& ring) {
 
 TEST_F(PlanetaryEngines, WorldShiftedWrappedAndBackKeepsEveryArea) {
   const std::string world = PublicData("world.shp");
-  if (!std::filesystem::exists(world))
-    GTEST_SKIP() << world << " is absent: run scripts/common.sh quillon_fetch_public_data "
-                             "(Debian r-cran-spdata) to fetch it";
-  auto layer = OpenShapefile(world);
+  std::string absent;
+  auto layer = PublicLayer("world.shp", "r-cran-spdata", absent);
+  if (!layer) GTEST_SKIP() << absent;
   ASSERT_TRUE(
       WrapToBoundaries(application_, Wrap(layer, "there", -180, 90, 180, -90, 90, 1), Sinks(), false)
           .Output);
@@ -548,12 +632,61 @@ TEST_F(PlanetaryEngines, WorldShiftedWrappedAndBackKeepsEveryArea) {
   EXPECT_GT(cut, 5);  // the countries across 90 E (Russia, China, India, ...) were cut
 }
 
+// The countries (one ring or many, Fiji and Russia in parts) converted by the engine give the
+// same .shp and .shx bytes as each shape read, converted by the geometry routine and set on the
+// row written, whichever way the engine took for each country.
+TEST_F(PlanetaryEngines, WorldLatitudesAreWrittenAsTheGeometryRoutineWritesThem) {
+  std::string absent;
+  auto layer = PublicLayer("world.shp", "r-cran-spdata", absent);
+  if (!layer) GTEST_SKIP() << absent;
+  const PlanetaryResult result = CalcPlanetoGraphicToPlanetoCentric(
+      application_, Latitude(layer, "engine", kMarsA, kMarsB, 12.5), Sinks(), false);
+  ASSERT_TRUE(result.Output);
+  EXPECT_THAT(result.Report, Not(HasSubstr("-->")));
+
+  const std::string folder = In("routine");
+  std::filesystem::create_directories(folder);
+  const auto input = layer->FeatureClass();
+  platform::Fields fields;
+  platform::Field shapeField("Shape", platform::FieldType::Geometry);
+  platform::GeometryDef definition;
+  definition.geometryType = platform::GeometryType::Polygon;
+  definition.spatialReference = input->SpatialReference();
+  definition.hasZ = input->HasZ();
+  definition.hasM = input->HasM();
+  shapeField.SetGeometryDefinition(definition);
+  fields.AddField(shapeField);
+  auto output = platform::WorkspaceFactory::ForType(platform::WorkspaceType::Shapefile)
+                    ->OpenFromFile(folder)
+                    ->CreateFeatureClass("engine", fields, 1, "Shape");
+  {
+    auto read = input->Search(nullptr, false);
+    auto insert = output->Insert(true);
+    auto buffer = output->CreateFeatureBuffer();
+    while (auto feature = read->NextFeature()) {
+      double a = kMarsA, b = kMarsB;
+      buffer->SetShape(MyGeometricOperations::ConvertOwnedLatitudes(true, feature->ShapeCopy(), a,
+                                                                    b, 12.5));
+      insert->InsertFeature(*buffer);
+    }
+  }
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (const char* extension : {".shp", ".shx"}) {
+    SCOPED_TRACE(extension);
+    const std::string engine = bytes(In(std::string("engine") + extension));
+    EXPECT_GT(engine.size(), 100u);
+    EXPECT_TRUE(engine == bytes(folder + "/engine" + extension));
+  }
+}
+
 TEST_F(PlanetaryEngines, StormTracksKeepZAndMThroughShiftAndWrap) {
   const std::string storms = PublicData("storms_xyzm.shp");
-  if (!std::filesystem::exists(storms))
-    GTEST_SKIP() << storms << " is absent: run scripts/common.sh quillon_fetch_public_data "
-                              "(Debian r-cran-sf) to fetch it";
-  auto layer = OpenShapefile(storms);
+  std::string absent;
+  auto layer = PublicLayer("storms_xyzm.shp", "r-cran-sf", absent);
+  if (!layer) GTEST_SKIP() << absent;
   ASSERT_TRUE(WrapToBoundaries(application_, Wrap(layer, "storm", 0, 90, 360, -90, 120, 2),
                                Sinks(), false)
                   .Output);
