@@ -70,6 +70,11 @@ class Feature : public Row {
   // set on this feature (Shape, SetShape): the caller reads Shape() then.
   bool VisitStoredParts(
       const std::function<void(const double* xy, std::size_t points)>& part) const;
+  // The same for readers that measure the stored lines as they stand: false, handing over
+  // nothing, also when the stored shape holds true curves (the caller reads ShapeCopy then).
+  // Safe to call from another thread than the one that reads the cursor, as ShapeCopy is.
+  bool VisitStoredLinearParts(
+      const std::function<void(const double* xy, std::size_t points)>& part) const;
 };
 
 using RowPtr = std::shared_ptr<Row>;

@@ -16,6 +16,8 @@
 // SpheroidalPolylineLength2, which report their failures as they always do.
 #pragma once
 
+#include <span>
+
 #include "platform/geometry/Geometry.h"
 
 namespace quillon::MyGeometricOperations {
@@ -28,5 +30,12 @@ namespace quillon::MyGeometricOperations {
 // axes that are not valid).
 double SpheroidalPolygonPerimeter2(const platform::Polygon* polygon, double a, double b,
                                    bool& outlined);
+
+// For callers that carry a polygon of one ring as flat arrays: true with the perimeter
+// SpheroidalPolygonPerimeter2 gives the polygon of the one ring of lines through the vertices
+// (x[i], y[i]) (see platform/geometry/FlatRing.h) when it measures that polygon straight from
+// its ring; false, reporting nothing, when it would not (the caller then measures the polygon).
+bool SpheroidalRingPerimeterDirect(std::span<const double> x, std::span<const double> y,
+                                   double a, double b, double& perimeter);
 
 }  // namespace quillon::MyGeometricOperations

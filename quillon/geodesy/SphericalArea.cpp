@@ -23,17 +23,20 @@
 // and its segment ends are read from the caller's polygon before the polygon is snapped, into a
 // reused buffer, instead of from a copy made by ConnectedComponents. So is each ring of a
 // polygon whose rings are all exterior (a multipart polygon without holes) when the polygon is
-// not snapped. Other polygons are cut into component copies by ConnectedComponents.
+// not snapped. Other polygons are cut into component copies by ConnectedComponents. A caller
+// that carries one ring as flat arrays (SphericalRingArea2) has it measured by the same fan.
 #include "quillon/geodesy/SphericalArea.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/core/Error.h"
+#include "platform/geometry/FlatRing.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/AngleKernels.h"
 #include "quillon/geodesy/Angles.h"
@@ -376,6 +379,15 @@ bool AllRingsExterior(const platform::Polygon& polygon) {
   return true;
 }
 
+// Raises when an end of the segment j of ring r is not finite.
+void RequireFiniteEnds(const SegmentEnds& e, std::int32_t r, std::size_t j) {
+  if (!std::isfinite(e.fromX) || !std::isfinite(e.fromY) || !std::isfinite(e.toX) ||
+      !std::isfinite(e.toY))
+    platform::Raise(InvalidArgument,
+                    "The polygon has a vertex with a NaN or infinite coordinate (ring " +
+                        std::to_string(r) + ", segment " + std::to_string(j) + ")");
+}
+
 // The shared body of the polygon operations. triangleName names the triangle operation
 // whose failures a failing triangle reports.
 double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonToSnap,
@@ -393,14 +405,8 @@ double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonT
     std::size_t k = 0;
     for (std::int32_t r = 0; r < polygon->RingCount(); ++r) {
       const std::int32_t count = polygon->RingAt(r).SegmentCount();
-      for (std::int32_t j = 0; j < count; ++j, ++k) {
-        const SegmentEnds& e = segments[k];
-        if (!std::isfinite(e.fromX) || !std::isfinite(e.fromY) || !std::isfinite(e.toX) ||
-            !std::isfinite(e.toY))
-          platform::Raise(InvalidArgument,
-                          "The polygon has a vertex with a NaN or infinite coordinate (ring " +
-                              std::to_string(r) + ", segment " + std::to_string(j) + ")");
-      }
+      for (std::int32_t j = 0; j < count; ++j, ++k)
+        RequireFiniteEnds(segments[k], r, static_cast<std::size_t>(j));
     }
   }
 
@@ -476,6 +482,26 @@ double SphericalPolygonArea2Unsnapped(const platform::Polygon* polygon, bool wan
   return RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, 0.0, [&] {
     return PolygonArea(polygon, nullptr, "SphericalTriangleArea2", wantCentroid, centroidLongitude,
                        centroidLatitude, a, b);
+  });
+}
+
+double SphericalRingArea2(std::span<const double> x, std::span<const double> y, double a,
+                          double b) {
+  return RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, 0.0, [&] {
+    checks::RequirePositiveAxes(a, b);
+    SegmentBuffer buffer;
+    std::vector<SegmentEnds>& segments = buffer.Segments();
+    for (std::size_t j = 0; j + 1 < x.size(); ++j) {
+      segments.push_back({x[j], y[j], x[j + 1], y[j + 1]});
+      RequireFiniteEnds(segments.back(), 0, j);
+    }
+    const std::optional<platform::Coordinate> apex = platform::flat_ring::Centroid(x, y);
+    if (!apex)
+      platform::Raise(InvalidArgument, "The polygon has no area, so it has no centroid");
+    FanSums sums;
+    AddFan(platform::Point(apex->X, apex->Y), segments, RadiusSquared(a, b), false,
+           "SphericalTriangleArea2", sums);
+    return platform::RequireFinite(sums.area, "the polygon's area");
   });
 }
 

@@ -25,6 +25,8 @@
 // reported as the triangle operation's failure and counts 0; the polygon goes on.
 #pragma once
 
+#include <span>
+
 #include "platform/geometry/Geometry.h"
 
 namespace quillon::MyGeometricOperations {
@@ -53,6 +55,13 @@ double SphericalPolygonArea2(platform::Polygon* polygon, bool wantCentroid,
 double SphericalPolygonArea2Unsnapped(const platform::Polygon* polygon, bool wantCentroid,
                                       double& centroidLongitude, double& centroidLatitude, double a,
                                       double b);
+// The area SphericalPolygonArea2Unsnapped gives, without centroid, for the polygon of the one
+// ring of lines through the vertices (x[i], y[i]) (see platform/geometry/FlatRing.h), for
+// callers that carry the ring as flat arrays: the same triangles in the same order from the
+// ring's planar centroid, the same failures reported under the same name. The ring must have
+// a planar area other than 0 (else the failure names the missing centroid).
+double SphericalRingArea2(std::span<const double> x, std::span<const double> y, double a,
+                          double b);
 // The same on the WGS 1984 sphere, without snapping the polygon.
 double SphericalPolygonArea(const platform::Polygon* polygon, bool wantCentroid,
                             double& centroidLongitude, double& centroidLatitude);

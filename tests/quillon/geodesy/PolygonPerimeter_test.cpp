@@ -359,4 +359,50 @@ TEST_F(PolygonPerimeter, MatchesTheOutlineOnManyIrregularPolygons) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A ring given as vertex arrays: measured straight, to the bits of the polygon of that one
+// ring, exactly where the polygon is measured straight from its ring; refused (the caller
+// measures the polygon) where its outline is not the ring as it stands.
+TEST_F(PolygonPerimeter, RingArraysGiveTheBitsOfTheOneRingPolygonWhereMeasuredStraight) {
+  struct Case {
+    const char* name;
+    XYs points;
+    bool straight;
+  };
+  const std::vector<Case> cases = {
+      {"a clockwise square", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, true},
+      {"an irregular clockwise ring", {{14.2, 45.1}, {14.25, 45.3}, {14.6, 45.35}, {14.7, 45.12}},
+       true},
+      {"a counter-clockwise square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, false},
+      {"a repeated vertex", {{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}}, false},
+      {"two lobes touching", {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 0}},
+       false},
+      {"all on one line", {{0, 0}, {1, 1}, {2, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Polygon polygon;
+    polygon.AddRing(MakeRing(c.points));
+    std::vector<double> x, y;
+    for (std::int32_t i = 0; i < polygon.RingAt(0).PointCount(); ++i) {
+      x.push_back(polygon.RingAt(0).PointAt(i).X);
+      y.push_back(polygon.RingAt(0).PointAt(i).Y);
+    }
+    double perimeter = -1;
+    ASSERT_EQ(SpheroidalRingPerimeterDirect(x, y, kA, kB, perimeter), c.straight);
+    if (!c.straight) {
+      EXPECT_EQ(perimeter, -1.0);
+      continue;
+    }
+    bool outlined = false;
+    const double expected = SpheroidalPolygonPerimeter2(&polygon, kA, kB, outlined);
+    EXPECT_TRUE(outlined);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(perimeter), std::bit_cast<std::uint64_t>(expected));
+  }
+  // Axes the length does not accept are left to the polygon's measure (which reports them).
+  std::vector<double> x = {0, 0, 1, 1, 0}, y = {0, 1, 1, 0, 0};
+  double perimeter = -1;
+  EXPECT_FALSE(SpheroidalRingPerimeterDirect(x, y, kB, kA, perimeter));
+  EXPECT_TRUE(Reports().empty());
+}
+
 }  // namespace

@@ -1,0 +1,31 @@
+// FlatRing: measures of one ring of straight lines read from its vertex arrays, for readers
+// that carry a shape's coordinates as flat arrays (FlatVertices, a store's stored parts) and
+// need no Ring built for them.
+//
+// The ring is the chain of lines through the vertices (x[i], y[i]), i = 0 .. n-1, line i
+// running from vertex i to vertex i + 1, exactly the Ring that Path::AddPoint makes of them one
+// after another. Each function gives the bits the Ring (or the polygon of that one ring) gives,
+// since both evaluate the same line formulas (GeometryMath.h) in the same order. x and y have
+// the same length; fewer than two vertices make no line.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "platform/geometry/Geometry.h"
+
+namespace platform::flat_ring {
+
+// Ring::Area: the signed planar area (clockwise positive), in square layer units; 0 without
+// lines; an unclosed chain measures as if closed.
+double Area(std::span<const double> x, std::span<const double> y);
+
+// Path::Length: the planar length of the lines, in layer units.
+double Length(std::span<const double> x, std::span<const double> y);
+
+// Polygon::Centroid of the polygon of this one ring (its area centroid, layer units), or
+// nothing where Centroid raises: the ring sweeps no area (no lines, all on one line, or lobes
+// that cancel exactly).
+std::optional<Coordinate> Centroid(std::span<const double> x, std::span<const double> y);
+
+}  // namespace platform::flat_ring

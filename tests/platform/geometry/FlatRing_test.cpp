@@ -1,0 +1,115 @@
+// Tests of the ring measures and exact checks read from flat vertex arrays: for every ring they
+// give the bits (and the failures) of the Ring built from the same vertices.
+#include "platform/geometry/FlatRing.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Error.h"
+#include "platform/geometry/ExactRingChecks.h"
+#include "platform/geometry/Geometry.h"
+
+namespace {
+
+using platform::Coordinate;
+using platform::Path;
+using platform::Polygon;
+using platform::Ring;
+namespace exact = platform::exact;
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+struct RingCase {
+  const char* name;
+  std::vector<Coordinate> points;  // stored as they stand: a last vertex repeats the first
+};
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Rings of every kind the stored data holds, and the awkward ones.
+const std::vector<RingCase>& Cases() {
+  static const std::vector<RingCase> cases = {
+      {"a clockwise square", {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}},
+      {"a counter-clockwise square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+      {"far from the origin",
+       {{391779.1234, 5820082.5678}, {391779.9, 5821082.1}, {392779.3, 5821082.7},
+        {392781.7, 5820080.2}, {391779.1234, 5820082.5678}}},
+      {"an unclosed chain", {{0, 0}, {0, 2}, {3, 2}, {3, 0}}},
+      {"a repeated vertex", {{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}, {0, 0}}},
+      {"all on one line", {{0, 0}, {1, 1}, {2, 2}, {0, 0}}},
+      {"lobes that cancel", {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 0}}},
+      {"closed by minus zero", {{-0.0, 0}, {0, 1}, {1, 1}, {1, 0}, {0.0, 0}}},
+      {"a NaN vertex", {{0, 0}, {0, kNaN}, {1, 1}, {1, 0}, {0, 0}}},
+      {"two lines only", {{0, 0}, {0, 1}, {0, 0}}},
+      {"one vertex", {{4, 5}}},
+  };
+  return cases;
+}
+
+struct Arrays {
+  std::vector<double> x, y;
+};
+
+Arrays ArraysOf(const std::vector<Coordinate>& points) {
+  Arrays arrays;
+  for (const Coordinate& c : points) {
+    arrays.x.push_back(c.X);
+    arrays.y.push_back(c.Y);
+  }
+  return arrays;
+}
+
+// The ring the path reader makes of stored vertices: one AddPoint after another, not closed.
+Ring StoredRing(const std::vector<Coordinate>& points) { return Ring(Path::FromPoints(points)); }
+
+TEST(FlatRing, MeasuresGiveTheBitsOfTheRingAndItsPolygon) {
+  for (const RingCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const Arrays a = ArraysOf(c.points);
+    const Ring ring = StoredRing(c.points);
+    EXPECT_EQ(Bits(platform::flat_ring::Area(a.x, a.y)), Bits(ring.Area()));
+    EXPECT_EQ(Bits(platform::flat_ring::Length(a.x, a.y)), Bits(ring.Length()));
+    Polygon polygon;
+    polygon.AddRing(ring);
+    std::optional<Coordinate> expected;
+    try {
+      const platform::Point centroid = polygon.Centroid();
+      expected = Coordinate{centroid.X(), centroid.Y()};
+    } catch (const platform::Error&) {
+    }
+    const std::optional<Coordinate> got = platform::flat_ring::Centroid(a.x, a.y);
+    ASSERT_EQ(got.has_value(), expected.has_value());
+    if (got) {
+      EXPECT_EQ(Bits(got->X), Bits(expected->X));
+      EXPECT_EQ(Bits(got->Y), Bits(expected->Y));
+    }
+  }
+}
+
+TEST(FlatRing, ExactChecksGatherWhatTheRingGathers) {
+  for (const RingCase& c : Cases()) {
+    for (const auto shared : {exact::SharedVertices::EqualValues, exact::SharedVertices::SameBits}) {
+      SCOPED_TRACE(std::string(c.name) +
+                   (shared == exact::SharedVertices::SameBits ? ", same bits" : ", equal values"));
+      const Arrays a = ArraysOf(c.points);
+      std::vector<exact::PlanePoint> fromRing, fromArrays;
+      const bool ringTaken =
+          exact::AppendCheckableVertices(StoredRing(c.points), shared, fromRing);
+      EXPECT_EQ(exact::AppendCheckableVertices(a.x, a.y, shared, fromArrays), ringTaken);
+      if (!ringTaken) continue;
+      ASSERT_EQ(fromArrays.size(), fromRing.size());
+      for (std::size_t k = 0; k < fromRing.size(); ++k) {
+        EXPECT_EQ(Bits(fromArrays[k].X), Bits(fromRing[k].X)) << k;
+        EXPECT_EQ(Bits(fromArrays[k].Y), Bits(fromRing[k].Y)) << k;
+      }
+    }
+  }
+}
+
+}  // namespace
