@@ -9,6 +9,7 @@
 // the same length; fewer than two vertices make no line.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 
@@ -27,5 +28,16 @@ double Length(std::span<const double> x, std::span<const double> y);
 // nothing where Centroid raises: the ring sweeps no area (no lines, all on one line, or lobes
 // that cancel exactly).
 std::optional<Coordinate> Centroid(std::span<const double> x, std::span<const double> y);
+
+// Rings given one after another: ring r is the vertices [first, first + ringSizes[r]) of x and
+// y, first being the sum of the sizes before it.
+//
+// Whether every ring's first vertex lies outside the extent of every other ring widened on
+// each side by a millionth of that extent's diagonal (five times the margin within which the
+// polygon's nesting calls a point on a ring's boundary). Then no ring lies inside another,
+// judged exactly or by the polygon's nesting, so that with rings proved simple and disjoint
+// each ring is a shell of its own. True for fewer than two rings.
+bool FirstVerticesOutsideOtherRings(std::span<const double> x, std::span<const double> y,
+                                    std::span<const std::size_t> ringSizes);
 
 }  // namespace platform::flat_ring

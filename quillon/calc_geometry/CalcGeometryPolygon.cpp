@@ -57,10 +57,23 @@ class PolygonMeasures : public ShapeMeasures {
 
   bool MeasureStored(const platform::Feature& feature, MeasureWriter& writer,
                      const ReportCollector& collector) override {
-    if (!storedPathFits_ || !ReadStoredRing(feature)) return false;
+    if (!storedPathFits_ || !ReadStoredRings(feature)) return false;
     if (needsFrame_ && !MakeFlatFrame()) return false;
-    const std::span<const double> x = stored_.x, y = stored_.y;
-    const double storedArea = platform::flat_ring::Area(x, y);
+    // The planar measures of the rings as stored, summed ring by ring as the polygon sums them.
+    double storedArea = 0, storedLength = 0;
+    std::int32_t exteriorRings = 0;
+    {
+      std::size_t first = 0;
+      for (const std::size_t size : ringSizes_) {
+        const std::span<const double> x = std::span(stored_.x).subspan(first, size),
+                                      y = std::span(stored_.y).subspan(first, size);
+        const double area = platform::flat_ring::Area(x, y);
+        storedArea += area;
+        storedLength += platform::flat_ring::Length(x, y);
+        if (area > 0) ++exteriorRings;
+        first += size;
+      }
+    }
     bool sphericalDone = false;
     std::optional<std::string> sphericalFailure;
     double sphericalArea = 0;
@@ -70,13 +83,14 @@ class PolygonMeasures : public ShapeMeasures {
           writer.Put(request, storedArea);
           break;
         case GeometryMeasure::PlanarPerimeter:
-          writer.Put(request, 0 + platform::flat_ring::Length(x, y));
+          writer.Put(request, storedLength);
           break;
         case GeometryMeasure::SphericalArea:
           if (!sphericalDone) {
             sphericalDone = true;
             sphericalFailure = Attempt(collector, [&] {
-              sphericalArea = mgo::SphericalRingArea2(flatFrame_.x, flatFrame_.y, spheroid_.a, spheroid_.b);
+              sphericalArea = mgo::SphericalRingsArea2(flatFrame_.x, flatFrame_.y, ringSizes_,
+                                                       spheroid_.a, spheroid_.b);
             });
             // The spheroidal perimeter of the feature measures the frame snapped to its grid
             // from here on, as it measures the polygon the spherical area snaps.
@@ -90,22 +104,26 @@ class PolygonMeasures : public ShapeMeasures {
           break;
         case GeometryMeasure::SpheroidalPerimeter: {
           double length = 0;
-          if (mgo::SpheroidalRingPerimeterDirect(flatFrame_.x, flatFrame_.y, spheroid_.a, spheroid_.b,
-                                                 length)) {
+          if (mgo::SpheroidalRingsPerimeterDirect(flatFrame_.x, flatFrame_.y, ringSizes_,
+                                                  spheroid_.a, spheroid_.b, length)) {
             writer.Put(request, length);
           } else {
-            // The outline of a ring the direct measure does not take: through the polygon.
-            std::vector<platform::Coordinate> points(flatFrame_.Size());
-            for (std::size_t i = 0; i < points.size(); ++i) points[i] = flatFrame_.At(i);
+            // The outline of rings the direct measure does not take: through the polygon.
             platform::Polygon polygon;
-            polygon.AddRing(platform::Ring::FromPoints(points));
+            std::size_t first = 0;
+            for (const std::size_t size : ringSizes_) {
+              std::vector<platform::Coordinate> points(size);
+              for (std::size_t i = 0; i < size; ++i) points[i] = flatFrame_.At(first + i);
+              polygon.AddRing(platform::Ring::FromPoints(points));
+              first += size;
+            }
             polygon.SetSpatialReference(spheroid_.geographic);
             PolygonPerimeter(polygon, request, writer, collector);
           }
           break;
         }
         case GeometryMeasure::PartCount:
-          writer.PutCount(request, storedArea > 0 ? 1 : 0);
+          writer.PutCount(request, exteriorRings);
           break;
         case GeometryMeasure::VertexCount:
           writer.PutCount(request, static_cast<std::int32_t>(stored_.Size()));
@@ -251,54 +269,81 @@ class PolygonMeasures : public ShapeMeasures {
       writer.Put(request, length);
   }
 
-  // The feature's stored shape when it is one ring of at least three lines with finite
-  // coordinates, into stored_; false for anything else (no shape, several rings, fewer lines,
-  // true curves, NaN or infinite coordinates), which the general path measures.
-  bool ReadStoredRing(const platform::Feature& feature) {
-    int rings = 0;
+  // The feature's stored rings, one after another into stored_ with their sizes in ringSizes_,
+  // when every ring has at least three lines and finite coordinates; false for anything else
+  // (no shape, a ring with fewer lines, true curves, NaN or infinite coordinates), which the
+  // general path measures.
+  bool ReadStoredRings(const platform::Feature& feature) {
+    stored_.Reset(false, false);
+    ringSizes_.clear();
     const bool read = feature.VisitStoredLinearParts([&](const double* xy, std::size_t points) {
-      if (++rings > 1) return;
-      stored_.Reset(false, false);
-      stored_.Resize(points);
+      const std::size_t first = stored_.Size();
+      stored_.Resize(first + points);
       for (std::size_t i = 0; i < points; ++i) {
-        stored_.x[i] = xy[2 * i];
-        stored_.y[i] = xy[2 * i + 1];
+        stored_.x[first + i] = xy[2 * i];
+        stored_.y[first + i] = xy[2 * i + 1];
       }
+      ringSizes_.push_back(points);
     });
-    if (!read || rings != 1 || stored_.Size() < 4) return false;
+    if (!read || ringSizes_.empty()) return false;
+    for (const std::size_t size : ringSizes_)
+      if (size < 4) return false;
     for (std::size_t i = 0; i < stored_.Size(); ++i)
       if (!std::isfinite(stored_.x[i]) || !std::isfinite(stored_.y[i])) return false;
     return true;
   }
 
-  // The stored ring in the measuring frame, into flatFrame_: projected into the geographic system
-  // and, as Simplify leaves a ring it proves simple, turned clockwise. False, with nothing
-  // reported, where the general path must take the feature: the projection fails, the ring is
-  // not proved simple (Simplify then repairs it), or it has no planar area there.
+  // The stored rings in the measuring frame, into flatFrame_: projected into the geographic
+  // system and, as Simplify leaves rings it proves simple, disjoint and each a shell of its own,
+  // every ring turned clockwise. False, with nothing reported, where the general path must take
+  // the feature: the projection fails, the rings are not proved simple and disjoint (Simplify
+  // then repairs them), a ring may lie in another (holes, islands in holes: the rings' roles
+  // come from their nesting), or a ring has no planar area there.
   bool MakeFlatFrame() {
     flatFrame_.Reset(false, false);
     flatFrame_.x = stored_.x;
     flatFrame_.y = stored_.y;
     try {
-      platform::ProjectVertices(spheroid_.projected, spheroid_.geographic, flatFrame_.x, flatFrame_.y);
+      platform::ProjectVertices(spheroid_.projected, spheroid_.geographic, flatFrame_.x,
+                                flatFrame_.y);
     } catch (const platform::Error&) {
       return false;
     }
+    const std::span<double> x = flatFrame_.x, y = flatFrame_.y;
+    if (!platform::flat_ring::FirstVerticesOutsideOtherRings(x, y, ringSizes_)) return false;
     checked_.clear();
-    if (!platform::exact::AppendCheckableVertices(flatFrame_.x, flatFrame_.y,
-                                                  platform::exact::SharedVertices::EqualValues,
-                                                  checked_) ||
-        platform::exact::AllCollinear(checked_))
-      return false;
-    const std::span<const platform::exact::PlanePoint> ring(checked_);
-    if (!platform::exact::SimpleAndDisjoint(std::span(&ring, 1), sweep_)) return false;
-    double area = platform::flat_ring::Area(flatFrame_.x, flatFrame_.y);
-    if (area < 0) {
-      std::reverse(flatFrame_.x.begin(), flatFrame_.x.end());
-      std::reverse(flatFrame_.y.begin(), flatFrame_.y.end());
-      area = platform::flat_ring::Area(flatFrame_.x, flatFrame_.y);
+    checkedStarts_.clear();
+    std::size_t first = 0;
+    for (const std::size_t size : ringSizes_) {
+      checkedStarts_.push_back(checked_.size());
+      if (!platform::exact::AppendCheckableVertices(x.subspan(first, size), y.subspan(first, size),
+                                                    platform::exact::SharedVertices::EqualValues,
+                                                    checked_) ||
+          platform::exact::AllCollinear(std::span(checked_).subspan(checkedStarts_.back())))
+        return false;
+      first += size;
     }
-    return area > 0 || area < 0;
+    views_.clear();
+    for (std::size_t r = 0; r < checkedStarts_.size(); ++r) {
+      const std::size_t end = r + 1 < checkedStarts_.size() ? checkedStarts_[r + 1] : checked_.size();
+      views_.emplace_back(checked_.data() + checkedStarts_[r], end - checkedStarts_[r]);
+    }
+    if (!platform::exact::SimpleAndDisjoint(views_, sweep_)) return false;
+    first = 0;
+    for (const std::size_t size : ringSizes_) {
+      const std::span<double> ringX = x.subspan(first, size), ringY = y.subspan(first, size);
+      double area = platform::flat_ring::Area(ringX, ringY);
+      if (area < 0) {
+        std::reverse(ringX.begin(), ringX.end());
+        std::reverse(ringY.begin(), ringY.end());
+        area = platform::flat_ring::Area(ringX, ringY);
+      }
+      // One ring is its own component whatever the sign of its area; of several rings each
+      // must be an exterior ring to be a component of its own.
+      if (ringSizes_.size() == 1 ? !(area > 0 || area < 0) : !(area > 0)) return false;
+      first += size;
+    }
+    return true;
   }
 
   const ShapeRun& run_;
@@ -312,7 +357,9 @@ class PolygonMeasures : public ShapeMeasures {
   bool needsFrame_ = false;
   // MeasureStored's working arrays, reused from feature to feature.
   platform::FlatVertices stored_, flatFrame_;
+  std::vector<std::size_t> ringSizes_, checkedStarts_;
   std::vector<platform::exact::PlanePoint> checked_;
+  std::vector<std::span<const platform::exact::PlanePoint>> views_;
   std::vector<platform::exact::SweepSegment> sweep_;
   FeatureState feature_;
   MeasuringFrameShape frame_{"the polygon could not be taken into geographic coordinates"};

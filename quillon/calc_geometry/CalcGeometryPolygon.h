@@ -18,11 +18,12 @@
 // geographic layer they use the shape itself, or with planetocentric data its planetographic copy.
 //
 // How the values are reached (the values are the same either way, bit for bit): in a projected
-// layer a polygon stored as one ring of at least three lines is measured from its stored
-// coordinates, read as flat arrays, without building a polygon: the ring is projected as one
-// array, and when the exact checks prove it simple (Simplify would only orient it) the
-// measures read the arrays. Any other polygon, a ring the checks do not prove simple, a
-// projection that fails, and every run that asks for a centroid take the polygon itself. The
+// layer a polygon of rings of lines is measured from its stored coordinates, read as flat
+// arrays, without building a polygon: the rings are projected as one array, and when the
+// exact checks prove them simple and disjoint, none lying in another (Simplify would only
+// orient them), the measures read the arrays. Any other polygon (holes among them), rings the
+// checks do not prove simple, a projection that fails, and every run that asks for a
+// centroid take the polygon itself. The
 // spherical area is computed without the spherical centroid unless the run asks for it.
 //
 // What a user gets for awkward shapes:

@@ -22,8 +22,8 @@
 // on (no convergence, a non-finite value) would be measured by the reporting distance operation
 // inside SpheroidalPolylineLength2; the whole polygon then takes the two operations instead, so
 // any report comes from where it always came. The direct measurement reports nothing and
-// allocates nothing once this thread's buffers have grown to the largest ring. A ring carried
-// as flat arrays (SpheroidalRingPerimeterDirect) goes through the same checks and chain.
+// allocates nothing once this thread's buffers have grown to the largest ring. Rings carried
+// as flat arrays (SpheroidalRingsPerimeterDirect) go through the same checks and chain.
 #include "quillon/geodesy/PolygonPerimeter.h"
 
 #include <cmath>
@@ -116,17 +116,28 @@ bool DirectPerimeter(const platform::Polygon& polygon, double a, double b, doubl
 
 }  // namespace
 
-bool SpheroidalRingPerimeterDirect(std::span<const double> x, std::span<const double> y,
-                                   double a, double b, double& perimeter) {
-  if (!AcceptedAxes(a, b)) return false;
+bool SpheroidalRingsPerimeterDirect(std::span<const double> x, std::span<const double> y,
+                                    std::span<const std::size_t> ringSizes, double a, double b,
+                                    double& perimeter) {
+  if (!AcceptedAxes(a, b) || ringSizes.empty()) return false;
   std::vector<PlanePoint>& points = buffers.points;
+  std::vector<std::size_t>& lineCounts = buffers.lineCounts;
   points.clear();
-  if (!platform::exact::AppendCheckableVertices(x, y, platform::exact::SharedVertices::SameBits,
-                                                points) ||
-      !KeptByOutline(points, platform::flat_ring::Area(x, y)))
-    return false;
-  const std::size_t lineCount = x.size() - 1;
-  return ChainLength(points, std::span(&lineCount, 1), a, b, perimeter);
+  lineCounts.clear();
+  std::size_t first = 0;
+  for (const std::size_t size : ringSizes) {
+    const std::span<const double> ringX = x.subspan(first, size), ringY = y.subspan(first, size);
+    const std::size_t start = points.size();
+    if (!platform::exact::AppendCheckableVertices(ringX, ringY,
+                                                  platform::exact::SharedVertices::SameBits,
+                                                  points))
+      return false;
+    const std::span<const PlanePoint> vertices(points.data() + start, points.size() - start);
+    if (!KeptByOutline(vertices, platform::flat_ring::Area(ringX, ringY))) return false;
+    lineCounts.push_back(size - 1);
+    first += size;
+  }
+  return ChainLength(points, lineCounts, a, b, perimeter);
 }
 
 double SpheroidalPolygonPerimeter2(const platform::Polygon* polygon, double a, double b,

@@ -24,7 +24,8 @@
 // reused buffer, instead of from a copy made by ConnectedComponents. So is each ring of a
 // polygon whose rings are all exterior (a multipart polygon without holes) when the polygon is
 // not snapped. Other polygons are cut into component copies by ConnectedComponents. A caller
-// that carries one ring as flat arrays (SphericalRingArea2) has it measured by the same fan.
+// that carries its components' rings as flat arrays (SphericalRingsArea2) has them measured
+// by the same fans.
 #include "quillon/geodesy/SphericalArea.h"
 
 #include <bit>
@@ -485,22 +486,37 @@ double SphericalPolygonArea2Unsnapped(const platform::Polygon* polygon, bool wan
   });
 }
 
-double SphericalRingArea2(std::span<const double> x, std::span<const double> y, double a,
-                          double b) {
+double SphericalRingsArea2(std::span<const double> x, std::span<const double> y,
+                           std::span<const std::size_t> ringSizes, double a, double b) {
   return RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, 0.0, [&] {
     checks::RequirePositiveAxes(a, b);
     SegmentBuffer buffer;
     std::vector<SegmentEnds>& segments = buffer.Segments();
-    for (std::size_t j = 0; j + 1 < x.size(); ++j) {
-      segments.push_back({x[j], y[j], x[j + 1], y[j + 1]});
-      RequireFiniteEnds(segments.back(), 0, j);
+    std::size_t first = 0;
+    for (std::size_t r = 0; r < ringSizes.size(); ++r) {
+      for (std::size_t j = first; j + 1 < first + ringSizes[r]; ++j) {
+        segments.push_back({x[j], y[j], x[j + 1], y[j + 1]});
+        RequireFiniteEnds(segments.back(), static_cast<std::int32_t>(r), j - first);
+      }
+      first += ringSizes[r];
     }
-    const std::optional<platform::Coordinate> apex = platform::flat_ring::Centroid(x, y);
-    if (!apex)
-      platform::Raise(InvalidArgument, "The polygon has no area, so it has no centroid");
+    // One fan per ring, from its own planar centroid, in ring order.
+    const double radiusSquared = RadiusSquared(a, b);
     FanSums sums;
-    AddFan(platform::Point(apex->X, apex->Y), segments, RadiusSquared(a, b), false,
-           "SphericalTriangleArea2", sums);
+    first = 0;
+    std::size_t firstSegment = 0;
+    for (const std::size_t size : ringSizes) {
+      const std::span<const double> ringX = x.subspan(first, size), ringY = y.subspan(first, size);
+      const std::optional<platform::Coordinate> apex = platform::flat_ring::Centroid(ringX, ringY);
+      if (!apex)
+        platform::Raise(InvalidArgument, "The polygon has no area, so it has no centroid");
+      const std::size_t lines = size > 0 ? size - 1 : 0;
+      AddFan(platform::Point(apex->X, apex->Y),
+             std::span<const SegmentEnds>(segments).subspan(firstSegment, lines), radiusSquared,
+             false, "SphericalTriangleArea2", sums);
+      first += size;
+      firstSegment += lines;
+    }
     return platform::RequireFinite(sums.area, "the polygon's area");
   });
 }

@@ -25,6 +25,7 @@
 // reported as the triangle operation's failure and counts 0; the polygon goes on.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "platform/geometry/Geometry.h"
@@ -55,13 +56,16 @@ double SphericalPolygonArea2(platform::Polygon* polygon, bool wantCentroid,
 double SphericalPolygonArea2Unsnapped(const platform::Polygon* polygon, bool wantCentroid,
                                       double& centroidLongitude, double& centroidLatitude, double a,
                                       double b);
-// The area SphericalPolygonArea2Unsnapped gives, without centroid, for the polygon of the one
-// ring of lines through the vertices (x[i], y[i]) (see platform/geometry/FlatRing.h), for
-// callers that carry the ring as flat arrays: the same triangles in the same order from the
-// ring's planar centroid, the same failures reported under the same name. The ring must have
-// a planar area other than 0 (else the failure names the missing centroid).
-double SphericalRingArea2(std::span<const double> x, std::span<const double> y, double a,
-                          double b);
+// The area SphericalPolygonArea2 gives, without centroid, for the polygon of the rings of lines
+// through the vertices (x[i], y[i]) (ring r: the next ringSizes[r] vertices; see
+// platform/geometry/FlatRing.h), for callers that carry the rings as flat arrays: the same
+// triangles in the same order from each ring's planar centroid, the same failures reported
+// under the same name. The rings must be the polygon's connected components as they stand:
+// one ring with a planar area other than 0, or clockwise rings (area above 0) none of which
+// lies in another (else the failure names the missing centroid or the area is not the
+// polygon's). The arrays are not snapped.
+double SphericalRingsArea2(std::span<const double> x, std::span<const double> y,
+                           std::span<const std::size_t> ringSizes, double a, double b);
 // The same on the WGS 1984 sphere, without snapping the polygon.
 double SphericalPolygonArea(const platform::Polygon* polygon, bool wantCentroid,
                             double& centroidLongitude, double& centroidLatitude);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -109,6 +110,41 @@ TEST(FlatRing, ExactChecksGatherWhatTheRingGathers) {
         EXPECT_EQ(Bits(fromArrays[k].Y), Bits(fromRing[k].Y)) << k;
       }
     }
+  }
+}
+
+TEST(FlatRing, RingsApartAreToldFromRingsThatMayNest) {
+  // Rings as (x, y) vertex lists, closed.
+  using Rings = std::vector<std::vector<Coordinate>>;
+  const std::vector<Coordinate> square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  const std::vector<Coordinate> lShape = {{0, 0}, {0, 10}, {5, 10}, {5, 5}, {10, 5}, {10, 0}, {0, 0}};
+  struct Case {
+    const char* name;
+    Rings rings;
+    bool apart;
+  };
+  const std::vector<Case> cases = {
+      {"one ring", {square}, true},
+      {"two squares apart", {square, {{20, 0}, {20, 5}, {25, 5}, {25, 0}, {20, 0}}}, true},
+      {"a hole", {square, {{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}}}, false},
+      {"an island in the box of an L, outside the L", {lShape, {{7, 7}, {7, 8}, {8, 8}, {8, 7}, {7, 7}}},
+       false},
+      {"a second ring starting a millionth of the diagonal from the first ring's box",
+       {square, {{10 + 1e-6 * std::sqrt(200.0) * 0.5, 5}, {12, 5}, {12, 3}, {10.5, 3}, {10 + 1e-6 * std::sqrt(200.0) * 0.5, 5}}},
+       false},
+      {"boxes that overlap, each first vertex outside the other box", {{{11, 1}, {11, 2}, {30, 2}, {30, 1}, {11, 1}}, square}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Arrays a;
+    std::vector<std::size_t> sizes;
+    for (const auto& ring : c.rings) {
+      const Arrays r = ArraysOf(ring);
+      a.x.insert(a.x.end(), r.x.begin(), r.x.end());
+      a.y.insert(a.y.end(), r.y.begin(), r.y.end());
+      sizes.push_back(ring.size());
+    }
+    EXPECT_EQ(platform::flat_ring::FirstVerticesOutsideOtherRings(a.x, a.y, sizes), c.apart);
   }
 }
 

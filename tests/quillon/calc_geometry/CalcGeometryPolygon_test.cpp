@@ -360,7 +360,8 @@ std::map<std::string, double> ShapePathValues(const platform::Polygon& shape,
 // Rings of a projected layer, most of them measured straight from their stored coordinates:
 // every value written is the one the shape gives, bit for bit, whatever way the feature takes
 // (a ring proved simple, one that must be turned clockwise, one the clean-up must repair, one
-// with a repeated vertex, polygons of several rings), and whatever the order of the requests
+// with a repeated vertex, a hole, islands apart, islands within each other's box, islands
+// touching), and whatever the order of the requests
 // (the spheroidal perimeter before the spherical area measures the ring before it is snapped).
 TEST_F(CalcGeometryPolygonMeasures, StoredCoordinatesGiveTheShapesValuesBitForBit) {
   const std::string utm = "EPSG:32633";
@@ -382,6 +383,8 @@ TEST_F(CalcGeometryPolygonMeasures, StoredCoordinatesGiveTheShapesValuesBitForBi
   const std::vector<LonLat> repeated = {{15, 20}, {15, 21}, {16, 21}, {16, 21}, {16, 20}, {15, 20}};
   const std::vector<LonLat> spike = {{15, 20}, {15, 21}, {16, 21}, {16.5, 21}, {16, 21},
                                      {16, 20}, {15, 20}};
+  const std::vector<LonLat> lShape = {{15, 10}, {15, 11}, {15.5, 11}, {15.5, 10.5},
+                                      {16, 10.5}, {16, 10}, {15, 10}};
   const std::vector<std::string> shapes = {
       PolygonWkt({projected(pentagon)}),
       PolygonWkt({projected(anticlockwise)}),
@@ -391,6 +394,12 @@ TEST_F(CalcGeometryPolygonMeasures, StoredCoordinatesGiveTheShapesValuesBitForBi
       PolygonWkt({projected(Box(15, 10, 1, 1)), projected(Hole(15, 10, 0.2, 0.2))}),
       "MULTIPOLYGON (((" + CoordinatesWkt(projected(Box(15, 10, 1, 1))) + ")), ((" +
           CoordinatesWkt(projected(Box(18, 10, 1, 1))) + ")))",
+      // An island inside the box of an L-shaped one, outside the L itself.
+      "MULTIPOLYGON (((" + CoordinatesWkt(projected(lShape)) + ")), ((" +
+          CoordinatesWkt(projected(Box(15.7, 10.7, 0.1, 0.1))) + ")))",
+      // Islands whose rings touch at a vertex.
+      "MULTIPOLYGON (((" + CoordinatesWkt(projected(Box(15, 10, 1, 1))) + ")), ((" +
+          CoordinatesWkt(projected(Box(17, 12, 1, 1))) + ")))",
   };
   struct Order {
     const char* name;

@@ -359,36 +359,45 @@ TEST_F(PolygonPerimeter, MatchesTheOutlineOnManyIrregularPolygons) {
   EXPECT_TRUE(Reports().empty());
 }
 
-// A ring given as vertex arrays: measured straight, to the bits of the polygon of that one
-// ring, exactly where the polygon is measured straight from its ring; refused (the caller
-// measures the polygon) where its outline is not the ring as it stands.
-TEST_F(PolygonPerimeter, RingArraysGiveTheBitsOfTheOneRingPolygonWhereMeasuredStraight) {
+// Rings given as vertex arrays: measured straight, to the bits of their polygon, exactly where
+// the polygon is measured straight from its rings; refused (the caller measures the polygon)
+// where its outline is not the rings as they stand.
+TEST_F(PolygonPerimeter, RingArraysGiveTheBitsOfTheirPolygonWhereMeasuredStraight) {
+  const XYs square = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   struct Case {
     const char* name;
-    XYs points;
+    std::vector<XYs> rings;
     bool straight;
   };
   const std::vector<Case> cases = {
-      {"a clockwise square", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, true},
-      {"an irregular clockwise ring", {{14.2, 45.1}, {14.25, 45.3}, {14.6, 45.35}, {14.7, 45.12}},
-       true},
-      {"a counter-clockwise square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, false},
-      {"a repeated vertex", {{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}}, false},
-      {"two lobes touching", {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 0}},
+      {"a clockwise square", {square}, true},
+      {"an irregular clockwise ring",
+       {{{14.2, 45.1}, {14.25, 45.3}, {14.6, 45.35}, {14.7, 45.12}}}, true},
+      {"two islands", {square, {{3, 0}, {3, 2}, {4, 2}, {4, 0}}}, true},
+      {"a counter-clockwise square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, false},
+      {"a square with a hole", {{{0, 0}, {0, 3}, {3, 3}, {3, 0}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}},
        false},
-      {"all on one line", {{0, 0}, {1, 1}, {2, 2}}, false},
+      {"a repeated vertex", {{{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}}}, false},
+      {"two lobes touching", {{{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 0}}},
+       false},
+      {"all on one line", {{{0, 0}, {1, 1}, {2, 2}}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Polygon polygon;
-    polygon.AddRing(MakeRing(c.points));
     std::vector<double> x, y;
-    for (std::int32_t i = 0; i < polygon.RingAt(0).PointCount(); ++i) {
-      x.push_back(polygon.RingAt(0).PointAt(i).X);
-      y.push_back(polygon.RingAt(0).PointAt(i).Y);
+    std::vector<std::size_t> sizes;
+    for (const XYs& points : c.rings) {
+      polygon.AddRing(MakeRing(points));
+      const Ring& ring = polygon.RingAt(polygon.RingCount() - 1);
+      for (std::int32_t i = 0; i < ring.PointCount(); ++i) {
+        x.push_back(ring.PointAt(i).X);
+        y.push_back(ring.PointAt(i).Y);
+      }
+      sizes.push_back(static_cast<std::size_t>(ring.PointCount()));
     }
     double perimeter = -1;
-    ASSERT_EQ(SpheroidalRingPerimeterDirect(x, y, kA, kB, perimeter), c.straight);
+    ASSERT_EQ(SpheroidalRingsPerimeterDirect(x, y, sizes, kA, kB, perimeter), c.straight);
     if (!c.straight) {
       EXPECT_EQ(perimeter, -1.0);
       continue;
@@ -400,8 +409,9 @@ TEST_F(PolygonPerimeter, RingArraysGiveTheBitsOfTheOneRingPolygonWhereMeasuredSt
   }
   // Axes the length does not accept are left to the polygon's measure (which reports them).
   std::vector<double> x = {0, 0, 1, 1, 0}, y = {0, 1, 1, 0, 0};
+  const std::vector<std::size_t> sizes = {5};
   double perimeter = -1;
-  EXPECT_FALSE(SpheroidalRingPerimeterDirect(x, y, kB, kA, perimeter));
+  EXPECT_FALSE(SpheroidalRingsPerimeterDirect(x, y, sizes, kB, kA, perimeter));
   EXPECT_TRUE(Reports().empty());
 }
 

@@ -719,9 +719,9 @@ std::string DescriptionOf(const std::string& report) {
   return at == std::string::npos ? report : report.substr(at);
 }
 
-// A ring given as vertex arrays measures the bits of the polygon of that one ring measured
-// without centroid, and fails with the same report.
-TEST_F(SphericalArea, RingArraysGiveTheBitsOfTheOneRingPolygon) {
+// Rings given as vertex arrays measure the bits of their polygon measured without centroid,
+// and fail with the same report: one ring, or clockwise rings none of which lies in another.
+TEST_F(SphericalArea, RingArraysGiveTheBitsOfTheirPolygon) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> jitter(-0.3, 0.3);
   quillon::test::XYs irregular;
@@ -731,29 +731,39 @@ TEST_F(SphericalArea, RingArraysGiveTheBitsOfTheOneRingPolygon) {
                          45.2 + (1 + jitter(random)) * std::sin(angle)});
   }
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  const quillon::test::XYs square = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   struct Case {
     const char* name;
-    quillon::test::XYs points;
+    std::vector<quillon::test::XYs> rings;
   };
   const std::vector<Case> cases = {
-      {"a clockwise square", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}},
-      {"a counter-clockwise square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-      {"a sliver", {{10, 20}, {10.000001, 21}, {10.000002, 20}}},
-      {"an irregular ring of 57 vertices", irregular},
-      {"across the antimeridian", {{178, -1}, {178, 1}, {182, 1}, {182, -1}}},
-      {"near a pole", {{0, 88.5}, {0, 89.5}, {90, 89.5}, {90, 88.5}}},
-      {"a NaN vertex", {{0, 0}, {0, nan}, {1, 1}, {1, 0}}},
+      {"a clockwise square", {square}},
+      {"a counter-clockwise square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}},
+      {"a sliver", {{{10, 20}, {10.000001, 21}, {10.000002, 20}}}},
+      {"an irregular ring of 57 vertices", {irregular}},
+      {"across the antimeridian", {{{178, -1}, {178, 1}, {182, 1}, {182, -1}}}},
+      {"near a pole", {{{0, 88.5}, {0, 89.5}, {90, 89.5}, {90, 88.5}}}},
+      {"a NaN vertex", {{{0, 0}, {0, nan}, {1, 1}, {1, 0}}}},
+      {"three islands", {square, irregular, {{5, 5}, {5, 7}, {6, 5}}}},
+      {"an island with a NaN vertex", {square, {{5, 5}, {5, nan}, {6, 5}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto polygon = MakePolygon({c.points});
-    const RingArrays arrays = ArraysOf(polygon->RingAt(0));
+    const auto polygon = MakePolygon(c.rings);
+    RingArrays arrays;
+    std::vector<std::size_t> sizes;
+    for (std::int32_t r = 0; r < polygon->RingCount(); ++r) {
+      const RingArrays ring = ArraysOf(polygon->RingAt(r));
+      arrays.x.insert(arrays.x.end(), ring.x.begin(), ring.x.end());
+      arrays.y.insert(arrays.y.end(), ring.y.begin(), ring.y.end());
+      sizes.push_back(ring.x.size());
+    }
     dialog_->Clear();
     double lon = 11, lat = 22;
     const double expected = SphericalPolygonArea2Unsnapped(polygon.get(), false, lon, lat, kA, kB);
     const std::vector<std::string> expectedReports = Reports();
     dialog_->Clear();
-    const double got = SphericalRingArea2(arrays.x, arrays.y, kA, kB);
+    const double got = SphericalRingsArea2(arrays.x, arrays.y, sizes, kA, kB);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
         << got << " against " << expected;
     ASSERT_EQ(Reports().size(), expectedReports.size());
