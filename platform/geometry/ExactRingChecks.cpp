@@ -231,6 +231,18 @@ bool AppendCheckableVertices(std::span<const double> x, std::span<const double> 
       shared, points);
 }
 
+bool Inside(const PlanePoint& p, std::span<const PlanePoint> ring) {
+  bool inside = false;
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+    const PlanePoint& a = ring[i];
+    const PlanePoint& b = ring[i + 1];
+    if ((a.Y > p.Y) == (b.Y > p.Y)) continue;
+    const int side = Orientation(a, b, p);
+    if ((b.Y > a.Y) ? side > 0 : side < 0) inside = !inside;
+  }
+  return inside;
+}
+
 bool SimpleAndDisjoint(std::span<const std::span<const PlanePoint>> rings,
                        std::vector<SweepSegment>& scratch) {
   std::vector<SweepSegment>& segments = scratch;

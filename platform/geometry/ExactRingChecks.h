@@ -77,6 +77,11 @@ bool AppendCheckableVertices(const Ring& ring, SharedVertices shared,
 bool AppendCheckableVertices(std::span<const double> x, std::span<const double> y,
                              SharedVertices shared, std::vector<PlanePoint>& points);
 
+// Whether point p lies inside the closed ring of vertices (as AppendCheckableVertices gives
+// them), p known not to lie on it: the edges crossing the horizontal line through p to its
+// right are counted, each decided exactly.
+bool Inside(const PlanePoint& p, std::span<const PlanePoint> ring);
+
 // One line of a ring with its bounding box: the sweep's working storage.
 struct SweepSegment {
   double xMin, xMax, yMin, yMax;

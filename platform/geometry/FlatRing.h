@@ -31,13 +31,26 @@ std::optional<Coordinate> Centroid(std::span<const double> x, std::span<const do
 
 // Rings given one after another: ring r is the vertices [first, first + ringSizes[r]) of x and
 // y, first being the sum of the sizes before it.
-//
-// Whether every ring's first vertex lies outside the extent of every other ring widened on
-// each side by a millionth of that extent's diagonal (five times the margin within which the
-// polygon's nesting calls a point on a ring's boundary). Then no ring lies inside another,
-// judged exactly or by the polygon's nesting, so that with rings proved simple and disjoint
-// each ring is a shell of its own. True for fewer than two rings.
-bool FirstVerticesOutsideOtherRings(std::span<const double> x, std::span<const double> y,
-                                    std::span<const std::size_t> ringSizes);
+
+// Polygon::Centroid of the polygon of these rings, or nothing where Centroid raises (the rings
+// sweep no area together).
+std::optional<Coordinate> Centroid(std::span<const double> x, std::span<const double> y,
+                                   std::span<const std::size_t> ringSizes);
+
+// How rings that are simple and pairwise disjoint nest, where it is plain to see, judged alike
+// exactly and by the polygon's nesting (which calls a point within 2e-7 of a ring's extent
+// diagonal of that ring its boundary):
+// - Apart: every ring's first vertex lies outside the extent of every other ring widened on
+//   each side by a millionth of that extent's diagonal; each ring is a shell of its own.
+// - OneShellWithHoles: the first ring holds all others, none of which holds another: the first
+//   vertex of every other ring lies inside the first ring (exactly) and farther from each of
+//   its lines than a millionth of its extent's diagonal, and outside the widened extents of
+//   the rest; the first ring's first vertex lies outside the widened extents of all others.
+// - Unclear: anything else (several shells with holes, islands in holes, rings whose extents
+//   reach over another's first vertex, fewer than two vertices in a ring).
+// One ring is Apart. The answer assumes the rings' simplicity and disjointness, proved apart.
+enum class Nesting { Apart, OneShellWithHoles, Unclear };
+Nesting PlainNesting(std::span<const double> x, std::span<const double> y,
+                     std::span<const std::size_t> ringSizes);
 
 }  // namespace platform::flat_ring

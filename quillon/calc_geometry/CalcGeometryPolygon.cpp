@@ -90,7 +90,7 @@ class PolygonMeasures : public ShapeMeasures {
             sphericalDone = true;
             sphericalFailure = Attempt(collector, [&] {
               sphericalArea = mgo::SphericalRingsArea2(flatFrame_.x, flatFrame_.y, ringSizes_,
-                                                       spheroid_.a, spheroid_.b);
+                                                       componentRings_, spheroid_.a, spheroid_.b);
             });
             // The spheroidal perimeter of the feature measures the frame snapped to its grid
             // from here on, as it measures the polygon the spherical area snaps.
@@ -293,12 +293,13 @@ class PolygonMeasures : public ShapeMeasures {
     return true;
   }
 
-  // The stored rings in the measuring frame, into flatFrame_: projected into the geographic
-  // system and, as Simplify leaves rings it proves simple, disjoint and each a shell of its own,
-  // every ring turned clockwise. False, with nothing reported, where the general path must take
-  // the feature: the projection fails, the rings are not proved simple and disjoint (Simplify
-  // then repairs them), a ring may lie in another (holes, islands in holes: the rings' roles
-  // come from their nesting), or a ring has no planar area there.
+  // The stored rings in the measuring frame, into flatFrame_, with their connected components
+  // in componentRings_: projected into the geographic system and oriented as Simplify leaves
+  // rings it proves simple and disjoint, when their nesting is plain (rings apart, each a shell;
+  // or one shell holding every other ring as a hole). False, with nothing reported, where the
+  // general path must take the feature: the projection fails, the rings are not proved simple
+  // and disjoint (Simplify then repairs them), their nesting is not plain, or a ring has no
+  // planar area there.
   bool MakeFlatFrame() {
     flatFrame_.Reset(false, false);
     flatFrame_.x = stored_.x;
@@ -310,7 +311,10 @@ class PolygonMeasures : public ShapeMeasures {
       return false;
     }
     const std::span<double> x = flatFrame_.x, y = flatFrame_.y;
-    if (!platform::flat_ring::FirstVerticesOutsideOtherRings(x, y, ringSizes_)) return false;
+    const platform::flat_ring::Nesting nesting =
+        platform::flat_ring::PlainNesting(x, y, ringSizes_);
+    if (nesting == platform::flat_ring::Nesting::Unclear) return false;
+    const bool apart = nesting == platform::flat_ring::Nesting::Apart;
     checked_.clear();
     checkedStarts_.clear();
     std::size_t first = 0;
@@ -329,20 +333,25 @@ class PolygonMeasures : public ShapeMeasures {
       views_.emplace_back(checked_.data() + checkedStarts_[r], end - checkedStarts_[r]);
     }
     if (!platform::exact::SimpleAndDisjoint(views_, sweep_)) return false;
+    // Shells turned clockwise and holes counter-clockwise, as Simplify orients them; then each
+    // ring's role must be the one its orientation gives the spherical area's components.
     first = 0;
-    for (const std::size_t size : ringSizes_) {
+    for (std::size_t r = 0; r < ringSizes_.size(); ++r) {
+      const std::size_t size = ringSizes_[r];
       const std::span<double> ringX = x.subspan(first, size), ringY = y.subspan(first, size);
+      const bool shell = apart || r == 0;
       double area = platform::flat_ring::Area(ringX, ringY);
-      if (area < 0) {
+      if (shell ? area < 0 : area > 0) {
         std::reverse(ringX.begin(), ringX.end());
         std::reverse(ringY.begin(), ringY.end());
         area = platform::flat_ring::Area(ringX, ringY);
       }
-      // One ring is its own component whatever the sign of its area; of several rings each
-      // must be an exterior ring to be a component of its own.
-      if (ringSizes_.size() == 1 ? !(area > 0 || area < 0) : !(area > 0)) return false;
+      // One ring is its own component whatever the sign of its area.
+      if (ringSizes_.size() == 1 ? !(area > 0 || area < 0) : shell ? !(area > 0) : !(area < 0))
+        return false;
       first += size;
     }
+    componentRings_.assign(apart ? ringSizes_.size() : 1, apart ? 1 : ringSizes_.size());
     return true;
   }
 
@@ -357,7 +366,7 @@ class PolygonMeasures : public ShapeMeasures {
   bool needsFrame_ = false;
   // MeasureStored's working arrays, reused from feature to feature.
   platform::FlatVertices stored_, flatFrame_;
-  std::vector<std::size_t> ringSizes_, checkedStarts_;
+  std::vector<std::size_t> ringSizes_, checkedStarts_, componentRings_;
   std::vector<platform::exact::PlanePoint> checked_;
   std::vector<std::span<const platform::exact::PlanePoint>> views_;
   std::vector<platform::exact::SweepSegment> sweep_;

@@ -487,7 +487,8 @@ double SphericalPolygonArea2Unsnapped(const platform::Polygon* polygon, bool wan
 }
 
 double SphericalRingsArea2(std::span<const double> x, std::span<const double> y,
-                           std::span<const std::size_t> ringSizes, double a, double b) {
+                           std::span<const std::size_t> ringSizes,
+                           std::span<const std::size_t> componentRings, double a, double b) {
   return RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, 0.0, [&] {
     checks::RequirePositiveAxes(a, b);
     SegmentBuffer buffer;
@@ -500,21 +501,26 @@ double SphericalRingsArea2(std::span<const double> x, std::span<const double> y,
       }
       first += ringSizes[r];
     }
-    // One fan per ring, from its own planar centroid, in ring order.
+    // One fan per component, from its own planar centroid, over its rings' segments in order.
     const double radiusSquared = RadiusSquared(a, b);
     FanSums sums;
-    first = 0;
-    std::size_t firstSegment = 0;
-    for (const std::size_t size : ringSizes) {
-      const std::span<const double> ringX = x.subspan(first, size), ringY = y.subspan(first, size);
-      const std::optional<platform::Coordinate> apex = platform::flat_ring::Centroid(ringX, ringY);
+    std::size_t firstRing = 0, firstVertex = 0, firstSegment = 0;
+    for (const std::size_t rings : componentRings) {
+      const std::span<const std::size_t> sizes = ringSizes.subspan(firstRing, rings);
+      std::size_t vertices = 0, lines = 0;
+      for (const std::size_t size : sizes) {
+        vertices += size;
+        lines += size > 0 ? size - 1 : 0;
+      }
+      const std::optional<platform::Coordinate> apex = platform::flat_ring::Centroid(
+          x.subspan(firstVertex, vertices), y.subspan(firstVertex, vertices), sizes);
       if (!apex)
         platform::Raise(InvalidArgument, "The polygon has no area, so it has no centroid");
-      const std::size_t lines = size > 0 ? size - 1 : 0;
       AddFan(platform::Point(apex->X, apex->Y),
              std::span<const SegmentEnds>(segments).subspan(firstSegment, lines), radiusSquared,
              false, "SphericalTriangleArea2", sums);
-      first += size;
+      firstRing += rings;
+      firstVertex += vertices;
       firstSegment += lines;
     }
     return platform::RequireFinite(sums.area, "the polygon's area");

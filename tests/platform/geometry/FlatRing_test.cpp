@@ -113,26 +113,36 @@ TEST(FlatRing, ExactChecksGatherWhatTheRingGathers) {
   }
 }
 
-TEST(FlatRing, RingsApartAreToldFromRingsThatMayNest) {
-  // Rings as (x, y) vertex lists, closed.
+TEST(FlatRing, PlainNestingIsToldFromNestingThatNeedsTheTolerance) {
+  using platform::flat_ring::Nesting;
   using Rings = std::vector<std::vector<Coordinate>>;
   const std::vector<Coordinate> square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  const std::vector<Coordinate> hole = {{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}};
   const std::vector<Coordinate> lShape = {{0, 0}, {0, 10}, {5, 10}, {5, 5}, {10, 5}, {10, 0}, {0, 0}};
+  const double margin = 1e-6 * std::sqrt(200.0);  // a millionth of the square's diagonal
   struct Case {
     const char* name;
     Rings rings;
-    bool apart;
+    Nesting nesting;
   };
   const std::vector<Case> cases = {
-      {"one ring", {square}, true},
-      {"two squares apart", {square, {{20, 0}, {20, 5}, {25, 5}, {25, 0}, {20, 0}}}, true},
-      {"a hole", {square, {{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}}}, false},
-      {"an island in the box of an L, outside the L", {lShape, {{7, 7}, {7, 8}, {8, 8}, {8, 7}, {7, 7}}},
-       false},
-      {"a second ring starting a millionth of the diagonal from the first ring's box",
-       {square, {{10 + 1e-6 * std::sqrt(200.0) * 0.5, 5}, {12, 5}, {12, 3}, {10.5, 3}, {10 + 1e-6 * std::sqrt(200.0) * 0.5, 5}}},
-       false},
-      {"boxes that overlap, each first vertex outside the other box", {{{11, 1}, {11, 2}, {30, 2}, {30, 1}, {11, 1}}, square}, true},
+      {"one ring", {square}, Nesting::Apart},
+      {"two squares apart", {square, {{20, 0}, {20, 5}, {25, 5}, {25, 0}, {20, 0}}}, Nesting::Apart},
+      {"boxes that overlap, each first vertex outside the other box",
+       {{{11, 1}, {11, 2}, {30, 2}, {30, 1}, {11, 1}}, square}, Nesting::Apart},
+      {"a square with a hole", {square, hole}, Nesting::OneShellWithHoles},
+      {"a square with two holes", {square, hole, {{6, 6}, {8, 6}, {8, 8}, {6, 8}, {6, 6}}},
+       Nesting::OneShellWithHoles},
+      {"a hole listed before its shell", {hole, square}, Nesting::Unclear},
+      {"an island in the box of an L, outside the L",
+       {lShape, {{7, 7}, {7, 8}, {8, 8}, {8, 7}, {7, 7}}}, Nesting::Unclear},
+      {"a ring starting half a margin from the first ring's box",
+       {square, {{10 + margin / 2, 5}, {12, 5}, {12, 3}, {10.5, 3}, {10 + margin / 2, 5}}},
+       Nesting::Unclear},
+      {"a hole starting half a margin from the shell's line",
+       {square, {{margin / 2, 5}, {3, 5}, {3, 3}, {1, 3}, {margin / 2, 5}}}, Nesting::Unclear},
+      {"an island in a hole", {square, hole, {{2.5, 2.5}, {3, 2.5}, {3, 3}, {2.5, 2.5}}},
+       Nesting::Unclear},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,8 +154,32 @@ TEST(FlatRing, RingsApartAreToldFromRingsThatMayNest) {
       a.y.insert(a.y.end(), r.y.begin(), r.y.end());
       sizes.push_back(ring.size());
     }
-    EXPECT_EQ(platform::flat_ring::FirstVerticesOutsideOtherRings(a.x, a.y, sizes), c.apart);
+    EXPECT_EQ(platform::flat_ring::PlainNesting(a.x, a.y, sizes), c.nesting);
   }
+}
+
+TEST(FlatRing, CentroidOfSeveralRingsIsThePolygons) {
+  const std::vector<std::vector<Coordinate>> rings = {
+      {{391779.1234, 5820082.5678}, {391779.9, 5821082.1}, {392779.3, 5821082.7},
+       {392781.7, 5820080.2}, {391779.1234, 5820082.5678}},
+      {{392000.25, 5820500.5}, {392300.75, 5820500.5}, {392300.75, 5820800.125},
+       {392000.25, 5820500.5}},
+      {{400000, 5820000}, {400000, 5820100}, {400100, 5820100}}};  // unclosed
+  Polygon polygon;
+  Arrays a;
+  std::vector<std::size_t> sizes;
+  for (const auto& ring : rings) {
+    polygon.AddRing(StoredRing(ring));
+    const Arrays r = ArraysOf(ring);
+    a.x.insert(a.x.end(), r.x.begin(), r.x.end());
+    a.y.insert(a.y.end(), r.y.begin(), r.y.end());
+    sizes.push_back(ring.size());
+  }
+  const platform::Point expected = polygon.Centroid();
+  const std::optional<Coordinate> got = platform::flat_ring::Centroid(a.x, a.y, sizes);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(Bits(got->X), Bits(expected.X()));
+  EXPECT_EQ(Bits(got->Y), Bits(expected.Y()));
 }
 
 }  // namespace

@@ -720,7 +720,8 @@ std::string DescriptionOf(const std::string& report) {
 }
 
 // Rings given as vertex arrays measure the bits of their polygon measured without centroid,
-// and fail with the same report: one ring, or clockwise rings none of which lies in another.
+// and fail with the same report: one ring, clockwise rings none of which lies in another, or a
+// shell with its holes.
 TEST_F(SphericalArea, RingArraysGiveTheBitsOfTheirPolygon) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> jitter(-0.3, 0.3);
@@ -746,6 +747,10 @@ TEST_F(SphericalArea, RingArraysGiveTheBitsOfTheirPolygon) {
       {"a NaN vertex", {{{0, 0}, {0, nan}, {1, 1}, {1, 0}}}},
       {"three islands", {square, irregular, {{5, 5}, {5, 7}, {6, 5}}}},
       {"an island with a NaN vertex", {square, {{5, 5}, {5, nan}, {6, 5}}}},
+      {"a shell with two holes",
+       {{{0, 0}, {0, 3}, {3, 3}, {3, 0}},
+        {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
+        {{2.2, 2.2}, {2.8, 2.2}, {2.8, 2.8}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -763,7 +768,11 @@ TEST_F(SphericalArea, RingArraysGiveTheBitsOfTheirPolygon) {
     const double expected = SphericalPolygonArea2Unsnapped(polygon.get(), false, lon, lat, kA, kB);
     const std::vector<std::string> expectedReports = Reports();
     dialog_->Clear();
-    const double got = SphericalRingsArea2(arrays.x, arrays.y, sizes, kA, kB);
+    // Each ring its own component, but a shell with holes one component.
+    const bool oneComponent = polygon->RingCount() > 1 && polygon->RingAt(1).Area() < 0;
+    const std::vector<std::size_t> components =
+        oneComponent ? std::vector<std::size_t>{sizes.size()} : std::vector<std::size_t>(sizes.size(), 1);
+    const double got = SphericalRingsArea2(arrays.x, arrays.y, sizes, components, kA, kB);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
         << got << " against " << expected;
     ASSERT_EQ(Reports().size(), expectedReports.size());
