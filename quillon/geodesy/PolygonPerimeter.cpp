@@ -21,7 +21,10 @@
 // SpheroidalPolylineLength2 over the outline, hence the same bits. A segment the chain gives up
 // on (no convergence, a non-finite value) would be measured by the reporting distance operation
 // inside SpheroidalPolylineLength2; the whole polygon then takes the two operations instead, so
-// any report comes from where it always came. The direct measurement reports nothing and
+// any report comes from where it always came. A shell with holes is one component too: its
+// simplification keeps it as it stands when its rings pass those checks together and disjoint
+// and plainly nest as a shell holding its holes (platform/geometry/FlatRing.h), and the outline
+// then lists the shell and its holes in stored order. The direct measurement reports nothing and
 // allocates nothing once this thread's buffers have grown to the largest ring. Rings carried
 // as flat arrays (SpheroidalRingsPerimeterDirect) go through the same checks and chain.
 #include "quillon/geodesy/PolygonPerimeter.h"
@@ -124,18 +127,44 @@ bool SpheroidalRingsPerimeterDirect(std::span<const double> x, std::span<const d
   std::vector<std::size_t>& lineCounts = buffers.lineCounts;
   points.clear();
   lineCounts.clear();
+  // Every ring gathered, with its area; each on its own kept by the outline when all are
+  // clockwise, as for a polygon.
+  bool allClockwise = true, holesAfterShell = true;
   std::size_t first = 0;
-  for (const std::size_t size : ringSizes) {
+  for (std::size_t r = 0; r < ringSizes.size(); ++r) {
+    const std::size_t size = ringSizes[r];
     const std::span<const double> ringX = x.subspan(first, size), ringY = y.subspan(first, size);
-    const std::size_t start = points.size();
     if (!platform::exact::AppendCheckableVertices(ringX, ringY,
                                                   platform::exact::SharedVertices::SameBits,
                                                   points))
       return false;
-    const std::span<const PlanePoint> vertices(points.data() + start, points.size() - start);
-    if (!KeptByOutline(vertices, platform::flat_ring::Area(ringX, ringY))) return false;
+    const double area = platform::flat_ring::Area(ringX, ringY);
+    allClockwise = allClockwise && area > 0;
+    holesAfterShell = holesAfterShell && (r == 0 ? area > 0 : area < 0);
     lineCounts.push_back(size - 1);
     first += size;
+  }
+  std::vector<std::span<const PlanePoint>> views;
+  views.reserve(ringSizes.size());
+  std::size_t start = 0;
+  for (const std::size_t count : lineCounts) {
+    views.emplace_back(points.data() + start, count + 1);
+    start += count + 1;
+  }
+  if (allClockwise) {
+    for (const std::span<const PlanePoint>& ring : views)
+      if (!KeptByOutline(ring, 1)) return false;
+  } else {
+    // One clockwise shell holding counter-clockwise holes: one connected component, which the
+    // outline keeps as it stands (shell, then holes in order) when its rings are simple and
+    // disjoint and plainly nest so (see platform/geometry/FlatRing.h).
+    if (!holesAfterShell) return false;
+    for (const std::span<const PlanePoint>& ring : views)
+      if (platform::exact::AllCollinear(ring)) return false;
+    if (!platform::exact::SimpleAndDisjoint(views, buffers.segments) ||
+        platform::flat_ring::PlainNesting(x, y, ringSizes) !=
+            platform::flat_ring::Nesting::OneShellWithHoles)
+      return false;
   }
   return ChainLength(points, lineCounts, a, b, perimeter);
 }
