@@ -422,6 +422,15 @@ bool Feature::VisitStoredParts(const PartVisitor& part) const {
   return true;
 }
 
+bool Feature::VisitStoredLinearParts(const PartVisitor& part) const {
+  const detail::RowState& s = State();
+  s.entry->RequireAlive();
+  if (s.shapeLoaded || s.shapeDirty) return false;
+  const OGRGeometry* geometry = s.feature->GetGeometryRef();
+  if (geometry != nullptr && geometry->hasCurveGeometry()) return false;
+  return VisitStoredParts(part);
+}
+
 GeometryPtr Feature::ShapeCopy() const {
   detail::RowState& s = State();
   s.entry->RequireAlive();

@@ -70,6 +70,11 @@ class Feature : public Row {
   // set on this feature (Shape, SetShape): the caller reads Shape() then.
   bool VisitStoredParts(
       const std::function<void(const double* xy, std::size_t points)>& part) const;
+  // The same for readers that measure the stored lines as they stand: false, handing over
+  // nothing, also when the stored shape holds true curves (the caller reads ShapeCopy then).
+  // Safe to call from another thread than the one that reads the cursor, as ShapeCopy is.
+  bool VisitStoredLinearParts(
+      const std::function<void(const double* xy, std::size_t points)>& part) const;
   // Gives target (a row of a polygon class, to be stored by a cursor) this feature's stored
   // shape, as ShapeCopy reads it, with every vertex's X and Y rewritten in place by `transform`
   // (x, y, count; false refuses), without building a geometry: target then stores exactly what

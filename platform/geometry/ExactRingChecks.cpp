@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 #include <cmath>
 
 namespace platform::exact {
@@ -178,19 +179,16 @@ bool AllCollinear(std::span<const PlanePoint> points) { return AllCollinearOf(po
 
 bool AllCollinear(std::span<const Coordinate> points) { return AllCollinearOf(points); }
 
-bool AppendCheckableVertices(const Ring& ring, SharedVertices shared,
-                             std::vector<PlanePoint>& points) {
-  const std::int32_t count = ring.SegmentCount();
-  if (count < 3) return false;
-  if (!ring.HasOnlyLines()) return false;
+namespace {
+
+// The body of both AppendCheckableVertices: count lines (at least 3), line i's end points
+// given by lineAt(i) as a pair of PlanePoints.
+template <class LineAt>
+bool AppendCheckableLines(std::size_t count, LineAt&& lineAt, SharedVertices shared,
+                          std::vector<PlanePoint>& points) {
   const std::size_t first = points.size();
-  const std::vector<Line>& lines = ring.Lines();
-  for (std::int32_t i = 0; i < count; ++i) {
-    const Line& segment = lines[static_cast<std::size_t>(i)];
-    const Coordinate fromCoordinate = segment.From();
-    const Coordinate toCoordinate = segment.To();
-    const PlanePoint from{fromCoordinate.X, fromCoordinate.Y};
-    const PlanePoint to{toCoordinate.X, toCoordinate.Y};
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [from, to] = lineAt(i);
     // InExactRange refuses NaN and infinities as well.
     if (!InExactRange(to.X) || !InExactRange(to.Y) || SameValues(from, to)) return false;
     if (i == 0) {
@@ -202,6 +200,47 @@ bool AppendCheckableVertices(const Ring& ring, SharedVertices shared,
     points.push_back(to);
   }
   return Connected(points[first], points.back(), shared);
+}
+
+}  // namespace
+
+bool AppendCheckableVertices(const Ring& ring, SharedVertices shared,
+                             std::vector<PlanePoint>& points) {
+  const std::int32_t count = ring.SegmentCount();
+  if (count < 3) return false;
+  if (!ring.HasOnlyLines()) return false;
+  const std::vector<Line>& lines = ring.Lines();
+  return AppendCheckableLines(
+      static_cast<std::size_t>(count),
+      [&lines](std::size_t i) {
+        const Line& segment = lines[i];
+        const Coordinate from = segment.From(), to = segment.To();
+        return std::pair{PlanePoint{from.X, from.Y}, PlanePoint{to.X, to.Y}};
+      },
+      shared, points);
+}
+
+bool AppendCheckableVertices(std::span<const double> x, std::span<const double> y,
+                             SharedVertices shared, std::vector<PlanePoint>& points) {
+  if (x.size() < 4) return false;
+  return AppendCheckableLines(
+      x.size() - 1,
+      [x, y](std::size_t i) {
+        return std::pair{PlanePoint{x[i], y[i]}, PlanePoint{x[i + 1], y[i + 1]}};
+      },
+      shared, points);
+}
+
+bool Inside(const PlanePoint& p, std::span<const PlanePoint> ring) {
+  bool inside = false;
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+    const PlanePoint& a = ring[i];
+    const PlanePoint& b = ring[i + 1];
+    if ((a.Y > p.Y) == (b.Y > p.Y)) continue;
+    const int side = Orientation(a, b, p);
+    if ((b.Y > a.Y) ? side > 0 : side < 0) inside = !inside;
+  }
+  return inside;
 }
 
 bool SimpleAndDisjoint(std::span<const std::span<const PlanePoint>> rings,

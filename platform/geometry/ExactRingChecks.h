@@ -72,6 +72,15 @@ bool AllCollinear(std::span<const Coordinate> points);
 // Returns false otherwise, leaving whatever it appended so far.
 bool AppendCheckableVertices(const Ring& ring, SharedVertices shared,
                              std::vector<PlanePoint>& points);
+// The same for the ring of lines through the vertices (x[i], y[i]) (see FlatRing.h): its
+// consecutive lines share their vertex bit for bit under either rule.
+bool AppendCheckableVertices(std::span<const double> x, std::span<const double> y,
+                             SharedVertices shared, std::vector<PlanePoint>& points);
+
+// Whether point p lies inside the closed ring of vertices (as AppendCheckableVertices gives
+// them), p known not to lie on it: the edges crossing the horizontal line through p to its
+// right are counted, each decided exactly.
+bool Inside(const PlanePoint& p, std::span<const PlanePoint> ring);
 
 // One line of a ring with its bounding box: the sweep's working storage.
 struct SweepSegment {

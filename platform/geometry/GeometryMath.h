@@ -38,6 +38,20 @@ struct GreenIntegrals {
   double y2dx = 0;
 };
 GreenIntegrals SegmentGreenIntegrals(const Segment& segment, const Coordinate& origin);
+// The same for the straight line from f to t: the closed forms every line's measures use.
+inline double LineDoubleSweptArea(const Coordinate& f, const Coordinate& t, const Coordinate& o) {
+  return Cross(f.X - o.X, f.Y - o.Y, t.X - o.X, t.Y - o.Y);
+}
+inline GreenIntegrals LineGreenIntegrals(const Coordinate& f, const Coordinate& t,
+                                         const Coordinate& o) {
+  GreenIntegrals g;
+  g.swept = LineDoubleSweptArea(f, t, o);
+  const double x0 = f.X - o.X, y0 = f.Y - o.Y;
+  const double dx = t.X - f.X, dy = t.Y - f.Y;
+  g.x2dy = dy * (x0 * x0 + x0 * dx + dx * dx / 3);
+  g.y2dx = dx * (y0 * y0 + y0 * dy + dy * dy / 3);
+  return g;
+}
 // Twice the swept area only (closed forms for every segment type).
 double DoubleSweptAreaAbout(const Segment& segment, const Coordinate& origin);
 

@@ -317,20 +317,6 @@ bool IsDegenerate(const Ring& ring) { return IsDegenerate(Linearised(ring)); }
 // curve, a coordinate out of range, a doubtful nesting) goes the GEOS way. The checks on the
 // rings' lines are those of ExactRingChecks.h.
 
-// Whether point p lies inside the closed ring (p known not to lie on it), by exact ray
-// crossing: edges crossing the horizontal line through p to its right are counted.
-bool InsideExactly(const exact::PlanePoint& p, const std::vector<exact::PlanePoint>& ring) {
-  bool inside = false;
-  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-    const exact::PlanePoint& a = ring[i];
-    const exact::PlanePoint& b = ring[i + 1];
-    if ((a.Y > p.Y) == (b.Y > p.Y)) continue;
-    const int side = exact::Orientation(a, b, p);
-    if ((b.Y > a.Y) ? side > 0 : side < 0) inside = !inside;
-  }
-  return inside;
-}
-
 bool SameStructure(const Structure& a, const Structure& b) {
   return a.shells == b.shells && a.holes == b.holes;
 }
@@ -374,7 +360,7 @@ std::optional<Structure> ValidStructure(const std::vector<Ring>& rings) {
   std::vector<int> depth(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = 0; j < n; ++j) {
-      if (i != j && InsideExactly(vertices[i].front(), vertices[j])) {
+      if (i != j && exact::Inside(vertices[i].front(), vertices[j])) {
         inside[i][j] = 1;
         ++depth[i];
       }

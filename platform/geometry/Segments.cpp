@@ -116,7 +116,7 @@ double DoubleSweptAreaAbout(const Segment& segment, const Coordinate& o) {
   const Coordinate from = segment.From(), to = segment.To();
   switch (segment.Type()) {
     case GeometryType::Line:
-      return Cross(from.X - o.X, from.Y - o.Y, to.X - o.X, to.Y - o.Y);
+      return LineDoubleSweptArea(from, to, o);
     case GeometryType::CircularArc: {
       const auto& arc = static_cast<const CircularArc&>(segment);
       const Coordinate c = arc.Center();
@@ -150,16 +150,9 @@ double DoubleSweptAreaAbout(const Segment& segment, const Coordinate& o) {
 }
 
 GreenIntegrals SegmentGreenIntegrals(const Segment& segment, const Coordinate& o) {
+  if (segment.IsLine()) return LineGreenIntegrals(segment.From(), segment.To(), o);
   GreenIntegrals g;
   g.swept = DoubleSweptAreaAbout(segment, o);
-  if (segment.IsLine()) {
-    const Coordinate from = segment.From(), to = segment.To();
-    const double x0 = from.X - o.X, y0 = from.Y - o.Y;
-    const double dx = to.X - from.X, dy = to.Y - from.Y;
-    g.x2dy = dy * (x0 * x0 + x0 * dx + dx * dx / 3);
-    g.y2dx = dx * (y0 * y0 + y0 * dy + dy * dy / 3);
-    return g;
-  }
   int pieces = 4;
   if (segment.Type() == GeometryType::CircularArc) {
     pieces = static_cast<int>(

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,10 +112,45 @@ class Projector {
       x.push_back(points[i].X);
       y.push_back(points[i].Y);
     }
-    const std::size_t n = index.size();
-    if (n == 0) return;
-    std::vector<int> ok(n, 1), ok2(n, 1);
-    if (toSourceBase_) toSourceBase_(n, x.data(), y.data(), ok.data());
+    const std::size_t failed = Transform(x.size(), x.data(), y.data());
+    if (failed < x.size()) RaiseFor(points[index[failed]]);
+    for (std::size_t k = 0; k < index.size(); ++k) {
+      points[index[k]].X = x[k];
+      points[index[k]].Y = y[k];
+    }
+  }
+
+  // The same for points given as arrays.
+  void Run(std::span<double> x, std::span<double> y) const {
+    thread_local std::vector<std::size_t> index;
+    thread_local std::vector<double> px, py;
+    index.clear();
+    px.clear();
+    py.clear();
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (std::isnan(x[i]) || std::isnan(y[i])) continue;
+      index.push_back(i);
+      px.push_back(x[i]);
+      py.push_back(y[i]);
+    }
+    const std::size_t failed = Transform(px.size(), px.data(), py.data());
+    if (failed < px.size()) RaiseFor(Coordinate{x[index[failed]], y[index[failed]]});
+    for (std::size_t k = 0; k < index.size(); ++k) {
+      x[index[k]] = px[k];
+      y[index[k]] = py[k];
+    }
+  }
+
+ private:
+  // Transforms the n points (none with a NaN X or Y) in place, through both steps; the place
+  // of the first point that could not be projected, or n when all were (the values are then
+  // meaningless).
+  std::size_t Transform(std::size_t n, double* x, double* y) const {
+    if (n == 0) return 0;
+    thread_local std::vector<int> ok, ok2;
+    ok.assign(n, 1);
+    ok2.assign(n, 1);
+    if (toSourceBase_) toSourceBase_(n, x, y, ok.data());
     if (fromTargetBase_) {
       // Points that already failed are not fed on (their values are meaningless).
       for (std::size_t k = 0; k < n; ++k) {
@@ -123,23 +160,20 @@ class Projector {
           y[k] = 0;
         }
       }
-      fromTargetBase_(n, x.data(), y.data(), ok2.data());
+      fromTargetBase_(n, x, y, ok2.data());
     }
     for (std::size_t k = 0; k < n; ++k) {
-      if (!ok[k] || !ok2[k] || !std::isfinite(x[k]) || !std::isfinite(y[k])) {
-        const Coordinate& c = points[index[k]];
-        Raise(ErrorNumber::InvalidArgument, "Cannot project the point (" + std::to_string(c.X) +
-                                                ", " + std::to_string(c.Y) + ") from " +
-                                                source_.Name() + " to " + target_.Name());
-      }
+      if (!ok[k] || !ok2[k] || !std::isfinite(x[k]) || !std::isfinite(y[k])) return k;
     }
-    for (std::size_t k = 0; k < n; ++k) {
-      points[index[k]].X = x[k];
-      points[index[k]].Y = y[k];
-    }
+    return n;
   }
 
- private:
+  [[noreturn]] void RaiseFor(const Coordinate& c) const {
+    Raise(ErrorNumber::InvalidArgument, "Cannot project the point (" + std::to_string(c.X) + ", " +
+                                            std::to_string(c.Y) + ") from " + source_.Name() +
+                                            " to " + target_.Name());
+  }
+
   const SpatialReference& source_;
   const SpatialReference& target_;
   Step toSourceBase_, fromTargetBase_;
@@ -318,11 +352,12 @@ void SetSpatialReferenceDeep(Geometry& geometry, const SpatialReferencePtr& targ
   }
 }
 
-}  // namespace
 
-void Project(Geometry& geometry, const SpatialReferencePtr& target) {
-  RequireObject(target, "the spatial reference to project to");
-  const SpatialReferencePtr source = geometry.SpatialReference();
+// The projector from source to target, or nothing when the two are the same system or both
+// geographic (or both unknown): the coordinates then stay as they are. Raises when only one of
+// them is unknown.
+std::optional<Projector> ProjectorBetween(const SpatialReferencePtr& source,
+                                          const SpatialReferencePtr& target) {
   const bool sourceUnknown = !source || source->IsUnknown();
   const bool targetUnknown = target->IsUnknown();
   if (sourceUnknown != targetUnknown) {
@@ -331,33 +366,48 @@ void Project(Geometry& geometry, const SpatialReferencePtr& target) {
   }
   const bool identity = sourceUnknown || source->IsSame(*target) ||
                         (source->IsGeographic() && target->IsGeographic());
-  if (!identity) {
-    Projector::Step toSourceBase, fromTargetBase;
-    if (source->IsProjected()) {
-      const SpatialReference::Impl* impl = source->impl_.get();
-      toSourceBase = [impl](std::size_t n, double* x, double* y, int* ok) {
-        impl->Transform(true, n, x, y, ok);
-      };
-    }
-    if (target->IsProjected()) {
-      const SpatialReference::Impl* impl = target->impl_.get();
-      fromTargetBase = [impl](std::size_t n, double* x, double* y, int* ok) {
-        impl->Transform(false, n, x, y, ok);
-      };
-    }
-    const Projector projector(*source, *target, std::move(toSourceBase), std::move(fromTargetBase));
+  if (identity) return std::nullopt;
+  Projector::Step toSourceBase, fromTargetBase;
+  if (source->IsProjected()) {
+    const SpatialReference* system = source.get();
+    toSourceBase = [system](std::size_t n, double* x, double* y, int* ok) {
+      SpatialReferenceAccess::Transform(*system, true, n, x, y, ok);
+    };
+  }
+  if (target->IsProjected()) {
+    const SpatialReference* system = target.get();
+    fromTargetBase = [system](std::size_t n, double* x, double* y, int* ok) {
+      SpatialReferenceAccess::Transform(*system, false, n, x, y, ok);
+    };
+  }
+  return Projector(*source, *target, std::move(toSourceBase), std::move(fromTargetBase));
+}
+
+}  // namespace
+
+void Project(Geometry& geometry, const SpatialReferencePtr& target) {
+  RequireObject(target, "the spatial reference to project to");
+  const SpatialReferencePtr source = geometry.SpatialReference();
+  if (const std::optional<Projector> projector = ProjectorBetween(source, target)) {
     if (NeedsDensify(geometry)) {
       // Densify changes the geometry, so it works on a copy that replaces the caller's geometry
       // only when every coordinate has been projected.
       GeometryPtr work = geometry.Clone();
       Densify(*work);
-      ProjectCoordinates(*work, projector);
+      ProjectCoordinates(*work, *projector);
       Assign(geometry, *work);
     } else {
-      ProjectCoordinates(geometry, projector);
+      ProjectCoordinates(geometry, *projector);
     }
   }
   SetSpatialReferenceDeep(geometry, target);
+}
+
+void ProjectVertices(const SpatialReferencePtr& source, const SpatialReferencePtr& target,
+                     std::span<double> x, std::span<double> y) {
+  RequireObject(target, "the spatial reference to project to");
+  if (const std::optional<Projector> projector = ProjectorBetween(source, target))
+    projector->Run(x, y);
 }
 
 }  // namespace platform

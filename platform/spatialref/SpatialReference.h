@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/geometry/Geometry.h"
@@ -111,7 +112,7 @@ class SpatialReference : public std::enable_shared_from_this<SpatialReference> {
  private:
   struct Impl;
   explicit SpatialReference(std::unique_ptr<Impl> impl);
-  friend void Project(Geometry& geometry, const SpatialReferencePtr& target);
+  friend struct SpatialReferenceAccess;
   friend struct SpatialReferenceFactory;
   std::unique_ptr<Impl> impl_;
 };
@@ -126,5 +127,12 @@ class SpatialReference : public std::enable_shared_from_this<SpatialReference> {
 // An envelope becomes the box around its four projected corners. A lone true-curve segment
 // cannot be projected (InvalidArgument); put it in a path first.
 void Project(Geometry& geometry, const SpatialReferencePtr& target);
+
+// Projects the vertices (x[i], y[i]) of a geometry of straight lines in place from `source` to
+// `target`, the coordinates Project would give that geometry's vertices: the same
+// transformation, point by point, with the same failures (the arrays are then unchanged).
+// Vertices with a NaN X or Y are left as they are. x and y have the same length.
+void ProjectVertices(const SpatialReferencePtr& source, const SpatialReferencePtr& target,
+                     std::span<double> x, std::span<double> y);
 
 }  // namespace platform

@@ -88,4 +88,12 @@ struct SpatialReference::Impl {
   }
 };
 
+// The way into a system's Impl for the projection code.
+struct SpatialReferenceAccess {
+  static void Transform(const SpatialReference& system, bool toGeographic, std::size_t count,
+                        double* x, double* y, int* ok) {
+    system.impl_->Transform(toGeographic, count, x, y, ok);
+  }
+};
+
 }  // namespace platform

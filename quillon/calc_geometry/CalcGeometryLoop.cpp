@@ -199,15 +199,17 @@ struct PendingFeature {
 
 constexpr std::size_t kBatchSize = 512;
 
-// Reads the feature's shape (a copy of its own, released here, on the thread that made it) and
-// computes its measures into its row.
+// Computes the feature's measures into its row: straight from its stored coordinates where the
+// measures can, else from its shape (a copy of its own, released here, on the thread that made
+// it).
 void MeasureFeature(ShapeMeasures& measures, PendingFeature& pending) {
   try {
+    pending.writer.StartFeature(*pending.feature);
+    ErrorHandling::ReportCollector collector;
+    if (measures.MeasureStored(*pending.feature, pending.writer, collector)) return;
     const platform::GeometryPtr shape = pending.feature->ShapeCopy();
     pending.empty = !shape || shape->IsEmpty();
     if (pending.empty) return;
-    pending.writer.StartFeature(*pending.feature);
-    ErrorHandling::ReportCollector collector;
     measures.Measure(shape, pending.writer, collector);
   } catch (...) {
     pending.failure = std::current_exception();

@@ -122,6 +122,14 @@ class ShapeMeasures {
   // shape is the feature's own geometry object; it may be changed (it is never stored).
   virtual void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
                        const ErrorHandling::ReportCollector& collector) = 0;
+  // Computes and writes the same values as Measure straight from the feature's stored
+  // coordinates, without building its shape, where the loop can do so for this feature; false,
+  // having written and reported nothing, where it cannot (the loop then reads the shape and
+  // calls Measure). The loop tries it first for every feature.
+  virtual bool MeasureStored(const platform::Feature& /*feature*/, MeasureWriter& /*writer*/,
+                             const ErrorHandling::ReportCollector& /*collector*/) {
+    return false;
+  }
 };
 
 // The spheroid and coordinate systems the measures of a multipoint, polyline or polygon run take

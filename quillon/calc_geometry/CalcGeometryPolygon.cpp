@@ -1,6 +1,18 @@
 // The polygon measures of Calculate Geometry.
 #include "quillon/calc_geometry/CalcGeometryPolygon.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/geodatabase/Row.h"
+#include "platform/geometry/ExactRingChecks.h"
+#include "platform/geometry/FlatRing.h"
+#include "platform/geometry/FlatVertices.h"
+#include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/geodesy/PolygonPerimeter.h"
 #include "quillon/geodesy/SphericalArea.h"
@@ -18,7 +30,110 @@ constexpr ShapeLoopFamily kPolygonFamily{"Calculating Geometry on Polygons...",
 class PolygonMeasures : public ShapeMeasures {
  public:
   PolygonMeasures(const ShapeRun& run, const GeometryOptions& options)
-      : run_(run), spheroid_(run, options) {}
+      : run_(run), spheroid_(run, options) {
+    storedPathFits_ = spheroid_.projected != nullptr && !spheroid_.planetocentric &&
+                      std::isfinite(spheroid_.a) && spheroid_.a > 0 &&
+                      std::isfinite(spheroid_.b) && spheroid_.b > 0 && spheroid_.b <= spheroid_.a;
+    for (const ResolvedRequest& request : run_.Requests) {
+      switch (request.Row.Measure) {
+        case GeometryMeasure::SphericalCentroid:
+          wantCentroid_ = true;
+          storedPathFits_ = false;
+          break;
+        case GeometryMeasure::SphericalArea:
+        case GeometryMeasure::SpheroidalPerimeter:
+          needsFrame_ = true;
+          break;
+        case GeometryMeasure::PlanarArea:
+        case GeometryMeasure::PlanarPerimeter:
+        case GeometryMeasure::PartCount:
+        case GeometryMeasure::VertexCount:
+          break;
+        default:
+          storedPathFits_ = false;
+      }
+    }
+  }
+
+  bool MeasureStored(const platform::Feature& feature, MeasureWriter& writer,
+                     const ReportCollector& collector) override {
+    if (!storedPathFits_ || !ReadStoredRings(feature)) return false;
+    if (needsFrame_ && !MakeFlatFrame()) return false;
+    // The planar measures of the rings as stored, summed ring by ring as the polygon sums them.
+    double storedArea = 0, storedLength = 0;
+    std::int32_t exteriorRings = 0;
+    {
+      std::size_t first = 0;
+      for (const std::size_t size : ringSizes_) {
+        const std::span<const double> x = std::span(stored_.x).subspan(first, size),
+                                      y = std::span(stored_.y).subspan(first, size);
+        const double area = platform::flat_ring::Area(x, y);
+        storedArea += area;
+        storedLength += platform::flat_ring::Length(x, y);
+        if (area > 0) ++exteriorRings;
+        first += size;
+      }
+    }
+    bool sphericalDone = false;
+    std::optional<std::string> sphericalFailure;
+    double sphericalArea = 0;
+    for (const ResolvedRequest& request : run_.Requests) {
+      switch (request.Row.Measure) {
+        case GeometryMeasure::PlanarArea:
+          writer.Put(request, storedArea);
+          break;
+        case GeometryMeasure::PlanarPerimeter:
+          writer.Put(request, storedLength);
+          break;
+        case GeometryMeasure::SphericalArea:
+          if (!sphericalDone) {
+            sphericalDone = true;
+            sphericalFailure = Attempt(collector, [&] {
+              sphericalArea = mgo::SphericalRingsArea2(flatFrame_.x, flatFrame_.y, ringSizes_,
+                                                       componentRings_, spheroid_.a, spheroid_.b);
+            });
+            // The spheroidal perimeter of the feature measures the frame snapped to its grid
+            // from here on, as it measures the polygon the spherical area snaps.
+            for (std::size_t i = 0; i < flatFrame_.Size(); ++i)
+              spheroid_.geographic->Snap(flatFrame_.x[i], flatFrame_.y[i]);
+          }
+          if (sphericalFailure)
+            writer.Fail(request, *sphericalFailure);
+          else
+            writer.Put(request, sphericalArea);
+          break;
+        case GeometryMeasure::SpheroidalPerimeter: {
+          double length = 0;
+          if (mgo::SpheroidalRingsPerimeterDirect(flatFrame_.x, flatFrame_.y, ringSizes_,
+                                                  spheroid_.a, spheroid_.b, length)) {
+            writer.Put(request, length);
+          } else {
+            // The outline of rings the direct measure does not take: through the polygon.
+            platform::Polygon polygon;
+            std::size_t first = 0;
+            for (const std::size_t size : ringSizes_) {
+              std::vector<platform::Coordinate> points(size);
+              for (std::size_t i = 0; i < size; ++i) points[i] = flatFrame_.At(first + i);
+              polygon.AddRing(platform::Ring::FromPoints(points));
+              first += size;
+            }
+            polygon.SetSpatialReference(spheroid_.geographic);
+            PolygonPerimeter(polygon, request, writer, collector);
+          }
+          break;
+        }
+        case GeometryMeasure::PartCount:
+          writer.PutCount(request, exteriorRings);
+          break;
+        case GeometryMeasure::VertexCount:
+          writer.PutCount(request, static_cast<std::int32_t>(stored_.Size()));
+          break;
+        default:
+          break;  // not taken by this path (see the constructor)
+      }
+    }
+    return true;
+  }
 
   void Measure(const platform::GeometryPtr& shape, MeasureWriter& writer,
                const ReportCollector& collector) override {
@@ -97,8 +212,8 @@ class PolygonMeasures : public ShapeMeasures {
     }
     double area = 0, longitude = NoValue, latitude = NoValue;
     feature_.sphericalFailure = Attempt(collector, [&] {
-      area = mgo::SphericalPolygonArea2(&Working(), true, longitude, latitude, spheroid_.a,
-                                        spheroid_.b);
+      area = mgo::SphericalPolygonArea2(&Working(), wantCentroid_, longitude, latitude,
+                                        spheroid_.a, spheroid_.b);
     });
     if (feature_.sphericalFailure) return;
     feature_.area = area;
@@ -136,10 +251,16 @@ class PolygonMeasures : public ShapeMeasures {
       writer.Fail(request, *workingFailure);
       return;
     }
+    PolygonPerimeter(Working(), request, writer, collector);
+  }
+
+  // The spheroidal perimeter of the polygon (in the measuring frame).
+  void PolygonPerimeter(const platform::Polygon& polygon, const ResolvedRequest& request,
+                        MeasureWriter& writer, const ReportCollector& collector) {
     double length = 0;
     bool outlined = false;
     auto failure = Attempt(collector, [&] {
-      length = mgo::SpheroidalPolygonPerimeter2(&Working(), spheroid_.a, spheroid_.b, outlined);
+      length = mgo::SpheroidalPolygonPerimeter2(&polygon, spheroid_.a, spheroid_.b, outlined);
     });
     if (!failure && !outlined) failure = "the rings could not be traced as lines";
     if (failure)
@@ -148,8 +269,107 @@ class PolygonMeasures : public ShapeMeasures {
       writer.Put(request, length);
   }
 
+  // The feature's stored rings, one after another into stored_ with their sizes in ringSizes_,
+  // when every ring has at least three lines and finite coordinates; false for anything else
+  // (no shape, a ring with fewer lines, true curves, NaN or infinite coordinates), which the
+  // general path measures.
+  bool ReadStoredRings(const platform::Feature& feature) {
+    stored_.Reset(false, false);
+    ringSizes_.clear();
+    const bool read = feature.VisitStoredLinearParts([&](const double* xy, std::size_t points) {
+      const std::size_t first = stored_.Size();
+      stored_.Resize(first + points);
+      for (std::size_t i = 0; i < points; ++i) {
+        stored_.x[first + i] = xy[2 * i];
+        stored_.y[first + i] = xy[2 * i + 1];
+      }
+      ringSizes_.push_back(points);
+    });
+    if (!read || ringSizes_.empty()) return false;
+    for (const std::size_t size : ringSizes_)
+      if (size < 4) return false;
+    for (std::size_t i = 0; i < stored_.Size(); ++i)
+      if (!std::isfinite(stored_.x[i]) || !std::isfinite(stored_.y[i])) return false;
+    return true;
+  }
+
+  // The stored rings in the measuring frame, into flatFrame_, with their connected components
+  // in componentRings_: projected into the geographic system and oriented as Simplify leaves
+  // rings it proves simple and disjoint, when their nesting is plain (rings apart, each a shell;
+  // or one shell holding every other ring as a hole). False, with nothing reported, where the
+  // general path must take the feature: the projection fails, the rings are not proved simple
+  // and disjoint (Simplify then repairs them), their nesting is not plain, or a ring has no
+  // planar area there.
+  bool MakeFlatFrame() {
+    flatFrame_.Reset(false, false);
+    flatFrame_.x = stored_.x;
+    flatFrame_.y = stored_.y;
+    try {
+      platform::ProjectVertices(spheroid_.projected, spheroid_.geographic, flatFrame_.x,
+                                flatFrame_.y);
+    } catch (const platform::Error&) {
+      return false;
+    }
+    const std::span<double> x = flatFrame_.x, y = flatFrame_.y;
+    const platform::flat_ring::Nesting nesting =
+        platform::flat_ring::PlainNesting(x, y, ringSizes_);
+    if (nesting == platform::flat_ring::Nesting::Unclear) return false;
+    const bool apart = nesting == platform::flat_ring::Nesting::Apart;
+    checked_.clear();
+    checkedStarts_.clear();
+    std::size_t first = 0;
+    for (const std::size_t size : ringSizes_) {
+      checkedStarts_.push_back(checked_.size());
+      if (!platform::exact::AppendCheckableVertices(x.subspan(first, size), y.subspan(first, size),
+                                                    platform::exact::SharedVertices::EqualValues,
+                                                    checked_) ||
+          platform::exact::AllCollinear(std::span(checked_).subspan(checkedStarts_.back())))
+        return false;
+      first += size;
+    }
+    views_.clear();
+    for (std::size_t r = 0; r < checkedStarts_.size(); ++r) {
+      const std::size_t end = r + 1 < checkedStarts_.size() ? checkedStarts_[r + 1] : checked_.size();
+      views_.emplace_back(checked_.data() + checkedStarts_[r], end - checkedStarts_[r]);
+    }
+    if (!platform::exact::SimpleAndDisjoint(views_, sweep_)) return false;
+    // Shells turned clockwise and holes counter-clockwise, as Simplify orients them; then each
+    // ring's role must be the one its orientation gives the spherical area's components.
+    first = 0;
+    for (std::size_t r = 0; r < ringSizes_.size(); ++r) {
+      const std::size_t size = ringSizes_[r];
+      const std::span<double> ringX = x.subspan(first, size), ringY = y.subspan(first, size);
+      const bool shell = apart || r == 0;
+      double area = platform::flat_ring::Area(ringX, ringY);
+      if (shell ? area < 0 : area > 0) {
+        std::reverse(ringX.begin(), ringX.end());
+        std::reverse(ringY.begin(), ringY.end());
+        area = platform::flat_ring::Area(ringX, ringY);
+      }
+      // One ring is its own component whatever the sign of its area.
+      if (ringSizes_.size() == 1 ? !(area > 0 || area < 0) : shell ? !(area > 0) : !(area < 0))
+        return false;
+      first += size;
+    }
+    componentRings_.assign(apart ? ringSizes_.size() : 1, apart ? 1 : ringSizes_.size());
+    return true;
+  }
+
   const ShapeRun& run_;
   SpheroidSetting spheroid_;
+  // Whether the run asks for the spherical centroid (else the spherical area is computed
+  // without it); whether features may be measured from their stored coordinates
+  // (MeasureStored: a projected layer, accepted axes, no centroid requested), and whether those
+  // measures need the measuring frame.
+  bool wantCentroid_ = false;
+  bool storedPathFits_ = false;
+  bool needsFrame_ = false;
+  // MeasureStored's working arrays, reused from feature to feature.
+  platform::FlatVertices stored_, flatFrame_;
+  std::vector<std::size_t> ringSizes_, checkedStarts_, componentRings_;
+  std::vector<platform::exact::PlanePoint> checked_;
+  std::vector<std::span<const platform::exact::PlanePoint>> views_;
+  std::vector<platform::exact::SweepSegment> sweep_;
   FeatureState feature_;
   MeasuringFrameShape frame_{"the polygon could not be taken into geographic coordinates"};
 };

@@ -17,6 +17,16 @@
 // geographic system of the layer's projected system and simplified (one copy per feature); in a
 // geographic layer they use the shape itself, or with planetocentric data its planetographic copy.
 //
+// How the values are reached (the values are the same either way, bit for bit): in a projected
+// layer a polygon of rings of lines is measured from its stored coordinates, read as flat
+// arrays, without building a polygon: the rings are projected as one array, and when the
+// exact checks prove them simple and disjoint and they plainly nest as islands apart or as one
+// shell with holes (Simplify would only orient them), the measures read the arrays. Any other
+// polygon, rings the checks do not prove simple, a projection that fails, and every run that
+// asks for a centroid take the polygon itself; so does the spheroidal perimeter of rings its
+// direct measure does not take (holes among them), on the polygon built from the arrays. The
+// spherical area is computed without the spherical centroid unless the run asks for it.
+//
 // What a user gets for awkward shapes:
 // - A self-intersecting polygon (a figure-eight ring, overlapping rings) is measured as stored: the
 //   lobes of a figure-eight ring count with opposite signs in the planar and spherical areas, the

@@ -21,8 +21,12 @@
 // SpheroidalPolylineLength2 over the outline, hence the same bits. A segment the chain gives up
 // on (no convergence, a non-finite value) would be measured by the reporting distance operation
 // inside SpheroidalPolylineLength2; the whole polygon then takes the two operations instead, so
-// any report comes from where it always came. The direct measurement reports nothing and
-// allocates nothing once this thread's buffers have grown to the largest ring.
+// any report comes from where it always came. A shell with holes is one component too: its
+// simplification keeps it as it stands when its rings pass those checks together and disjoint
+// and plainly nest as a shell holding its holes (platform/geometry/FlatRing.h), and the outline
+// then lists the shell and its holes in stored order. The direct measurement reports nothing and
+// allocates nothing once this thread's buffers have grown to the largest ring. Rings carried
+// as flat arrays (SpheroidalRingsPerimeterDirect) go through the same checks and chain.
 #include "quillon/geodesy/PolygonPerimeter.h"
 
 #include <cmath>
@@ -32,6 +36,7 @@
 #include <vector>
 
 #include "platform/geometry/ExactRingChecks.h"
+#include "platform/geometry/FlatRing.h"
 #include "quillon/geodesy/CentroidsAndOutlines.h"
 #include "quillon/geodesy/PolylineMeasures.h"
 #include "quillon/geodesy/VincentyKernels.h"
@@ -46,40 +51,35 @@ using platform::exact::PlanePoint;  // a vertex's longitude (X) and latitude (Y)
 struct Buffers {
   std::vector<PlanePoint> points;
   std::vector<platform::exact::SweepSegment> segments;
+  std::vector<std::size_t> lineCounts;
 };
 
 thread_local Buffers buffers;
 
-// The perimeter measured straight from the rings, when the outline would be the rings
-// themselves and every segment converges on the fast path; false otherwise (nothing reported).
-bool DirectPerimeter(const platform::Polygon& polygon, double a, double b, double& perimeter) {
-  // The axes SpheroidalPolylineLength2 accepts; it reports any others.
-  if (!(std::isfinite(a) && a > 0 && std::isfinite(b) && b > 0 && b <= a)) return false;
-  const std::int32_t ringCount = polygon.RingCount();
-  if (ringCount == 0) return false;
-  // Every ring clockwise and valid on its own: its own component, kept as it is.
-  std::vector<PlanePoint>& points = buffers.points;
-  points.clear();
-  for (std::int32_t r = 0; r < ringCount; ++r) {
-    const platform::Ring& ring = polygon.RingAt(r);
-    const std::size_t start = points.size();
-    if (!platform::exact::AppendCheckableVertices(ring, platform::exact::SharedVertices::SameBits,
-                                                  points))
-      return false;
-    const std::span<const PlanePoint> vertices(points.data() + start, points.size() - start);
-    if (platform::exact::AllCollinear(vertices)) return false;
-    if (!platform::exact::SimpleAndDisjoint(std::span(&vertices, 1), buffers.segments))
-      return false;
-    if (!(ring.Area() > 0)) return false;
-  }
-  // The segments in outline order: rings in stored order, segments in ring order. The vertices
-  // carry the bits of every segment's end points (consecutive segments share them bit for bit);
-  // the closing vertex of one ring and the first of the next are no segment.
+// The axes SpheroidalPolylineLength2 accepts; it reports any others.
+bool AcceptedAxes(double a, double b) {
+  return std::isfinite(a) && a > 0 && std::isfinite(b) && b > 0 && b <= a;
+}
+
+// Whether a ring whose vertices were gathered (under SameBits) and whose signed planar area is
+// `area` is kept as it is by the outline: clockwise, not all on one line, simple.
+bool KeptByOutline(std::span<const PlanePoint> vertices, double area) {
+  if (platform::exact::AllCollinear(vertices)) return false;
+  if (!platform::exact::SimpleAndDisjoint(std::span(&vertices, 1), buffers.segments))
+    return false;
+  return area > 0;
+}
+
+// The sum of the Vincenty lengths of the lines between consecutive gathered vertices, ring
+// after ring (the closing vertex of one ring and the first of the next are no line); false
+// when the chain gives up on a line.
+bool ChainLength(std::span<const PlanePoint> points, std::span<const std::size_t> lineCounts,
+                 double a, double b, double& perimeter) {
   kernels::InverseChain chain(a, b, (a - b) / a);
   double sum = 0;
   std::size_t start = 0;
-  for (std::int32_t r = 0; r < ringCount; ++r) {
-    const std::size_t end = start + static_cast<std::size_t>(polygon.RingAt(r).SegmentCount());
+  for (const std::size_t count : lineCounts) {
+    const std::size_t end = start + count;
     for (std::size_t k = start; k < end; ++k) {
       double length = 0;
       if (!chain.Length(points[k].X, points[k].Y, points[k + 1].X, points[k + 1].Y, length))
@@ -92,7 +92,82 @@ bool DirectPerimeter(const platform::Polygon& polygon, double a, double b, doubl
   return true;
 }
 
+// The perimeter measured straight from the rings, when the outline would be the rings
+// themselves and every segment converges on the fast path; false otherwise (nothing reported).
+bool DirectPerimeter(const platform::Polygon& polygon, double a, double b, double& perimeter) {
+  if (!AcceptedAxes(a, b)) return false;
+  const std::int32_t ringCount = polygon.RingCount();
+  if (ringCount == 0) return false;
+  // Every ring clockwise and valid on its own: its own component, kept as it is. The vertices
+  // carry the bits of every segment's end points (consecutive segments share them bit for bit).
+  std::vector<PlanePoint>& points = buffers.points;
+  std::vector<std::size_t>& lineCounts = buffers.lineCounts;
+  points.clear();
+  lineCounts.clear();
+  for (std::int32_t r = 0; r < ringCount; ++r) {
+    const platform::Ring& ring = polygon.RingAt(r);
+    const std::size_t start = points.size();
+    if (!platform::exact::AppendCheckableVertices(ring, platform::exact::SharedVertices::SameBits,
+                                                  points))
+      return false;
+    const std::span<const PlanePoint> vertices(points.data() + start, points.size() - start);
+    if (!KeptByOutline(vertices, ring.Area())) return false;
+    lineCounts.push_back(static_cast<std::size_t>(ring.SegmentCount()));
+  }
+  return ChainLength(points, lineCounts, a, b, perimeter);
+}
+
 }  // namespace
+
+bool SpheroidalRingsPerimeterDirect(std::span<const double> x, std::span<const double> y,
+                                    std::span<const std::size_t> ringSizes, double a, double b,
+                                    double& perimeter) {
+  if (!AcceptedAxes(a, b) || ringSizes.empty()) return false;
+  std::vector<PlanePoint>& points = buffers.points;
+  std::vector<std::size_t>& lineCounts = buffers.lineCounts;
+  points.clear();
+  lineCounts.clear();
+  // Every ring gathered, with its area; each on its own kept by the outline when all are
+  // clockwise, as for a polygon.
+  bool allClockwise = true, holesAfterShell = true;
+  std::size_t first = 0;
+  for (std::size_t r = 0; r < ringSizes.size(); ++r) {
+    const std::size_t size = ringSizes[r];
+    const std::span<const double> ringX = x.subspan(first, size), ringY = y.subspan(first, size);
+    if (!platform::exact::AppendCheckableVertices(ringX, ringY,
+                                                  platform::exact::SharedVertices::SameBits,
+                                                  points))
+      return false;
+    const double area = platform::flat_ring::Area(ringX, ringY);
+    allClockwise = allClockwise && area > 0;
+    holesAfterShell = holesAfterShell && (r == 0 ? area > 0 : area < 0);
+    lineCounts.push_back(size - 1);
+    first += size;
+  }
+  std::vector<std::span<const PlanePoint>> views;
+  views.reserve(ringSizes.size());
+  std::size_t start = 0;
+  for (const std::size_t count : lineCounts) {
+    views.emplace_back(points.data() + start, count + 1);
+    start += count + 1;
+  }
+  if (allClockwise) {
+    for (const std::span<const PlanePoint>& ring : views)
+      if (!KeptByOutline(ring, 1)) return false;
+  } else {
+    // One clockwise shell holding counter-clockwise holes: one connected component, which the
+    // outline keeps as it stands (shell, then holes in order) when its rings are simple and
+    // disjoint and plainly nest so (see platform/geometry/FlatRing.h).
+    if (!holesAfterShell) return false;
+    for (const std::span<const PlanePoint>& ring : views)
+      if (platform::exact::AllCollinear(ring)) return false;
+    if (!platform::exact::SimpleAndDisjoint(views, buffers.segments) ||
+        platform::flat_ring::PlainNesting(x, y, ringSizes) !=
+            platform::flat_ring::Nesting::OneShellWithHoles)
+      return false;
+  }
+  return ChainLength(points, lineCounts, a, b, perimeter);
+}
 
 double SpheroidalPolygonPerimeter2(const platform::Polygon* polygon, double a, double b,
                                    bool& outlined) {

@@ -16,6 +16,9 @@
 // SpheroidalPolylineLength2, which report their failures as they always do.
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include "platform/geometry/Geometry.h"
 
 namespace quillon::MyGeometricOperations {
@@ -28,5 +31,14 @@ namespace quillon::MyGeometricOperations {
 // axes that are not valid).
 double SpheroidalPolygonPerimeter2(const platform::Polygon* polygon, double a, double b,
                                    bool& outlined);
+
+// For callers that carry a polygon's rings as flat arrays: true with the perimeter
+// SpheroidalPolygonPerimeter2 gives the polygon of the rings of lines through the vertices
+// (x[i], y[i]) (ring r: the next ringSizes[r] vertices; see platform/geometry/FlatRing.h) when
+// it measures that polygon straight from its rings; false, reporting nothing, when it would
+// not (the caller then measures the polygon).
+bool SpheroidalRingsPerimeterDirect(std::span<const double> x, std::span<const double> y,
+                                    std::span<const std::size_t> ringSizes, double a, double b,
+                                    double& perimeter);
 
 }  // namespace quillon::MyGeometricOperations

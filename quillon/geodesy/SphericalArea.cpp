@@ -23,17 +23,21 @@
 // and its segment ends are read from the caller's polygon before the polygon is snapped, into a
 // reused buffer, instead of from a copy made by ConnectedComponents. So is each ring of a
 // polygon whose rings are all exterior (a multipart polygon without holes) when the polygon is
-// not snapped. Other polygons are cut into component copies by ConnectedComponents.
+// not snapped. Other polygons are cut into component copies by ConnectedComponents. A caller
+// that carries its components' rings as flat arrays (SphericalRingsArea2) has them measured
+// by the same fans.
 #include "quillon/geodesy/SphericalArea.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/core/Error.h"
+#include "platform/geometry/FlatRing.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/AngleKernels.h"
 #include "quillon/geodesy/Angles.h"
@@ -376,6 +380,15 @@ bool AllRingsExterior(const platform::Polygon& polygon) {
   return true;
 }
 
+// Raises when an end of the segment j of ring r is not finite.
+void RequireFiniteEnds(const SegmentEnds& e, std::int32_t r, std::size_t j) {
+  if (!std::isfinite(e.fromX) || !std::isfinite(e.fromY) || !std::isfinite(e.toX) ||
+      !std::isfinite(e.toY))
+    platform::Raise(InvalidArgument,
+                    "The polygon has a vertex with a NaN or infinite coordinate (ring " +
+                        std::to_string(r) + ", segment " + std::to_string(j) + ")");
+}
+
 // The shared body of the polygon operations. triangleName names the triangle operation
 // whose failures a failing triangle reports.
 double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonToSnap,
@@ -393,14 +406,8 @@ double PolygonArea(const platform::Polygon* polygon, platform::Polygon* polygonT
     std::size_t k = 0;
     for (std::int32_t r = 0; r < polygon->RingCount(); ++r) {
       const std::int32_t count = polygon->RingAt(r).SegmentCount();
-      for (std::int32_t j = 0; j < count; ++j, ++k) {
-        const SegmentEnds& e = segments[k];
-        if (!std::isfinite(e.fromX) || !std::isfinite(e.fromY) || !std::isfinite(e.toX) ||
-            !std::isfinite(e.toY))
-          platform::Raise(InvalidArgument,
-                          "The polygon has a vertex with a NaN or infinite coordinate (ring " +
-                              std::to_string(r) + ", segment " + std::to_string(j) + ")");
-      }
+      for (std::int32_t j = 0; j < count; ++j, ++k)
+        RequireFiniteEnds(segments[k], r, static_cast<std::size_t>(j));
     }
   }
 
@@ -476,6 +483,47 @@ double SphericalPolygonArea2Unsnapped(const platform::Polygon* polygon, bool wan
   return RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, 0.0, [&] {
     return PolygonArea(polygon, nullptr, "SphericalTriangleArea2", wantCentroid, centroidLongitude,
                        centroidLatitude, a, b);
+  });
+}
+
+double SphericalRingsArea2(std::span<const double> x, std::span<const double> y,
+                           std::span<const std::size_t> ringSizes,
+                           std::span<const std::size_t> componentRings, double a, double b) {
+  return RunProcedure({"SphericalPolygonArea2", kModule, Role::Top}, 0.0, [&] {
+    checks::RequirePositiveAxes(a, b);
+    SegmentBuffer buffer;
+    std::vector<SegmentEnds>& segments = buffer.Segments();
+    std::size_t first = 0;
+    for (std::size_t r = 0; r < ringSizes.size(); ++r) {
+      for (std::size_t j = first; j + 1 < first + ringSizes[r]; ++j) {
+        segments.push_back({x[j], y[j], x[j + 1], y[j + 1]});
+        RequireFiniteEnds(segments.back(), static_cast<std::int32_t>(r), j - first);
+      }
+      first += ringSizes[r];
+    }
+    // One fan per component, from its own planar centroid, over its rings' segments in order.
+    const double radiusSquared = RadiusSquared(a, b);
+    FanSums sums;
+    std::size_t firstRing = 0, firstVertex = 0, firstSegment = 0;
+    for (const std::size_t rings : componentRings) {
+      const std::span<const std::size_t> sizes = ringSizes.subspan(firstRing, rings);
+      std::size_t vertices = 0, lines = 0;
+      for (const std::size_t size : sizes) {
+        vertices += size;
+        lines += size > 0 ? size - 1 : 0;
+      }
+      const std::optional<platform::Coordinate> apex = platform::flat_ring::Centroid(
+          x.subspan(firstVertex, vertices), y.subspan(firstVertex, vertices), sizes);
+      if (!apex)
+        platform::Raise(InvalidArgument, "The polygon has no area, so it has no centroid");
+      AddFan(platform::Point(apex->X, apex->Y),
+             std::span<const SegmentEnds>(segments).subspan(firstSegment, lines), radiusSquared,
+             false, "SphericalTriangleArea2", sums);
+      firstRing += rings;
+      firstVertex += vertices;
+      firstSegment += lines;
+    }
+    return platform::RequireFinite(sums.area, "the polygon's area");
   });
 }
 

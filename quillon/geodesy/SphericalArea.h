@@ -25,6 +25,9 @@
 // reported as the triangle operation's failure and counts 0; the polygon goes on.
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include "platform/geometry/Geometry.h"
 
 namespace quillon::MyGeometricOperations {
@@ -53,6 +56,19 @@ double SphericalPolygonArea2(platform::Polygon* polygon, bool wantCentroid,
 double SphericalPolygonArea2Unsnapped(const platform::Polygon* polygon, bool wantCentroid,
                                       double& centroidLongitude, double& centroidLatitude, double a,
                                       double b);
+// The area SphericalPolygonArea2 gives, without centroid, for the polygon of the rings of lines
+// through the vertices (x[i], y[i]) (ring r: the next ringSizes[r] vertices; see
+// platform/geometry/FlatRing.h), for callers that carry the rings as flat arrays: the same
+// triangles in the same order from each connected component's planar centroid, the same
+// failures reported under the same name. componentRings gives the components as they stand,
+// in order: how many consecutive rings make each (an exterior ring, then its holes). They
+// must be the polygon's own: one ring with a planar area other than 0; or exterior rings
+// (area above 0) each with the interior rings (area below 0) that lie in it, no exterior ring
+// lying in another (else the failure names the missing centroid or the area is not the
+// polygon's). The arrays are not snapped.
+double SphericalRingsArea2(std::span<const double> x, std::span<const double> y,
+                           std::span<const std::size_t> ringSizes,
+                           std::span<const std::size_t> componentRings, double a, double b);
 // The same on the WGS 1984 sphere, without snapping the polygon.
 double SphericalPolygonArea(const platform::Polygon* polygon, bool wantCentroid,
                             double& centroidLongitude, double& centroidLatitude);

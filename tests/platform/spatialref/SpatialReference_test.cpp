@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <proj.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -857,6 +859,56 @@ TEST_F(Project, FailureInALaterPartLeavesEarlierPartsUnchanged) {
   EXPECT_EQ(polygon.RingAt(0).PointAt(0).X, 14.0);
   EXPECT_EQ(polygon.RingAt(0).PointAt(1).Y, 46.0);
   EXPECT_EQ(polygon.SpatialReference(), wgs84);
+}
+
+TEST_F(Project, VertexArraysGetTheBitsTheirPathGets) {
+  // Both directions between a projected system and its base, and between two projected
+  // systems; a NaN vertex is left as it is, as in a path.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    SpatialReferencePtr from, to;
+    std::vector<Coordinate> points;
+  };
+  const std::vector<Case> cases = {
+      {"to the geographic base", utm33, wgs84,
+       {{391779.0, 5820082.0}, {391779.5, 5820182.25}, {401779.0, 5820082.0}, {391779.0, 5820082.0}}},
+      {"from the geographic base", wgs84, utm33, {{13.4, 52.5}, {13.5, 52.6}, {14.9, 52.0}}},
+      {"between two zones", utm33, wgs84Utm15, {{391779.0, 5820082.0}, {500000.0, 0.0}}},
+      {"a NaN vertex", wgs84, utm33, {{13.4, 52.5}, {nan, 52.6}, {14.9, 52.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Path path = Path::FromPoints(c.points);
+    path.SetSpatialReference(c.from);
+    platform::Project(path, c.to);
+    std::vector<double> x, y;
+    for (const Coordinate& p : c.points) {
+      x.push_back(p.X);
+      y.push_back(p.Y);
+    }
+    platform::ProjectVertices(c.from, c.to, x, y);
+    const auto vertices = path.Vertices();
+    ASSERT_EQ(vertices.size(), x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      if (std::isnan(c.points[k].X)) {
+        EXPECT_TRUE(std::isnan(x[k]));
+        EXPECT_EQ(y[k], c.points[k].Y);
+        continue;
+      }
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(x[k]), std::bit_cast<std::uint64_t>(vertices[k].X)) << k;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(y[k]), std::bit_cast<std::uint64_t>(vertices[k].Y)) << k;
+    }
+  }
+
+  // A vertex that cannot be projected: the same failure, and no vertex written.
+  std::vector<double> x = {14.0, 14.0, 15.0, 15.0}, y = {45.0, 46.0, 46.0, 91.0};
+  ExpectError([&] { platform::ProjectVertices(wgs84, utm33, x, y); },
+              ErrorNumber::InvalidArgument,
+              "Cannot project the point (15.000000, 91.000000) from GCS_WGS_1984 to "
+              "WGS_1984_UTM_Zone_33N");
+  EXPECT_EQ(x, (std::vector<double>{14.0, 14.0, 15.0, 15.0}));
+  EXPECT_EQ(y, (std::vector<double>{45.0, 46.0, 46.0, 91.0}));
 }
 
 TEST_F(Project, EmptyGeometriesOnlyChangeTheReference) {

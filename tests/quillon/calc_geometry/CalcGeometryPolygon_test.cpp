@@ -7,11 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "platform/geodatabase/Cursor.h"
+#include "platform/spatialref/SpatialReference.h"
+#include "quillon/errors/ErrorHandling.h"
+#include "quillon/geodesy/PolygonPerimeter.h"
 #include "quillon/geodesy/SphericalArea.h"
 #include "support/CalcGeometryFixtures.h"
 
@@ -313,6 +319,122 @@ TEST_F(CalcGeometryPolygonMeasures, PolygonsWithoutAreaAndFigureEights) {
     EXPECT_EQ(v.at("Sph_Len"), kNoValue);
     EXPECT_THAT(report, HasSubstr("  ** OID Value = 0:  Perimeter Length ("));
     EXPECT_EQ(v.at("Vertices"), 5.0);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+namespace mgo = MyGeometricOperations;
+
+// The values the measures of a projected polygon take from its shape: the planar ones on the
+// shape as stored, the spherical area and the spheroidal perimeter on its copy projected into
+// the geographic system and simplified (the spherical area snaps that copy to its grid, so a
+// perimeter measured after it measures the snapped copy). NoValue where a measure fails.
+std::map<std::string, double> ShapePathValues(const platform::Polygon& shape,
+                                              bool perimeterFirst) {
+  std::map<std::string, double> values;
+  values["Plan_Area"] = shape.Area();
+  values["Pl_Perim"] = shape.Length();
+  values["Parts"] = shape.ExteriorRingCount();
+  values["Vertices"] = shape.PointCount();
+  auto working = std::static_pointer_cast<platform::Polygon>(shape.Clone());
+  platform::Project(*working, shape.SpatialReference()->GeographicCoordinateSystem());
+  working->Simplify();
+  const auto perimeter = [&] {
+    ErrorHandling::ReportCollector collector;
+    bool outlined = false;
+    const double length = mgo::SpheroidalPolygonPerimeter2(working.get(), kWgsA, kWgsB, outlined);
+    values["Sph_Perim"] = collector.Empty() && outlined ? length : kNoValue;
+  };
+  if (perimeterFirst) perimeter();
+  {
+    ErrorHandling::ReportCollector collector;
+    double unusedLongitude = 0, unusedLatitude = 0;
+    const double area = mgo::SphericalPolygonArea2(working.get(), false, unusedLongitude,
+                                                   unusedLatitude, kWgsA, kWgsB);
+    values["Sph_Area"] = collector.Empty() ? area : kNoValue;
+  }
+  if (!perimeterFirst) perimeter();
+  return values;
+}
+
+// Rings of a projected layer, most of them measured straight from their stored coordinates:
+// every value written is the one the shape gives, bit for bit, whatever way the feature takes
+// (a ring proved simple, one that must be turned clockwise, one the clean-up must repair, one
+// with a repeated vertex, a hole, islands apart, islands within each other's box, islands
+// touching), and whatever the order of the requests
+// (the spheroidal perimeter before the spherical area measures the ring before it is snapped).
+TEST_F(CalcGeometryPolygonMeasures, StoredCoordinatesGiveTheShapesValuesBitForBit) {
+  const std::string utm = "EPSG:32633";
+  // Longitude and latitude into the layer's system, on the geodatabase's 0.0001 m grid.
+  const auto projected = [&utm](const std::vector<LonLat>& ring) {
+    std::vector<LonLat> out;
+    for (const LonLat& p : ring) {
+      const auto xy = ProjTransform("EPSG:4326", utm, p[0], p[1]);
+      out.push_back({std::round(xy[0] * 1e4) / 1e4, std::round(xy[1] * 1e4) / 1e4});
+    }
+    return out;
+  };
+  const std::vector<LonLat> pentagon = {{14.2, 45.1}, {14.25, 45.3}, {14.6, 45.35},
+                                        {14.7, 45.12}, {14.4, 44.95}, {14.2, 45.1}};
+  std::vector<LonLat> anticlockwise = pentagon;
+  std::reverse(anticlockwise.begin(), anticlockwise.end());
+  const std::vector<LonLat> lobes = {{15, 20}, {15, 21}, {16, 21}, {16, 22}, {17, 22},
+                                     {17, 21}, {16, 21}, {16, 20}, {15, 20}};
+  const std::vector<LonLat> repeated = {{15, 20}, {15, 21}, {16, 21}, {16, 21}, {16, 20}, {15, 20}};
+  const std::vector<LonLat> spike = {{15, 20}, {15, 21}, {16, 21}, {16.5, 21}, {16, 21},
+                                     {16, 20}, {15, 20}};
+  const std::vector<LonLat> lShape = {{15, 10}, {15, 11}, {15.5, 11}, {15.5, 10.5},
+                                      {16, 10.5}, {16, 10}, {15, 10}};
+  const std::vector<std::string> shapes = {
+      PolygonWkt({projected(pentagon)}),
+      PolygonWkt({projected(anticlockwise)}),
+      PolygonWkt({projected(lobes)}),
+      PolygonWkt({projected(repeated)}),
+      PolygonWkt({projected(spike)}),
+      PolygonWkt({projected(Box(15, 10, 1, 1)), projected(Hole(15, 10, 0.2, 0.2))}),
+      "MULTIPOLYGON (((" + CoordinatesWkt(projected(Box(15, 10, 1, 1))) + ")), ((" +
+          CoordinatesWkt(projected(Box(18, 10, 1, 1))) + ")))",
+      // An island inside the box of an L-shaped one, outside the L itself.
+      "MULTIPOLYGON (((" + CoordinatesWkt(projected(lShape)) + ")), ((" +
+          CoordinatesWkt(projected(Box(15.7, 10.7, 0.1, 0.1))) + ")))",
+      // Islands whose rings touch at a vertex.
+      "MULTIPOLYGON (((" + CoordinatesWkt(projected(Box(15, 10, 1, 1))) + ")), ((" +
+          CoordinatesWkt(projected(Box(17, 12, 1, 1))) + ")))",
+  };
+  struct Order {
+    const char* name;
+    std::vector<int> boxes;
+    bool perimeterFirst;
+  };
+  const std::vector<Order> orders = {{"area first", {1, 2, 5, 6, 7, 8}, false},
+                                     {"perimeter first", {8, 6, 2, 5, 7, 1}, true}};
+  int n = 0;
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    const LayerPlan plan{Store::FileGdb, "parcels" + std::to_string(n++), wkbPolygon, shapes, utm};
+    auto layer = MakeLayer(plan);
+    std::vector<std::map<std::string, double>> expected;
+    {
+      const platform::CursorPtr cursor = layer->FeatureClass()->Search(nullptr, false);
+      while (const platform::FeaturePtr feature = cursor->NextFeature())
+        expected.push_back(
+            ShapePathValues(static_cast<const platform::Polygon&>(*feature->ShapeCopy()),
+                            order.perimeterFirst));
+    }
+    GeometryOptions options = Options(layer, order.boxes);
+    Run(options);
+    const auto readBack = Read(plan);
+    ASSERT_EQ(readBack.size(), shapes.size());
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+      SCOPED_TRACE("feature " + std::to_string(k));
+      for (const auto& [field, value] : expected[k]) {
+        ASSERT_TRUE(readBack[k].numbers.at(field).has_value()) << field;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*readBack[k].numbers.at(field)),
+                  std::bit_cast<std::uint64_t>(value))
+            << field << ": " << *readBack[k].numbers.at(field) << " written, " << value
+            << " from the shape";
+      }
+    }
   }
   EXPECT_TRUE(Reports().empty());
 }

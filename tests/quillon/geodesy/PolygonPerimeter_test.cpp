@@ -359,4 +359,70 @@ TEST_F(PolygonPerimeter, MatchesTheOutlineOnManyIrregularPolygons) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// Rings given as vertex arrays: measured straight, to the bits of their polygon, exactly where
+// the polygon is measured straight from its rings; refused (the caller measures the polygon)
+// where its outline is not the rings as they stand.
+TEST_F(PolygonPerimeter, RingArraysGiveTheBitsOfTheirPolygonWhereMeasuredStraight) {
+  const XYs square = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  struct Case {
+    const char* name;
+    std::vector<XYs> rings;
+    bool straight;
+  };
+  const std::vector<Case> cases = {
+      {"a clockwise square", {square}, true},
+      {"an irregular clockwise ring",
+       {{{14.2, 45.1}, {14.25, 45.3}, {14.6, 45.35}, {14.7, 45.12}}}, true},
+      {"two islands", {square, {{3, 0}, {3, 2}, {4, 2}, {4, 0}}}, true},
+      {"a counter-clockwise square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, false},
+      {"a square with a hole", {{{0, 0}, {0, 3}, {3, 3}, {3, 0}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}},
+       true},
+      {"a square with two holes",
+       {{{0, 0}, {0, 3}, {3, 3}, {3, 0}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
+        {{2.2, 2.2}, {2.8, 2.2}, {2.8, 2.8}}},
+       true},
+      {"a hole listed before its shell",
+       {{{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {{0, 0}, {0, 3}, {3, 3}, {3, 0}}}, false},
+      {"a hole touching its shell", {{{0, 0}, {0, 3}, {3, 3}, {3, 0}}, {{0, 1}, {2, 1}, {2, 2}, {1, 2}}},
+       false},
+      {"a counter-clockwise ring outside a clockwise one",
+       {{{0, 0}, {0, 3}, {3, 3}, {3, 0}}, {{5, 1}, {6, 1}, {6, 2}, {5, 2}}}, false},
+      {"a repeated vertex", {{{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}}}, false},
+      {"two lobes touching", {{{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 0}}},
+       false},
+      {"all on one line", {{{0, 0}, {1, 1}, {2, 2}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Polygon polygon;
+    std::vector<double> x, y;
+    std::vector<std::size_t> sizes;
+    for (const XYs& points : c.rings) {
+      polygon.AddRing(MakeRing(points));
+      const Ring& ring = polygon.RingAt(polygon.RingCount() - 1);
+      for (std::int32_t i = 0; i < ring.PointCount(); ++i) {
+        x.push_back(ring.PointAt(i).X);
+        y.push_back(ring.PointAt(i).Y);
+      }
+      sizes.push_back(static_cast<std::size_t>(ring.PointCount()));
+    }
+    double perimeter = -1;
+    ASSERT_EQ(SpheroidalRingsPerimeterDirect(x, y, sizes, kA, kB, perimeter), c.straight);
+    if (!c.straight) {
+      EXPECT_EQ(perimeter, -1.0);
+      continue;
+    }
+    bool outlined = false;
+    const double expected = SpheroidalPolygonPerimeter2(&polygon, kA, kB, outlined);
+    EXPECT_TRUE(outlined);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(perimeter), std::bit_cast<std::uint64_t>(expected));
+  }
+  // Axes the length does not accept are left to the polygon's measure (which reports them).
+  std::vector<double> x = {0, 0, 1, 1, 0}, y = {0, 1, 1, 0, 0};
+  const std::vector<std::size_t> sizes = {5};
+  double perimeter = -1;
+  EXPECT_FALSE(SpheroidalRingsPerimeterDirect(x, y, sizes, kB, kA, perimeter));
+  EXPECT_TRUE(Reports().empty());
+}
+
 }  // namespace

@@ -20,6 +20,8 @@
 #include <GeographicLib/PolygonArea.hpp>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -696,6 +698,124 @@ TEST_F(SphericalArea, PolygonBadInputIsReportedAndGivesZero) {
   EXPECT_EQ(SphericalPolygonArea(nullptr, true, lon, lat), 0.0);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_THAT(Reports()[0], HasSubstr("\tSphericalPolygonArea MyGeometricOperations Line : "));
+}
+
+// The vertex arrays of a ring, closing vertex included.
+struct RingArrays {
+  std::vector<double> x, y;
+};
+RingArrays ArraysOf(const Ring& ring) {
+  RingArrays arrays;
+  for (std::int32_t i = 0; i < ring.PointCount(); ++i) {
+    arrays.x.push_back(ring.PointAt(i).X);
+    arrays.y.push_back(ring.PointAt(i).Y);
+  }
+  return arrays;
+}
+
+// The failure text of a report (what follows its "Description" line).
+std::string DescriptionOf(const std::string& report) {
+  const std::size_t at = report.rfind("Description");
+  return at == std::string::npos ? report : report.substr(at);
+}
+
+// Rings given as vertex arrays measure the bits of their polygon measured without centroid,
+// and fail with the same report: one ring, clockwise rings none of which lies in another, or a
+// shell with its holes.
+TEST_F(SphericalArea, RingArraysGiveTheBitsOfTheirPolygon) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+  quillon::test::XYs irregular;
+  for (int k = 0; k < 57; ++k) {
+    const double angle = -2 * 3.14159265358979323846 * k / 57;
+    irregular.push_back({14.3 + (1 + jitter(random)) * std::cos(angle),
+                         45.2 + (1 + jitter(random)) * std::sin(angle)});
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const quillon::test::XYs square = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  struct Case {
+    const char* name;
+    std::vector<quillon::test::XYs> rings;
+  };
+  const std::vector<Case> cases = {
+      {"a clockwise square", {square}},
+      {"a counter-clockwise square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}},
+      {"a sliver", {{{10, 20}, {10.000001, 21}, {10.000002, 20}}}},
+      {"an irregular ring of 57 vertices", {irregular}},
+      {"across the antimeridian", {{{178, -1}, {178, 1}, {182, 1}, {182, -1}}}},
+      {"near a pole", {{{0, 88.5}, {0, 89.5}, {90, 89.5}, {90, 88.5}}}},
+      {"a NaN vertex", {{{0, 0}, {0, nan}, {1, 1}, {1, 0}}}},
+      {"three islands", {square, irregular, {{5, 5}, {5, 7}, {6, 5}}}},
+      {"an island with a NaN vertex", {square, {{5, 5}, {5, nan}, {6, 5}}}},
+      {"a shell with two holes",
+       {{{0, 0}, {0, 3}, {3, 3}, {3, 0}},
+        {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
+        {{2.2, 2.2}, {2.8, 2.2}, {2.8, 2.8}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto polygon = MakePolygon(c.rings);
+    RingArrays arrays;
+    std::vector<std::size_t> sizes;
+    for (std::int32_t r = 0; r < polygon->RingCount(); ++r) {
+      const RingArrays ring = ArraysOf(polygon->RingAt(r));
+      arrays.x.insert(arrays.x.end(), ring.x.begin(), ring.x.end());
+      arrays.y.insert(arrays.y.end(), ring.y.begin(), ring.y.end());
+      sizes.push_back(ring.x.size());
+    }
+    dialog_->Clear();
+    double lon = 11, lat = 22;
+    const double expected = SphericalPolygonArea2Unsnapped(polygon.get(), false, lon, lat, kA, kB);
+    const std::vector<std::string> expectedReports = Reports();
+    dialog_->Clear();
+    // Each ring its own component, but a shell with holes one component.
+    const bool oneComponent = polygon->RingCount() > 1 && polygon->RingAt(1).Area() < 0;
+    const std::vector<std::size_t> components =
+        oneComponent ? std::vector<std::size_t>{sizes.size()} : std::vector<std::size_t>(sizes.size(), 1);
+    const double got = SphericalRingsArea2(arrays.x, arrays.y, sizes, components, kA, kB);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+        << got << " against " << expected;
+    ASSERT_EQ(Reports().size(), expectedReports.size());
+    for (std::size_t k = 0; k < expectedReports.size(); ++k) {
+      EXPECT_THAT(Reports()[k], HasSubstr("\tSphericalPolygonArea2 MyGeometricOperations"));
+      EXPECT_EQ(DescriptionOf(Reports()[k]), DescriptionOf(expectedReports[k]));
+    }
+  }
+}
+
+// Leaving the centroid out changes no area and no failure, degenerate polygons included: the
+// centroid's own failures (a triangle whose corners average to the centre of the sphere, a
+// non-finite mean) come after the area's, and a coordinate that would make the mean non-finite
+// fails the fan's apex or a triangle first.
+TEST_F(SphericalArea, LeavingOutTheCentroidChangesNeitherTheAreaNorItsFailures) {
+  struct Case {
+    const char* name;
+    quillon::test::XYs points;
+  };
+  const std::vector<Case> cases = {
+      {"three collinear points", {{0, 0}, {1, 1}, {2, 2}}},
+      {"every vertex the same", {{5, 5}, {5, 5}, {5, 5}}},
+      {"a spike folding back", {{0, 0}, {0, 1}, {0, 2}, {0, 1}}},
+      {"through both poles", {{0, -90}, {0, 90}, {180, 90}, {180, -90}}},
+      {"corners 120 degrees apart on the equator", {{0, 0}, {120, 0}, {240, 0}}},
+      {"antipodal corners", {{0, 0}, {90, 0}, {180, 0}, {270, 0}}},
+      {"a longitude too large for radians", {{0, 0}, {0, 1}, {1e308, 1}, {1, 0}}},
+      {"a latitude too large for radians", {{0, 0}, {0, 1e308}, {1, 1}, {1, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto polygon = MakePolygon({c.points});
+    dialog_->Clear();
+    double lon = 0, lat = 0;
+    const double with = SphericalPolygonArea2Unsnapped(polygon.get(), true, lon, lat, kA, kB);
+    const std::vector<std::string> withReports = Reports();
+    dialog_->Clear();
+    const double without = SphericalPolygonArea2Unsnapped(polygon.get(), false, lon, lat, kA, kB);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(with), std::bit_cast<std::uint64_t>(without));
+    ASSERT_EQ(Reports().size(), withReports.size());
+    for (std::size_t k = 0; k < withReports.size(); ++k)
+      EXPECT_EQ(DescriptionOf(Reports()[k]), DescriptionOf(withReports[k]));
+  }
 }
 
 }  // namespace
