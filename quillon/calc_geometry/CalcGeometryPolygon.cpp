@@ -101,16 +101,15 @@ class PolygonMeasures : public ShapeMeasures {
             });
             // The spheroidal perimeter of the feature measures the frame snapped to its grid
             // from here on, as it measures the polygon the spherical area snaps.
-            double farthestSquared = 0;
+            const double halfClearance = frameClearance_ / 2;
+            const double allowedSquared = 0.99 * halfClearance * halfClearance;
+            frameProvedSimple = frameClear_;
             for (std::size_t i = 0; i < flatFrame_.Size(); ++i) {
               const double x = flatFrame_.x[i], y = flatFrame_.y[i];
               spheroid_.geographic->Snap(flatFrame_.x[i], flatFrame_.y[i]);
               const double dx = flatFrame_.x[i] - x, dy = flatFrame_.y[i] - y;
-              farthestSquared = std::max(farthestSquared, dx * dx + dy * dy);
+              if (!(dx * dx + dy * dy < allowedSquared)) frameProvedSimple = false;
             }
-            const double halfClearance = frameClearance_ / 2;
-            frameProvedSimple =
-                frameClear_ && farthestSquared < 0.99 * halfClearance * halfClearance;
           }
           if (sphericalFailure)
             writer.Fail(request, *sphericalFailure);
