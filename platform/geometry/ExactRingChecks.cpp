@@ -243,44 +243,101 @@ bool Inside(const PlanePoint& p, std::span<const PlanePoint> ring) {
   return inside;
 }
 
-bool SimpleAndDisjoint(std::span<const std::span<const PlanePoint>> rings,
-                       std::vector<SweepSegment>& scratch) {
-  std::vector<SweepSegment>& segments = scratch;
+namespace {
+
+// The squared distance from p to the closed segment a-b, in floating point: to the nearer end
+// point where p lies beyond one, else to the line. The region test only picks the formula;
+// near its border the formulas agree, so the value is off by rounding only.
+double SquaredDistanceToSegment(const PlanePoint& p, const PlanePoint& a, const PlanePoint& b) {
+  const double abX = b.X - a.X, abY = b.Y - a.Y;
+  const double apX = p.X - a.X, apY = p.Y - a.Y;
+  if (apX * abX + apY * abY <= 0) return apX * apX + apY * apY;
+  const double bpX = p.X - b.X, bpY = p.Y - b.Y;
+  if (bpX * abX + bpY * abY >= 0) return bpX * bpX + bpY * bpY;
+  const double cross = abX * apY - abY * apX;
+  return cross * cross / (abX * abX + abY * abY);
+}
+
+// The squared distance between the closed segments p1-p2 and q1-q2, known not to meet.
+double SquaredDistanceBetween(const PlanePoint& p1, const PlanePoint& p2, const PlanePoint& q1,
+                              const PlanePoint& q2) {
+  return std::min(
+      std::min(SquaredDistanceToSegment(p1, q1, q2), SquaredDistanceToSegment(p2, q1, q2)),
+      std::min(SquaredDistanceToSegment(q1, p1, p2), SquaredDistanceToSegment(q2, p1, p2)));
+}
+
+// The sweep of SimpleAndDisjoint. With a clearance above zero it also answers, in `clear`,
+// whether the clearance is proved between every two lines that are not consecutive and,
+// for consecutive lines a-b and b-c, between a and b-c and between c and a-b. Boxes are then
+// widened by the clearance plus a slack that covers the rounding of the distances (far below
+// 1e-12 of the largest coordinate), so a pair the sweep passes over is farther apart than that.
+bool Sweep(std::span<const std::span<const PlanePoint>> rings, std::vector<SweepSegment>& segments,
+           double clearance, bool& clear) {
   segments.clear();
+  double largest = 0;
   for (std::size_t r = 0; r < rings.size(); ++r) {
     const std::span<const PlanePoint> p = rings[r];
     for (std::size_t i = 0; i + 1 < p.size(); ++i) {
       segments.push_back({std::min(p[i].X, p[i + 1].X), std::max(p[i].X, p[i + 1].X),
                           std::min(p[i].Y, p[i + 1].Y), std::max(p[i].Y, p[i + 1].Y),
                           static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i)});
+      largest = std::max({largest, std::abs(p[i].X), std::abs(p[i].Y)});
     }
   }
+  clear = clearance > 0;
+  // The distance a pair must be seen at to count as clear.
+  const double needed = clear ? clearance * (1 + 1e-9) + 1e-12 * (1 + largest) : 0;
+  const double neededSquared = needed * needed;
   std::sort(segments.begin(), segments.end(),
             [](const SweepSegment& s, const SweepSegment& t) { return s.xMin < t.xMin; });
   for (std::size_t k = 0; k < segments.size(); ++k) {
     const SweepSegment& s = segments[k];
-    for (std::size_t l = k + 1; l < segments.size() && segments[l].xMin <= s.xMax; ++l) {
+    for (std::size_t l = k + 1; l < segments.size() && segments[l].xMin <= s.xMax + needed; ++l) {
       const SweepSegment& t = segments[l];
-      if (t.yMin > s.yMax || t.yMax < s.yMin) continue;
+      if (t.yMin > s.yMax + needed || t.yMax + needed < s.yMin) continue;
       const std::span<const PlanePoint> ps = rings[s.ring];
       const std::span<const PlanePoint> pt = rings[t.ring];
       if (s.ring == t.ring) {
         const auto lines = static_cast<std::uint32_t>(ps.size() - 1);
         const std::uint32_t first = std::min(s.index, t.index);
         const std::uint32_t second = std::max(s.index, t.index);
-        if (second == first + 1) {  // first's end is second's start
-          if (FoldsBack(ps[first], ps[second], ps[second + 1])) return false;
-          continue;
-        }
-        if (first == 0 && second == lines - 1) {  // the closing vertex joins them
-          if (FoldsBack(ps[second], ps[0], ps[1])) return false;
+        // The lines a-b and b-c when first's end is second's start, or when the closing
+        // vertex joins the last line to the first.
+        const bool joined = second == first + 1 || (first == 0 && second == lines - 1);
+        if (joined) {
+          const bool closing = second != first + 1;
+          const PlanePoint& a = closing ? ps[second] : ps[first];
+          const PlanePoint& b = closing ? ps[0] : ps[second];
+          const PlanePoint& c = closing ? ps[1] : ps[second + 1];
+          if (FoldsBack(a, b, c)) return false;
+          if (clear)
+            clear = SquaredDistanceToSegment(a, b, c) > neededSquared &&
+                    SquaredDistanceToSegment(c, a, b) > neededSquared;
           continue;
         }
       }
-      if (SegmentsMeet(ps[s.index], ps[s.index + 1], pt[t.index], pt[t.index + 1])) return false;
+      const PlanePoint &p1 = ps[s.index], &p2 = ps[s.index + 1];
+      const PlanePoint &q1 = pt[t.index], &q2 = pt[t.index + 1];
+      if (SegmentsMeet(p1, p2, q1, q2)) return false;
+      if (clear) clear = SquaredDistanceBetween(p1, p2, q1, q2) > neededSquared;
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool SimpleAndDisjoint(std::span<const std::span<const PlanePoint>> rings,
+                       std::vector<SweepSegment>& scratch) {
+  bool clear = false;
+  return Sweep(rings, scratch, 0, clear);
+}
+
+bool SimpleAndDisjoint(std::span<const std::span<const PlanePoint>> rings,
+                       std::vector<SweepSegment>& scratch, double clearance, bool& clear) {
+  const bool simple = Sweep(rings, scratch, clearance, clear);
+  if (!simple) clear = false;
+  return simple;
 }
 
 }  // namespace platform::exact

@@ -92,5 +92,15 @@ struct SweepSegment {
 // pairwise disjoint (see above). `scratch` is reused storage; its contents are replaced.
 bool SimpleAndDisjoint(std::span<const std::span<const PlanePoint>> rings,
                        std::vector<SweepSegment>& scratch);
+// The same, and when the answer is true, `clear` tells whether the rings keep a distance
+// above `clearance` (> 0) everywhere they must not meet: between lines that are not
+// consecutive, and for consecutive lines a-b and b-c, from a to b-c and from c to a-b. Rings
+// that clear it stay simple and disjoint when every vertex moves by less than half the
+// clearance: a line moves by no more than its end points, so lines that must not meet keep a
+// distance above zero, and consecutive lines cannot fold back, which would put a or c onto
+// the other line. The distances are taken in floating point with a margin of 1e-12 times the
+// largest coordinate for their rounding. `clear` is false when the answer is false.
+bool SimpleAndDisjoint(std::span<const std::span<const PlanePoint>> rings,
+                       std::vector<SweepSegment>& scratch, double clearance, bool& clear);
 
 }  // namespace platform::exact

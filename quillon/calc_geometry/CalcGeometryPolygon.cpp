@@ -41,8 +41,12 @@ class PolygonMeasures : public ShapeMeasures {
           storedPathFits_ = false;
           break;
         case GeometryMeasure::SphericalArea:
+          needsFrame_ = true;
+          snapsFrame_ = true;
+          break;
         case GeometryMeasure::SpheroidalPerimeter:
           needsFrame_ = true;
+          perimeterOfSnapped_ = perimeterOfSnapped_ || snapsFrame_;
           break;
         case GeometryMeasure::PlanarArea:
         case GeometryMeasure::PlanarPerimeter:
@@ -77,6 +81,9 @@ class PolygonMeasures : public ShapeMeasures {
     bool sphericalDone = false;
     std::optional<std::string> sphericalFailure;
     double sphericalArea = 0;
+    // Whether the frame as the perimeter reads it is proved simple and disjoint: as checked
+    // when made, or snapped by less than half the clearance the check proved.
+    bool frameProvedSimple = true;
     for (const ResolvedRequest& request : run_.Requests) {
       switch (request.Row.Measure) {
         case GeometryMeasure::PlanarArea:
@@ -94,8 +101,15 @@ class PolygonMeasures : public ShapeMeasures {
             });
             // The spheroidal perimeter of the feature measures the frame snapped to its grid
             // from here on, as it measures the polygon the spherical area snaps.
-            for (std::size_t i = 0; i < flatFrame_.Size(); ++i)
+            const double halfClearance = frameClearance_ / 2;
+            const double allowedSquared = 0.99 * halfClearance * halfClearance;
+            frameProvedSimple = frameClear_;
+            for (std::size_t i = 0; i < flatFrame_.Size(); ++i) {
+              const double x = flatFrame_.x[i], y = flatFrame_.y[i];
               spheroid_.geographic->Snap(flatFrame_.x[i], flatFrame_.y[i]);
+              const double dx = flatFrame_.x[i] - x, dy = flatFrame_.y[i] - y;
+              if (!(dx * dx + dy * dy < allowedSquared)) frameProvedSimple = false;
+            }
           }
           if (sphericalFailure)
             writer.Fail(request, *sphericalFailure);
@@ -105,7 +119,8 @@ class PolygonMeasures : public ShapeMeasures {
         case GeometryMeasure::SpheroidalPerimeter: {
           double length = 0;
           if (mgo::SpheroidalRingsPerimeterDirect(flatFrame_.x, flatFrame_.y, ringSizes_,
-                                                  spheroid_.a, spheroid_.b, length)) {
+                                                  spheroid_.a, spheroid_.b, length,
+                                                  frameProvedSimple)) {
             writer.Put(request, length);
           } else {
             // The outline of rings the direct measure does not take: through the polygon.
@@ -332,7 +347,15 @@ class PolygonMeasures : public ShapeMeasures {
       const std::size_t end = r + 1 < checkedStarts_.size() ? checkedStarts_[r + 1] : checked_.size();
       views_.emplace_back(checked_.data() + checkedStarts_[r], end - checkedStarts_[r]);
     }
-    if (!platform::exact::SimpleAndDisjoint(views_, sweep_)) return false;
+    // Where the perimeter measures the frame after snapping, the check also proves a clearance
+    // that snapping cannot close (it moves a vertex by well under one grid step), so the
+    // perimeter need not check the snapped rings again.
+    frameClearance_ = perimeterOfSnapped_ ? 4 * spheroid_.geographic->XYResolution() : 0;
+    frameClear_ = false;
+    if (!(frameClearance_ > 0 ? platform::exact::SimpleAndDisjoint(views_, sweep_,
+                                                                   frameClearance_, frameClear_)
+                              : platform::exact::SimpleAndDisjoint(views_, sweep_)))
+      return false;
     // Shells turned clockwise and holes counter-clockwise, as Simplify orients them; then each
     // ring's role must be the one its orientation gives the spherical area's components.
     first = 0;
@@ -364,6 +387,13 @@ class PolygonMeasures : public ShapeMeasures {
   bool wantCentroid_ = false;
   bool storedPathFits_ = false;
   bool needsFrame_ = false;
+  // Whether the spherical area snaps the frame, and whether it does so before the spheroidal
+  // perimeter measures it (in the order of the requests).
+  bool snapsFrame_ = false;
+  bool perimeterOfSnapped_ = false;
+  // The clearance MakeFlatFrame asked its check to prove (0: none), and whether it was proved.
+  double frameClearance_ = 0;
+  bool frameClear_ = false;
   // MeasureStored's working arrays, reused from feature to feature.
   platform::FlatVertices stored_, flatFrame_;
   std::vector<std::size_t> ringSizes_, checkedStarts_, componentRings_;

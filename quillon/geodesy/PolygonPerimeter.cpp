@@ -52,6 +52,7 @@ struct Buffers {
   std::vector<PlanePoint> points;
   std::vector<platform::exact::SweepSegment> segments;
   std::vector<std::size_t> lineCounts;
+  std::vector<std::span<const PlanePoint>> views;
 };
 
 thread_local Buffers buffers;
@@ -63,9 +64,11 @@ bool AcceptedAxes(double a, double b) {
 
 // Whether a ring whose vertices were gathered (under SameBits) and whose signed planar area is
 // `area` is kept as it is by the outline: clockwise, not all on one line, simple.
-bool KeptByOutline(std::span<const PlanePoint> vertices, double area) {
+// `provedSimple` says the ring is known to be simple.
+bool KeptByOutline(std::span<const PlanePoint> vertices, double area, bool provedSimple = false) {
   if (platform::exact::AllCollinear(vertices)) return false;
-  if (!platform::exact::SimpleAndDisjoint(std::span(&vertices, 1), buffers.segments))
+  if (!provedSimple &&
+      !platform::exact::SimpleAndDisjoint(std::span(&vertices, 1), buffers.segments))
     return false;
   return area > 0;
 }
@@ -121,7 +124,7 @@ bool DirectPerimeter(const platform::Polygon& polygon, double a, double b, doubl
 
 bool SpheroidalRingsPerimeterDirect(std::span<const double> x, std::span<const double> y,
                                     std::span<const std::size_t> ringSizes, double a, double b,
-                                    double& perimeter) {
+                                    double& perimeter, bool provedSimple) {
   if (!AcceptedAxes(a, b) || ringSizes.empty()) return false;
   std::vector<PlanePoint>& points = buffers.points;
   std::vector<std::size_t>& lineCounts = buffers.lineCounts;
@@ -144,8 +147,8 @@ bool SpheroidalRingsPerimeterDirect(std::span<const double> x, std::span<const d
     lineCounts.push_back(size - 1);
     first += size;
   }
-  std::vector<std::span<const PlanePoint>> views;
-  views.reserve(ringSizes.size());
+  std::vector<std::span<const PlanePoint>>& views = buffers.views;
+  views.clear();
   std::size_t start = 0;
   for (const std::size_t count : lineCounts) {
     views.emplace_back(points.data() + start, count + 1);
@@ -153,7 +156,7 @@ bool SpheroidalRingsPerimeterDirect(std::span<const double> x, std::span<const d
   }
   if (allClockwise) {
     for (const std::span<const PlanePoint>& ring : views)
-      if (!KeptByOutline(ring, 1)) return false;
+      if (!KeptByOutline(ring, 1, provedSimple)) return false;
   } else {
     // One clockwise shell holding counter-clockwise holes: one connected component, which the
     // outline keeps as it stands (shell, then holes in order) when its rings are simple and
@@ -161,7 +164,7 @@ bool SpheroidalRingsPerimeterDirect(std::span<const double> x, std::span<const d
     if (!holesAfterShell) return false;
     for (const std::span<const PlanePoint>& ring : views)
       if (platform::exact::AllCollinear(ring)) return false;
-    if (!platform::exact::SimpleAndDisjoint(views, buffers.segments) ||
+    if ((!provedSimple && !platform::exact::SimpleAndDisjoint(views, buffers.segments)) ||
         platform::flat_ring::PlainNesting(x, y, ringSizes) !=
             platform::flat_ring::Nesting::OneShellWithHoles)
       return false;

@@ -36,9 +36,11 @@ double SpheroidalPolygonPerimeter2(const platform::Polygon* polygon, double a, d
 // SpheroidalPolygonPerimeter2 gives the polygon of the rings of lines through the vertices
 // (x[i], y[i]) (ring r: the next ringSizes[r] vertices; see platform/geometry/FlatRing.h) when
 // it measures that polygon straight from its rings; false, reporting nothing, when it would
-// not (the caller then measures the polygon).
+// not (the caller then measures the polygon). A caller that has proved these very rings simple
+// and pairwise disjoint (platform/geometry/ExactRingChecks.h) says so with `provedSimple`, and
+// that check is not run again; every other check is.
 bool SpheroidalRingsPerimeterDirect(std::span<const double> x, std::span<const double> y,
                                     std::span<const std::size_t> ringSizes, double a, double b,
-                                    double& perimeter);
+                                    double& perimeter, bool provedSimple = false);
 
 }  // namespace quillon::MyGeometricOperations

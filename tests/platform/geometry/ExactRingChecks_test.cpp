@@ -206,13 +206,19 @@ TEST(ExactRingChecksVertices, SignedZerosMeetByValueButNotByBits) {
   }
 }
 
-bool Simple(const std::vector<std::vector<Coordinate>>& rings) {
+// The vertices of each ring through the points, gathered for the sweep.
+std::vector<std::vector<PlanePoint>> Gathered(const std::vector<std::vector<Coordinate>>& rings) {
   std::vector<std::vector<PlanePoint>> vertices;
   for (const auto& points : rings) {
     std::vector<PlanePoint>& gathered = vertices.emplace_back();
     EXPECT_TRUE(
         AppendCheckableVertices(Ring::FromPoints(points), SharedVertices::EqualValues, gathered));
   }
+  return vertices;
+}
+
+bool Simple(const std::vector<std::vector<Coordinate>>& rings) {
+  const std::vector<std::vector<PlanePoint>> vertices = Gathered(rings);
   std::vector<std::span<const PlanePoint>> views(vertices.begin(), vertices.end());
   std::vector<SweepSegment> scratch{{9, 9, 9, 9, 9, 9}};  // stale contents are replaced
   return SimpleAndDisjoint(views, scratch);
@@ -239,6 +245,87 @@ TEST(ExactRingChecksSweep, AcceptsOnlySimpleDisjointRings) {
   const double up = std::nextafter(10.0, 11.0), down = std::nextafter(10.0, 9.0);
   EXPECT_TRUE(Simple({square, {{up, 0}, {up, 10}, {20, 10}, {20, 0}}}));
   EXPECT_FALSE(Simple({square, {{down, 1}, {down, 9}, {20, 9}, {20, 1}}}));
+}
+
+// Whether the rings are simple and disjoint, and in `clear` whether they keep the clearance.
+bool SimpleWithClearance(const std::vector<std::vector<Coordinate>>& rings, double clearance,
+                         bool& clear) {
+  const std::vector<std::vector<PlanePoint>> vertices = Gathered(rings);
+  std::vector<std::span<const PlanePoint>> views(vertices.begin(), vertices.end());
+  std::vector<SweepSegment> scratch;
+  clear = true;  // must be overwritten
+  const bool simple = SimpleAndDisjoint(views, scratch, clearance, clear);
+  EXPECT_EQ(simple, Simple(rings));  // the clearance never changes the answer
+  return simple;
+}
+
+TEST(ExactRingChecksSweep, ClearanceIsTheNearestApproachOfLinesThatMustNotMeet) {
+  using Points = std::vector<Coordinate>;
+  const Points square{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  struct Case {
+    const char* name;
+    std::vector<Points> rings;
+    double nearest;  // the smallest distance the clearance is measured on
+  };
+  const std::vector<Case> cases{
+      {"hole 1 from its shell", {square, {{1, 2}, {8, 2}, {8, 8}, {2, 8}}}, 1},
+      {"rings 1 apart", {square, {{11, 0}, {11, 10}, {20, 10}, {20, 0}}}, 1},
+      // Across the ring: the lines x = 0 and x = 0.5 of a thin strip.
+      {"thin strip", {{{0, 0}, {0, 10}, {0.5, 10}, {0.5, 0}}}, 0.5},
+      // A sharp corner: no line meets another that is not its neighbour, but the far end of
+      // one neighbour comes within 10 / sqrt(101) of the other (from (0, 0) to (10, 0)-(0, 1)).
+      {"sharp corner", {{{0, 0}, {0, 1}, {10, 0}}}, 10 / std::sqrt(101.0)},
+      // Nearly straight on: a vertex between two lines in line keeps its neighbours' far ends
+      // at their full length from the other line.
+      {"vertex in a straight edge", {{{0, 0}, {0, 3}, {0, 6}, {6, 6}, {6, 0}}}, 3},
+      // The closing vertex joins the last line to the first.
+      {"sharp closing corner", {{{10, 0}, {0, 0}, {0, 1}}}, 10 / std::sqrt(101.0)},
+  };
+  for (const Case& c : cases) {
+    bool clear = false;
+    ASSERT_TRUE(SimpleWithClearance(c.rings, c.nearest * 0.99, clear)) << c.name;
+    EXPECT_TRUE(clear) << c.name;
+    ASSERT_TRUE(SimpleWithClearance(c.rings, c.nearest * 1.01, clear)) << c.name;
+    EXPECT_FALSE(clear) << c.name;
+  }
+  // Rings that are not simple never count as clear.
+  bool clear = true;
+  EXPECT_FALSE(SimpleWithClearance({square, {{10, 10}, {10, 20}, {20, 20}, {20, 10}}}, 1e-9,
+                                   clear));
+  EXPECT_FALSE(clear);
+}
+
+TEST(ExactRingChecksSweep, RingsThatKeepAClearanceStaySimpleWhenMovedByLessThanHalfOfIt) {
+  using Points = std::vector<Coordinate>;
+  const std::vector<std::vector<Points>> shapes{
+      {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{1, 2}, {8, 2}, {8, 8}, {2, 8}}},
+      {{{0, 0}, {0, 1}, {10, 0}}},
+      {{{0, 0}, {0, 10}, {5, 1}, {10, 10}, {10, 0}}},  // a deep notch
+      {{{0, 0}, {0, 3}, {0, 6}, {6, 6}, {6, 0}}},
+  };
+  // Every vertex pushed by just under half the clearance in each of eight directions, a
+  // ring's closing vertex with its first; a move that breaks simplicity would show here.
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    double clearance = 0;
+    for (double tried = 8; tried > 1e-3 && clearance == 0; tried /= 2) {
+      bool clear = false;
+      ASSERT_TRUE(SimpleWithClearance(shapes[s], tried, clear));
+      if (clear) clearance = tried;
+    }
+    ASSERT_GT(clearance, 0) << s;
+    const double step = 0.4999 * clearance;
+    for (std::size_t seed = 0; seed < 64; ++seed) {
+      std::vector<Points> moved = shapes[s];
+      std::size_t k = seed;
+      for (Points& ring : moved)
+        for (Coordinate& p : ring) {
+          const double angle = static_cast<double>(k++ * 5 % 8) * std::acos(-1.0) / 4;
+          p.X += step * std::cos(angle);
+          p.Y += step * std::sin(angle);
+        }
+      EXPECT_TRUE(Simple(moved)) << "shape " << s << ", moves " << seed;
+    }
+  }
 }
 
 }  // namespace

@@ -361,7 +361,8 @@ std::map<std::string, double> ShapePathValues(const platform::Polygon& shape,
 // every value written is the one the shape gives, bit for bit, whatever way the feature takes
 // (a ring proved simple, one that must be turned clockwise, one the clean-up must repair, one
 // with a repeated vertex, a hole, islands apart, islands within each other's box, islands
-// touching), and whatever the order of the requests
+// touching, sides of a slit closer or farther than snapping reaches), and whatever the order
+// of the requests
 // (the spheroidal perimeter before the spherical area measures the ring before it is snapped).
 TEST_F(CalcGeometryPolygonMeasures, StoredCoordinatesGiveTheShapesValuesBitForBit) {
   const std::string utm = "EPSG:32633";
@@ -385,7 +386,26 @@ TEST_F(CalcGeometryPolygonMeasures, StoredCoordinatesGiveTheShapesValuesBitForBi
                                      {16, 20}, {15, 20}};
   const std::vector<LonLat> lShape = {{15, 10}, {15, 11}, {15.5, 11}, {15.5, 10.5},
                                       {16, 10.5}, {16, 10}, {15, 10}};
+  // A square of 1 km with a slit from its top edge to its middle, `width` metres wide, a vertex
+  // every 10 m down one side and up the other. At 20 degrees north a slit of 0.0001 m is under
+  // one step of the 1e-9 degree grid the frame is snapped to, so facing vertices may meet once
+  // snapped; one of 0.001 m is nearly ten steps wide.
+  const auto slit = [&projected](double width) {
+    const LonLat corner = projected({{15, 20}})[0];
+    std::vector<LonLat> ring;
+    const auto add = [&](double x, double y) { ring.push_back({corner[0] + x, corner[1] + y}); };
+    add(0, 0);
+    add(0, 1000);
+    for (int step = 0; step <= 50; ++step) add(500, 1000 - 10 * step);
+    for (int step = 0; step <= 50; ++step) add(500 + width, 500 + 10 * step);
+    add(1000, 1000);
+    add(1000, 0);
+    add(0, 0);
+    return ring;
+  };
   const std::vector<std::string> shapes = {
+      PolygonWkt({slit(0.0001)}),
+      PolygonWkt({slit(0.001)}),
       PolygonWkt({projected(pentagon)}),
       PolygonWkt({projected(anticlockwise)}),
       PolygonWkt({projected(lobes)}),

@@ -361,13 +361,15 @@ TEST_F(PolygonPerimeter, MatchesTheOutlineOnManyIrregularPolygons) {
 
 // Rings given as vertex arrays: measured straight, to the bits of their polygon, exactly where
 // the polygon is measured straight from its rings; refused (the caller measures the polygon)
-// where its outline is not the rings as they stand.
+// where its outline is not the rings as they stand. A caller that has proved simple rings
+// simple gets the same answer: every other reason to refuse them still holds.
 TEST_F(PolygonPerimeter, RingArraysGiveTheBitsOfTheirPolygonWhereMeasuredStraight) {
   const XYs square = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   struct Case {
     const char* name;
     std::vector<XYs> rings;
     bool straight;
+    bool simple = true;  // each ring simple, the rings disjoint
   };
   const std::vector<Case> cases = {
       {"a clockwise square", {square}, true},
@@ -384,13 +386,13 @@ TEST_F(PolygonPerimeter, RingArraysGiveTheBitsOfTheirPolygonWhereMeasuredStraigh
       {"a hole listed before its shell",
        {{{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {{0, 0}, {0, 3}, {3, 3}, {3, 0}}}, false},
       {"a hole touching its shell", {{{0, 0}, {0, 3}, {3, 3}, {3, 0}}, {{0, 1}, {2, 1}, {2, 2}, {1, 2}}},
-       false},
+       false, false},
       {"a counter-clockwise ring outside a clockwise one",
        {{{0, 0}, {0, 3}, {3, 3}, {3, 0}}, {{5, 1}, {6, 1}, {6, 2}, {5, 2}}}, false},
-      {"a repeated vertex", {{{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}}}, false},
+      {"a repeated vertex", {{{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}}}, false, false},
       {"two lobes touching", {{{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 0}}},
-       false},
-      {"all on one line", {{{0, 0}, {1, 1}, {2, 2}}}, false},
+       false, false},
+      {"all on one line", {{{0, 0}, {1, 1}, {2, 2}}}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -408,6 +410,13 @@ TEST_F(PolygonPerimeter, RingArraysGiveTheBitsOfTheirPolygonWhereMeasuredStraigh
     }
     double perimeter = -1;
     ASSERT_EQ(SpheroidalRingsPerimeterDirect(x, y, sizes, kA, kB, perimeter), c.straight);
+    if (c.simple) {
+      double provedPerimeter = -1;
+      EXPECT_EQ(SpheroidalRingsPerimeterDirect(x, y, sizes, kA, kB, provedPerimeter, true),
+                c.straight);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(provedPerimeter),
+                std::bit_cast<std::uint64_t>(perimeter));
+    }
     if (!c.straight) {
       EXPECT_EQ(perimeter, -1.0);
       continue;
