@@ -358,7 +358,7 @@ TEST_F(CalcGeometryLoop, WorkerThreadsWriteWhatOneThreadWrites) {
          return wkt.str();
        }},
   };
-  constexpr int kFeatures = 1300;  // three batches
+  constexpr int kFeatures = 9000;  // five batches of the loop, the last two of the largest size
   // The report from the line after the layer's name up to its time block.
   const auto problems = [](const std::string& report) {
     const std::size_t from = report.find("  ** Contains");
