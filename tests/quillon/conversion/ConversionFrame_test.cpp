@@ -273,8 +273,8 @@ TEST_F(ConversionFrame, StopKeepsExactlyTheRecordsBeforeIt) {
     SCOPED_TRACE(gdb ? "file geodatabase" : "shapefile");
     const std::string tag = gdb ? "g" : "s";
     std::vector<std::string> wkts;
-    for (int i = 0; i < 10; ++i) wkts.push_back(SquareWkt(10.0 * i, 0, 1));
-    wkts[1] = "";
+    // The square of OID 1 is empty: the shape met before the stop.
+    for (int oid = 0; oid < 10; ++oid) wkts.push_back(oid == 1 ? "" : SquareWkt(10.0 * oid, 0, 1));
     auto layer = MakeLayer(Squares(gdb ? "OpenFileGDB" : "ESRI Shapefile",
                                    gdb ? "in" + tag + ".gdb" : "in" + tag + "/parcels.shp",
                                    "parcels", wkts));

@@ -486,8 +486,9 @@ class StopAt : public ProgressSink {
 
 TEST_F(PlanetaryEngines, StopKeepsWhatWasWrittenAndSaysWhere) {
   std::vector<std::string> wkts;
-  for (int i = 0; i < 10; ++i) wkts.push_back("POINT (" + std::to_string(170 + i * 3) + " 1)");
-  wkts[1] = "";  // an empty shape before the stop: listed twice
+  // The point of OID 1 is empty: met before the stop, it is listed twice in the report.
+  for (int oid = 0; oid < 10; ++oid)
+    wkts.push_back(oid == 1 ? "" : "POINT (" + std::to_string(170 + oid * 3) + " 1)");
   auto layer = Layer(PointFixture("s", "pts", wkts));
   bool closed = false;
   const ProgressSinkFactory stopAtFive = [&](const ProgressTexts&, std::int32_t, bool,
