@@ -77,15 +77,13 @@ void RowState::PrepareForWrite() {
     // A buffer written row after row keeps the OGR geometry of its last row: refilled in place
     // when it has the new shape's structure, which spares building and freeing it per row.
     OGRGeometry* previous = feature->GetGeometryRef();
-    if (shape && previous != nullptr &&
-        RefillOgrGeometry(*previous, *shape, entry->shapeType, entry->hasZ, entry->hasM)) {
-      // stored in place
-    } else if (shape) {
+    if (!shape) {
+      feature->SetGeometryDirectly(nullptr);
+    } else if (previous == nullptr ||
+               !RefillOgrGeometry(*previous, *shape, entry->shapeType, entry->hasZ, entry->hasM)) {
       OGRGeometryUniquePtr g =
           GeometryToOgr(*shape, entry->shapeType, entry->hasZ, entry->hasM, entry->curves);
       feature->SetGeometryDirectly(g.release());
-    } else {
-      feature->SetGeometryDirectly(nullptr);
     }
   }
 }

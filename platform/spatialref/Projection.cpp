@@ -352,7 +352,6 @@ void SetSpatialReferenceDeep(Geometry& geometry, const SpatialReferencePtr& targ
   }
 }
 
-
 // The projector from source to target, or nothing when the two are the same system or both
 // geographic (or both unknown): the coordinates then stay as they are. Raises when only one of
 // them is unknown.

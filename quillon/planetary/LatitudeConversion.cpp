@@ -47,18 +47,6 @@ struct Axes {
   }
 };
 
-// What stops the conversion of a pair, in the order the checks are made.
-enum class PairFailure {
-  None,
-  Longitude,         // x not finite
-  Shift,             // the shift not finite
-  ShiftedLongitude,  // x + shift not finite
-  Latitude,          // y not finite
-  ZeroMinorAxis,     // b is 0
-  Axes,              // (a / b) ^ 2 not a finite number greater than 0
-  Result,            // the converted latitude not finite
-};
-
 // Whether the axes and the shift let every finite pair convert: the checks ConvertPair makes on
 // them for each pair.
 bool AxesAndShiftUsable(const Axes& axes, double shift) {
@@ -66,69 +54,50 @@ bool AxesAndShiftUsable(const Axes& axes, double shift) {
          axes.ratioSquared > 0;
 }
 
-// The converted latitude of y (degrees) for r = (a / b) ^ 2, with the plain expressions of
-// AsRadians and AsDegrees (the same bits): y is finite here, so the radians are, and an arc
-// tangent lies in -Pi/2..Pi/2, so neither conversion could report. Calling them per vertex cost
-// more than the arithmetic.
-inline double ConvertedLatitude(Direction direction, double y, double r) {
-  const double t = std::tan(kernels::AsRadiansValue(y));
-  return direction == Direction::GraphicToCentric ? kernels::RadToDegValue(std::atan(t / r))
-                                                  : kernels::RadToDegValue(std::atan(r * t));
-}
-
-// Converts one coordinate pair without reporting. outX = x + shift is written first, whatever
-// follows; outY is written only when the whole conversion succeeds.
-PairFailure TryConvertPair(Direction direction, double x, double y, const Axes& axes,
-                           double shift, double& outX, double& outY) {
-  outX = x + shift;
-  if (!std::isfinite(x)) return PairFailure::Longitude;
-  if (!std::isfinite(shift)) return PairFailure::Shift;
-  if (!std::isfinite(outX)) return PairFailure::ShiftedLongitude;
-  if (!std::isfinite(y)) return PairFailure::Latitude;
-  if (axes.b == 0) return PairFailure::ZeroMinorAxis;
-  const double r = axes.ratioSquared;
-  if (!(std::isfinite(r) && r > 0)) return PairFailure::Axes;
-  const double converted = ConvertedLatitude(direction, y, r);
-  if (!std::isfinite(converted)) return PairFailure::Result;
-  outY = converted;
-  return PairFailure::None;
-}
-
-// Converts one coordinate pair as TryConvertPair does, raising for a failure: a zero, NaN or
-// infinite axis ratio, a coordinate, shift or result that is not finite.
+// Converts one coordinate pair. outX = x + shift is written first, whatever follows; outY is
+// written only when the whole conversion succeeds. Raises for a zero, NaN or infinite axis
+// ratio and for a coordinate, shift or result that is not finite.
 void ConvertPair(Direction direction, double x, double y, const Axes& axes, double shift,
                  double& outX, double& outY) {
+  outX = x + shift;
+  if (!std::isfinite(x))
+    platform::Raise(InvalidArgument,
+                    "The longitude is not a finite number: " + checks::NumberText(x));
+  if (!std::isfinite(shift))
+    platform::Raise(InvalidArgument,
+                    "The longitude shift is not a finite number: " + checks::NumberText(shift));
+  if (!std::isfinite(outX))
+    platform::Raise(platform::ErrorNumber::Overflow,
+                    "Overflow: the shifted longitude is not a finite number (longitude " +
+                        checks::NumberText(x) + ", shift " + checks::NumberText(shift) + ")");
+  if (!std::isfinite(y))
+    platform::Raise(InvalidArgument,
+                    "The latitude is not a finite number: " + checks::NumberText(y));
   // Built only on the way to a failure: formatting costs more than the conversion itself.
   const auto axesText = [&axes] {
     return "(semi-major axis " + checks::NumberText(axes.a) + ", semi-minor axis " +
            checks::NumberText(axes.b) + ")";
   };
-  switch (TryConvertPair(direction, x, y, axes, shift, outX, outY)) {
-    case PairFailure::None:
-      return;
-    case PairFailure::Longitude:
-      platform::Raise(InvalidArgument,
-                      "The longitude is not a finite number: " + checks::NumberText(x));
-    case PairFailure::Shift:
-      platform::Raise(InvalidArgument,
-                      "The longitude shift is not a finite number: " + checks::NumberText(shift));
-    case PairFailure::ShiftedLongitude:
-      platform::Raise(platform::ErrorNumber::Overflow,
-                      "Overflow: the shifted longitude is not a finite number (longitude " +
-                          checks::NumberText(x) + ", shift " + checks::NumberText(shift) + ")");
-    case PairFailure::Latitude:
-      platform::Raise(InvalidArgument,
-                      "The latitude is not a finite number: " + checks::NumberText(y));
-    case PairFailure::ZeroMinorAxis:
-      platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText());
-    case PairFailure::Axes:
-      platform::Raise(InvalidArgument,
-                      "The semi-axes must be finite numbers other than 0 " + axesText());
-    case PairFailure::Result:
-      platform::Raise(platform::ErrorNumber::Overflow,
-                      "Overflow: the converted latitude of " + checks::NumberText(y) +
-                          " is not a finite number " + axesText());
-  }
+  if (axes.b == 0)
+    platform::Raise(DivisionByZero, "Division by zero: the semi-minor axis is 0 " + axesText());
+  const double r = axes.ratioSquared;
+  if (!(std::isfinite(r) && r > 0))
+    platform::Raise(InvalidArgument,
+                    "The semi-axes must be finite numbers other than 0 " + axesText());
+
+  // The plain expressions of AsRadians and AsDegrees (the same bits): y is finite here, so the
+  // radians are, and an arc tangent lies in -Pi/2..Pi/2, so neither conversion could report.
+  // Calling them per vertex cost more than the arithmetic. ConvertLatitudeArrays makes the same
+  // operations in passes over whole arrays.
+  const double t = std::tan(kernels::AsRadiansValue(y));
+  const double converted = direction == Direction::GraphicToCentric
+                               ? kernels::RadToDegValue(std::atan(t / r))
+                               : kernels::RadToDegValue(std::atan(r * t));
+  if (!std::isfinite(converted))
+    platform::Raise(platform::ErrorNumber::Overflow, "Overflow: the converted latitude of " +
+                                                         checks::NumberText(y) +
+                                                         " is not a finite number " + axesText());
+  outY = converted;
 }
 
 void PairRoutine(const char* name, Direction direction, double x, double y, double a, double b,
@@ -299,7 +268,7 @@ bool ConvertLatitudeArrays(bool toCentric, double* x, double* y, std::size_t cou
   const Axes axes(a, b);
   if (!AxesAndShiftUsable(axes, shift)) return false;
   const double r = axes.ratioSquared;
-  // ConvertedLatitude and the shift taken apart into passes over scratch arrays, each step the
+  // ConvertPair's latitude expression and the shift taken apart into passes over scratch arrays, each step the
   // same operation on the same values (so the same bits): the divisions, products and checks run
   // in loops of their own, apart from the tan and atan calls, so that they run several values
   // at a time. Nothing is written to x and y before every input and result is known to
