@@ -2,15 +2,21 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
 
 #include "platform/carto/Layer.h"
 #include "platform/carto/Map.h"
 #include "platform/carto/MapDocument.h"
 #include "platform/core/Error.h"
 #include "platform/framework/Application.h"
+#include "platform/ui/Twips.h"
 #include "quillon/dialogs/DialogParts.h"
 #include "quillon/dialogs/LayerChoice.h"
 #include "quillon/errors/ErrorHandling.h"
@@ -87,6 +93,47 @@ void PlanetaryDialog::cmdManual_Click() {
     MyGeneralOperations::OpenDoc(platform::ServicesOf(params_.Application), kManualFileName,
                                  ExtensionLibraryFolder(params_.Application));
   });
+}
+
+void PlanetaryDialog::MakeLayerControls() {
+  txtMessage_ = new QTextEdit(this);
+  txtMessage_->setObjectName(QStringLiteral("txtMessage"));
+  txtMessage_->setReadOnly(true);
+  txtMessage_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  platform::PlaceInTwips(*txtMessage_, 75, 75, 5055, 960);
+  lblLayer_ = MakePlacedLabel(this, "lblLayer", "-- Select Layer --", 1770, 1095);
+  lbxLayers_ = new QListWidget(this);
+  lbxLayers_->setObjectName(QStringLiteral("lbxLayers"));
+  lbxLayers_->setSelectionMode(QAbstractItemView::SingleSelection);
+  platform::PlaceInTwips(*lbxLayers_, 75, 1305, 5055, 1620);
+}
+
+void PlanetaryDialog::MakeFootControls(int footTop, std::function<void()> onOutputChange) {
+  using platform::PlaceInTwips;
+  lblOutputName_ =
+      MakePlacedLabel(this, "lblOutputName", "Output Feature Class or Shapefile:", 90, footTop);
+  txtOutput_ = new QLineEdit(this);
+  txtOutput_->setObjectName(QStringLiteral("txtOutput"));
+  PlaceInTwips(*txtOutput_, 105, footTop + 210, 4425, 330);
+  cmdGetWorkspace_ = new QToolButton(this);
+  cmdGetWorkspace_->setObjectName(QStringLiteral("cmdGetWorkspace"));
+  cmdGetWorkspace_->setToolTip(QStringLiteral("Browse for Output Feature Class..."));
+  cmdGetWorkspace_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  PlaceInTwips(*cmdGetWorkspace_, 4590, footTop + 195, 555, 360);
+
+  cmdManual_ = MakeButton(this, "cmdManual", "Manual");
+  PlaceInTwips(*cmdManual_, 992, footTop + 690, 1065, 345);
+  cmdCancel_ = MakeButton(this, "cmdCancel", "Cancel");
+  PlaceInTwips(*cmdCancel_, 2107, footTop + 690, 1065, 345);
+  cmdOK_ = MakeButton(this, "cmdOK", "OK");
+  cmdOK_->setDefault(true);
+  PlaceInTwips(*cmdOK_, 3193, footTop + 690, 1065, 345);
+  imgCornerBars_ = MakeCornerBars(this);
+  PlaceInTwips(*imgCornerBars_, 5025, footTop + 810, 225, 225);
+
+  output_ = new OutputLocation(*txtOutput_, *cmdGetWorkspace_, kPlanetarySaveTitle,
+                               std::move(onOutputChange));
+  connect(cmdManual_, &QPushButton::clicked, this, [this] { cmdManual_Click(); });
 }
 
 void PlanetaryDialog::done(int result) {

@@ -21,8 +21,12 @@
 #include "quillon/records/OutputParameterBlock.h"
 #include "quillon/util/MyGeneralOperations_Layers.h"
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
+class QTextEdit;
+class QToolButton;
 
 namespace platform {
 class Application;
@@ -101,6 +105,13 @@ class PlanetaryDialog : public QDialog {
   int FillLayersAndOutput(QListWidget& list);
   void done(int result) override;
 
+  // The controls both dialogs place alike. At the top: the instructions and the layer list.
+  // At the foot, from footTop (twips) down: the output box with its browse button, then the
+  // Manual, Cancel and OK buttons and the corner bars; the output block is made on the box
+  // (calling onOutputChange when it changes) and Manual is connected.
+  void MakeLayerControls();
+  void MakeFootControls(int footTop, std::function<void()> onOutputChange);
+
   const char* module_ = "";
   PlanetaryDialogParams params_;
   std::shared_ptr<platform::MapDocument> document_;
@@ -109,6 +120,17 @@ class PlanetaryDialog : public QDialog {
   double shift_ = 0.0;
   AnchorObjectList anchors_;
   OutputLocation* output_ = nullptr;
+
+  QTextEdit* txtMessage_ = nullptr;
+  QLabel* lblLayer_ = nullptr;
+  QListWidget* lbxLayers_ = nullptr;
+  QLabel* lblOutputName_ = nullptr;
+  QLineEdit* txtOutput_ = nullptr;
+  QToolButton* cmdGetWorkspace_ = nullptr;
+  QPushButton* cmdManual_ = nullptr;
+  QPushButton* cmdCancel_ = nullptr;
+  QPushButton* cmdOK_ = nullptr;
+  QLabel* imgCornerBars_ = nullptr;
 };
 
 // A number for a text box: 13 decimals at most, trailing zeros and point removed, "." always.

@@ -8,7 +8,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -62,16 +61,7 @@ frmBoundaryWrap::frmBoundaryWrap(QWidget* parent) : PlanetaryDialog(parent) {
   imgBackBottom_ = MakeBoxFrame(this, "imgBackBottom");
   PlaceInTwips(*imgBackBottom_, 15, 5445, 5220, 720);
 
-  txtMessage_ = new QTextEdit(this);
-  txtMessage_->setObjectName(QStringLiteral("txtMessage"));
-  txtMessage_->setReadOnly(true);
-  txtMessage_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  PlaceInTwips(*txtMessage_, 75, 75, 5055, 960);
-  lblLayer_ = MakePlacedLabel(this, "lblLayer", "-- Select Layer --", 1770, 1095);
-  lbxLayers_ = new QListWidget(this);
-  lbxLayers_->setObjectName(QStringLiteral("lbxLayers"));
-  lbxLayers_->setSelectionMode(QAbstractItemView::SingleSelection);
-  PlaceInTwips(*lbxLayers_, 75, 1305, 5055, 1620);
+  MakeLayerControls();
 
   lblWrapOptions_ = MakePlacedLabel(this, "lblWrapOptions", "Wrap Options:", 1995, 3090);
   lblWrapOptions_->setFont(DialogFont(kDialogFamily, 8.25, true));
@@ -92,27 +82,7 @@ frmBoundaryWrap::frmBoundaryWrap(QWidget* parent) : PlanetaryDialog(parent) {
   txtEast_ = MakeBox(this, "txtEast", "Eastern Boundary", 4230, 4770, 825, 300);
   txtSouth_ = MakeBox(this, "txtSouth", "Southern Boundary", 3210, 5040, 825, 300);
 
-  lblOutputName_ =
-      MakePlacedLabel(this, "lblOutputName", "Output Feature Class or Shapefile:", 90, 5535);
-  txtOutput_ = MakeBox(this, "txtOutput", nullptr, 105, 5745, 4425, 330);
-  cmdGetWorkspace_ = new QToolButton(this);
-  cmdGetWorkspace_->setObjectName(QStringLiteral("cmdGetWorkspace"));
-  cmdGetWorkspace_->setToolTip(QStringLiteral("Browse for Output Feature Class..."));
-  cmdGetWorkspace_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-  PlaceInTwips(*cmdGetWorkspace_, 4590, 5730, 555, 360);
-
-  cmdManual_ = MakeButton(this, "cmdManual", "Manual");
-  PlaceInTwips(*cmdManual_, 992, 6225, 1065, 345);
-  cmdCancel_ = MakeButton(this, "cmdCancel", "Cancel");
-  PlaceInTwips(*cmdCancel_, 2107, 6225, 1065, 345);
-  cmdOK_ = MakeButton(this, "cmdOK", "OK");
-  cmdOK_->setDefault(true);
-  PlaceInTwips(*cmdOK_, 3193, 6225, 1065, 345);
-  imgCornerBars_ = MakeCornerBars(this);
-  PlaceInTwips(*imgCornerBars_, 5025, 6345, 225, 225);
-
-  output_ = new OutputLocation(*txtOutput_, *cmdGetWorkspace_, kPlanetarySaveTitle,
-                               [this] { CheckEnable(); });
+  MakeFootControls(5535, [this] { CheckEnable(); });
   for (QLineEdit* box : {txtNorth_, txtWest_, txtEast_, txtSouth_})
     new NumberKeys(*box, true, [box] { MarkBox(*box, false); });
   new NumberKeys(*txtLongShift_, true, {});
@@ -126,7 +96,6 @@ frmBoundaryWrap::frmBoundaryWrap(QWidget* parent) : PlanetaryDialog(parent) {
   connect(lbxLayers_, &QListWidget::currentRowChanged, this, [this] { CheckEnable(); });
   connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-  connect(cmdManual_, &QPushButton::clicked, this, [this] { cmdManual_Click(); });
 
   RunProcedure({"Form_Load", kModule, Role::Top}, [&] {
     platform::MakeTopmost(*this);

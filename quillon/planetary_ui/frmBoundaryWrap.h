@@ -31,11 +31,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
 class QRadioButton;
-class QTextEdit;
-class QToolButton;
 
 namespace quillon {
 
@@ -55,14 +51,9 @@ class frmBoundaryWrap : public PlanetaryDialog {
   std::shared_ptr<frmBoundaryWrapReturn> returnArray_;
 
   QFrame *imgBackTop_, *imgWrapOption_, *imgBackBottom_;
-  QTextEdit* txtMessage_;
-  QLabel *lblLayer_, *lblWrapOptions_, *lblDashes_, *lblLongitudeShift_, *lblM3_,
-      *lblOutputName_, *imgCornerBars_;
-  QListWidget* lbxLayers_;
-  QLineEdit *txtLongShift_, *txtNorth_, *txtWest_, *txtEast_, *txtSouth_, *txtOutput_;
+  QLabel *lblWrapOptions_, *lblDashes_, *lblLongitudeShift_, *lblM3_;
+  QLineEdit *txtLongShift_, *txtNorth_, *txtWest_, *txtEast_, *txtSouth_;
   QRadioButton *optWrap180_, *optWrap360_, *optCustom_;
-  QPushButton *cmdManual_, *cmdCancel_, *cmdOK_;
-  QToolButton* cmdGetWorkspace_;
 };
 
 }  // namespace quillon

@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -54,16 +53,7 @@ frmGeoCentric::frmGeoCentric(QWidget* parent) : PlanetaryDialog(parent) {
   imgBackBottom_ = MakeBoxFrame(this, "imgBackBottom");
   PlaceInTwips(*imgBackBottom_, 15, 6435, 5220, 720);
 
-  txtMessage_ = new QTextEdit(this);
-  txtMessage_->setObjectName(QStringLiteral("txtMessage"));
-  txtMessage_->setReadOnly(true);
-  txtMessage_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  PlaceInTwips(*txtMessage_, 75, 75, 5055, 960);
-  lblLayer_ = MakePlacedLabel(this, "lblLayer", "-- Select Layer --", 1770, 1095);
-  lbxLayers_ = new QListWidget(this);
-  lbxLayers_->setObjectName(QStringLiteral("lbxLayers"));
-  lbxLayers_->setSelectionMode(QAbstractItemView::SingleSelection);
-  PlaceInTwips(*lbxLayers_, 75, 1305, 5055, 1620);
+  MakeLayerControls();
 
   lblEllipsoidOptions_ = MakePlacedLabel(this, "lblEllipsoidOptions", "Spheroid Options:", 1900, 3090);
   lblEllipsoidOptions_->setFont(DialogFont(kDialogFamily, 8.25, true));
@@ -96,29 +86,7 @@ frmGeoCentric::frmGeoCentric(QWidget* parent) : PlanetaryDialog(parent) {
   optWrap360_->setObjectName(QStringLiteral("optWrap360"));
   PlaceInTwips(*optWrap360_, 225, 6195, 4900, 240);
 
-  lblOutputName_ =
-      MakePlacedLabel(this, "lblOutputName", "Output Feature Class or Shapefile:", 90, 6525);
-  txtOutput_ = new QLineEdit(this);
-  txtOutput_->setObjectName(QStringLiteral("txtOutput"));
-  PlaceInTwips(*txtOutput_, 105, 6735, 4425, 330);
-  cmdGetWorkspace_ = new QToolButton(this);
-  cmdGetWorkspace_->setObjectName(QStringLiteral("cmdGetWorkspace"));
-  cmdGetWorkspace_->setToolTip(QStringLiteral("Browse for Output Feature Class..."));
-  cmdGetWorkspace_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-  PlaceInTwips(*cmdGetWorkspace_, 4590, 6720, 555, 360);
-
-  cmdManual_ = MakeButton(this, "cmdManual", "Manual");
-  PlaceInTwips(*cmdManual_, 992, 7215, 1065, 345);
-  cmdCancel_ = MakeButton(this, "cmdCancel", "Cancel");
-  PlaceInTwips(*cmdCancel_, 2107, 7215, 1065, 345);
-  cmdOK_ = MakeButton(this, "cmdOK", "OK");
-  cmdOK_->setDefault(true);
-  PlaceInTwips(*cmdOK_, 3193, 7215, 1065, 345);
-  imgCornerBars_ = MakeCornerBars(this);
-  PlaceInTwips(*imgCornerBars_, 5025, 7335, 225, 225);
-
-  output_ = new OutputLocation(*txtOutput_, *cmdGetWorkspace_, kPlanetarySaveTitle,
-                               [this] { CheckEnable(); });
+  MakeFootControls(6525, [this] { CheckEnable(); });
   new NumberKeys(*txtMajor_, false, [this] { MarkBox(*txtMajor_, false); });
   new NumberKeys(*txtMinor_, false, [this] { MarkBox(*txtMinor_, false); });
   new NumberKeys(*txtLongShift_, true, {});
@@ -136,7 +104,6 @@ frmGeoCentric::frmGeoCentric(QWidget* parent) : PlanetaryDialog(parent) {
   connect(cmdGetSpheroid_, &QPushButton::clicked, this, [this] { cmdGetSpheroid_Click(); });
   connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-  connect(cmdManual_, &QPushButton::clicked, this, [this] { cmdManual_Click(); });
 
   RunProcedure({"Form_Load", kModule, Role::Top}, [&] {
     platform::MakeTopmost(*this);

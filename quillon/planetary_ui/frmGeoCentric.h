@@ -31,11 +31,8 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QTextEdit;
-class QToolButton;
 
 namespace quillon {
 
@@ -65,15 +62,11 @@ class frmGeoCentric : public PlanetaryDialog {
   std::shared_ptr<frmGeoCentricReturn> returnArray_;
 
   QFrame *imgBackTop_, *imgBackSpheroid_, *imgLongitudeBack_, *imgBackBottom_;
-  QTextEdit* txtMessage_;
-  QLabel *lblLayer_, *lblEllipsoidOptions_, *lblDashes_, *lblCurrent_, *lblMajor_, *lblM1_,
-      *lblMinor_, *lblM2_, *lblLonShiftOptions_, *lblDashes2_, *lblLongitudeShift_, *lblM3_,
-      *lblOutputName_, *imgCornerBars_;
-  QListWidget* lbxLayers_;
-  QLineEdit *txtMajor_, *txtMinor_, *txtLongShift_, *txtOutput_;
-  QPushButton *cmdGetSpheroid_, *cmdManual_, *cmdCancel_, *cmdOK_;
+  QLabel *lblEllipsoidOptions_, *lblDashes_, *lblCurrent_, *lblMajor_, *lblM1_, *lblMinor_,
+      *lblM2_, *lblLonShiftOptions_, *lblDashes2_, *lblLongitudeShift_, *lblM3_;
+  QLineEdit *txtMajor_, *txtMinor_, *txtLongShift_;
+  QPushButton* cmdGetSpheroid_;
   QRadioButton *optNoWrap_, *optWrap180_, *optWrap360_;
-  QToolButton* cmdGetWorkspace_;
 };
 
 }  // namespace quillon
