@@ -266,11 +266,7 @@ void UpdateCellsInPlace(CursorState& s, detail::RowState& r) {
   ClassEntry& e = *s.entry;
   if (r.written.empty()) return;
   if (!s.cells) s.cells = std::make_shared<detail::DbaseCellWriter>(e);
-  std::vector<std::pair<int, std::string>> cells;
-  cells.reserve(r.written.size());
-  for (const int index : r.written)
-    cells.emplace_back(index, s.cells->FormatCell(*r.feature, index));
-  s.cells->WriteCells(r.feature->GetFID(), cells);
+  s.cells->WriteCells(*r.feature, r.written);
   e.dbaseWrittenBehindOgr = true;
   r.written.clear();
 }

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cerrno>
-#include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -106,53 +108,78 @@ DbaseCellWriter::DbaseCellWriter(const ClassEntry& entry)
     bad("its header lists " + std::to_string(slots_.size()) + " fields, the class " +
         std::to_string(entry.ogrFieldCount));
   record_.resize(recordLength_);
+  staged_.resize(recordLength_);
 }
 
 DbaseCellWriter::~DbaseCellWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+int FormatFixed(double value, int decimals, char* buffer, std::size_t size) {
+  if (std::isfinite(value) && decimals >= 0) {
+    const std::to_chars_result done =
+        std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, decimals);
+    if (done.ec == std::errc()) return static_cast<int>(done.ptr - buffer);
+  }
+  const int length = std::snprintf(buffer, size, "%.*f", decimals, value);
+  return length < 0 || static_cast<std::size_t>(length) >= size ? -1 : length;
+}
+
 std::string DbaseCellWriter::FormatCell(const OGRFeature& feature, int ogrIndex) const {
+  std::string cell(CellWidth(ogrIndex), ' ');
+  FormatCellInto(feature, ogrIndex, cell.data());
+  return cell;
+}
+
+void DbaseCellWriter::FormatCellInto(const OGRFeature& feature, int ogrIndex, char* out) const {
   const Slot& slot = slots_.at(static_cast<std::size_t>(ogrIndex));
   const OGRFieldDefn& defn = *feature.GetFieldDefnRef(ogrIndex);
-  const std::string field = "field '" + std::string(defn.GetNameRef()) + "' of " + describe_;
+  // The message is put together only when a value is refused.
   const auto refuse = [&](const std::string& why) {
-    Raise(ErrorNumber::Overflow, "The value of " + field + " cannot be stored: " + why);
+    Raise(ErrorNumber::Overflow, "The value of field '" + std::string(defn.GetNameRef()) +
+                                     "' of " + describe_ + " cannot be stored: " + why);
   };
   const bool numeric = slot.type == 'N' || slot.type == 'F';
   if (!feature.IsFieldSetAndNotNull(ogrIndex)) {
     const char fill = numeric ? '*' : slot.type == 'D' ? '0' : slot.type == 'L' ? '?' : ' ';
-    return std::string(slot.width, fill);
+    std::memset(out, fill, slot.width);
+    return;
   }
-  std::string text;
   if (numeric) {
     char buffer[512];
-    int length = 0;
+    int length = -1;
     switch (defn.GetType()) {
-      case OFTInteger:
-        length = std::snprintf(buffer, sizeof buffer, "%d", feature.GetFieldAsInteger(ogrIndex));
+      case OFTInteger: {
+        const auto done =
+            std::to_chars(buffer, buffer + sizeof buffer, feature.GetFieldAsInteger(ogrIndex));
+        length = static_cast<int>(done.ptr - buffer);
         break;
-      case OFTInteger64:
-        length = std::snprintf(buffer, sizeof buffer, "%" PRId64,
-                               static_cast<std::int64_t>(feature.GetFieldAsInteger64(ogrIndex)));
+      }
+      case OFTInteger64: {
+        const auto done = std::to_chars(
+            buffer, buffer + sizeof buffer,
+            static_cast<std::int64_t>(feature.GetFieldAsInteger64(ogrIndex)));
+        length = static_cast<int>(done.ptr - buffer);
         break;
+      }
       case OFTReal:
-        length = std::snprintf(buffer, sizeof buffer, "%.*f", slot.decimals,
-                               feature.GetFieldAsDouble(ogrIndex));
+        length = FormatFixed(feature.GetFieldAsDouble(ogrIndex), slot.decimals, buffer,
+                             sizeof buffer);
         break;
       default:
         refuse("the numeric cell holds a value of another type");
     }
     if (length < 0 || static_cast<std::size_t>(length) > slot.width)
-      refuse("'" + std::string(buffer) + "' is wider than the field's " +
-             std::to_string(slot.width) + " characters");
-    text.assign(slot.width - static_cast<std::size_t>(length), ' ');
-    text.append(buffer, static_cast<std::size_t>(length));
-    return text;
+      refuse("'" + std::string(buffer, length < 0 ? 0 : static_cast<std::size_t>(length)) +
+             "' is wider than the field's " + std::to_string(slot.width) + " characters");
+    const std::size_t pad = slot.width - static_cast<std::size_t>(length);
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, buffer, static_cast<std::size_t>(length));
+    return;
   }
   switch (slot.type) {
     case 'C': {
-      text = feature.GetFieldAsString(ogrIndex);
+      std::string text = feature.GetFieldAsString(ogrIndex);
       if (!encoding_.empty()) {
         ErrorCapture capture;
         char* recoded = CPLRecode(text.c_str(), CPL_ENC_UTF8, encoding_.c_str());
@@ -165,8 +192,9 @@ std::string DbaseCellWriter::FormatCell(const OGRFeature& feature, int ogrIndex)
       if (text.size() > slot.width)
         refuse("the text takes " + std::to_string(text.size()) + " bytes; the field holds " +
                std::to_string(slot.width));
-      text.append(slot.width - text.size(), ' ');
-      return text;
+      std::memcpy(out, text.data(), text.size());
+      std::memset(out + text.size(), ' ', slot.width - text.size());
+      return;
     }
     case 'D': {
       if (defn.GetType() != OFTDate && defn.GetType() != OFTDateTime)
@@ -177,7 +205,8 @@ std::string DbaseCellWriter::FormatCell(const OGRFeature& feature, int ogrIndex)
       char buffer[32];
       const int length = std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", y, mo, d);
       if (length != 8 || slot.width != 8) refuse("the date does not fit an 8-character cell");
-      return buffer;
+      std::memcpy(out, buffer, 8);
+      return;
     }
     case 'L': {
       char value = '?';
@@ -190,42 +219,54 @@ std::string DbaseCellWriter::FormatCell(const OGRFeature& feature, int ogrIndex)
         value = stored[0];
       }
       if (slot.width < 1) refuse("the logical field has no width");
-      text.assign(slot.width, ' ');
-      text[0] = value;
-      return text;
+      std::memset(out, ' ', slot.width);
+      out[0] = value;
+      return;
     }
     default:
       refuse(std::string("fields of dBASE type '") + slot.type + "' cannot be updated");
   }
-  return {};  // not reached: refuse raises
 }
 
-void DbaseCellWriter::WriteCells(std::int64_t fid,
-                                 const std::vector<std::pair<int, std::string>>& cells) {
-  if (cells.empty()) return;
-  const std::string row = "the row with OID " + std::to_string(fid) + " of " + describe_;
+void DbaseCellWriter::WriteCells(const OGRFeature& feature, const std::vector<int>& indices) {
+  if (indices.empty()) return;
+  const std::int64_t fid = feature.GetFID();
+  const auto row = [&] { return "the row with OID " + std::to_string(fid) + " of " + describe_; };
+  // Every cell formatted before anything is read or written.
+  spans_.clear();
+  for (const int index : indices) {
+    const Slot& slot = slots_.at(static_cast<std::size_t>(index));
+    FormatCellInto(feature, index, staged_.data() + slot.offset);
+    spans_.emplace_back(slot.offset, slot.width);
+  }
   // The count read last; rows OGR added since (another cursor's inserts) are looked for anew.
   unsigned char count[4];
   if (fid >= 0 && static_cast<std::size_t>(fid) >= recordCount_ &&
       ReadAll(fd_, count, sizeof count, 4))
     recordCount_ = Little32(count);
   if (fid < 0 || static_cast<std::size_t>(fid) >= recordCount_)
-    Raise(ErrorNumber::Automation, "The attribute file " + path_ + " holds no record for " + row);
+    Raise(ErrorNumber::Automation, "The attribute file " + path_ + " holds no record for " + row());
   const auto at = static_cast<off_t>(headerLength_ + static_cast<std::size_t>(fid) * recordLength_);
-  if (!ReadAll(fd_, record_.data(), record_.size(), at))
-    Raise(ErrorNumber::Automation, "The record of " + row + " cannot be read from " + path_);
-  std::size_t first = record_.size(), last = 0;
-  for (const auto& [index, bytes] : cells) {
-    const Slot& slot = slots_.at(static_cast<std::size_t>(index));
-    std::memcpy(record_.data() + slot.offset, bytes.data(), slot.width);
-    first = std::min(first, slot.offset);
-    last = std::max(last, slot.offset + slot.width);
+  // One write of the span that holds the changed cells. The bytes between cells are the
+  // record's own, read first; cells that follow each other leave no such bytes.
+  std::sort(spans_.begin(), spans_.end());
+  const std::size_t first = spans_.front().first;
+  std::size_t last = first;
+  bool gap = false;
+  for (const auto& [offset, width] : spans_) {
+    gap = gap || offset > last;
+    last = std::max(last, offset + width);
   }
-  // One write of the span that holds the changed cells: the bytes between them are the ones
-  // just read, so they stay as they are.
-  if (!WriteAll(fd_, record_.data() + first, last - first, at + static_cast<off_t>(first)))
-    Raise(ErrorNumber::Automation, "The record of " + row + " could not be written to " + path_ +
-                                       " (" + std::strerror(errno) + ")");
+  if (gap) {
+    if (!ReadAll(fd_, record_.data(), record_.size(), at))
+      Raise(ErrorNumber::Automation, "The record of " + row() + " cannot be read from " + path_);
+    for (const auto& [offset, width] : spans_)
+      std::memcpy(record_.data() + offset, staged_.data() + offset, width);
+  }
+  const char* bytes = gap ? record_.data() : staged_.data();
+  if (!WriteAll(fd_, bytes + first, last - first, at + static_cast<off_t>(first)))
+    Raise(ErrorNumber::Automation, "The record of " + row() + " could not be written to " +
+                                       path_ + " (" + std::strerror(errno) + ")");
 }
 
 void RefreshShapefileDataset(ClassEntry& entry) {

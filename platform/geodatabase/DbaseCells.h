@@ -38,9 +38,17 @@ class DbaseCellWriter {
   // The bytes field ogrIndex of feature takes in its cell (null as the dBASE null of the
   // field's type); raises when the value does not fit the cell or the encoding.
   std::string FormatCell(const OGRFeature& feature, int ogrIndex) const;
-  // Writes the cells (field index, bytes from FormatCell) of record fid in one write; raises
-  // when the record is not in the file or the write fails (then nothing of it was written).
-  void WriteCells(std::int64_t fid, const std::vector<std::pair<int, std::string>>& cells);
+  // The same bytes written to out, which has room for the cell's width (CellWidth); out is
+  // left as it was when this raises.
+  void FormatCellInto(const OGRFeature& feature, int ogrIndex, char* out) const;
+  std::size_t CellWidth(int ogrIndex) const {
+    return slots_.at(static_cast<std::size_t>(ogrIndex)).width;
+  }
+  // Formats the cells of fields `indices` of feature and writes them into the record of the
+  // feature's FID in one write; raises when a value does not fit, the record is not in the
+  // file or the write fails (then nothing of the record was written). The record is read
+  // first only when the cells leave a gap between them.
+  void WriteCells(const OGRFeature& feature, const std::vector<int>& indices);
 
  private:
   struct Slot {
@@ -59,7 +67,16 @@ class DbaseCellWriter {
   std::size_t recordLength_ = 0;
   std::vector<Slot> slots_;
   std::vector<char> record_;
+  std::vector<char> staged_;  // the formatted cells, at their offsets in the record
+  std::vector<std::pair<std::size_t, std::size_t>> spans_;  // offset and width of each cell
 };
+
+// A number as printf's "%.*f" writes it in the C locale (decimals digits after the point, none
+// and no point for 0; "-" kept on negative values that round to zero; inf and nan as printf
+// spells them), into buffer; returns its length, or -1 when it needs more than size bytes.
+// The shortest exact digits come from std::to_chars, which gives printf's rounding to nearest;
+// only values it cannot hold in size bytes and non-finite ones go through snprintf.
+int FormatFixed(double value, int decimals, char* buffer, std::size_t size);
 
 // The .dbf of a shapefile or dBASE class ("" when OGR names none).
 std::string DbasePath(const ClassEntry& entry);

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -456,37 +457,101 @@ void SpatialReference::Snap(double& x, double& y) const {
 
 const void* SpatialReference::NativeHandle() const { return impl_->srs.get(); }
 
+namespace {
+
+// This thread's PROJ context for the operations it runs itself: silent, never destroyed (the
+// operations made in it live in the thread's cache below, which is never destroyed either).
+PJ_CONTEXT* ThreadProjContext() {
+  thread_local PJ_CONTEXT* context = [] {
+    PJ_CONTEXT* made = proj_context_create();
+    proj_log_level(made, PJ_LOG_NONE);
+    return made;
+  }();
+  return context;
+}
+
+// PROJ's operation from one system to the other in the traditional GIS axis order, as GDAL's
+// transformation runs it; nullptr where GDAL runs something else, or PROJ finds no single
+// operation. GDAL computes the inverse Web Mercator with formulas of its own, so that pair
+// keeps GDAL's transformation and its values.
+PJ* DirectOperation(const OGRSpatialReference& from, const OGRSpatialReference& to) {
+  const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+  char* fromWkt = nullptr;
+  char* toWkt = nullptr;
+  const bool exported = from.exportToWkt(&fromWkt, options) == OGRERR_NONE &&
+                        to.exportToWkt(&toWkt, options) == OGRERR_NONE;
+  PJ_CONTEXT* context = ThreadProjContext();
+  PJ* found = exported ? proj_create_crs_to_crs(context, fromWkt, toWkt, nullptr) : nullptr;
+  CPLFree(fromWkt);
+  CPLFree(toWkt);
+  if (found == nullptr) return nullptr;
+  PJ* normalized = proj_normalize_for_visualization(context, found);
+  proj_destroy(found);
+  if (normalized == nullptr) return nullptr;
+  const char* definition = proj_pj_info(normalized).definition;
+  if (definition == nullptr || std::string_view(definition).find("proj=") != 0 ||
+      std::string_view(definition).find("webmerc") != std::string_view::npos) {
+    proj_destroy(normalized);
+    return nullptr;
+  }
+  return normalized;
+}
+
+}  // namespace
+
 void SpatialReference::Impl::Transform(bool toGeographic, std::size_t count, double* x, double* y,
                                        int* ok) const {
   if (count == 0) return;
-  // This thread's transformations, by system identity and direction. Systems that no longer
-  // exist leave their entries behind until the cache is cleared at its size limit. The cache
-  // is never destroyed: a thread that ends leaves it behind rather than destroying
-  // transformations after GDAL has let go of that thread's PROJ context.
-  thread_local auto& transformations = *new std::unordered_map<std::uint64_t, TransformationPtr>();
+  // This thread's transformations, by system identity and direction: PROJ's operation run
+  // straight on the arrays where it is the one GDAL's transformation would run (the same
+  // values, without GDAL's handling of every point), GDAL's transformation otherwise. Systems
+  // that no longer exist leave their entries behind until the cache is cleared at its size
+  // limit. The cache is never destroyed: a thread that ends leaves it behind rather than
+  // destroying transformations after their PROJ context has gone.
+  struct Transformation {
+    TransformationPtr gdal;
+    PJ* direct = nullptr;  // owned; never destroyed while the thread lives (see above)
+  };
+  thread_local auto& transformations = *new std::unordered_map<std::uint64_t, Transformation>();
   constexpr std::size_t kCacheLimit = 256;
   const std::uint64_t key = id * 2 + (toGeographic ? 1 : 0);
-  QuietGdalErrors quiet;
   auto found = transformations.find(key);
   if (found == transformations.end()) {
-    TransformationPtr made;
+    QuietGdalErrors quiet;
+    Transformation made;
     {
       std::scoped_lock lock(mutex, geographicBase->impl_->mutex);
       const OGRSpatialReference* base = geographicBase->impl_->srs.get();
       // A system and its own geographic base share the datum, so the operation PROJ finds is
       // the bare (inverse) projection with no datum shift.
-      made.reset(toGeographic ? OGRCreateCoordinateTransformation(srs.get(), base)
-                              : OGRCreateCoordinateTransformation(base, srs.get()));
+      made.direct = toGeographic ? DirectOperation(*srs, *base) : DirectOperation(*base, *srs);
+      if (made.direct == nullptr)
+        made.gdal.reset(toGeographic ? OGRCreateCoordinateTransformation(srs.get(), base)
+                                     : OGRCreateCoordinateTransformation(base, srs.get()));
     }
-    if (!made) {
+    if (made.direct == nullptr && !made.gdal) {
       Raise(ErrorNumber::InvalidArgument, WithReason("Cannot build the projection between " + name +
                                                          " and " + geographicBase->Name(),
                                                      quiet.FirstMessage()));
     }
-    if (transformations.size() >= kCacheLimit) transformations.clear();
+    if (transformations.size() >= kCacheLimit) {
+      for (auto& [unused, entry] : transformations) proj_destroy(entry.direct);
+      transformations.clear();
+    }
     found = transformations.emplace(key, std::move(made)).first;
   }
-  OGRCoordinateTransformation* slot = found->second.get();
+  const Transformation& transformation = found->second;
+  if (transformation.direct != nullptr) {
+    // PROJ marks a point it cannot transform with infinite values.
+    proj_errno_reset(transformation.direct);
+    proj_trans_generic(transformation.direct, PJ_FWD, x, sizeof(double), count, y,
+                       sizeof(double), count, nullptr, 0, 0, nullptr, 0, 0);
+    for (std::size_t i = 0; i < count; ++i)
+      ok[i] = x[i] != HUGE_VAL && y[i] != HUGE_VAL ? 1 : 0;
+    return;
+  }
+  QuietGdalErrors quiet;
+  OGRCoordinateTransformation* slot = transformation.gdal.get();
   for (std::size_t i = 0; i < count; ++i) ok[i] = 1;
   // Transform takes an int count; split very large batches.
   constexpr std::size_t kChunk = 1u << 20;

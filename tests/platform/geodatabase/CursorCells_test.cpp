@@ -1,13 +1,19 @@
 // Attribute updates of shapefile rows write only the cells they change: the bytes of each
 // written cell as a dBASE writer formats them, a row whose values cannot all be stored left
 // exactly as it was, and what was written seen by every later read, delete and insert.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
 #include "GeodatabaseTestSupport.h"
 #include "platform/geodatabase/Cursor.h"
+#include "platform/geodatabase/DbaseCells.h"
 
 namespace {
 
@@ -79,6 +85,98 @@ TEST_F(CursorCells, WrittenCellsHoldTheDbaseTextOfTheirValue) {
     EXPECT_EQ(CellBytes(dbf, 0, c.field), c.bytes);
     EXPECT_EQ(CellBytes(dbf, 0, c.field == 0 ? 1 : 0), other);
   }
+}
+
+// Cells written together in one record: the bytes between them (a cell not written) stay as
+// they were, and nothing outside the written cells changes.
+TEST_F(CursorCells, CellsWrittenTogetherLeaveTheCellsBetweenThem) {
+  const std::string dbf = folder_ / "cells.dbf";
+  auto fc = WriteCells(folder_);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, platform::Variant>> values;  // field (0-based), value
+  };
+  const std::vector<Case> cases = {
+      {"a gap between", {{0, platform::Variant{std::string("xy")}}, {2, platform::Variant{7}}}},
+      {"next to each other", {{2, platform::Variant{9}}, {1, platform::Variant{2.25}}}},
+      {"all but one", {{0, platform::Variant{std::string("q")}}, {1, platform::Variant{1.0}},
+                       {3, platform::Variant{platform::DateTime{2000, 1, 1, 0, 0, 0}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string expected = FileBytes(dbf);
+    {
+      auto cursor = fc->Update(nullptr, false);
+      cursor->NextFeature();
+      auto row = cursor->NextFeature();  // the second record
+      for (const auto& [field, value] : c.values) row->SetValue(2 + field, value);
+      cursor->UpdateFeature(*row);
+    }
+    const std::string after = FileBytes(dbf);
+    ASSERT_EQ(after.size(), expected.size());
+    // Put the written cells' new bytes into the old file: the rest must be unchanged.
+    const auto u = [&](std::size_t i) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(after.at(i)));
+    };
+    const std::size_t header = u(8) | u(9) << 8, length = u(10) | u(11) << 8;
+    for (const auto& [field, value] : c.values) {
+      std::size_t offset = 1;
+      for (int i = 0; i < field; ++i) offset += u(32 + 32 * static_cast<std::size_t>(i) + 16);
+      const std::string cell = CellBytes(dbf, 1, field);
+      expected.replace(header + length + offset, cell.size(), cell);
+    }
+    EXPECT_EQ(after, expected);
+  }
+}
+
+// The dBASE text of a real is printf's "%.*f" in the C locale, character for character:
+// edge values, then values of every magnitude a cell can hold, at every precision.
+TEST(DbaseNumbers, FixedTextIsPrintfText) {
+  const auto check = [](double value, int decimals) {
+    char ours[512], printed[512];
+    const int length = platform::detail::FormatFixed(value, decimals, ours, sizeof ours);
+    const int expected = std::snprintf(printed, sizeof printed, "%.*f", decimals, value);
+    ASSERT_EQ(length, expected) << value << " with " << decimals << " decimals";
+    ASSERT_EQ(std::string(ours, static_cast<std::size_t>(length)), std::string(printed))
+        << decimals << " decimals";
+  };
+  const double edges[] = {0.0,
+                          -0.0,
+                          0.5,
+                          1.5,
+                          2.5,
+                          -2.5,
+                          0.125,
+                          0.0005,
+                          -0.0004,
+                          1e-300,
+                          -1e-320,
+                          std::numeric_limits<double>::denorm_min(),
+                          0.1 + 0.2,
+                          123456789012345678.0,
+                          9007199254740993.0,
+                          1e22,
+                          1e23,
+                          -1.7976931348623157e308,
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(),
+                          -std::numeric_limits<double>::quiet_NaN()};
+  for (const double value : edges)
+    for (const int decimals : {0, 1, 2, 3, 6, 11, 15, 17, 20, 31})
+      check(value, decimals);
+  // Random bit patterns with exponents from 1e-30 to 1e30, and halves that round either way.
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 20000; ++i) {
+    const double mantissa = std::uniform_real_distribution<double>(-10, 10)(random);
+    const int exponent = std::uniform_int_distribution<int>(-30, 30)(random);
+    const int decimals = std::uniform_int_distribution<int>(0, 20)(random);
+    check(std::ldexp(mantissa, exponent * 10 / 3), decimals);
+    check(std::round(mantissa * 1000) / 1000 + 0.0005, 3);
+  }
+  // A number too long for the buffer is refused rather than cut.
+  char small[8];
+  EXPECT_EQ(platform::detail::FormatFixed(123456.25, 3, small, sizeof small), -1);
 }
 
 // A value the file's encoding cannot hold fails the row before anything of it is written: the

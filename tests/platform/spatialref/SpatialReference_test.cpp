@@ -4,6 +4,7 @@
 #include "platform/spatialref/SpatialReference.h"
 
 #include <gtest/gtest.h>
+#include <ogr_spatialref.h>
 #include <proj.h>
 
 #include <bit>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -909,6 +911,85 @@ TEST_F(Project, VertexArraysGetTheBitsTheirPathGets) {
               "WGS_1984_UTM_Zone_33N");
   EXPECT_EQ(x, (std::vector<double>{14.0, 14.0, 15.0, 15.0}));
   EXPECT_EQ(y, (std::vector<double>{45.0, 46.0, 46.0, 91.0}));
+}
+
+// Projection between a system and its geographic base gives, bit for bit, what GDAL's
+// coordinate transformation gives for the same points, in both directions, for systems of
+// every common method and axis layout (easting first, northing first, westing and southing,
+// feet, ESRI definitions, Web Mercator), and fails on the same points.
+TEST_F(Project, GivesTheBitsOfGdalsTransformation) {
+  const char* const systems[] = {"EPSG:32633", "EPSG:2193",  "EPSG:2053",   "EPSG:3857",
+                                 "EPSG:27700", "EPSG:2154",  "EPSG:5070",   "EPSG:2263",
+                                 "EPSG:3031",  "EPSG:28992", "EPSG:2056",   "EPSG:3035",
+                                 "EPSG:6933",  "ESRI:54009", "ESRI:102003", "EPSG:22275"};
+  for (const char* code : systems) {
+    SCOPED_TRACE(code);
+    const SpatialReferencePtr system = SpatialReference::FromUserInput(code);
+    const SpatialReferencePtr base = system->GeographicCoordinateSystem();
+    OGRSpatialReference ogrSystem, ogrBase;
+    ASSERT_EQ(ogrSystem.SetFromUserInput(code), OGRERR_NONE);
+    ogrSystem.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    std::unique_ptr<OGRSpatialReference> ogrBaseOwned(ogrSystem.CloneGeogCS());
+    ogrBaseOwned->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    std::unique_ptr<OGRCoordinateTransformation> inverse(
+        OGRCreateCoordinateTransformation(&ogrSystem, ogrBaseOwned.get()));
+    std::unique_ptr<OGRCoordinateTransformation> forward(
+        OGRCreateCoordinateTransformation(ogrBaseOwned.get(), &ogrSystem));
+    ASSERT_TRUE(inverse && forward);
+    // Points around the system's area of use, from its centre in longitude and latitude.
+    double west = 0, south = 0, east = 0, north = 0;
+    const char* area = nullptr;
+    ASSERT_TRUE(ogrSystem.GetAreaOfUse(&west, &south, &east, &north, &area));
+    if (east < west) east += 360;
+    double cx = (west + east) / 2, cy = (south + north) / 2;
+    if (cx > 180) cx -= 360;
+    int centred = 0;
+    forward->Transform(1, &cx, &cy, nullptr, &centred);
+    std::vector<double> x, y;
+    for (int i = 0; i < 400; ++i) {
+      x.push_back(cx + (i % 20 - 10) * 15013.7);
+      y.push_back(cy + (i / 20 - 10) * 14987.3);
+    }
+    for (const bool toBase : {true, false}) {
+      SCOPED_TRACE(toBase ? "to the base" : "from the base");
+      std::vector<double> ours = x, oursY = y, theirs = x, theirsY = y;
+      if (!toBase) {
+        // Longitudes and latitudes: project the grid first, keeping the points that project.
+        ours.clear();
+        oursY.clear();
+        std::vector<int> ok(x.size());
+        std::vector<double> gx = x, gy = y;
+        inverse->Transform(static_cast<int>(gx.size()), gx.data(), gy.data(), nullptr, ok.data());
+        for (std::size_t k = 0; k < gx.size(); ++k)
+          if (ok[k] && std::isfinite(gx[k]) && std::isfinite(gy[k])) {
+            ours.push_back(gx[k]);
+            oursY.push_back(gy[k]);
+          }
+        theirs = ours;
+        theirsY = oursY;
+      }
+      std::vector<int> ok(theirs.size());
+      (toBase ? inverse : forward)
+          ->Transform(static_cast<int>(theirs.size()), theirs.data(), theirsY.data(), nullptr,
+                      ok.data());
+      for (std::size_t k = 0; k < ours.size(); ++k) {
+        std::vector<double> px = {ours[k]}, py = {oursY[k]};
+        const bool gdalOk = ok[k] && std::isfinite(theirs[k]) && std::isfinite(theirsY[k]);
+        bool projected = true;
+        try {
+          platform::ProjectVertices(toBase ? system : base, toBase ? base : system, px, py);
+        } catch (const platform::Error&) {
+          projected = false;
+        }
+        ASSERT_EQ(projected, gdalOk) << k;
+        if (!projected) continue;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(px[0]), std::bit_cast<std::uint64_t>(theirs[k]))
+            << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(py[0]), std::bit_cast<std::uint64_t>(theirsY[k]))
+            << k;
+      }
+    }
+  }
 }
 
 TEST_F(Project, EmptyGeometriesOnlyChangeTheReference) {
