@@ -53,6 +53,7 @@ struct Buffers {
   std::vector<platform::exact::SweepSegment> segments;
   std::vector<std::size_t> lineCounts;
   std::vector<std::span<const PlanePoint>> views;
+  std::vector<double> lengths;  // of one ring's lines
 };
 
 thread_local Buffers buffers;
@@ -74,22 +75,19 @@ bool KeptByOutline(std::span<const PlanePoint> vertices, double area, bool prove
 }
 
 // The sum of the Vincenty lengths of the lines between consecutive gathered vertices, ring
-// after ring (the closing vertex of one ring and the first of the next are no line); false
-// when the chain gives up on a line.
+// after ring and line after line (the closing vertex of one ring and the first of the next
+// are no line); false when the chain gives up on a line.
 bool ChainLength(std::span<const PlanePoint> points, std::span<const std::size_t> lineCounts,
                  double a, double b, double& perimeter) {
   kernels::InverseChain chain(a, b, (a - b) / a);
+  std::vector<double>& lengths = buffers.lengths;
   double sum = 0;
   std::size_t start = 0;
   for (const std::size_t count : lineCounts) {
-    const std::size_t end = start + count;
-    for (std::size_t k = start; k < end; ++k) {
-      double length = 0;
-      if (!chain.Length(points[k].X, points[k].Y, points[k + 1].X, points[k + 1].Y, length))
-        return false;
-      sum = sum + length;
-    }
-    start = end + 1;
+    lengths.resize(count);
+    if (!chain.Lengths(points.subspan(start, count + 1), lengths.data())) return false;
+    for (const double length : lengths) sum = sum + length;
+    start += count + 1;
   }
   perimeter = sum;
   return true;

@@ -24,7 +24,10 @@
 // iteration then starts from the two vertices' values.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <span>
 
 #include "quillon/geodesy/AngleKernels.h"
 #include "quillon/geodesy/Angles.h"
@@ -103,51 +106,69 @@ inline double ReducedLatitudeAngle(double latitude, double f) {
 
 inline ReducedLatitude WithSineAndCosine(double U) { return {U, std::sin(U), std::cos(U)}; }
 
-// The iteration from the wrapped longitude difference L (radians) and the two reduced
-// latitudes. Returns true when it converged with a finite distance and finite azimuths
-// (result filled, each negative azimuth with 360 added); false when the pair needs the
-// fallback (on the fast path: the reporting path). With WantAzimuths = false only the distance
-// is written; the azimuths are checked for being finite without being computed, so the
-// decision is the same as with them.
-template <bool Checked, bool WantAzimuths = true>
-inline bool VincentyIteration(double L, const ReducedLatitude& r1, const ReducedLatitude& r2,
-                              double a, double b, double f, InverseResult& result) {
-  const double sinU1 = r1.sinU;
-  const double cosU1 = r1.cosU;
-  const double sinU2 = r2.sinU;
-  const double cosU2 = r2.cosU;
-
-  double lambda = L;
+// The state of Vincenty's iteration for one pair between steps: lambda and the values the
+// last step computed from it.
+struct IterationState {
+  double lambda = 0;
   double lambdaPrevious = TwoPi;
   int iterationsLeft = kVincentyMaxIterations;
   double sinLambda = 0, cosLambda = 0;
   double sinSigma = 0, cosSigma = 0, sigma = 0, cos2Alpha = 0, cos2SigmaM = 0;
-  while (std::fabs(lambda - lambdaPrevious) > Tolerance && iterationsLeft > 0) {
-    sinLambda = std::sin(lambda);
-    cosLambda = std::cos(lambda);
-    const double t1 = cosU1 * sinU2 - sinU1 * cosU2 * cosLambda;
-    const double t2 = sinLambda * cosU2;
-    sinSigma = std::sqrt(t1 * t1 + t2 * t2);
-    cosSigma = cosU1 * cosU2 * cosLambda + sinU2 * sinU1;
-    sigma = ArcTan2<Checked>(sinSigma, cosSigma);
-    const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
-    cos2Alpha = 1 - sinAlpha * sinAlpha;
-    if (cos2Alpha == 0) {
-      cos2SigmaM = 0;
-    } else {
-      cos2SigmaM = cosSigma - 2 * sinU1 * sinU2 / cos2Alpha;
-    }
-    const double C = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
-    lambdaPrevious = lambda;
-    lambda =
-        L + (1 - C) * f * sinAlpha *
-                (sigma +
-                 C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM))));
-    --iterationsLeft;
-    // sin(sigma) = 0 (or nearly) divides by zero above; stop before the value goes round again.
-    if (!std::isfinite(lambda)) return false;
+};
+
+// Whether the iteration takes another step.
+inline bool IterationGoesOn(const IterationState& s) {
+  return std::fabs(s.lambda - s.lambdaPrevious) > Tolerance && s.iterationsLeft > 0;
+}
+
+// One step of the iteration; false when the new lambda is not finite (sin(sigma) = 0 or
+// nearly divides by zero), where the pair needs the fallback.
+template <bool Checked>
+inline bool IterationStep(double L, const ReducedLatitude& r1, const ReducedLatitude& r2,
+                          double f, IterationState& s) {
+  const double sinU1 = r1.sinU;
+  const double cosU1 = r1.cosU;
+  const double sinU2 = r2.sinU;
+  const double cosU2 = r2.cosU;
+  s.sinLambda = std::sin(s.lambda);
+  s.cosLambda = std::cos(s.lambda);
+  const double t1 = cosU1 * sinU2 - sinU1 * cosU2 * s.cosLambda;
+  const double t2 = s.sinLambda * cosU2;
+  s.sinSigma = std::sqrt(t1 * t1 + t2 * t2);
+  s.cosSigma = cosU1 * cosU2 * s.cosLambda + sinU2 * sinU1;
+  s.sigma = ArcTan2<Checked>(s.sinSigma, s.cosSigma);
+  const double sinAlpha = cosU1 * cosU2 * s.sinLambda / s.sinSigma;
+  s.cos2Alpha = 1 - sinAlpha * sinAlpha;
+  if (s.cos2Alpha == 0) {
+    s.cos2SigmaM = 0;
+  } else {
+    s.cos2SigmaM = s.cosSigma - 2 * sinU1 * sinU2 / s.cos2Alpha;
   }
-  if (!(std::fabs(lambda - lambdaPrevious) <= Tolerance)) return false;  // not converged
+  const double C = f / 16 * s.cos2Alpha * (4 + f * (4 - 3 * s.cos2Alpha));
+  s.lambdaPrevious = s.lambda;
+  s.lambda = L + (1 - C) * f * sinAlpha *
+                     (s.sigma + C * s.sinSigma *
+                                    (s.cos2SigmaM +
+                                     C * s.cosSigma * (-1 + 2 * (s.cos2SigmaM * s.cos2SigmaM))));
+  --s.iterationsLeft;
+  return std::isfinite(s.lambda);
+}
+
+// The result of an iteration that has stopped. Returns true when it converged with a finite
+// distance and finite azimuths (result filled, each negative azimuth with 360 added); false
+// when the pair needs the fallback (on the fast path: the reporting path). With WantAzimuths
+// = false only the distance is written; the azimuths are checked for being finite without
+// being computed, so the decision is the same as with them.
+template <bool Checked, bool WantAzimuths = true>
+inline bool IterationResult(const ReducedLatitude& r1, const ReducedLatitude& r2, double a,
+                            double b, const IterationState& s, InverseResult& result) {
+  if (!(std::fabs(s.lambda - s.lambdaPrevious) <= Tolerance)) return false;  // not converged
+  const double sinU1 = r1.sinU;
+  const double cosU1 = r1.cosU;
+  const double sinU2 = r2.sinU;
+  const double cosU2 = r2.cosU;
+  const double cos2Alpha = s.cos2Alpha, cos2SigmaM = s.cos2SigmaM;
+  const double sinSigma = s.sinSigma, cosSigma = s.cosSigma;
 
   const double u2 = cos2Alpha * (a * a - b * b) / (b * b);
   const double A = 1 + u2 / 16384 * (4096 + u2 * (-768 + u2 * (320 - 175 * u2)));
@@ -158,12 +179,12 @@ inline bool VincentyIteration(double L, const ReducedLatitude& r1, const Reduced
                         (cosSigma * (-1 + 2 * (cos2SigmaM * cos2SigmaM)) -
                          B / 6 * cos2SigmaM * (-3 + 4 * (sinSigma * sinSigma)) *
                              (-3 + 4 * (cos2SigmaM * cos2SigmaM))));
-  const double distance = b * A * (sigma - deltaSigma);
+  const double distance = b * A * (s.sigma - deltaSigma);
 
-  const double startY = cosU2 * sinLambda;
-  const double startX = cosU1 * sinU2 - sinU1 * cosU2 * cosLambda;
-  const double endY = cosU1 * sinLambda;
-  const double endX = -sinU1 * cosU2 + cosU1 * sinU2 * cosLambda;
+  const double startY = cosU2 * s.sinLambda;
+  const double startX = cosU1 * sinU2 - sinU1 * cosU2 * s.cosLambda;
+  const double endY = cosU1 * s.sinLambda;
+  const double endX = -sinU1 * cosU2 + cosU1 * sinU2 * s.cosLambda;
   if constexpr (WantAzimuths) {
     double startAzimuth = ToDegrees<Checked>(ArcTan2<Checked>(startY, startX));
     double endAzimuth = ToDegrees<Checked>(ArcTan2<Checked>(endY, endX));
@@ -182,6 +203,20 @@ inline bool VincentyIteration(double L, const ReducedLatitude& r1, const Reduced
   return true;
 }
 
+// The iteration from the wrapped longitude difference L (radians) and the two reduced
+// latitudes, to its result (IterationResult).
+template <bool Checked, bool WantAzimuths = true>
+inline bool VincentyIteration(double L, const ReducedLatitude& r1, const ReducedLatitude& r2,
+                              double a, double b, double f, InverseResult& result) {
+  IterationState s;
+  s.lambda = L;
+  while (IterationGoesOn(s)) {
+    // Stop before a value that is not finite goes round again.
+    if (!IterationStep<Checked>(L, r1, r2, f, s)) return false;
+  }
+  return IterationResult<Checked, WantAzimuths>(r1, r2, a, b, s, result);
+}
+
 // The geodesic lengths of consecutive segments on one spheroid, on the fast path: the reduced
 // latitude of a vertex is computed once when the next segment starts at a latitude with the
 // same bits as the one the last segment ended at. Length gives the same bits as the fast path
@@ -198,6 +233,61 @@ class InverseChain {
     InverseResult solved;
     if (!Solve<false>(longitude1, latitude1, longitude2, latitude2, solved)) return false;
     distance = solved.distance;
+    return true;
+  }
+
+  // The lengths of the lines between consecutive vertices (longitude X, latitude Y, in
+  // degrees), written to lengths (one fewer than the vertices); false when Length would
+  // give up on any of them (lengths then meaningless). Each length has the bits Length gives
+  // it. The lines of a block are iterated side by side, a step of each in turn: their
+  // iterations do not depend on one another, so the processor overlaps one line's divisions
+  // and square roots with the next line's.
+  template <class Vertex>
+  bool Lengths(std::span<const Vertex> vertices, double* lengths) {
+    constexpr std::size_t kBlock = 8;
+    for (std::size_t first = 0; first + 1 < vertices.size(); first += kBlock) {
+      const std::size_t lines = std::min(kBlock, vertices.size() - 1 - first);
+      ReducedLatitude reduced[kBlock + 1];
+      double L[kBlock];
+      IterationState state[kBlock];
+      bool iterating[kBlock];
+      for (std::size_t k = 0; k < lines; ++k) {
+        const Vertex& p1 = vertices[first + k];
+        const Vertex& p2 = vertices[first + k + 1];
+        iterating[k] = false;
+        lengths[first + k] = 0;
+        if (!std::isfinite(p1.X) || !std::isfinite(p1.Y) || !std::isfinite(p2.X) ||
+            !std::isfinite(p2.Y))
+          return false;
+        if (k == 0) reduced[0] = Reduced(p1.Y);
+        reduced[k + 1] = Reduced(p2.Y);
+        if (p1.X == p2.X && p1.Y == p2.Y) continue;  // identical positions: length 0
+        const double difference = p2.X - p1.X;
+        if (!std::isfinite(difference)) return false;
+        L[k] = ToRadians<false>(WrapLongitudeDifference(difference));
+        state[k] = IterationState{};
+        state[k].lambda = L[k];
+        iterating[k] = true;
+      }
+      for (bool any = true; any;) {
+        any = false;
+        for (std::size_t k = 0; k < lines; ++k) {
+          if (!iterating[k]) continue;
+          if (!IterationGoesOn(state[k])) {
+            iterating[k] = false;
+            InverseResult solved;
+            if (!IterationResult<false, false>(reduced[k], reduced[k + 1], a_, b_, state[k],
+                                               solved))
+              return false;
+            lengths[first + k] = solved.distance;
+            continue;
+          }
+          if (!IterationStep<false>(L[k], reduced[k], reduced[k + 1], f_, state[k]))
+            return false;
+          any = true;
+        }
+      }
+    }
     return true;
   }
 
