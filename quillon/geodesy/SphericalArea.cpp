@@ -28,6 +28,7 @@
 // by the same fans.
 #include "quillon/geodesy/SphericalArea.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -85,24 +86,66 @@ inline bool SameBits(double u, double v) {
   return std::bit_cast<std::uint64_t>(u) == std::bit_cast<std::uint64_t>(v);
 }
 
+// The two-argument arc tangent as Atan2 computes it, without the report: `failed` is set where
+// Atan2 would report.
+struct QuietAtan2 {
+  bool failed = false;
+  double operator()(double y, double x) {
+    bool fault = false;
+    const double value = kernels::Atan2Value(y, x, fault);
+    failed = failed || fault;
+    return value;
+  }
+};
+
+// The reporting arc tangent as the same kind of callable.
+struct ReportingAtan2 {
+  double operator()(double y, double x) const { return Atan2(y, x); }
+};
+
 // Haversine great-circle distance on the unit sphere from p to q, in radians. h is clamped
 // into [0, 1] so that rounding cannot take a square root of a negative number.
-inline double Side(const Corner& p, const Corner& q, double deltaLambda) {
+template <class Arctan = ReportingAtan2>
+inline double Side(const Corner& p, const Corner& q, double deltaLambda, Arctan&& arctan = {}) {
   const double deltaPhi = p.phi - q.phi;
   const double sinHalfLambda = std::sin(deltaLambda / 2);
   const double sinHalfPhi = std::sin(deltaPhi / 2);
   double h = sinHalfLambda * sinHalfLambda * (q.cosPhi * p.cosPhi) + sinHalfPhi * sinHalfPhi;
   if (h < 0) h = 0;
   if (h > 1) h = 1;
-  return 2 * Atan2(std::sqrt(h), std::sqrt(1 - h));
+  return 2 * arctan(std::sqrt(h), std::sqrt(1 - h));
 }
 
 // Bearing at p1 towards p (radians, 0..Two Pi), lambda = longitude of p minus that of p1.
-inline double Bearing(const Corner& p1, const Corner& p, double lambda) {
-  double theta = Atan2(p.cosPhi * std::sin(lambda),
-                       p1.cosPhi * p.sinPhi - p1.sinPhi * p.cosPhi * std::cos(lambda));
+template <class Arctan = ReportingAtan2>
+inline double Bearing(const Corner& p1, const Corner& p, double lambda, Arctan&& arctan = {}) {
+  double theta = arctan(p.cosPhi * std::sin(lambda),
+                        p1.cosPhi * p.sinPhi - p1.sinPhi * p.cosPhi * std::cos(lambda));
   if (theta < 0) theta = theta + TwoPi;
   return theta;
+}
+
+// The sign of a triangle from the bearings at its first corner towards the second and third.
+inline double TriangleSign(double theta12, double theta13) {
+  const double d = theta13 - theta12;
+  if (d > 0) return d > Pi ? -1.0 : 1.0;
+  return std::fabs(d) > Pi ? 1.0 : -1.0;
+}
+
+// The spherical excess of a triangle with these sides (L'Huilier).
+inline double SphericalExcess(double s12, double s23, double s31) {
+  const double s = (s23 + s12 + s31) / 2;
+  return 4 * std::atan(std::sqrt(std::fabs(std::tan(s / 2) * std::tan((s - s12) / 2) *
+                                           std::tan((s - s23) / 2) * std::tan((s - s31) / 2))));
+}
+
+// Whether a triangle is one that measures 0 (two corners on one meridian with the third, or
+// two corners in one place).
+inline bool DegenerateTriangle(const Corner& c1, const Corner& c2, const Corner& c3) {
+  return (std::fabs(c1.x - c2.x) < Tolerance && std::fabs(c1.x - c3.x) < Tolerance) ||
+         (std::fabs(c1.x - c2.x) < Tolerance && std::fabs(c1.y - c2.y) < Tolerance) ||
+         (std::fabs(c1.x - c3.x) < Tolerance && std::fabs(c1.y - c3.y) < Tolerance) ||
+         (std::fabs(c2.x - c3.x) < Tolerance && std::fabs(c2.y - c3.y) < Tolerance);
 }
 
 void RequireFiniteCorner(double x, double y, const char* what) {
@@ -137,10 +180,7 @@ double TriangleArea(const Corner& c1, const Corner& c2, const Corner& c3, double
   RequireFiniteCorner(c1.x, c1.y, "first point");
   RequireFiniteCorner(c2.x, c2.y, "second point");
   RequireFiniteCorner(c3.x, c3.y, "third point");
-  if (std::fabs(c1.x - c2.x) < Tolerance && std::fabs(c1.x - c3.x) < Tolerance) return 0;
-  if (std::fabs(c1.x - c2.x) < Tolerance && std::fabs(c1.y - c2.y) < Tolerance) return 0;
-  if (std::fabs(c1.x - c3.x) < Tolerance && std::fabs(c1.y - c3.y) < Tolerance) return 0;
-  if (std::fabs(c2.x - c3.x) < Tolerance && std::fabs(c2.y - c3.y) < Tolerance) return 0;
+  if (DegenerateTriangle(c1, c2, c3)) return 0;
 
   const double lambda12 = Rad(c1.x - c2.x);  // P1 to P2, as the side's longitude difference
   const double lambda23 = Rad(c2.x - c3.x);
@@ -156,18 +196,8 @@ double TriangleArea(const Corner& c1, const Corner& c2, const Corner& c3, double
 
   const double theta12 = Bearing(c1, c2, -lambda12);
   const double theta13 = Bearing(c1, c3, lambda31);
-
-  const double d = theta13 - theta12;
-  double triangleSign;
-  if (d > 0)
-    triangleSign = d > Pi ? -1.0 : 1.0;
-  else
-    triangleSign = std::fabs(d) > Pi ? 1.0 : -1.0;
-
-  const double s = (s23 + s12 + s31) / 2;
-  const double excess =
-      4 * std::atan(std::sqrt(std::fabs(std::tan(s / 2) * std::tan((s - s12) / 2) *
-                                        std::tan((s - s23) / 2) * std::tan((s - s31) / 2))));
+  const double triangleSign = TriangleSign(theta12, theta13);
+  const double excess = SphericalExcess(s12, s23, s31);
   platform::RequireFinite(excess, "the spherical excess of the triangle");
   const double area = radiusSquared * excess * triangleSign;
   platform::RequireFinite(area, "the area of the triangle");
@@ -294,6 +324,75 @@ struct FanSums {
   double x = 0, y = 0, z = 0;
 };
 
+// The fan triangles (from[k], to[k], apex) of a block, measured as TriangleArea measures them
+// one after the other with the apex side carried (the side known before a triangle when it is
+// chained to the one before: chained[k], its from corner that triangle's to corner bit for
+// bit). The block runs stage by stage over all its triangles (corner checks, sides, bearings,
+// excess), so that the processor overlaps the triangles' sine, arc tangent and square-root
+// chains, which do not depend on one another. Writes the areas and the apex side after the
+// last triangle and returns true; returns false, with nothing written, when a triangle would
+// raise or report: the caller then measures the block one triangle at a time, which raises
+// and reports as always.
+constexpr std::size_t kFanBlock = 8;
+bool FanBlockAreas(std::span<const Corner> from, std::span<const Corner> to,
+                   std::span<const bool> chained, const Corner& apex, double radiusSquared,
+                   ApexSide& apexSide, double* areas) {
+  const std::size_t n = from.size();
+  double lambda12[kFanBlock], lambda23[kFanBlock], lambda31[kFanBlock];
+  double s12[kFanBlock], s23[kFanBlock], s31[kFanBlock], theta12[kFanBlock], theta13[kFanBlock];
+  bool measured[kFanBlock];
+  if (!std::isfinite(apex.x) || !std::isfinite(apex.y)) return false;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Corner& c1 = from[k];
+    const Corner& c2 = to[k];
+    if (!std::isfinite(c1.x) || !std::isfinite(c1.y) || !std::isfinite(c2.x) ||
+        !std::isfinite(c2.y))
+      return false;
+    measured[k] = !DegenerateTriangle(c1, c2, apex);
+    if (!measured[k]) continue;
+    lambda12[k] = Rad(c1.x - c2.x);
+    lambda23[k] = Rad(c2.x - apex.x);
+    lambda31[k] = Rad(apex.x - c1.x);
+    if (!std::isfinite(c1.phi + c2.phi + apex.phi + lambda12[k] + lambda23[k] + lambda31[k]))
+      return false;
+  }
+  QuietAtan2 arctan;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!measured[k]) continue;
+    s12[k] = Side(from[k], to[k], lambda12[k], arctan);
+    s23[k] = Side(to[k], apex, lambda23[k], arctan);
+  }
+  // The side from the apex to a triangle's first corner: the last triangle's side to the apex
+  // when that triangle measured it and this one is chained to it.
+  ApexSide carried = apexSide;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!chained[k]) carried.known = false;
+    if (!measured[k]) {
+      carried.known = false;
+      continue;
+    }
+    s31[k] = carried.known ? carried.value : Side(apex, from[k], lambda31[k], arctan);
+    carried = {true, s23[k]};
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!measured[k]) continue;
+    theta12[k] = Bearing(from[k], to[k], -lambda12[k], arctan);
+    theta13[k] = Bearing(from[k], apex, lambda31[k], arctan);
+  }
+  if (arctan.failed) return false;
+  double area[kFanBlock];
+  for (std::size_t k = 0; k < n; ++k) {
+    area[k] = 0;
+    if (!measured[k]) continue;
+    const double excess = SphericalExcess(s12[k], s23[k], s31[k]);
+    area[k] = radiusSquared * excess * TriangleSign(theta12[k], theta13[k]);
+    if (!std::isfinite(excess) || !std::isfinite(area[k])) return false;
+  }
+  std::copy(area, area + n, areas);
+  apexSide = carried;
+  return true;
+}
+
 // Adds the fan of triangles from apexPoint (a component's planar centroid) to each segment of
 // the component. triangleName names the triangle operation whose failures a failing triangle
 // reports; that triangle counts 0.
@@ -310,6 +409,48 @@ void AddFan(const platform::Point& apexPoint, std::span<const SegmentEnds> segme
   UnitVector fromUnit, toUnit;
   bool haveTo = false;
   ApexSide apexSide;  // the side from the apex to `to`, once a triangle has measured it
+  // One triangle on its own; a failure is reported as the triangle operation's own, and the
+  // triangle counts 0.
+  const auto measureOne = [&](const Corner& c1, const Corner& c2) {
+    double unusedSign = 0;
+    try {
+      return TriangleArea(c1, c2, apex, radiusSquared, unusedSign, &apexSide);
+    } catch (...) {
+      const platform::Error error = platform::CurrentExceptionAsError();
+      RunProcedure({triangleName, kModule, Role::Top}, [&] { throw error; });
+      return 0.0;
+    }
+  };
+  if (!wantCentroid) {
+    // Blocks of triangles measured side by side (FanBlockAreas); a block with a triangle that
+    // would raise or report is measured again one triangle at a time.
+    Corner fromBlock[kFanBlock], toBlock[kFanBlock];
+    bool chained[kFanBlock];
+    double areas[kFanBlock];
+    for (std::size_t first = 0; first < segments.size(); first += kFanBlock) {
+      const std::size_t n = std::min(kFanBlock, segments.size() - first);
+      for (std::size_t k = 0; k < n; ++k) {
+        const SegmentEnds& segment = segments[first + k];
+        chained[k] = haveTo && SameBits(segment.fromX, to.x) && SameBits(segment.fromY, to.y);
+        fromBlock[k] = chained[k] ? to : MakeCorner(segment.fromX, segment.fromY);
+        to = MakeCorner(segment.toX, segment.toY);
+        toBlock[k] = to;
+        haveTo = true;
+      }
+      const ApexSide atStart = apexSide;
+      if (FanBlockAreas(std::span(fromBlock, n), std::span(toBlock, n), std::span(chained, n),
+                        apex, radiusSquared, apexSide, areas)) {
+        for (std::size_t k = 0; k < n; ++k) sums.area = sums.area + areas[k];
+        continue;
+      }
+      apexSide = atStart;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (!chained[k]) apexSide.known = false;
+        sums.area = sums.area + measureOne(fromBlock[k], toBlock[k]);
+      }
+    }
+    return;
+  }
   for (const SegmentEnds& segment : segments) {
     if (haveTo && SameBits(segment.fromX, to.x) && SameBits(segment.fromY, to.y)) {
       from = to;
@@ -323,16 +464,7 @@ void AddFan(const platform::Point& apexPoint, std::span<const SegmentEnds> segme
     if (wantCentroid) toUnit = ToUnitSphere(segment.toX, segment.toY);
     haveTo = true;
 
-    double triangle = 0;
-    double unusedSign = 0;
-    try {
-      triangle = TriangleArea(from, to, apex, radiusSquared, unusedSign, &apexSide);
-    } catch (...) {
-      // Reported as the triangle operation's own failure; the triangle counts 0.
-      const platform::Error error = platform::CurrentExceptionAsError();
-      RunProcedure({triangleName, kModule, Role::Top}, [&] { throw error; });
-      triangle = 0;
-    }
+    const double triangle = measureOne(from, to);
     sums.area = sums.area + triangle;
 
     if (wantCentroid) {
