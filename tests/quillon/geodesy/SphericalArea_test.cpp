@@ -792,7 +792,7 @@ TEST_F(SphericalArea, LeavingOutTheCentroidChangesNeitherTheAreaNorItsFailures) 
     const char* name;
     quillon::test::XYs points;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"three collinear points", {{0, 0}, {1, 1}, {2, 2}}},
       {"every vertex the same", {{5, 5}, {5, 5}, {5, 5}}},
       {"a spike folding back", {{0, 0}, {0, 1}, {0, 2}, {0, 1}}},
@@ -802,6 +802,23 @@ TEST_F(SphericalArea, LeavingOutTheCentroidChangesNeitherTheAreaNorItsFailures) 
       {"a longitude too large for radians", {{0, 0}, {0, 1}, {1e308, 1}, {1, 0}}},
       {"a latitude too large for radians", {{0, 0}, {0, 1e308}, {1, 1}, {1, 0}}},
   };
+  // Rings of many lines, measured in several blocks of triangles: whole, with a repeated
+  // vertex (a triangle of no area, after which the apex side is measured anew) in a later
+  // block, and with a vertex too large for radians in a later block.
+  const auto circle = [](int count) {
+    quillon::test::XYs points;
+    for (int k = 0; k < count; ++k) {
+      const double angle = -2 * 3.141592653589793 * k / count;  // clockwise
+      points.push_back({10 + 3 * std::cos(angle), 40 + 2 * std::sin(angle)});
+    }
+    return points;
+  };
+  std::vector<Case> rings = {{"a ring of 30 lines", circle(30)},
+                             {"a repeated vertex after the first block", circle(30)},
+                             {"a vertex too large for radians in the third block", circle(30)}};
+  rings[1].points.insert(rings[1].points.begin() + 11, rings[1].points[10]);
+  rings[2].points[19][1] = 1e308;
+  cases.insert(cases.end(), rings.begin(), rings.end());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto polygon = MakePolygon({c.points});
