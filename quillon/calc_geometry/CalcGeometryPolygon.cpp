@@ -48,8 +48,10 @@ class PolygonMeasures : public ShapeMeasures {
           needsFrame_ = true;
           perimeterOfSnapped_ = perimeterOfSnapped_ || snapsFrame_;
           break;
-        case GeometryMeasure::PlanarArea:
         case GeometryMeasure::PlanarPerimeter:
+          wantsStoredLength_ = true;
+          break;
+        case GeometryMeasure::PlanarArea:
         case GeometryMeasure::PartCount:
         case GeometryMeasure::VertexCount:
           break;
@@ -73,7 +75,7 @@ class PolygonMeasures : public ShapeMeasures {
                                       y = std::span(stored_.y).subspan(first, size);
         const double area = platform::flat_ring::Area(x, y);
         storedArea += area;
-        storedLength += platform::flat_ring::Length(x, y);
+        if (wantsStoredLength_) storedLength += platform::flat_ring::Length(x, y);
         if (area > 0) ++exteriorRings;
         first += size;
       }
@@ -386,6 +388,7 @@ class PolygonMeasures : public ShapeMeasures {
   // measures need the measuring frame.
   bool wantCentroid_ = false;
   bool storedPathFits_ = false;
+  bool wantsStoredLength_ = false;  // a planar perimeter is requested
   bool needsFrame_ = false;
   // Whether the spherical area snaps the frame, and whether it does so before the spheroidal
   // perimeter measures it (in the order of the requests).
