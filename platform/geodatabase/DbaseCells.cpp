@@ -9,10 +9,9 @@
 #include <cstring>
 
 #include "platform/geodatabase/Internal.h"
+#include "platform/geodatabase/ShapefileAppender.h"
 
 namespace platform::detail {
-
-namespace {
 
 std::size_t Little16(const unsigned char* b) {
   return static_cast<std::size_t>(b[0]) | static_cast<std::size_t>(b[1]) << 8;
@@ -40,6 +39,7 @@ bool WriteAll(int fd, const void* buffer, std::size_t size, off_t at) {
   while (size > 0) {
     const ssize_t put = ::pwrite(fd, bytes, size, at);
     if (put < 0 && errno == EINTR) continue;
+    if (put == 0) errno = ENOSPC;
     if (put <= 0) return false;
     bytes += put;
     size -= static_cast<std::size_t>(put);
@@ -47,8 +47,6 @@ bool WriteAll(int fd, const void* buffer, std::size_t size, off_t at) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string DbasePath(const ClassEntry& entry) {
   if (entry.dataset == nullptr) return {};
@@ -200,6 +198,14 @@ std::string DbaseCellWriter::FormatCell(const OGRFeature& feature, int ogrIndex)
   return {};  // not reached: refuse raises
 }
 
+void DbaseCellWriter::FormatRecord(const OGRFeature& feature, char* record) const {
+  std::memset(record, ' ', recordLength_);
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const std::string cell = FormatCell(feature, static_cast<int>(i));
+    std::memcpy(record + slots_[i].offset, cell.data(), slots_[i].width);
+  }
+}
+
 void DbaseCellWriter::WriteCells(std::int64_t fid,
                                  const std::vector<std::pair<int, std::string>>& cells) {
   if (cells.empty()) return;
@@ -230,6 +236,7 @@ void DbaseCellWriter::WriteCells(std::int64_t fid,
 
 void RefreshShapefileDataset(ClassEntry& entry) {
   if (entry.openCursors == 0) entry.retiredDefinitions.clear();
+  FinishAppending(entry);
   if (!entry.dbaseWrittenBehindOgr || entry.deleted || entry.layer == nullptr) return;
   entry.ReopenShapefile("The shapefile " + entry.Describe() +
                         " could not be opened again after cells of it were updated (they are "

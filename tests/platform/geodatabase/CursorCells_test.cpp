@@ -1,8 +1,6 @@
 // Attribute updates of shapefile rows write only the cells they change: the bytes of each
 // written cell as a dBASE writer formats them, a row whose values cannot all be stored left
 // exactly as it was, and what was written seen by every later read, delete and insert.
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -13,11 +11,6 @@ namespace {
 
 using namespace quillon::test;
 using CursorCells = GeodatabaseTest;
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The bytes of one cell: header and record lengths from the header, the cell's offset from the
 // widths of the field descriptors before it.
