@@ -198,11 +198,47 @@ std::string DbaseCellWriter::FormatCell(const OGRFeature& feature, int ogrIndex)
   return {};  // not reached: refuse raises
 }
 
-void DbaseCellWriter::FormatRecord(const OGRFeature& feature, char* record) const {
+bool DbaseCellWriter::SameValue(const OGRFeature& feature, int ogrIndex, const LastCell& last) {
+  if (!last.known) return false;
+  const bool null = !feature.IsFieldSetAndNotNull(ogrIndex);
+  if (null || last.null) return null == last.null;
+  const OGRField& value = *feature.GetRawFieldRef(ogrIndex);
+  switch (feature.GetFieldDefnRef(ogrIndex)->GetType()) {
+    case OFTInteger:
+      return value.Integer == last.value.Integer;
+    case OFTInteger64:
+      return value.Integer64 == last.value.Integer64;
+    case OFTReal:
+      return std::memcmp(&value.Real, &last.value.Real, sizeof(double)) == 0;
+    case OFTString:
+      return last.text == value.String;
+    case OFTDate:
+    case OFTDateTime:
+      return value.Date.Year == last.value.Date.Year &&
+             value.Date.Month == last.value.Date.Month && value.Date.Day == last.value.Date.Day;
+    default:
+      return false;
+  }
+}
+
+void DbaseCellWriter::FormatRecord(const OGRFeature& feature, char* record) {
   std::memset(record, ' ', recordLength_);
+  lastCells_.resize(slots_.size());
   for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const std::string cell = FormatCell(feature, static_cast<int>(i));
-    std::memcpy(record + slots_[i].offset, cell.data(), slots_[i].width);
+    const int index = static_cast<int>(i);
+    LastCell& last = lastCells_[i];
+    if (!SameValue(feature, index, last)) {
+      last.known = false;
+      last.bytes = FormatCell(feature, index);
+      last.null = !feature.IsFieldSetAndNotNull(index);
+      if (!last.null) {
+        last.value = *feature.GetRawFieldRef(index);
+        if (feature.GetFieldDefnRef(index)->GetType() == OFTString)
+          last.text = feature.GetRawFieldRef(index)->String;
+      }
+      last.known = true;
+    }
+    std::memcpy(record + slots_[i].offset, last.bytes.data(), slots_[i].width);
   }
 }
 

@@ -54,8 +54,10 @@ class DbaseCellWriter {
   char FieldType(int ogrIndex) const { return slots_.at(static_cast<std::size_t>(ogrIndex)).type; }
   // The whole record of a new row, RecordLength() bytes into record: the deletion flag ' ' (a
   // live record), every cell as FormatCell gives it, blanks in bytes no field covers. Raises as
-  // FormatCell does; record then holds a partial record that must not be stored.
-  void FormatRecord(const OGRFeature& feature, char* record) const;
+  // FormatCell does; record then holds a partial record that must not be stored. A cell whose
+  // value is the one the same field held in the record formatted before (rows written in a
+  // run often carry their source's values) takes the bytes formatted then.
+  void FormatRecord(const OGRFeature& feature, char* record);
 
  private:
   struct Slot {
@@ -74,6 +76,17 @@ class DbaseCellWriter {
   std::size_t recordLength_ = 0;
   std::vector<Slot> slots_;
   std::vector<char> record_;
+  // FormatRecord's last value of each field and the bytes it gave.
+  struct LastCell {
+    bool known = false;
+    bool null = false;
+    OGRField value{};   // numbers and dates
+    std::string text;   // texts
+    std::string bytes;  // the cell
+  };
+  // Whether field ogrIndex of feature holds the value of `last`.
+  static bool SameValue(const OGRFeature& feature, int ogrIndex, const LastCell& last);
+  std::vector<LastCell> lastCells_;
 };
 
 // Little-endian 16- and 32-bit numbers of a file header.

@@ -242,12 +242,22 @@ std::int64_t ShapefileAppender::Append(const OGRFeature& feature) {
 bool ShapefileAppender::CollectLine(const OGRSimpleCurve& line, bool measured, bool ring) {
   const int count = line.getNumPoints();
   if (count < (ring ? 4 : 1)) return false;
-  parts_.push_back(static_cast<std::int32_t>(x_.size()));
-  for (int i = 0; i < count; ++i) {
-    x_.push_back(line.getX(i));
-    y_.push_back(line.getY(i));
-    z_.push_back(hasZ_ ? line.getZ(i) : 0.0);
-    m_.push_back(!hasM_ ? 0.0 : measured ? line.getM(i) : -std::numeric_limits<double>::max());
+  const std::size_t at = x_.size(), n = static_cast<std::size_t>(count);
+  parts_.push_back(static_cast<std::int32_t>(at));
+  x_.resize(at + n);
+  y_.resize(at + n);
+  for (std::size_t i = 0; i < n; ++i) {
+    x_[at + i] = line.getX(static_cast<int>(i));
+    y_[at + i] = line.getY(static_cast<int>(i));
+  }
+  if (hasZ_) {
+    z_.resize(at + n);
+    for (std::size_t i = 0; i < n; ++i) z_[at + i] = line.getZ(static_cast<int>(i));
+  }
+  if (hasM_) {
+    m_.resize(at + n, -std::numeric_limits<double>::max());
+    if (measured)
+      for (std::size_t i = 0; i < n; ++i) m_[at + i] = line.getM(static_cast<int>(i));
   }
   return true;
 }
@@ -266,8 +276,8 @@ bool ShapefileAppender::CollectShape(const OGRGeometry* geometry) {
   const auto addPoint = [&](const OGRPoint& point) {
     x_.push_back(point.getX());
     y_.push_back(point.getY());
-    z_.push_back(hasZ_ ? point.getZ() : 0.0);
-    m_.push_back(!hasM_ ? 0.0 : measured ? point.getM() : -std::numeric_limits<double>::max());
+    if (hasZ_) z_.push_back(point.getZ());
+    if (hasM_) m_.push_back(measured ? point.getM() : -std::numeric_limits<double>::max());
   };
   const auto addPolygon = [&](const OGRGeometry& member) {
     if (wkbFlatten(member.getGeometryType()) != wkbPolygon) return false;
@@ -314,10 +324,9 @@ bool ShapefileAppender::CollectShape(const OGRGeometry* geometry) {
     default:
       return false;
   }
-  for (std::size_t i = 0; i < x_.size(); ++i)
-    if (!std::isfinite(x_[i]) || !std::isfinite(y_[i]) || !std::isfinite(z_[i]) ||
-        !std::isfinite(m_[i]))
-      return false;
+  for (const std::vector<double>* values : {&x_, &y_, &z_, &m_})
+    for (const double value : *values)
+      if (!std::isfinite(value)) return false;
   return family_ != 5 || !RingsNeedRewinding();
 }
 
@@ -388,7 +397,6 @@ bool ShapefileAppender::RingsNeedRewinding() const {
 void ShapefileAppender::BufferShape(std::size_t bytes) {
   const std::size_t vertices = x_.size();
   char* r = Grow(shpBuffer_, bytes);
-  std::memset(r, 0, bytes);
   PutBig32(r, current_.records + 1);
   PutBig32(r + 4, static_cast<std::uint32_t>((bytes - 8) / 2));
   PutLittle32(r + 8, null_ ? 0u : static_cast<std::uint32_t>(shapeType_));
@@ -396,10 +404,12 @@ void ShapefileAppender::BufferShape(std::size_t bytes) {
   PutBig32(index, static_cast<std::uint32_t>(current_.shpSize / 2));
   PutBig32(index + 4, static_cast<std::uint32_t>((bytes - 8) / 2));
 
-  // The shape's box over X, Y, Z and M (all 0 without vertices).
+  // The shape's box over X, Y, Z and M: all 0 without vertices; a Z or M the records do not
+  // store is 0 at every vertex.
+  const std::vector<double>* axes[4] = {&x_, &y_, hasZ_ ? &z_ : nullptr, hasM_ ? &m_ : nullptr};
   double low[4] = {0, 0, 0, 0}, high[4] = {0, 0, 0, 0};
-  const std::vector<double>* axes[4] = {&x_, &y_, &z_, &m_};
   for (int k = 0; k < 4 && vertices > 0; ++k) {
+    if (axes[k] == nullptr) continue;
     const std::vector<double>& values = *axes[k];
     low[k] = high[k] = values[0];
     for (const double value : values) {
@@ -449,14 +459,16 @@ void ShapefileAppender::BufferShape(std::size_t bytes) {
     if (hasM_) putArray(m_, 3);
   }
 
-  // The file's box: the first record starts it (from its first vertex, or all zero).
+  // The file's box: the first record starts it (from its first vertex, or all zero), and every
+  // record's box widens it (the shape's low and high values are among its vertices).
   State& s = current_;
   if (s.records == 0)
-    for (int k = 0; k < 4; ++k) s.minimum[k] = s.maximum[k] = vertices > 0 ? (*axes[k])[0] : 0.0;
-  for (int k = 0; k < 4; ++k)
-    for (const double value : *axes[k]) {
-      s.minimum[k] = Lesser(s.minimum[k], value);
-      s.maximum[k] = Greater(s.maximum[k], value);
+    for (int k = 0; k < 4; ++k)
+      s.minimum[k] = s.maximum[k] = vertices > 0 && axes[k] != nullptr ? (*axes[k])[0] : 0.0;
+  if (vertices > 0)
+    for (int k = 0; k < 4; ++k) {
+      s.minimum[k] = Lesser(s.minimum[k], low[k]);
+      s.maximum[k] = Greater(s.maximum[k], high[k]);
     }
   s.shpSize += bytes;
 }

@@ -233,7 +233,7 @@ TEST_F(ShapefileAppender, InsertedRowsAreTheBytesOgrWritesForThem) {
 }
 
 // Many rows fill the buffers several times over; rows OGR writes itself (a ring OGR rewinds, a
-// date before the year 1000) sit among them.
+// date before the year 1000) sit among them, and cells repeat the row before's values.
 TEST_F(ShapefileAppender, ManyRowsAndRowsLeftToOgrStillGiveOgrsBytes) {
   std::vector<Sample> samples;
   for (int i = 0; i < 30000; ++i) {
@@ -244,7 +244,11 @@ TEST_F(ShapefileAppender, ManyRowsAndRowsLeftToOgrStillGiveOgrsBytes) {
       ring += "," + std::to_string(x + 4 * std::cos(angle)) + " " +
               std::to_string(y + 4 * std::sin(angle));
     }
-    samples.push_back({ring + "," + std::to_string(x) + " " + std::to_string(y) + "))", Values(i)});
+    // Runs of three rows share most values (as the parts of one split feature do), the second
+    // field changes every row.
+    std::vector<platform::Variant> values = Values(i / 3);
+    values[1] = Values(i)[1];
+    samples.push_back({ring + "," + std::to_string(x) + " " + std::to_string(y) + "))", values});
   }
   // The last row of two batches: OGR writes it (and would write the rest of its batch).
   samples[14999].wkt = "POLYGON ((0 0,10 0,10 10,0 10,0 0))";  // counterclockwise
