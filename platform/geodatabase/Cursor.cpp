@@ -9,7 +9,8 @@
 // the ones it deleted. A selection-set cursor fetches
 // its OIDs one by one and tests the filters itself (OGR's where-clause evaluator, OGR's
 // intersects test). Writes go through SetFeature / CreateFeature / DeleteFeature, except that an
-// update of a shapefile row's attributes writes only the changed .dbf cells (DbaseCells.h); what a
+// update of a shapefile row's attributes writes only the changed .dbf cells (DbaseCells.h) and
+// new shapefile rows are serialised behind OGR (ShapefileAppender.h); what a
 // cursor wrote is synced to disk (and a buffering transaction committed) by Flush, and in any
 // case when the cursor ends, also while an exception unwinds.
 #include "platform/geodatabase/Cursor.h"

@@ -38,7 +38,8 @@
 // class the appender does not start on: multipatch or untyped shapefiles, a .dbf without fields
 // or with fields other than text (C), number (N, F) and date (D) ones, files whose headers
 // disagree with their sizes or with each other, shapefiles with index files (.qix, .sbn) OGR
-// would have to update, and classes where OGR has writes of its own that are not yet synced.
+// would have to update, and classes where OGR has writes of its own that are not yet synced (so
+// after a row OGR wrote, the cursor's rows go to OGR until it flushes).
 #pragma once
 
 #include <cstdint>
