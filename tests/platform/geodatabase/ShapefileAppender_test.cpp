@@ -309,6 +309,33 @@ TEST_F(ShapefileAppender, ReadsBetweenInsertsSeeTheRowsAndChangeNoByte) {
                                     NewClassFiles(GeometryType::Polygon, false, false), stored));
 }
 
+// An update cursor between inserts writes into the rows just inserted (they reach the files
+// first), and the result is what OGR writes for the rows with their updated values.
+TEST_F(ShapefileAppender, AnUpdateBetweenInsertsChangesTheInsertedRow) {
+  std::vector<Sample> samples = Samples({SquareWkt(0, 0, 1), SquareWkt(2, 0, 1), SquareWkt(4, 0, 1)});
+  auto fc = NewClass(folder_, "edit", GeometryType::Polygon, false, false);
+  std::vector<OGRFeatureUniquePtr> stored;
+  {
+    auto cursor = fc->Insert(true);
+    stored = InsertSamples(*fc, *cursor, {samples[0], samples[1]}, 0).features;
+    {
+      auto update = fc->Update(nullptr, false);
+      update->NextFeature();
+      auto second = update->NextFeature();
+      ASSERT_NE(second, nullptr);
+      second->SetValue(fc->FindField("T"), std::string("changed"));
+      update->UpdateFeature(*second);
+    }
+    stored[1]->SetField(stored[1]->GetFieldIndex("T"), "changed");
+    Inserted last = InsertSamples(*fc, *cursor, {samples[2]}, 2);
+    EXPECT_EQ(last.appended, 1);
+    stored.push_back(std::move(last.features[0]));
+  }
+  ExpectSameFiles(folder_ / "edit", WriteWithPlainOgr(folder_, "edit",
+                                                      NewClassFiles(GeometryType::Polygon, false, false),
+                                                      stored));
+}
+
 // A row whose text the file's encoding cannot hold raises before any byte of it is written: the
 // files hold exactly the rows before it, as OGR would have written them. Texts are recoded to
 // the encoding the .cpg names.
