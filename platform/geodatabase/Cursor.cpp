@@ -9,7 +9,8 @@
 // the ones it deleted. A selection-set cursor fetches
 // its OIDs one by one and tests the filters itself (OGR's where-clause evaluator, OGR's
 // intersects test). Writes go through SetFeature / CreateFeature / DeleteFeature, except that an
-// update of a shapefile row's attributes writes only the changed .dbf cells (DbaseCells.h); what a
+// update of a shapefile row's attributes writes only the changed .dbf cells (DbaseCells.h) and
+// new shapefile rows are serialised behind OGR (ShapefileAppender.h); what a
 // cursor wrote is synced to disk (and a buffering transaction committed) by Flush, and in any
 // case when the cursor ends, also while an exception unwinds.
 #include "platform/geodatabase/Cursor.h"
@@ -21,6 +22,7 @@
 #include "platform/geodatabase/DbaseCells.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
+#include "platform/geodatabase/ShapefileAppender.h"
 
 namespace platform {
 
@@ -31,6 +33,15 @@ void CursorState::Sync(bool quiet) {
   wrote = false;
   ClassEntry& e = *entry;
   if (e.deleted || e.layer == nullptr) return;
+  if (quiet) {
+    try {
+      FinishAppending(e);
+    } catch (const Error&) {
+      // The files hold the rows written before the failure, with headers that match.
+    }
+  } else {
+    FinishAppending(e);
+  }
   ErrorCapture capture;
   e.workspace->CommitTransaction(quiet);
   const OGRErr result = e.layer->SyncToDisk();
@@ -137,6 +148,7 @@ RowPtr Cursor::NextRow() {
     Raise(ErrorNumber::Automation, "An insert cursor on " + e.Describe() + " does not read rows");
   e.RequireAlive();
   if (s.finished) return nullptr;
+  detail::FinishAppending(e);
   ErrorCapture capture(ErrorCapture::Keep::FailuresAndDataLoss);
   OGRFeature* raw = nullptr;
   if (s.useIds) {
@@ -330,6 +342,7 @@ void Cursor::UpdateRow(const Row& row) {
       ChecksGrownRows(e) && (r.shapeDirty || detail::AttributeWeight(*r.feature) > r.readWeight);
   r.PrepareForWrite();
   const bool shapefile = e.workspace->type == WorkspaceType::Shapefile;
+  if (shapefile) detail::FinishAppending(e);
   if (shapefile && !r.shapeDirty && !e.ogrWritesPending) {
     UpdateCellsInPlace(s, r);
     return;
@@ -393,6 +406,17 @@ std::int32_t Cursor::InsertRow(const Row& row) {
   e.RequireWritable();
   r.PrepareForWrite();
   const bool shapefile = e.workspace->type == WorkspaceType::Shapefile;
+  // New shapefile rows are serialised behind OGR (ShapefileAppender.h) unless OGR has writes of
+  // its own pending or the appender leaves the row (or the class) to OGR.
+  if (shapefile && e.isFeatureClass && !e.ogrWritesPending && !s.appendDeclined) {
+    if (detail::ShapefileAppender* appender = detail::AppenderFor(e)) {
+      const std::int64_t fid = appender->Append(*r.feature);
+      s.wrote = true;
+      if (fid >= 0) return static_cast<std::int32_t>(fid);
+    } else {
+      s.appendDeclined = true;
+    }
+  }
   if (shapefile) detail::RefreshShapefileDataset(e);
   if (s.buffering) e.workspace->StartTransactionIfSupported();
   ErrorCapture capture(ErrorCapture::Keep::FailuresAndDataLoss);

@@ -153,6 +153,7 @@ void AddShapefileField(ClassEntry& e, OGRFieldDefn& defn, const std::string& nam
   if (dbf.empty())
     Raise(ErrorNumber::Automation, "The field '" + name + "' could not be added to " +
                                        e.Describe() + ": its attribute file (.dbf) was not found");
+  RefreshShapefileDataset(e);
   {
     ErrorCapture capture;
     if (e.layer->SyncToDisk() != OGRERR_NONE || capture.HasFailure())
@@ -524,6 +525,7 @@ void Table::AddField(const Field& field) {
 std::int32_t Table::RowCount(const QueryFilter* filter) const {
   ClassEntry& e = *entry_;
   e.RequireAlive();
+  detail::RefreshShapefileDataset(e);
   detail::ReadOptions options;
   const auto* spatialFilter = dynamic_cast<const SpatialFilter*>(filter);
   OGRGeometryUniquePtr spatial = detail::SpatialFilterGeometry(
@@ -587,6 +589,7 @@ std::string FeatureClass::ShapeFieldName() const {
 Envelope FeatureClass::Extent() const {
   ClassEntry& e = Entry();
   e.RequireAlive();
+  detail::RefreshShapefileDataset(e);
   detail::ReadOptions options;
   e.ApplyFilters(std::string(), nullptr, nullptr);
   ErrorCapture capture;

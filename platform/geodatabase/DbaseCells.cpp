@@ -11,10 +11,9 @@
 #include <cstring>
 
 #include "platform/geodatabase/Internal.h"
+#include "platform/geodatabase/ShapefileAppender.h"
 
 namespace platform::detail {
-
-namespace {
 
 std::size_t Little16(const unsigned char* b) {
   return static_cast<std::size_t>(b[0]) | static_cast<std::size_t>(b[1]) << 8;
@@ -42,6 +41,7 @@ bool WriteAll(int fd, const void* buffer, std::size_t size, off_t at) {
   while (size > 0) {
     const ssize_t put = ::pwrite(fd, bytes, size, at);
     if (put < 0 && errno == EINTR) continue;
+    if (put == 0) errno = ENOSPC;
     if (put <= 0) return false;
     bytes += put;
     size -= static_cast<std::size_t>(put);
@@ -49,8 +49,6 @@ bool WriteAll(int fd, const void* buffer, std::size_t size, off_t at) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string DbasePath(const ClassEntry& entry) {
   if (entry.dataset == nullptr) return {};
@@ -228,6 +226,51 @@ void DbaseCellWriter::FormatCellInto(const OGRFeature& feature, int ogrIndex, ch
   }
 }
 
+bool DbaseCellWriter::SameValue(const OGRFeature& feature, int ogrIndex, const LastCell& last) {
+  if (!last.known) return false;
+  const bool null = !feature.IsFieldSetAndNotNull(ogrIndex);
+  if (null || last.null) return null == last.null;
+  const OGRField& value = *feature.GetRawFieldRef(ogrIndex);
+  switch (feature.GetFieldDefnRef(ogrIndex)->GetType()) {
+    case OFTInteger:
+      return value.Integer == last.value.Integer;
+    case OFTInteger64:
+      return value.Integer64 == last.value.Integer64;
+    case OFTReal:
+      return std::memcmp(&value.Real, &last.value.Real, sizeof(double)) == 0;
+    case OFTString:
+      return last.text == value.String;
+    case OFTDate:
+    case OFTDateTime:
+      return value.Date.Year == last.value.Date.Year &&
+             value.Date.Month == last.value.Date.Month && value.Date.Day == last.value.Date.Day;
+    default:
+      return false;
+  }
+}
+
+void DbaseCellWriter::FormatRecord(const OGRFeature& feature, char* record) {
+  std::memset(record, ' ', recordLength_);
+  lastCells_.resize(slots_.size());
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const int index = static_cast<int>(i);
+    LastCell& last = lastCells_[i];
+    if (!SameValue(feature, index, last)) {
+      last.known = false;
+      last.bytes.resize(slots_[i].width);
+      FormatCellInto(feature, index, last.bytes.data());
+      last.null = !feature.IsFieldSetAndNotNull(index);
+      if (!last.null) {
+        last.value = *feature.GetRawFieldRef(index);
+        if (feature.GetFieldDefnRef(index)->GetType() == OFTString)
+          last.text = feature.GetRawFieldRef(index)->String;
+      }
+      last.known = true;
+    }
+    std::memcpy(record + slots_[i].offset, last.bytes.data(), slots_[i].width);
+  }
+}
+
 void DbaseCellWriter::WriteCells(const OGRFeature& feature, const std::vector<int>& indices) {
   if (indices.empty()) return;
   const std::int64_t fid = feature.GetFID();
@@ -271,6 +314,7 @@ void DbaseCellWriter::WriteCells(const OGRFeature& feature, const std::vector<in
 
 void RefreshShapefileDataset(ClassEntry& entry) {
   if (entry.openCursors == 0) entry.retiredDefinitions.clear();
+  FinishAppending(entry);
   if (!entry.dbaseWrittenBehindOgr || entry.deleted || entry.layer == nullptr) return;
   entry.ReopenShapefile("The shapefile " + entry.Describe() +
                         " could not be opened again after cells of it were updated (they are "

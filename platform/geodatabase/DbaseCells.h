@@ -15,6 +15,8 @@
 // OGR stores, inserts or deletes rows.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -50,6 +52,21 @@ class DbaseCellWriter {
   // first only when the cells leave a gap between them.
   void WriteCells(const OGRFeature& feature, const std::vector<int>& indices);
 
+  // The layout read from the header: the bytes before the first record, the bytes of a record
+  // (its deletion flag included), the records counted when the file was opened, the fields.
+  std::size_t HeaderLength() const { return headerLength_; }
+  std::size_t RecordLength() const { return recordLength_; }
+  std::size_t RecordCount() const { return recordCount_; }
+  int FieldCount() const { return static_cast<int>(slots_.size()); }
+  // The dBASE type letter of field ogrIndex ('C', 'N', 'F', 'D', 'L', ...).
+  char FieldType(int ogrIndex) const { return slots_.at(static_cast<std::size_t>(ogrIndex)).type; }
+  // The whole record of a new row, RecordLength() bytes into record: the deletion flag ' ' (a
+  // live record), every cell as FormatCell gives it, blanks in bytes no field covers. Raises as
+  // FormatCell does; record then holds a partial record that must not be stored. A cell whose
+  // value is the one the same field held in the record formatted before (rows written in a
+  // run often carry their source's values) takes the bytes formatted then.
+  void FormatRecord(const OGRFeature& feature, char* record);
+
  private:
   struct Slot {
     char type = 'C';
@@ -69,6 +86,17 @@ class DbaseCellWriter {
   std::vector<char> record_;
   std::vector<char> staged_;  // the formatted cells, at their offsets in the record
   std::vector<std::pair<std::size_t, std::size_t>> spans_;  // offset and width of each cell
+  // FormatRecord's last value of each field and the bytes it gave.
+  struct LastCell {
+    bool known = false;
+    bool null = false;
+    OGRField value{};   // numbers and dates
+    std::string text;   // texts
+    std::string bytes;  // the cell
+  };
+  // Whether field ogrIndex of feature holds the value of `last`.
+  static bool SameValue(const OGRFeature& feature, int ogrIndex, const LastCell& last);
+  std::vector<LastCell> lastCells_;
 };
 
 // A number as printf's "%.*f" writes it in the C locale (decimals digits after the point, none
@@ -78,11 +106,20 @@ class DbaseCellWriter {
 // only values it cannot hold in size bytes and non-finite ones go through snprintf.
 int FormatFixed(double value, int decimals, char* buffer, std::size_t size);
 
+// Little-endian 16- and 32-bit numbers of a file header.
+std::size_t Little16(const unsigned char* b);
+std::size_t Little32(const unsigned char* b);
+// Reads or writes all size bytes of buffer at offset `at` of the open file fd, resuming after
+// interruptions; false when the file ends first or the call fails (errno says why).
+bool ReadAll(int fd, void* buffer, std::size_t size, off_t at);
+bool WriteAll(int fd, const void* buffer, std::size_t size, off_t at);
+
 // The .dbf of a shapefile or dBASE class ("" when OGR names none).
 std::string DbasePath(const ClassEntry& entry);
 
-// Opens the class's shapefile dataset anew when cells were written behind OGR, so that what
-// OGR reads and writes next starts from the stored bytes. Cursors that are open put their
+// Writes the rows an insert cursor buffered (FinishAppending), then opens the class's shapefile
+// dataset anew when cells or rows were written behind OGR, so that what OGR reads and writes
+// next starts from the stored bytes. Cursors that are open put their
 // filters back and reposition on their next row; the old layer definition stays alive for
 // their rows until no cursor is open.
 void RefreshShapefileDataset(ClassEntry& entry);

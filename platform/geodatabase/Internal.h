@@ -22,6 +22,7 @@ namespace platform::detail {
 
 struct WorkspaceState;
 class DbaseCellWriter;
+class ShapefileAppender;
 
 // Gives back a reference taken on a layer definition.
 struct FeatureDefnReleaser {
@@ -80,8 +81,9 @@ struct ClassEntry {
   // Shapefile workspaces: the files the dataset holds open, as they were when it was opened.
   std::vector<std::pair<std::string, FileIdentity>> openFiles;
 
-  // Shapefile classes: cells were written into the .dbf behind OGR's handle since it was opened
-  // (see DbaseCells.h), so OGR may hold bytes that are no longer the stored ones.
+  // Shapefile classes: cells or rows were written into the files behind OGR's handle since it
+  // was opened (see DbaseCells.h, ShapefileAppender.h), so OGR may hold bytes that are no longer
+  // the stored ones.
   bool dbaseWrittenBehindOgr = false;
   // OGR wrote rows of the class (stored, inserted, deleted) that it has not yet synced; until it
   // has, attribute updates go through OGR too, so that the two writers never cross.
@@ -89,6 +91,9 @@ struct ClassEntry {
   // Definitions of layers opened anew while cursors were open: rows and queries of those cursors
   // may still point at them; given back when no cursor is open.
   std::vector<std::unique_ptr<OGRFeatureDefn, FeatureDefnReleaser>> retiredDefinitions;
+  // Shapefile classes: the rows insert cursors are adding behind OGR's handle, not yet all
+  // written (ShapefileAppender.h). Last member, so that it is written before the dataset closes.
+  std::shared_ptr<ShapefileAppender> appender;
 
   // Rebuilds the host field view from the layer definition.
   void BuildSchema();
@@ -224,6 +229,9 @@ struct CursorState {
   bool wrote = false;
   ReadOptions readOptions;                 // held for the cursor's life
   std::shared_ptr<DbaseCellWriter> cells;  // shapefile update cursors, from their first update
+  // Shapefile insert cursors: the class's files are not ones the appender writes, so every row
+  // goes through OGR.
+  bool appendDeclined = false;
 
   void Sync(bool quiet);
 };

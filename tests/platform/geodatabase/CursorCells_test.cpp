@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <random>
 
@@ -19,11 +17,6 @@ namespace {
 
 using namespace quillon::test;
 using CursorCells = GeodatabaseTest;
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The bytes of one cell: header and record lengths from the header, the cell's offset from the
 // widths of the field descriptors before it.

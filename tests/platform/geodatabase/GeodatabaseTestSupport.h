@@ -6,6 +6,8 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +68,12 @@ inline platform::Fields MakeClassFields(platform::GeometryType type,
   if (!oidName.empty()) fields.AddField(platform::Field(oidName, platform::FieldType::OID));
   for (const auto& field : attributes) fields.AddField(field);
   return fields;
+}
+
+// The whole content of a file, byte for byte ("" when it cannot be read).
+inline std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct OgrRow {
