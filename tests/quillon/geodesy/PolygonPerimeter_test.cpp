@@ -20,9 +20,11 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/geometry/ExactRingChecks.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/spatialref/SpatialReference.h"
 #include "quillon/geodesy/CentroidsAndOutlines.h"
@@ -264,6 +266,35 @@ TEST_F(PolygonPerimeter, EqualsTheOutlineMeasuredAsAPolylineBitForBit) {
       EXPECT_NEAR(actual.value, GeographicLibPerimeter(*polygon, c.a, c.b), 1e-3);
     }
   }
+}
+
+// The lines of a chain measured side by side have the bits of each line measured alone, over
+// several blocks and across the antimeridian, with repeated vertices (length 0) between; a
+// line the iteration gives up on, anywhere in the chain, makes the whole chain give up.
+TEST_F(PolygonPerimeter, LinesSideBySideHaveTheBitsOfEachLineAlone) {
+  using quillon::MyGeometricOperations::kernels::InverseChain;
+  using platform::exact::PlanePoint;
+  std::vector<PlanePoint> vertices;
+  for (int k = 0; k < 21; ++k)
+    vertices.push_back({179.9 + 0.013 * k * (k % 3 == 0 ? -1 : 1) + (k > 10 ? -359.8 : 0),
+                        -30 + 0.7 * k});
+  vertices.insert(vertices.begin() + 5, vertices[4]);
+  vertices.insert(vertices.begin() + 12, 2, vertices[11]);
+  std::vector<double> lengths(vertices.size() - 1);
+  InverseChain together(kA, kB, (kA - kB) / kA);
+  ASSERT_TRUE(together.Lengths(std::span<const PlanePoint>(vertices), lengths.data()));
+  for (std::size_t k = 0; k + 1 < vertices.size(); ++k) {
+    InverseChain alone(kA, kB, (kA - kB) / kA);
+    double expected = -1;
+    ASSERT_TRUE(alone.Length(vertices[k].X, vertices[k].Y, vertices[k + 1].X, vertices[k + 1].Y,
+                             expected));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(lengths[k]), std::bit_cast<std::uint64_t>(expected))
+        << k;
+  }
+  // A near-antipodal line (the iteration does not converge) in the second block.
+  vertices.insert(vertices.begin() + 13, {{179.5, 0.5}, {0, 0}});
+  lengths.resize(vertices.size() - 1);
+  EXPECT_FALSE(together.Lengths(std::span<const PlanePoint>(vertices), lengths.data()));
 }
 
 // The near-antipodal case above is only worth having if the fast iteration really gives up on
