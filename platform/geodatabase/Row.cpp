@@ -63,8 +63,11 @@ void RowState::Reset(OGRFeature* raw) {
 }
 
 void RowState::MarkWritten(int ogrIndex) {
-  if (std::find(written.begin(), written.end(), ogrIndex) == written.end())
+  if (std::find(written.begin(), written.end(), ogrIndex) == written.end()) {
+    // Room for every field at once: a row usually has several of its fields set.
+    if (written.capacity() == 0) written.reserve(static_cast<std::size_t>(fieldCount));
     written.push_back(ogrIndex);
+  }
 }
 
 void RowState::PrepareForWrite() {
