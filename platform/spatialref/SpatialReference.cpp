@@ -473,8 +473,10 @@ PJ_CONTEXT* ThreadProjContext() {
 // PROJ's operation from one system to the other in the traditional GIS axis order, as GDAL's
 // transformation runs it; nullptr where GDAL runs something else, or PROJ finds no single
 // operation. GDAL computes the inverse Web Mercator with formulas of its own, so that pair
-// keeps GDAL's transformation and its values.
-PJ* DirectOperation(const OGRSpatialReference& from, const OGRSpatialReference& to) {
+// keeps GDAL's transformation and its values; webMercator says the operation is one.
+PJ* DirectOperation(const OGRSpatialReference& from, const OGRSpatialReference& to,
+                    bool& webMercator) {
+  webMercator = false;
   const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
   char* fromWkt = nullptr;
   char* toWkt = nullptr;
@@ -489,8 +491,9 @@ PJ* DirectOperation(const OGRSpatialReference& from, const OGRSpatialReference& 
   proj_destroy(found);
   if (normalized == nullptr) return nullptr;
   const char* definition = proj_pj_info(normalized).definition;
-  if (definition == nullptr || std::string_view(definition).find("proj=") != 0 ||
-      std::string_view(definition).find("webmerc") != std::string_view::npos) {
+  webMercator =
+      definition != nullptr && std::string_view(definition).find("webmerc") != std::string_view::npos;
+  if (definition == nullptr || std::string_view(definition).find("proj=") != 0 || webMercator) {
     proj_destroy(normalized);
     return nullptr;
   }
@@ -511,7 +514,13 @@ void SpatialReference::Impl::Transform(bool toGeographic, std::size_t count, dou
   struct Transformation {
     TransformationPtr gdal;
     PJ* direct = nullptr;  // owned; never destroyed while the thread lives (see above)
+    // GDAL's inverse Web Mercator brings the longitude into range by whole turns, one at a
+    // time: for an X of 1e17 that takes seconds, for 1e20 and beyond (or an infinite X) it
+    // never ends. Points with an X farther out than kWebMercatorReach are failed instead
+    // (no real point lies 25,000 turns round the world).
+    bool boundedX = false;
   };
+  constexpr double kWebMercatorReach = 1e12;
   thread_local auto& transformations = *new std::unordered_map<std::uint64_t, Transformation>();
   constexpr std::size_t kCacheLimit = 256;
   const std::uint64_t key = id * 2 + (toGeographic ? 1 : 0);
@@ -524,7 +533,10 @@ void SpatialReference::Impl::Transform(bool toGeographic, std::size_t count, dou
       const OGRSpatialReference* base = geographicBase->impl_->srs.get();
       // A system and its own geographic base share the datum, so the operation PROJ finds is
       // the bare (inverse) projection with no datum shift.
-      made.direct = toGeographic ? DirectOperation(*srs, *base) : DirectOperation(*base, *srs);
+      bool webMercator = false;
+      made.direct = toGeographic ? DirectOperation(*srs, *base, webMercator)
+                                 : DirectOperation(*base, *srs, webMercator);
+      made.boundedX = webMercator && toGeographic;
       if (made.direct == nullptr)
         made.gdal.reset(toGeographic ? OGRCreateCoordinateTransformation(srs.get(), base)
                                      : OGRCreateCoordinateTransformation(base, srs.get()));
@@ -553,12 +565,23 @@ void SpatialReference::Impl::Transform(bool toGeographic, std::size_t count, dou
   QuietGdalErrors quiet;
   OGRCoordinateTransformation* slot = transformation.gdal.get();
   for (std::size_t i = 0; i < count; ++i) ok[i] = 1;
+  thread_local std::vector<std::size_t> outOfReach;
+  outOfReach.clear();
+  if (transformation.boundedX) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!(std::fabs(x[i]) <= kWebMercatorReach)) {
+        outOfReach.push_back(i);
+        x[i] = 0;
+      }
+    }
+  }
   // Transform takes an int count; split very large batches.
   constexpr std::size_t kChunk = 1u << 20;
   for (std::size_t start = 0; start < count; start += kChunk) {
     const std::size_t n = std::min(kChunk, count - start);
     slot->Transform(static_cast<int>(n), x + start, y + start, nullptr, ok + start);
   }
+  for (const std::size_t i : outOfReach) ok[i] = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -992,6 +992,25 @@ TEST_F(Project, GivesTheBitsOfGdalsTransformation) {
   }
 }
 
+// An X of Web Mercator too far out to be a place (infinite, or beyond 25,000 turns round the
+// world) fails at once instead of keeping the projection busy for ever; X values of that many
+// turns and fewer still give GDAL's wrapped longitude.
+TEST_F(Project, FarOutWebMercatorFailsAtOnce) {
+  const SpatialReferencePtr mercator = SpatialReference::FromEpsg(3857);
+  const SpatialReferencePtr base = mercator->GeographicCoordinateSystem();
+  for (const double far : {1e30, -1e20, 1e13, std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(far);
+    std::vector<double> x = {1000.0, far}, y = {2000.0, 0.0};
+    EXPECT_THROW(platform::ProjectVertices(mercator, base, x, y), platform::Error);
+    EXPECT_EQ(x[1], far);  // the arrays as they were
+  }
+  std::vector<double> x = {1e12, -3e7}, y = {0.0, 1e30};
+  platform::ProjectVertices(mercator, base, x, y);
+  EXPECT_NEAR(x[0], 72.8411958, 1e-6);
+  EXPECT_NEAR(x[1], 90.5054148, 1e-6);
+  EXPECT_EQ(y[1], 90.0);
+}
+
 TEST_F(Project, EmptyGeometriesOnlyChangeTheReference) {
   Point point;
   point.SetSpatialReference(wgs84);
