@@ -459,12 +459,17 @@ const void* SpatialReference::NativeHandle() const { return impl_->srs.get(); }
 
 namespace {
 
-// This thread's PROJ context for the operations it runs itself: silent, never destroyed (the
+// This thread's PROJ context for the operations it runs itself: silent, looking for PROJ's data
+// where GDAL's own contexts look (search paths set through GDAL), never destroyed (the
 // operations made in it live in the thread's cache below, which is never destroyed either).
 PJ_CONTEXT* ThreadProjContext() {
   thread_local PJ_CONTEXT* context = [] {
     PJ_CONTEXT* made = proj_context_create();
     proj_log_level(made, PJ_LOG_NONE);
+    if (char** paths = OSRGetPROJSearchPaths()) {
+      proj_context_set_search_paths(made, CSLCount(paths), paths);
+      CSLDestroy(paths);
+    }
     return made;
   }();
   return context;
