@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -157,9 +158,10 @@ std::unique_ptr<ShapefileAppender> ShapefileAppender::Open(ClassEntry& entry) {
       std::uint64_t{Big32(shxHead + 24)} * 2 == shxSize && shxSize >= kHeader &&
       (shxSize - kHeader) % kIndexEntry == 0 && a->cells_->RecordCount() == records &&
       (dbfSize == dbfRecords || dbfSize == dbfRecords + 1) && records < INT_MAX;
-  const int family = type % 10;
+  const auto family = static_cast<Family>(type % 10);
   if (!consistent || type == 31 || type == 0 || type > 28 ||
-      (family != 1 && family != 3 && family != 5 && family != 8))
+      (family != Family::Point && family != Family::Line && family != Family::Polygon &&
+       family != Family::Multipoint))
     return nullptr;
 
   a->shapeType_ = type;
@@ -169,14 +171,8 @@ std::unique_ptr<ShapefileAppender> ShapefileAppender::Open(ClassEntry& entry) {
   State& s = a->written_;
   s.records = static_cast<std::uint32_t>(records);
   s.shpSize = shpSize;
-  s.minimum[0] = DoubleAt(shpHead + 36);
-  s.minimum[1] = DoubleAt(shpHead + 44);
-  s.maximum[0] = DoubleAt(shpHead + 52);
-  s.maximum[1] = DoubleAt(shpHead + 60);
-  s.minimum[2] = DoubleAt(shpHead + 68);
-  s.maximum[2] = DoubleAt(shpHead + 76);
-  s.minimum[3] = DoubleAt(shpHead + 84);
-  s.maximum[3] = DoubleAt(shpHead + 92);
+  for (std::size_t i = 0; i < std::size(kHeaderBox); ++i)
+    Bound(s, kHeaderBox[i]) = DoubleAt(shpHead + kHeaderBoxOffset + 8 * i);
   a->current_ = s;
   // OGR dates the .dbf header with the UTC day its handle was opened on.
   struct tm today {};
@@ -209,9 +205,9 @@ std::int64_t ShapefileAppender::Append(const OGRFeature& feature) {
   std::uint64_t shapeBytes = 12;
   if (!null_) {
     const std::uint64_t extra = (hasZ_ ? 16 + 8 * vertices : 0) + (hasM_ ? 16 + 8 * vertices : 0);
-    if (family_ == 1)
+    if (family_ == Family::Point)
       shapeBytes = 28 + (hasZ_ ? 8 : 0) + (hasM_ ? 8 : 0);
-    else if (family_ == 8)
+    else if (family_ == Family::Multipoint)
       shapeBytes = 48 + 16 * vertices + extra;
     else
       shapeBytes = 52 + 4 * std::uint64_t{parts_.size()} + 16 * vertices + extra;
@@ -288,18 +284,18 @@ bool ShapefileAppender::CollectShape(const OGRGeometry* geometry) {
     return true;
   };
   switch (family_) {
-    case 1:
+    case Family::Point:
       if (flat != wkbPoint) return false;
       addPoint(*geometry->toPoint());
       break;
-    case 8:
+    case Family::Multipoint:
       if (flat != wkbMultiPoint) return false;
       for (const OGRPoint* point : *geometry->toMultiPoint()) {
         if (point->IsEmpty()) return false;
         addPoint(*point);
       }
       break;
-    case 3:
+    case Family::Line:
       if (flat == wkbLineString) {
         if (!CollectLine(*geometry->toLineString(), measured, false)) return false;
       } else if (flat == wkbMultiLineString) {
@@ -311,7 +307,7 @@ bool ShapefileAppender::CollectShape(const OGRGeometry* geometry) {
         return false;
       }
       break;
-    case 5:
+    case Family::Polygon:
       if (flat == wkbPolygon) {
         if (!addPolygon(*geometry)) return false;
       } else if (flat == wkbMultiPolygon) {
@@ -327,7 +323,7 @@ bool ShapefileAppender::CollectShape(const OGRGeometry* geometry) {
   for (const std::vector<double>* values : {&x_, &y_, &z_, &m_})
     for (const double value : *values)
       if (!std::isfinite(value)) return false;
-  return family_ != 5 || !RingsNeedRewinding();
+  return family_ != Family::Polygon || !RingsNeedRewinding();
 }
 
 // OGR's writer makes each polygon ring clockwise when it lies inside an even number of the
@@ -406,9 +402,10 @@ void ShapefileAppender::BufferShape(std::size_t bytes) {
 
   // The shape's box over X, Y, Z and M: all 0 without vertices; a Z or M the records do not
   // store is 0 at every vertex.
-  const std::vector<double>* axes[4] = {&x_, &y_, hasZ_ ? &z_ : nullptr, hasM_ ? &m_ : nullptr};
-  double low[4] = {0, 0, 0, 0}, high[4] = {0, 0, 0, 0};
-  for (int k = 0; k < 4 && vertices > 0; ++k) {
+  const std::vector<double>* axes[kAxes] = {&x_, &y_, hasZ_ ? &z_ : nullptr,
+                                            hasM_ ? &m_ : nullptr};
+  double low[kAxes] = {}, high[kAxes] = {};
+  for (int k = 0; k < kAxes && vertices > 0; ++k) {
     if (axes[k] == nullptr) continue;
     const std::vector<double>& values = *axes[k];
     low[k] = high[k] = values[0];
@@ -423,15 +420,15 @@ void ShapefileAppender::BufferShape(std::size_t bytes) {
       PutDouble(r + at, value);
       at += 8;
     };
-    if (family_ == 1) {
+    if (family_ == Family::Point) {
       put(x_[0]);
       put(y_[0]);
     } else {
-      put(low[0]);
-      put(low[1]);
-      put(high[0]);
-      put(high[1]);
-      if (family_ == 8) {
+      put(low[kX]);
+      put(low[kY]);
+      put(high[kX]);
+      put(high[kY]);
+      if (family_ == Family::Multipoint) {
         PutLittle32(r + at, static_cast<std::uint32_t>(vertices));
         at += 4;
       } else {
@@ -448,25 +445,25 @@ void ShapefileAppender::BufferShape(std::size_t bytes) {
         put(y_[i]);
       }
     }
-    const auto putArray = [&](const std::vector<double>& values, int k) {
-      if (family_ != 1) {
-        put(low[k]);
-        put(high[k]);
+    const auto putArray = [&](const std::vector<double>& values, Axis axis) {
+      if (family_ != Family::Point) {
+        put(low[axis]);
+        put(high[axis]);
       }
       for (const double value : values) put(value);
     };
-    if (hasZ_) putArray(z_, 2);
-    if (hasM_) putArray(m_, 3);
+    if (hasZ_) putArray(z_, kZ);
+    if (hasM_) putArray(m_, kM);
   }
 
   // The file's box: the first record starts it (from its first vertex, or all zero), and every
   // record's box widens it (the shape's low and high values are among its vertices).
   State& s = current_;
   if (s.records == 0)
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < kAxes; ++k)
       s.minimum[k] = s.maximum[k] = vertices > 0 && axes[k] != nullptr ? (*axes[k])[0] : 0.0;
   if (vertices > 0)
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kAxes; ++k) {
       s.minimum[k] = Lesser(s.minimum[k], low[k]);
       s.maximum[k] = Greater(s.maximum[k], high[k]);
     }
@@ -496,9 +493,8 @@ void ShapefileAppender::WriteHeaders(const State& state) {
   PutBig32(head + 24, static_cast<std::uint32_t>(state.shpSize / 2));
   PutLittle32(head + 28, 1000);
   PutLittle32(head + 32, static_cast<std::uint32_t>(shapeType_));
-  const double box[8] = {state.minimum[0], state.minimum[1], state.maximum[0], state.maximum[1],
-                         state.minimum[2], state.maximum[2], state.minimum[3], state.maximum[3]};
-  for (int i = 0; i < 8; ++i) PutDouble(head + 36 + 8 * i, box[i]);
+  for (std::size_t i = 0; i < std::size(kHeaderBox); ++i)
+    PutDouble(head + kHeaderBoxOffset + 8 * i, Bound(state, kHeaderBox[i]));
   if (!WriteAll(shp_, head, kHeader, 0)) FailWrite(shpPath_, errno);
   PutBig32(head + 24, static_cast<std::uint32_t>((kHeader + kIndexEntry * state.records) / 2));
   if (!WriteAll(shx_, head, kHeader, 0)) FailWrite(shxPath_, errno);
@@ -555,7 +551,6 @@ ShapefileAppender* AppenderFor(ClassEntry& entry) {
 void FinishAppending(ClassEntry& entry) {
   if (!entry.appender) return;
   std::shared_ptr<ShapefileAppender> appender = std::move(entry.appender);
-  entry.appender.reset();
   std::optional<Error> failure;
   try {
     appender->Finish();

@@ -42,6 +42,7 @@
 // after a row OGR wrote, the cursor's rows go to OGR until it flushes).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,12 +77,34 @@ class ShapefileAppender {
   bool Touched() const { return touched_; }
 
  private:
+  // The coordinates a box spans, as boxes index their bounds.
+  enum Axis : int { kX, kY, kZ, kM, kAxes };
+  // The kind of shape of a shape type, as the last digit of its number gives it (a Z or M type
+  // is its plain type plus 10 or 20).
+  enum class Family { Point = 1, Line = 3, Polygon = 5, Multipoint = 8 };
   struct State {
-    std::uint32_t records = 0;         // rows in the three files
-    std::uint64_t shpSize = 0;         // bytes of the .shp
-    double minimum[4] = {0, 0, 0, 0};  // X, Y, Z, M of the file's box
-    double maximum[4] = {0, 0, 0, 0};
+    std::uint32_t records = 0;  // rows in the three files
+    std::uint64_t shpSize = 0;  // bytes of the .shp
+    // The file's box: its lowest and highest value on each axis.
+    double minimum[kAxes] = {};
+    double maximum[kAxes] = {};
   };
+  // One bound of a box: the lowest or highest value on an axis.
+  struct BoxBound {
+    Axis axis;
+    bool high;
+  };
+  // The file's box as the .shp and .shx headers store it, from kHeaderBoxOffset on, eight bytes
+  // each: the low X and Y, the high X and Y, then Z and M each low before high.
+  static constexpr std::size_t kHeaderBoxOffset = 36;
+  static constexpr BoxBound kHeaderBox[] = {{kX, false}, {kY, false}, {kX, true}, {kY, true},
+                                            {kZ, false}, {kZ, true},  {kM, false}, {kM, true}};
+  static double& Bound(State& state, BoxBound bound) {
+    return (bound.high ? state.maximum : state.minimum)[bound.axis];
+  }
+  static double Bound(const State& state, BoxBound bound) {
+    return (bound.high ? state.maximum : state.minimum)[bound.axis];
+  }
 
   ShapefileAppender() = default;
   // Fills the vertex arrays from the geometry; false to decline.
@@ -105,7 +128,7 @@ class ShapefileAppender {
   int shapeType_ = 0;
   bool hasZ_ = false;  // the shape type stores Z
   bool hasM_ = false;  // records store M (a type with M whose layer declares M)
-  int family_ = 0;     // 1 point, 3 line, 5 polygon, 8 multipoint
+  Family family_ = Family::Point;
   unsigned char headerDate_[3] = {0, 0, 0};
   State written_;          // what the files hold whole
   State current_;          // with the buffered rows

@@ -402,11 +402,8 @@ void AddFan(const platform::Point& apexPoint, std::span<const SegmentEnds> segme
     platform::Raise(InvalidArgument,
                     "The planar centroid of a connected component of the polygon is not finite");
   const Corner apex = MakeCorner(apexPoint.X(), apexPoint.Y());
-  UnitVector apexUnit;
-  if (wantCentroid) apexUnit = ToUnitSphere(apex.x, apex.y);
 
-  Corner from, to;
-  UnitVector fromUnit, toUnit;
+  Corner to;  // the last triangle's second corner
   bool haveTo = false;
   ApexSide apexSide;  // the side from the apex to `to`, once a triangle has measured it
   // One triangle on its own; a failure is reported as the triangle operation's own, and the
@@ -451,39 +448,42 @@ void AddFan(const platform::Point& apexPoint, std::span<const SegmentEnds> segme
     }
     return;
   }
+  // With the centroid: triangle by triangle, each weighting the mean of its corners on the
+  // unit sphere by its area.
+  const UnitVector apexUnit = ToUnitSphere(apex.x, apex.y);
+  Corner from;
+  UnitVector fromUnit, toUnit;
   for (const SegmentEnds& segment : segments) {
     if (haveTo && SameBits(segment.fromX, to.x) && SameBits(segment.fromY, to.y)) {
       from = to;
       fromUnit = toUnit;
     } else {
       from = MakeCorner(segment.fromX, segment.fromY);
-      if (wantCentroid) fromUnit = ToUnitSphere(segment.fromX, segment.fromY);
+      fromUnit = ToUnitSphere(segment.fromX, segment.fromY);
       apexSide.known = false;
     }
     to = MakeCorner(segment.toX, segment.toY);
-    if (wantCentroid) toUnit = ToUnitSphere(segment.toX, segment.toY);
+    toUnit = ToUnitSphere(segment.toX, segment.toY);
     haveTo = true;
 
     const double triangle = measureOne(from, to);
     sums.area = sums.area + triangle;
 
-    if (wantCentroid) {
-      double mx = (fromUnit.x + toUnit.x + apexUnit.x) / 3;
-      double my = (fromUnit.y + toUnit.y + apexUnit.y) / 3;
-      double mz = (fromUnit.z + toUnit.z + apexUnit.z) / 3;
-      const double length = std::sqrt(mx * mx + my * my + mz * mz);
-      platform::RequireFinite(length, "the length of a triangle's mean corner vector");
-      if (length == 0)
-        platform::Raise(DivisionByZero,
-                        "Division by zero: the mean of a triangle's corners on the unit "
-                        "sphere is the centre of the sphere");
-      mx = mx / length;
-      my = my / length;
-      mz = mz / length;
-      sums.x = sums.x + mx * triangle;
-      sums.y = sums.y + my * triangle;
-      sums.z = sums.z + mz * triangle;
-    }
+    double mx = (fromUnit.x + toUnit.x + apexUnit.x) / 3;
+    double my = (fromUnit.y + toUnit.y + apexUnit.y) / 3;
+    double mz = (fromUnit.z + toUnit.z + apexUnit.z) / 3;
+    const double length = std::sqrt(mx * mx + my * my + mz * mz);
+    platform::RequireFinite(length, "the length of a triangle's mean corner vector");
+    if (length == 0)
+      platform::Raise(DivisionByZero,
+                      "Division by zero: the mean of a triangle's corners on the unit "
+                      "sphere is the centre of the sphere");
+    mx = mx / length;
+    my = my / length;
+    mz = mz / length;
+    sums.x = sums.x + mx * triangle;
+    sums.y = sums.y + my * triangle;
+    sums.z = sums.z + mz * triangle;
   }
 }
 
