@@ -244,7 +244,11 @@ void ClassEntry::ReopenShapefile(const std::string& failure) {
   ownDataset.reset();
   ReadOptions options;
   ErrorCapture capture;
-  GdalDatasetPtr ds = OpenVector(filePath, !readOnly, kDbaseDrivers);
+  // OGR takes a shape type with M as one without when the first record holds no M values (a
+  // null shape, say); a class that has M keeps it, so that OGR goes on writing M arrays.
+  const char* const keepM[] = {"ADJUST_GEOM_TYPE=NO", nullptr};
+  GdalDatasetPtr ds =
+      OpenVector(filePath, !readOnly, kDbaseDrivers, isFeatureClass && hasM ? keepM : nullptr);
   if (!ds || ds->GetLayerCount() < 1) {
     deleted = true;
     RaiseGdal(failure, capture);

@@ -118,11 +118,12 @@ void GdalDatasetCloser::operator()(GDALDataset* dataset) const {
   }
 }
 
-GdalDatasetPtr OpenVector(const std::string& path, bool update, const char* const* drivers) {
+GdalDatasetPtr OpenVector(const std::string& path, bool update, const char* const* drivers,
+                          const char* const* options) {
   EnsureGdal();
   unsigned flags = GDAL_OF_VECTOR | (update ? GDAL_OF_UPDATE : GDAL_OF_READONLY);
   return GdalDatasetPtr(
-      GDALDataset::FromHandle(GDALOpenEx(path.c_str(), flags, drivers, nullptr, nullptr)));
+      GDALDataset::FromHandle(GDALOpenEx(path.c_str(), flags, drivers, options, nullptr)));
 }
 
 }  // namespace platform::detail

@@ -94,7 +94,9 @@ struct GdalDatasetCloser {
 };
 using GdalDatasetPtr = std::unique_ptr<GDALDataset, GdalDatasetCloser>;
 
-// GDALOpenEx of a vector dataset with the driver list given (nullptr-terminated names).
-GdalDatasetPtr OpenVector(const std::string& path, bool update, const char* const* drivers);
+// GDALOpenEx of a vector dataset with the driver list given (nullptr-terminated names) and the
+// driver's open options (nullptr-terminated "NAME=VALUE" texts; nullptr for none).
+GdalDatasetPtr OpenVector(const std::string& path, bool update, const char* const* drivers,
+                          const char* const* options = nullptr);
 
 }  // namespace platform::detail

@@ -102,7 +102,8 @@ struct ClassEntry {
   // Closes the shapefile's dataset and opens its files anew (the old handle first: closing may
   // write the files anew). Open cursors keep the old layer definition for their rows until
   // none is open. When the files cannot be opened the class is gone (deleted) and `failure`
-  // is raised with GDAL's reason.
+  // is raised with GDAL's reason. The class keeps the M it has (hasM) whatever the records now
+  // on disk suggest to OGR.
   void ReopenShapefile(const std::string& failure);
   // Puts the filters on the layer (only what changed) and makes `owner` the layer's reader.
   // Raises a clear error for a where clause OGR refuses.

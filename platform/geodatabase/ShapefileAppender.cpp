@@ -167,7 +167,7 @@ std::unique_ptr<ShapefileAppender> ShapefileAppender::Open(ClassEntry& entry) {
   a->shapeType_ = type;
   a->family_ = family;
   a->hasZ_ = HasZType(type);
-  a->hasM_ = HasMType(type) && wkbHasM(entry.layer->GetGeomType());
+  a->hasM_ = HasMType(type) && entry.hasM;
   State& s = a->written_;
   s.records = static_cast<std::uint32_t>(records);
   s.shpSize = shpSize;

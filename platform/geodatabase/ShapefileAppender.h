@@ -7,7 +7,8 @@
 // OGR's writer gives for it and appends them to three in-memory buffers written sequentially:
 // - the .shp record: record number and content length (big-endian 16-bit words), shape type,
 //   then per type the box, part starts, X and Y, the Z range and values (Z types) and the M range
-//   and values (types with M whose layer declares M; a vertex without M is -DBL_MAX, as OGR
+//   and values (types with M whose class has M, as it had when it was opened, although OGR takes
+//   a file whose first record holds no M as one without; a vertex without M is -DBL_MAX, as OGR
 //   writes it); a null or empty shape is a null record;
 // - the .shx entry: the record's offset and content length in 16-bit words;
 // - the .dbf record: the deletion flag and every cell as DbaseCellWriter::FormatCell gives it.
@@ -127,7 +128,7 @@ class ShapefileAppender {
   std::unique_ptr<DbaseCellWriter> cells_;
   int shapeType_ = 0;
   bool hasZ_ = false;  // the shape type stores Z
-  bool hasM_ = false;  // records store M (a type with M whose layer declares M)
+  bool hasM_ = false;  // records store M (a type with M whose class has M)
   Family family_ = Family::Point;
   unsigned char headerDate_[3] = {0, 0, 0};
   State written_;          // what the files hold whole

@@ -21,6 +21,7 @@ namespace {
 
 using namespace quillon::test;
 using ShapefileAppender = GeodatabaseTest;
+using ShapefileWrites = GeodatabaseTest;
 
 // Every field type the project writes to dBASE: S small integer (N 6), I integer (N 11, read
 // back as a 64-bit integer), R real with 4 decimals, T text of 16 bytes, D date.
@@ -432,6 +433,42 @@ TEST_F(ShapefileAppender, AFailedWriteLeavesConsistentFilesWithTheRowsWritten) {
   ExpectSameFiles(folder_ / "full",
                   WriteWithPlainOgr(folder_, "full",
                                     NewClassFiles(GeometryType::Polygon, false, false), stored));
+}
+
+// A class with M whose first row has no shape goes on storing M arrays after a flush, although
+// OGR opened anew on such files takes them for a class without M: rows through the row writer
+// and through OGR's writer (a ring it rewinds) are the bytes OGR writes through one handle.
+TEST_F(ShapefileWrites, AClassWithMKeepsItsMAfterAFlush) {
+  struct Case {
+    const char* name;
+    GeometryType type;
+    bool z;
+    std::vector<std::string> wkts;
+  };
+  const std::vector<Case> cases = {
+      {"points_zm", GeometryType::Point, true, {"", "POINT ZM (1 2 3 4)", "POINT ZM (5 6 7 8)"}},
+      {"points_m", GeometryType::Point, false, {"", "POINT M (1 2 3)", "", "POINT M (4 5 6)"}},
+      {"polygons_zm",
+       GeometryType::Polygon,
+       true,
+       {"", "POLYGON ZM ((0 0 1 2,0 1 1 3,1 1 1 4,1 0 1 5,0 0 1 2))",
+        "POLYGON ZM ((5 5 1 1,6 5 1 2,6 6 1 3,5 6 1 4,5 5 1 1))"}},
+      {"lines_m",
+       GeometryType::Polyline,
+       false,
+       {"", "LINESTRING M (0 0 10,1 1 20)", "MULTILINESTRING M ((0 0 1,1 1 2),(5 5 5,6 6 9))"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fc = NewClass(folder_, c.name, c.type, c.z, true);
+    std::vector<OGRFeatureUniquePtr> stored;
+    {
+      auto cursor = fc->Insert(true);
+      stored = InsertSamples(*fc, *cursor, Samples(c.wkts), 0, 1).features;
+    }
+    ExpectSameFiles(folder_ / c.name,
+                    WriteWithPlainOgr(folder_, c.name, NewClassFiles(c.type, c.z, true), stored));
+  }
 }
 
 }  // namespace
