@@ -10,7 +10,9 @@
 // its OIDs one by one and tests the filters itself (OGR's where-clause evaluator, OGR's
 // intersects test). Writes go through SetFeature / CreateFeature / DeleteFeature, except that an
 // update of a shapefile row's attributes writes only the changed .dbf cells (DbaseCells.h) and
-// new shapefile rows are serialised behind OGR (ShapefileAppender.h); what a
+// new shapefile rows are serialised behind OGR (ShapefileAppender.h); a shapefile row OGR
+// writes is checked first as the row writer checks its rows, and OGR's new rows are cut back to
+// the rows written whole when one of its writes fails; what a
 // cursor wrote is synced to disk (and a buffering transaction committed) by Flush, and in any
 // case when the cursor ends, also while an exception unwinds.
 #include "platform/geodatabase/Cursor.h"
@@ -45,11 +47,30 @@ void CursorState::Sync(bool quiet) {
   ErrorCapture capture;
   e.workspace->CommitTransaction(quiet);
   const OGRErr result = e.layer->SyncToDisk();
-  if (result == OGRERR_NONE && !capture.HasFailure()) e.ogrWritesPending = false;
+  const bool failed = result != OGRERR_NONE || capture.HasFailure();
+  if (failed && e.ogrInsertMark) {
+    // New rows OGR could not write whole: the files are cut back to the rows they hold whole.
+    std::uint32_t held = 0;
+    try {
+      held = CutBackOgrInserts(e);
+    } catch (const Error&) {
+      if (!quiet) throw;
+      return;
+    }
+    if (!quiet)
+      Raise(ErrorNumber::Automation, "The rows added to " + e.Describe() +
+                                         " could not be saved to disk (" + capture.Text() +
+                                         "); it holds its first " + std::to_string(held) + " rows");
+    return;
+  }
+  if (!failed) {
+    e.ogrWritesPending = false;
+    e.ogrInsertMark.reset();
+  }
   // Syncing after deletes may have written the shapefile anew (new files in place of the old):
   // those are this class's own files from now on.
   e.RememberOpenFiles();
-  if (!quiet && (result != OGRERR_NONE || capture.HasFailure()))
+  if (!quiet && failed)
     RaiseGdal("What was written to " + e.Describe() + " could not be saved to disk", capture);
 }
 
@@ -271,6 +292,19 @@ void VerifyUpdatedRow(ClassEntry& e, OGRFeature& written) {
 
 namespace {
 
+// The cursor's dBASE cell writer, made (again) for the class's fields as they are now; nullptr
+// when the .dbf is not one it can read (OGR's own checks then stand alone).
+detail::DbaseCellWriter* CheckingCells(CursorState& s) {
+  ClassEntry& e = *s.entry;
+  if (s.cells && s.cells->FieldCount() == e.ogrFieldCount) return s.cells.get();
+  try {
+    s.cells = std::make_shared<detail::DbaseCellWriter>(e);
+  } catch (const Error&) {
+    s.cells.reset();
+  }
+  return s.cells.get();
+}
+
 // Stores the cells of a shapefile row that SetValue wrote, and nothing else: OGR would rewrite
 // the whole record and the shape (see DbaseCells.h). All cells are formatted before the one
 // write, so a value that does not fit leaves the record as it was.
@@ -347,7 +381,12 @@ void Cursor::UpdateRow(const Row& row) {
     UpdateCellsInPlace(s, r);
     return;
   }
-  if (shapefile) detail::RefreshShapefileDataset(e);
+  if (shapefile) {
+    detail::RefreshShapefileDataset(e);
+    // The cells SetValue wrote are checked as in-place updates check them: OGR would store a
+    // value it cannot hold altered.
+    if (detail::DbaseCellWriter* cells = CheckingCells(s)) cells->CheckCells(*r.feature, r.written);
+  }
   // The shape as read is stored again unless SetShape replaced it: its rings go back in the
   // roles their orientation gives them, for the time of the write (see RingsGroupedByOrientation).
   OGRGeometryUniquePtr grouped;
@@ -364,7 +403,10 @@ void Cursor::UpdateRow(const Row& row) {
   ErrorCapture capture;
   const OGRErr result = e.layer->SetFeature(r.feature.get());
   s.wrote = true;
-  if (shapefile) e.ogrWritesPending = true;
+  if (shapefile) {
+    e.ogrWritesPending = true;
+    e.ogrInsertMark.reset();  // an updated record may move: OGR's writes are no longer appends
+  }
   if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss())
     detail::RaiseGdal("The row with OID " + std::to_string(row.OID()) + " of " + e.Describe() +
                           " could not be updated",
@@ -386,7 +428,10 @@ void Cursor::DeleteRow() {
   ErrorCapture capture;
   const OGRErr result = e.layer->DeleteFeature(s.lastFid);
   s.wrote = true;
-  if (shapefile) e.ogrWritesPending = true;
+  if (shapefile) {
+    e.ogrWritesPending = true;
+    e.ogrInsertMark.reset();
+  }
   if (result != OGRERR_NONE || capture.HasFailure())
     detail::RaiseGdal("The row with OID " + std::to_string(s.lastFid) + " of " + e.Describe() +
                           " could not be deleted",
@@ -417,7 +462,17 @@ std::int32_t Cursor::InsertRow(const Row& row) {
       s.appendDeclined = true;
     }
   }
-  if (shapefile) detail::RefreshShapefileDataset(e);
+  if (shapefile) {
+    detail::RefreshShapefileDataset(e);
+    // The row's record formatted as the row writer formats it: a value OGR would store altered
+    // (a text too long or not in the file's encoding, a number too wide) raises here, before
+    // anything of the row is written.
+    if (detail::DbaseCellWriter* cells = CheckingCells(s)) {
+      s.record.resize(cells->RecordLength());
+      cells->FormatNewRow(*r.feature, s.record.data());
+    }
+    if (e.isFeatureClass && !e.ogrWritesPending) e.ogrInsertMark = detail::MarkShapefile(e);
+  }
   if (s.buffering) e.workspace->StartTransactionIfSupported();
   ErrorCapture capture(ErrorCapture::Keep::FailuresAndDataLoss);
   OGRFeature& feature = *r.feature;
@@ -428,8 +483,18 @@ std::int32_t Cursor::InsertRow(const Row& row) {
   feature.SetFID(kept);
   s.wrote = true;
   if (shapefile) e.ogrWritesPending = true;
-  if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss())
+  if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss()) {
+    // OGR's new rows since the mark are cut back to those it wrote whole before this one, so
+    // that nothing of the refused row stays and the headers match the files.
+    if (shapefile && e.ogrInsertMark) {
+      const std::uint32_t held = detail::CutBackOgrInserts(e);
+      Raise(ErrorNumber::Automation, "A row could not be inserted into " + e.Describe() + " (" +
+                                         capture.Text() + "); it holds its first " +
+                                         std::to_string(held) + " rows");
+    }
     detail::RaiseGdal("A row could not be inserted into " + e.Describe(), capture);
+  }
+  if (shapefile && e.ogrInsertMark) ++e.ogrInsertMark->added;
   return static_cast<std::int32_t>(fid);
 }
 

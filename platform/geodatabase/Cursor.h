@@ -63,10 +63,10 @@ class Cursor {
   // Deletes the row last returned by NextRow (update cursors).
   void DeleteRow();
   // Stores a new row from the buffer's values (insert cursors); returns its OID. A row whose
-  // values the format cannot hold raises "A row could not be inserted into ..."; on a shapefile
-  // nothing of it is written then. Shapefile rows reach the files when the cursor flushes or
-  // ends, or before anything else reads or writes the class; a write that fails there raises
-  // saying how many rows the class holds.
+  // values the format (or a shapefile's encoding) cannot hold raises "A row could not be inserted
+  // into ..."; on a shapefile nothing of it is written then. Shapefile rows reach the files when
+  // the cursor flushes or ends, or before anything else reads or writes the class; a write that
+  // fails, ours or OGR's, raises saying how many rows the class holds, each of them whole.
   std::int32_t InsertRow(const Row& row);
   std::int32_t InsertFeature(const Feature& feature) { return InsertRow(feature); }
   // Commits pending buffered rows and syncs to disk.

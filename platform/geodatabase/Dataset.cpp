@@ -233,7 +233,8 @@ void ClassEntry::ForgetLayerState() {
   spatialApplied = false;
 }
 
-void ClassEntry::ReopenShapefile(const std::string& failure) {
+void ClassEntry::ReopenShapefile(const std::string& failure,
+                                 const std::function<void()>& whileClosed) {
   if (openCursors > 0 && layer != nullptr) {
     OGRFeatureDefn* old = layer->GetLayerDefn();
     old->Reference();
@@ -242,6 +243,7 @@ void ClassEntry::ReopenShapefile(const std::string& failure) {
   layer = nullptr;
   dataset = nullptr;
   ownDataset.reset();
+  if (whileClosed) whileClosed();
   ReadOptions options;
   ErrorCapture capture;
   // OGR takes a shape type with M as one without when the first record holds no M values (a

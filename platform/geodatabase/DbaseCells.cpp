@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/Utf8.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/ShapefileAppender.h"
 
@@ -62,6 +63,57 @@ std::string DbasePath(const ClassEntry& entry) {
   return found;
 }
 
+namespace {
+
+bool CellTypeMatches(char type, const OGRFieldDefn& defn) {
+  if (defn.GetSubType() != OFSTNone) return false;
+  switch (type) {
+    case 'C':
+      return defn.GetType() == OFTString;
+    case 'N':
+    case 'F':
+      return defn.GetType() == OFTInteger || defn.GetType() == OFTInteger64 ||
+             defn.GetType() == OFTReal;
+    case 'D':
+      return defn.GetType() == OFTDate;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool TextInEncoding(std::string_view text, const std::string& encoding, std::string& out) {
+  out.clear();
+  if (EqualsIgnoreCase(encoding, CPL_ENC_ISO8859_1)) {
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+      const auto byte = static_cast<unsigned char>(text[at]);
+      if (byte < 0x80) {
+        out.push_back(text[at++]);
+        continue;
+      }
+      const Utf8Unit unit = DecodeUtf8(text, at);
+      if (unit.valid && unit.codePoint > 0xFF) return false;
+      out.push_back(unit.valid ? static_cast<char>(unit.codePoint) : text[at]);
+      at += unit.length;
+    }
+    return true;
+  }
+  // GDAL's converter replaces or drops what the encoding cannot hold, and says so only once per
+  // process: the text is converted back, and anything lost on the way shows as a difference.
+  ErrorCapture quiet;
+  const std::string source(text);
+  char* converted = CPLRecode(source.c_str(), CPL_ENC_UTF8, encoding.c_str());
+  if (converted == nullptr) return false;
+  out = converted;
+  CPLFree(converted);
+  char* back = CPLRecode(out.c_str(), encoding.c_str(), CPL_ENC_UTF8);
+  const bool same = back != nullptr && source == back;
+  CPLFree(back);
+  return same;
+}
+
 DbaseCellWriter::DbaseCellWriter(const ClassEntry& entry)
     : path_(DbasePath(entry)), describe_(entry.Describe()) {
   if (const char* encoding = entry.layer->GetMetadataItem("SOURCE_ENCODING", "SHAPEFILE"))
@@ -105,6 +157,9 @@ DbaseCellWriter::DbaseCellWriter(const ClassEntry& entry)
   if (static_cast<int>(slots_.size()) != entry.ogrFieldCount)
     bad("its header lists " + std::to_string(slots_.size()) + " fields, the class " +
         std::to_string(entry.ogrFieldCount));
+  const OGRFeatureDefn& defn = *entry.layer->GetLayerDefn();
+  for (std::size_t i = 0; i < slots_.size() && static_cast<int>(i) < defn.GetFieldCount(); ++i)
+    slots_[i].likeOgr = CellTypeMatches(slots_[i].type, *defn.GetFieldDefn(static_cast<int>(i)));
   record_.resize(recordLength_);
   staged_.resize(recordLength_);
 }
@@ -177,15 +232,13 @@ void DbaseCellWriter::FormatCellInto(const OGRFeature& feature, int ogrIndex, ch
   }
   switch (slot.type) {
     case 'C': {
-      std::string text = feature.GetFieldAsString(ogrIndex);
+      std::string_view text = feature.GetFieldAsString(ogrIndex);
+      std::string recoded;
       if (!encoding_.empty()) {
-        ErrorCapture capture;
-        char* recoded = CPLRecode(text.c_str(), CPL_ENC_UTF8, encoding_.c_str());
-        text = recoded != nullptr ? recoded : "";
-        CPLFree(recoded);
-        if (!capture.Messages().empty())
-          refuse("'" + std::string(feature.GetFieldAsString(ogrIndex)) +
-                 "' cannot be written in the file's encoding " + encoding_);
+        if (!TextInEncoding(text, encoding_, recoded))
+          refuse("'" + std::string(text) + "' cannot be written in the file's encoding " +
+                 encoding_ + ", which has no character for some of it");
+        text = recoded;
       }
       if (text.size() > slot.width)
         refuse("the text takes " + std::to_string(text.size()) + " bytes; the field holds " +
@@ -249,16 +302,22 @@ bool DbaseCellWriter::SameValue(const OGRFeature& feature, int ogrIndex, const L
   }
 }
 
-void DbaseCellWriter::FormatRecord(const OGRFeature& feature, char* record) {
+void DbaseCellWriter::FormatNewRow(const OGRFeature& feature, char* record) {
   std::memset(record, ' ', recordLength_);
   lastCells_.resize(slots_.size());
   for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (!slots_[i].likeOgr) continue;
     const int index = static_cast<int>(i);
     LastCell& last = lastCells_[i];
     if (!SameValue(feature, index, last)) {
       last.known = false;
       last.bytes.resize(slots_[i].width);
-      FormatCellInto(feature, index, last.bytes.data());
+      try {
+        FormatCellInto(feature, index, last.bytes.data());
+      } catch (const Error& error) {
+        Raise(ErrorNumber::Automation,
+              "A row could not be inserted into " + describe_ + " (" + error.Description() + ")");
+      }
       last.null = !feature.IsFieldSetAndNotNull(index);
       if (!last.null) {
         last.value = *feature.GetRawFieldRef(index);
@@ -271,17 +330,28 @@ void DbaseCellWriter::FormatRecord(const OGRFeature& feature, char* record) {
   }
 }
 
+template <class Take>
+void DbaseCellWriter::StageCells(const OGRFeature& feature, const std::vector<int>& indices,
+                                 Take take) {
+  spans_.clear();
+  for (const int index : indices) {
+    const Slot& slot = slots_.at(static_cast<std::size_t>(index));
+    if (!take(slot)) continue;
+    FormatCellInto(feature, index, staged_.data() + slot.offset);
+    spans_.emplace_back(slot.offset, slot.width);
+  }
+}
+
+void DbaseCellWriter::CheckCells(const OGRFeature& feature, const std::vector<int>& indices) {
+  StageCells(feature, indices, [](const Slot& slot) { return slot.likeOgr; });
+}
+
 void DbaseCellWriter::WriteCells(const OGRFeature& feature, const std::vector<int>& indices) {
   if (indices.empty()) return;
   const std::int64_t fid = feature.GetFID();
   const auto row = [&] { return "the row with OID " + std::to_string(fid) + " of " + describe_; };
   // Every cell formatted before anything is read or written.
-  spans_.clear();
-  for (const int index : indices) {
-    const Slot& slot = slots_.at(static_cast<std::size_t>(index));
-    FormatCellInto(feature, index, staged_.data() + slot.offset);
-    spans_.emplace_back(slot.offset, slot.width);
-  }
+  StageCells(feature, indices, [](const Slot&) { return true; });
   // The count read last; rows OGR added since (another cursor's inserts) are looked for anew.
   unsigned char count[4];
   if (fid >= 0 && static_cast<std::size_t>(fid) >= recordCount_ &&

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,8 @@ class DbaseCellWriter {
   DbaseCellWriter& operator=(const DbaseCellWriter&) = delete;
 
   // The bytes field ogrIndex of feature takes in its cell (null as the dBASE null of the
-  // field's type); raises when the value does not fit the cell or the encoding.
+  // field's type); raises when the value does not fit the cell or when a text has a character
+  // the file's encoding (TextInEncoding) cannot hold, naming the field and the value.
   std::string FormatCell(const OGRFeature& feature, int ogrIndex) const;
   // The same bytes written to out, which has room for the cell's width (CellWidth); out is
   // left as it was when this raises.
@@ -51,6 +53,10 @@ class DbaseCellWriter {
   // file or the write fails (then nothing of the record was written). The record is read
   // first only when the cells leave a gap between them.
   void WriteCells(const OGRFeature& feature, const std::vector<int>& indices);
+  // Formats the cells of fields `indices` of feature that OGR's writer stores as this writer
+  // formats them (FormatsLikeOgr), writing nothing: raises as WriteCells does for a value that
+  // cannot be stored, so that a row OGR would store altered is refused before OGR has it.
+  void CheckCells(const OGRFeature& feature, const std::vector<int>& indices);
 
   // The layout read from the header: the bytes before the first record, the bytes of a record
   // (its deletion flag included), the records counted when the file was opened, the fields.
@@ -60,12 +66,18 @@ class DbaseCellWriter {
   int FieldCount() const { return static_cast<int>(slots_.size()); }
   // The dBASE type letter of field ogrIndex ('C', 'N', 'F', 'D', 'L', ...).
   char FieldType(int ogrIndex) const { return slots_.at(static_cast<std::size_t>(ogrIndex)).type; }
+  // Whether OGR stores the values of field ogrIndex as the cells are formatted here: texts in
+  // text cells, whole and real numbers in numeric cells, dates in date cells, no subtypes.
+  bool FormatsLikeOgr(int ogrIndex) const {
+    return slots_.at(static_cast<std::size_t>(ogrIndex)).likeOgr;
+  }
   // The whole record of a new row, RecordLength() bytes into record: the deletion flag ' ' (a
-  // live record), every cell as FormatCell gives it, blanks in bytes no field covers. Raises as
-  // FormatCell does; record then holds a partial record that must not be stored. A cell whose
+  // live record), every cell that FormatsLikeOgr as FormatCell gives it, blanks in the other
+  // bytes. Raises "A row could not be inserted into ..." with FormatCell's reason (the field
+  // and the value); record then holds a partial record that must not be stored. A cell whose
   // value is the one the same field held in the record formatted before (rows written in a
   // run often carry their source's values) takes the bytes formatted then.
-  void FormatRecord(const OGRFeature& feature, char* record);
+  void FormatNewRow(const OGRFeature& feature, char* record);
 
  private:
   struct Slot {
@@ -73,7 +85,11 @@ class DbaseCellWriter {
     std::size_t offset = 0;  // from the record's start (its deletion flag is byte 0)
     std::size_t width = 0;
     int decimals = 0;
+    bool likeOgr = false;  // see FormatsLikeOgr
   };
+  // Formats the cells of `indices` that pass `take` into staged_ and notes their spans.
+  template <class Take>
+  void StageCells(const OGRFeature& feature, const std::vector<int>& indices, Take take);
   std::string path_;
   std::string describe_;
   std::string encoding_;  // "" when the texts are stored as UTF-8 (no recoding)
@@ -86,7 +102,7 @@ class DbaseCellWriter {
   std::vector<char> record_;
   std::vector<char> staged_;  // the formatted cells, at their offsets in the record
   std::vector<std::pair<std::size_t, std::size_t>> spans_;  // offset and width of each cell
-  // FormatRecord's last value of each field and the bytes it gave.
+  // FormatNewRow's last value of each field and the bytes it gave.
   struct LastCell {
     bool known = false;
     bool null = false;
@@ -98,6 +114,13 @@ class DbaseCellWriter {
   static bool SameValue(const OGRFeature& feature, int ogrIndex, const LastCell& last);
   std::vector<LastCell> lastCells_;
 };
+
+// The UTF-8 text in the dBASE file's encoding (a name GDAL's converter knows) into out; false
+// when the encoding has no character for some of it. ISO-8859-1, the encoding of a shapefile
+// without a .cpg, is converted here: a code point up to U+00FF is its byte, a byte that is not
+// UTF-8 is kept as it is (as GDAL's converter keeps it). Other encodings go through GDAL's
+// converter and back: a text that does not come back the same lost a character.
+bool TextInEncoding(std::string_view text, const std::string& encoding, std::string& out);
 
 // A number as printf's "%.*f" writes it in the C locale (decimals digits after the point, none
 // and no point for 0; "-" kept on negative values that round to zero; inf and nan as printf

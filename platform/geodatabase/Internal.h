@@ -8,6 +8,8 @@
 // own back and repositions before it reads on.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +52,17 @@ struct FileIdentity {
 // The identity of the file or folder at path; nullopt when there is none.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// A shapefile's files as they stood whole when OGR's own writer began adding rows to them: the
+// rows they held, the .shp's length and its header's box (the eight values in the header's
+// order), and the rows OGR has taken since. A write of OGR's that fails is cut back to what
+// the files then hold whole (CutBackOgrInserts, ShapefileAppender.h).
+struct ShapefileMark {
+  std::uint32_t records = 0;
+  std::uint64_t shpSize = 0;
+  double box[8] = {};
+  std::uint32_t added = 0;
+};
+
 struct ClassEntry {
   WorkspaceState* workspace = nullptr;
   std::string name;           // as the host shows it
@@ -88,6 +101,8 @@ struct ClassEntry {
   // OGR wrote rows of the class (stored, inserted, deleted) that it has not yet synced; until it
   // has, attribute updates go through OGR too, so that the two writers never cross.
   bool ogrWritesPending = false;
+  // Shapefile feature classes whose pending OGR writes are all new rows: where they began.
+  std::optional<ShapefileMark> ogrInsertMark;
   // Definitions of layers opened anew while cursors were open: rows and queries of those cursors
   // may still point at them; given back when no cursor is open.
   std::vector<std::unique_ptr<OGRFeatureDefn, FeatureDefnReleaser>> retiredDefinitions;
@@ -102,9 +117,9 @@ struct ClassEntry {
   // Closes the shapefile's dataset and opens its files anew (the old handle first: closing may
   // write the files anew). Open cursors keep the old layer definition for their rows until
   // none is open. When the files cannot be opened the class is gone (deleted) and `failure`
-  // is raised with GDAL's reason. The class keeps the M it has (hasM) whatever the records now
-  // on disk suggest to OGR.
-  void ReopenShapefile(const std::string& failure);
+  // is raised with GDAL's reason. whileClosed runs between the two, when no handle is open. The
+  // class keeps the M it has (hasM) whatever the records now on disk suggest to OGR.
+  void ReopenShapefile(const std::string& failure, const std::function<void()>& whileClosed = {});
   // Puts the filters on the layer (only what changed) and makes `owner` the layer's reader.
   // Raises a clear error for a where clause OGR refuses.
   void ApplyFilters(const std::string& where, const OGRGeometry* spatial, const void* owner);
@@ -229,7 +244,9 @@ struct CursorState {
   bool buffering = false;
   bool wrote = false;
   ReadOptions readOptions;                 // held for the cursor's life
-  std::shared_ptr<DbaseCellWriter> cells;  // shapefile update cursors, from their first update
+  // Shapefile cursors, from their first update, or their first row OGR writes (to check it).
+  std::shared_ptr<DbaseCellWriter> cells;
+  std::vector<char> record;  // the checked record of a row OGR writes
   // Shapefile insert cursors: the class's files are not ones the appender writes, so every row
   // goes through OGR.
   bool appendDeclined = false;

@@ -82,24 +82,6 @@ std::uint64_t FileSize(int fd) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-// Whether OGR stores the field's values as the dBASE cell formatting here does: texts in text
-// cells, whole and real numbers in numeric cells, dates in date cells, no subtypes.
-bool CellTypeMatches(char type, const OGRFieldDefn& defn) {
-  if (defn.GetSubType() != OFSTNone) return false;
-  switch (type) {
-    case 'C':
-      return defn.GetType() == OFTString;
-    case 'N':
-    case 'F':
-      return defn.GetType() == OFTInteger || defn.GetType() == OFTInteger64 ||
-             defn.GetType() == OFTReal;
-    case 'D':
-      return defn.GetType() == OFTDate;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<ShapefileAppender> ShapefileAppender::Open(ClassEntry& entry) {
@@ -108,21 +90,7 @@ std::unique_ptr<ShapefileAppender> ShapefileAppender::Open(ClassEntry& entry) {
       entry.dataset == nullptr || entry.ogrWritesPending)
     return nullptr;
   std::unique_ptr<ShapefileAppender> a(new ShapefileAppender());
-  bool others = false;
-  char** files = entry.dataset->GetFileList();
-  for (char** f = files; f != nullptr && *f != nullptr; ++f) {
-    const std::string ext = Extension(*f);
-    if (ext == ".shp")
-      a->shpPath_ = *f;
-    else if (ext == ".shx")
-      a->shxPath_ = *f;
-    else if (ext == ".dbf")
-      a->dbfPath_ = *f;
-    else if (ext != ".cpg" && ext != ".prj")
-      others = true;
-  }
-  CSLDestroy(files);
-  if (others || a->shpPath_.empty() || a->shxPath_.empty() || a->dbfPath_.empty()) return nullptr;
+  if (!a->FindFiles(entry, false)) return nullptr;
 
   // OGR's handle may have written these files: a new one holds nothing it would write again.
   entry.ReopenShapefile("The shapefile " + entry.Describe() +
@@ -133,17 +101,14 @@ std::unique_ptr<ShapefileAppender> ShapefileAppender::Open(ClassEntry& entry) {
   } catch (const Error&) {
     return nullptr;
   }
-  const OGRFeatureDefn& defn = *entry.layer->GetLayerDefn();
-  if (a->cells_->FieldCount() == 0 || a->cells_->FieldCount() != defn.GetFieldCount())
+  if (a->cells_->FieldCount() == 0 ||
+      a->cells_->FieldCount() != entry.layer->GetLayerDefn()->GetFieldCount())
     return nullptr;
   for (int i = 0; i < a->cells_->FieldCount(); ++i)
-    if (!CellTypeMatches(a->cells_->FieldType(i), *defn.GetFieldDefn(i))) return nullptr;
+    if (!a->cells_->FormatsLikeOgr(i)) return nullptr;
 
-  a->shp_ = ::open(a->shpPath_.c_str(), O_RDWR | O_CLOEXEC);
-  a->shx_ = ::open(a->shxPath_.c_str(), O_RDWR | O_CLOEXEC);
-  a->dbf_ = ::open(a->dbfPath_.c_str(), O_RDWR | O_CLOEXEC);
   unsigned char shpHead[kHeader], shxHead[kHeader];
-  if (a->shp_ < 0 || a->shx_ < 0 || a->dbf_ < 0 || !ReadAll(a->shp_, shpHead, kHeader, 0) ||
+  if (!a->OpenFiles() || !ReadAll(a->shp_, shpHead, kHeader, 0) ||
       !ReadAll(a->shx_, shxHead, kHeader, 0))
     return nullptr;
   const int type = static_cast<int>(Little32(shpHead + 32));
@@ -174,13 +139,201 @@ std::unique_ptr<ShapefileAppender> ShapefileAppender::Open(ClassEntry& entry) {
   for (std::size_t i = 0; i < std::size(kHeaderBox); ++i)
     Bound(s, kHeaderBox[i]) = DoubleAt(shpHead + kHeaderBoxOffset + 8 * i);
   a->current_ = s;
+  a->DateToday();
+  return a;
+}
+
+bool ShapefileAppender::FindFiles(const ClassEntry& entry, bool othersAllowed) {
+  bool others = false;
+  char** files = entry.dataset != nullptr ? entry.dataset->GetFileList() : nullptr;
+  for (char** f = files; f != nullptr && *f != nullptr; ++f) {
+    const std::string ext = Extension(*f);
+    if (ext == ".shp")
+      shpPath_ = *f;
+    else if (ext == ".shx")
+      shxPath_ = *f;
+    else if (ext == ".dbf")
+      dbfPath_ = *f;
+    else if (ext != ".cpg" && ext != ".prj")
+      others = true;
+  }
+  CSLDestroy(files);
+  return (othersAllowed || !others) && !shpPath_.empty() && !shxPath_.empty() && !dbfPath_.empty();
+}
+
+bool ShapefileAppender::OpenFiles() {
+  shp_ = ::open(shpPath_.c_str(), O_RDWR | O_CLOEXEC);
+  shx_ = ::open(shxPath_.c_str(), O_RDWR | O_CLOEXEC);
+  dbf_ = ::open(dbfPath_.c_str(), O_RDWR | O_CLOEXEC);
+  return shp_ >= 0 && shx_ >= 0 && dbf_ >= 0;
+}
+
+void ShapefileAppender::DateToday() {
   // OGR dates the .dbf header with the UTC day its handle was opened on.
   struct tm today {};
   CPLUnixTimeToYMDHMS(static_cast<GIntBig>(std::time(nullptr)), &today);
-  a->headerDate_[0] = static_cast<unsigned char>(today.tm_year);
-  a->headerDate_[1] = static_cast<unsigned char>(today.tm_mon + 1);
-  a->headerDate_[2] = static_cast<unsigned char>(today.tm_mday);
-  return a;
+  headerDate_[0] = static_cast<unsigned char>(today.tm_year);
+  headerDate_[1] = static_cast<unsigned char>(today.tm_mon + 1);
+  headerDate_[2] = static_cast<unsigned char>(today.tm_mday);
+}
+
+std::optional<ShapefileMark> ShapefileAppender::Mark(const ClassEntry& entry) {
+  ShapefileAppender a;
+  if (!a.FindFiles(entry, true) || !a.OpenFiles()) return std::nullopt;
+  unsigned char head[kHeader];
+  const std::uint64_t shpSize = FileSize(a.shp_), shxSize = FileSize(a.shx_);
+  if (!ReadAll(a.shp_, head, kHeader, 0) || std::uint64_t{Big32(head + 24)} * 2 != shpSize ||
+      shxSize < kHeader || (shxSize - kHeader) % kIndexEntry != 0)
+    return std::nullopt;
+  ShapefileMark mark;
+  mark.records = static_cast<std::uint32_t>((shxSize - kHeader) / kIndexEntry);
+  mark.shpSize = shpSize;
+  for (std::size_t i = 0; i < std::size(kHeaderBox); ++i)
+    mark.box[i] = DoubleAt(head + kHeaderBoxOffset + 8 * i);
+  return mark;
+}
+
+bool ShapefileAppender::WidenBox(State& state, const unsigned char* record,
+                                 std::size_t bytes) const {
+  const auto at = [&](std::size_t offset) { return DoubleAt(record + offset); };
+  const int type = bytes >= 12 ? static_cast<int>(Little32(record + 8)) : -1;
+  if (type == 0) {
+    if (state.records == 0)
+      for (int k = 0; k < kAxes; ++k) state.minimum[k] = state.maximum[k] = 0.0;
+    return true;
+  }
+  if (type != shapeType_) return false;
+  // The record's lowest and highest value and its first vertex on each axis; an axis it does
+  // not store counts as 0 (see BufferShape).
+  double low[kAxes] = {}, high[kAxes] = {}, first[kAxes] = {};
+  std::uint64_t vertices = 1;
+  if (family_ == Family::Point) {
+    if (bytes < 28) return false;
+    // X and Y, then Z (Z types) and M where the record is long enough to hold them.
+    std::size_t next = 12;
+    for (const Axis axis : {kX, kY, kZ, kM}) {
+      if ((axis == kZ && !hasZ_) || next + 8 > bytes) continue;
+      low[axis] = high[axis] = first[axis] = at(next);
+      next += 8;
+    }
+  } else {
+    const bool parts = family_ != Family::Multipoint;
+    if (bytes < (parts ? 52u : 48u)) return false;
+    vertices = Little32(record + (parts ? 52 : 48) - 4);
+    const std::uint64_t points = parts ? 52 + 4 * std::uint64_t{Little32(record + 44)} : 48;
+    std::uint64_t next = points + 16 * vertices;
+    if (next > bytes) return false;
+    low[kX] = at(12), low[kY] = at(20), high[kX] = at(28), high[kY] = at(36);
+    if (vertices > 0) first[kX] = at(points), first[kY] = at(points + 8);
+    for (const Axis axis : {kZ, kM}) {
+      if ((axis == kZ && !hasZ_) || next + 16 + 8 * vertices > bytes) continue;
+      low[axis] = at(next);
+      high[axis] = at(next + 8);
+      if (vertices > 0) first[axis] = at(next + 16);
+      next += 16 + 8 * vertices;
+    }
+  }
+  if (vertices == 0) {
+    if (state.records == 0)
+      for (int k = 0; k < kAxes; ++k) state.minimum[k] = state.maximum[k] = 0.0;
+    return true;
+  }
+  for (int k = 0; k < kAxes; ++k) {
+    if (state.records == 0) state.minimum[k] = state.maximum[k] = first[k];
+    state.minimum[k] = Lesser(state.minimum[k], low[k]);
+    state.maximum[k] = Greater(state.maximum[k], high[k]);
+  }
+  return true;
+}
+
+std::uint32_t ShapefileAppender::CutBack(ClassEntry& entry, const ShapefileMark& mark,
+                                         std::uint32_t rows) {
+  ShapefileAppender a;
+  a.describe_ = entry.Describe();
+  a.failed_ = true;  // a header that cannot be written raises, without undoing anything
+  const bool found = a.FindFiles(entry, true);
+  std::uint32_t held = mark.records;
+  ErrorCapture quiet;  // OGR closing on a full disk
+  entry.ReopenShapefile(
+      "The shapefile " + entry.Describe() + " could not be opened again after a write failed", [&] {
+        if (found) held = a.CutBackClosed(mark, rows);
+      });
+  return held;
+}
+
+std::uint32_t ShapefileAppender::CutBackClosed(const ShapefileMark& mark, std::uint32_t rows) {
+  unsigned char head[kHeader], dbase[12];
+  if (!OpenFiles() || !ReadAll(shp_, head, kHeader, 0) || !ReadAll(dbf_, dbase, sizeof dbase, 0))
+    return mark.records;
+  shapeType_ = static_cast<int>(Little32(head + 32));
+  family_ = static_cast<Family>(shapeType_ % 10);
+  hasZ_ = HasZType(shapeType_);
+  DateToday();
+  const std::uint64_t dbfHeader = Little16(dbase + 8), dbfRecord = Little16(dbase + 10);
+  const std::uint64_t dbfSize = FileSize(dbf_), shpSize = FileSize(shp_);
+  if (dbfRecord > 0 && dbfSize >= dbfHeader)
+    rows = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(rows, (dbfSize - dbfHeader) / dbfRecord));
+
+  // The .shp records after the mark that are there whole, one after the other, and the box
+  // they widen the mark's to; the box OGR last wrote stays when a record cannot be read.
+  const State marked = [&] {
+    State state;
+    state.records = mark.records;
+    state.shpSize = mark.shpSize;
+    for (std::size_t i = 0; i < std::size(kHeaderBox); ++i)
+      Bound(state, kHeaderBox[i]) = mark.box[i];
+    return state;
+  }();
+  State s = marked;
+  bool boxKnown = true;
+  std::vector<unsigned char> record;
+  while (s.records < rows && s.shpSize + 8 <= shpSize) {
+    unsigned char recordHead[8];
+    if (!ReadAll(shp_, recordHead, 8, static_cast<off_t>(s.shpSize)) ||
+        Big32(recordHead) != s.records + 1)
+      break;
+    const std::uint64_t bytes = 8 + 2 * std::uint64_t{Big32(recordHead + 4)};
+    if (s.shpSize + bytes > shpSize) break;
+    record.resize(bytes);
+    if (!ReadAll(shp_, record.data(), bytes, static_cast<off_t>(s.shpSize))) break;
+    boxKnown = boxKnown && WidenBox(s, record.data(), bytes);
+    char* entry = Grow(shxBuffer_, kIndexEntry);
+    PutBig32(entry, static_cast<std::uint32_t>(s.shpSize / 2));
+    PutBig32(entry + 4, static_cast<std::uint32_t>((bytes - 8) / 2));
+    s.shpSize += bytes;
+    ++s.records;
+  }
+  if (!boxKnown)
+    for (std::size_t i = 0; i < std::size(kHeaderBox); ++i)
+      Bound(s, kHeaderBox[i]) = DoubleAt(head + kHeaderBoxOffset + 8 * i);
+
+  // The three files cut to those rows (the index entries written after the cuts, which free
+  // room); when the entries cannot be written, or a file cannot be cut, back to the mark.
+  const auto cut = [&](const State& state) {
+    const std::uint64_t dbfEnd = dbfHeader + dbfRecord * state.records;
+    const bool shortened =
+        ::ftruncate(shp_, static_cast<off_t>(state.shpSize)) == 0 &&
+        ::ftruncate(shx_, static_cast<off_t>(kHeader + kIndexEntry * state.records)) == 0 &&
+        ::ftruncate(dbf_, static_cast<off_t>(dbfEnd)) == 0;
+    const char eof = '\x1A';
+    if (!WriteAll(dbf_, &eof, 1, static_cast<off_t>(dbfEnd))) {
+      // Readers do without the end-of-file byte.
+    }
+    return shortened;
+  };
+  if (!cut(s) || !WriteAll(shx_, shxBuffer_.data(), shxBuffer_.size(),
+                           static_cast<off_t>(kHeader + kIndexEntry * mark.records))) {
+    s = marked;
+    cut(s);
+  }
+  written_ = s;
+  try {
+    WriteHeaders(s);
+  } catch (const Error&) {
+    // The lengths on disk are the ones named; OGR reads what the headers leave readable.
+  }
+  return s.records;
 }
 
 ShapefileAppender::~ShapefileAppender() {
@@ -221,11 +374,10 @@ std::int64_t ShapefileAppender::Append(const OGRFeature& feature) {
   const std::size_t at = dbfBuffer_.size();
   dbfBuffer_.resize(at + cells_->RecordLength());
   try {
-    cells_->FormatRecord(feature, dbfBuffer_.data() + at);
-  } catch (const Error& error) {
+    cells_->FormatNewRow(feature, dbfBuffer_.data() + at);
+  } catch (const Error&) {
     dbfBuffer_.resize(at);
-    Raise(ErrorNumber::Automation,
-          "A row could not be inserted into " + describe_ + " (" + error.Description() + ")");
+    throw;
   }
   BufferShape(static_cast<std::size_t>(shapeBytes));
   appended_ = true;
@@ -539,6 +691,17 @@ void ShapefileAppender::Finish() {
   WriteBuffers(true);
   WriteHeaders(written_);
   appended_ = false;
+}
+
+std::optional<ShapefileMark> MarkShapefile(const ClassEntry& entry) {
+  return ShapefileAppender::Mark(entry);
+}
+
+std::uint32_t CutBackOgrInserts(ClassEntry& entry) {
+  const ShapefileMark mark = *entry.ogrInsertMark;
+  entry.ogrInsertMark.reset();
+  entry.ogrWritesPending = false;
+  return ShapefileAppender::CutBack(entry, mark, mark.records + mark.added);
 }
 
 ShapefileAppender* AppenderFor(ClassEntry& entry) {

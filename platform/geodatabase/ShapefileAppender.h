@@ -40,21 +40,24 @@
 // or with fields other than text (C), number (N, F) and date (D) ones, files whose headers
 // disagree with their sizes or with each other, shapefiles with index files (.qix, .sbn) OGR
 // would have to update, and classes where OGR has writes of its own that are not yet synced (so
-// after a row OGR wrote, the cursor's rows go to OGR until it flushes).
+// after a row OGR wrote, the cursor's rows go to OGR until it flushes). The cursor formats such
+// a row's record as the appender does before OGR has it (DbaseCellWriter::FormatNewRow), so it
+// refuses the same values, and a write of OGR's that fails is cut back to the rows the files
+// hold whole, with headers that match, as a failed write of the appender is (CutBackOgrInserts).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/geodatabase/DbaseCells.h"
 #include "platform/geodatabase/GdalSupport.h"
+#include "platform/geodatabase/Internal.h"
 
 namespace platform::detail {
-
-struct ClassEntry;
 
 class ShapefileAppender {
  public:
@@ -76,6 +79,17 @@ class ShapefileAppender {
   bool Failed() const { return failed_; }
   // Rows were appended since the appender started (OGR's handle no longer matches the files).
   bool Touched() const { return touched_; }
+
+  // The class's files as they stand (consistent: nothing of OGR's is pending); nullopt when
+  // they cannot be read or do not agree.
+  static std::optional<ShapefileMark> Mark(const ClassEntry& entry);
+  // Closes OGR's handle after rows it added since `mark` (at most `rows` in all are kept),
+  // cuts the three files back to the last of those rows that all three hold whole (the .shp
+  // records one after the other, the .dbf records), writes the .shx entries of the rows kept
+  // and headers that match (the box as OGR's writer widens it row by row), opens the class
+  // anew and returns the rows it holds. When the entries cannot be written, cuts back to the
+  // mark.
+  static std::uint32_t CutBack(ClassEntry& entry, const ShapefileMark& mark, std::uint32_t rows);
 
  private:
   // The coordinates a box spans, as boxes index their bounds.
@@ -108,6 +122,18 @@ class ShapefileAppender {
   }
 
   ShapefileAppender() = default;
+  // Finds the .shp, .shx and .dbf among the files of OGR's dataset; false when one is missing
+  // or, unless othersAllowed, the dataset lists files other than those, a .cpg and a .prj.
+  bool FindFiles(const ClassEntry& entry, bool othersAllowed);
+  // Opens the three files for reading and writing; false when one cannot be opened.
+  bool OpenFiles();
+  // The .dbf header's date: today in UTC.
+  void DateToday();
+  // CutBack's work on the files found (FindFiles) while no handle of OGR's is open.
+  std::uint32_t CutBackClosed(const ShapefileMark& mark, std::uint32_t rows);
+  // Widens the file's box in state by the .shp record (bytes long, its header included) as
+  // BufferShape widens it by the shape the record holds; false when the record cannot be read.
+  bool WidenBox(State& state, const unsigned char* record, std::size_t bytes) const;
   // Fills the vertex arrays from the geometry; false to decline.
   bool CollectShape(const OGRGeometry* geometry);
   // Adds a path or ring (at least four vertices) as a part; false to decline.
@@ -150,5 +176,13 @@ ShapefileAppender* AppenderFor(ClassEntry& entry);
 // Finishes the class's appender, if any, and opens OGR's dataset anew on what it wrote; raises
 // when writing failed (the files are consistent; the message says what they hold).
 void FinishAppending(ClassEntry& entry);
+
+// The mark OGR's new rows are cut back to when one of its writes fails (ShapefileMark).
+std::optional<ShapefileMark> MarkShapefile(const ClassEntry& entry);
+// OGR's writer failed, or stored a row altered, after adding rows to the class since its
+// ogrInsertMark (mark.added of them taken whole before): closes OGR's handle, cuts the files
+// back to the rows they then hold whole (CutBack), opens the class anew with nothing of OGR's
+// pending and returns the rows it holds.
+std::uint32_t CutBackOgrInserts(ClassEntry& entry);
 
 }  // namespace platform::detail

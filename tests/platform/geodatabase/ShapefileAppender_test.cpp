@@ -8,7 +8,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,6 @@ namespace {
 
 using namespace quillon::test;
 using ShapefileAppender = GeodatabaseTest;
-using ShapefileWrites = GeodatabaseTest;
 
 // Every field type the project writes to dBASE: S small integer (N 6), I integer (N 11, read
 // back as a 64-bit integer), R real with 4 decimals, T text of 16 bytes, D date.
@@ -133,6 +134,21 @@ void ExpectSameFiles(const std::string& ours, const std::string& plain) {
     EXPECT_TRUE(a == b) << ext << ": " << a.size() << " bytes against OGR's " << b.size()
                         << ", first difference at byte " << at;
   }
+}
+
+// Makes an empty polygon class written by plain OGR with a text field NAME of textWidth bytes
+// and a real field V of the width and decimals given, with OGR's layer creation options.
+ClassMaker PolygonsWithTextAndNumber(int textWidth, int width, int decimals,
+                                     std::vector<std::string> options) {
+  return [=](const std::string& folder, const std::string& name) {
+    WriteOgrFixture(
+        {.path = folder + "/" + name + ".shp",
+         .layer = name,
+         .type = wkbPolygon,
+         .fields = {{.name = "NAME", .type = OFTString, .width = textWidth},
+                    {.name = "V", .type = OFTReal, .width = width, .precision = decimals}},
+         .options = options});
+  };
 }
 
 platform::FeatureClassPtr NewClass(const TempFolder& folder, const std::string& name,
@@ -341,14 +357,7 @@ TEST_F(ShapefileAppender, AnUpdateBetweenInsertsChangesTheInsertedRow) {
 // files hold exactly the rows before it, as OGR would have written them. Texts are recoded to
 // the encoding the .cpg names.
 TEST_F(ShapefileAppender, ARowThatDoesNotFitLeavesOnlyTheRowsBeforeIt) {
-  const ClassMaker cp1252 = [](const std::string& folder, const std::string& name) {
-    WriteOgrFixture({.path = folder + "/" + name + ".shp",
-                     .layer = name,
-                     .type = wkbPolygon,
-                     .fields = {{.name = "NAME", .type = OFTString, .width = 6},
-                                {.name = "V", .type = OFTReal, .width = 12, .precision = 3}},
-                     .options = {"ENCODING=CP1252"}});
-  };
+  const ClassMaker cp1252 = PolygonsWithTextAndNumber(6, 12, 3, {"ENCODING=CP1252"});
   cp1252(folder_.Path(), "fit");
   auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)
                 ->OpenFromFile(folder_.Path())
@@ -430,6 +439,188 @@ TEST_F(ShapefileAppender, AFailedWriteLeavesConsistentFilesWithTheRowsWritten) {
   }
   EXPECT_EQ(fc->FeatureCount(), 10);
   EXPECT_EQ(ReadWithOgr(folder_ / "full.shp", "").size(), 10u);
+  ExpectSameFiles(folder_ / "full",
+                  WriteWithPlainOgr(folder_, "full",
+                                    NewClassFiles(GeometryType::Polygon, false, false), stored));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace quillon::test;
+using ShapefileWrites = GeodatabaseTest;
+
+// The square SquareWkt gives, its ring turned counterclockwise: OGR's writer would rewind it, so
+// the row writer leaves a row of it to OGR.
+std::string CounterclockwiseSquareWkt(double x, double y, double size) {
+  std::ostringstream wkt;
+  wkt.precision(17);
+  wkt << "POLYGON ((" << x << " " << y << ", " << x + size << " " << y << ", " << x + size << " "
+      << y + size << ", " << x << " " << y + size << ", " << x << " " << y << "))";
+  return wkt.str();
+}
+
+// The values of field `name` of the class's rows, read with plain OGR.
+std::vector<std::string> StoredValues(const std::string& shp, const std::string& name) {
+  std::vector<std::string> values;
+  for (const OgrRow& row : ReadWithOgr(shp, "")) values.push_back(row.values.at(name));
+  return values;
+}
+
+// Every path a text takes into a shapefile converts it to the file's encoding (ISO-8859-1 for a
+// .dbf without a .cpg) and refuses, naming the field and the value, a text the encoding cannot
+// hold: new rows through the row writer and through OGR's writer, in-place cell updates and
+// updates with a new shape. GDAL says that a text did not convert only once per process, so the
+// same values go through every path in both orders, one run after the other in this process.
+TEST_F(ShapefileWrites, TextsTheEncodingCannotHoldAreRefusedOnEveryPath) {
+  const std::vector<std::string> values = {"中文", "Ωmega", "😀", "Zürich", "plain"};
+  const auto unstorable = [](const std::string& v) { return v != "Zürich" && v != "plain"; };
+  enum class Path { RowWriter, Ogr, Cells, CellsWithShape };
+  int run = 0;
+  for (const Path path : {Path::RowWriter, Path::Ogr, Path::Cells, Path::CellsWithShape}) {
+    for (const bool reversed : {false, true}) {
+      const std::string name = "texts" + std::to_string(run++);
+      SCOPED_TRACE(name);
+      std::vector<std::string> order = values;
+      if (reversed) std::reverse(order.begin(), order.end());
+      const bool update = path == Path::Cells || path == Path::CellsWithShape;
+      OgrFixture fixture{.path = folder_ / (name + ".shp"),
+                         .layer = name,
+                         .type = wkbPolygon,
+                         .fields = {{.name = "NAME", .type = OFTString, .width = 50}}};
+      for (std::size_t i = 0; update && i < order.size(); ++i)
+        fixture.features.push_back({SquareWkt(2.0 * static_cast<double>(i), 0, 1), {"old"}});
+      WriteOgrFixture(fixture);
+      auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)
+                    ->OpenFromFile(folder_.Path())
+                    ->OpenFeatureClass(name);
+      const std::int32_t field = fc->FindField("NAME");
+      std::vector<std::string> expected;
+      {
+        auto cursor = update ? fc->Update(nullptr, false) : fc->Insert(true);
+        auto buffer = fc->CreateFeatureBuffer();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+          const double x = 2.0 * static_cast<double>(i);
+          platform::FeaturePtr row = update ? cursor->NextFeature() : buffer;
+          ASSERT_NE(row, nullptr);
+          if (path != Path::Cells)
+            row->SetShape(ShapeOf(
+                path == Path::Ogr ? CounterclockwiseSquareWkt(x, 0, 1) : SquareWkt(x, 0.5, 1),
+                *fc));
+          row->SetValue(field, order[i]);
+          try {
+            if (update)
+              cursor->UpdateFeature(*row);
+            else
+              cursor->InsertFeature(*row);
+            EXPECT_FALSE(unstorable(order[i])) << order[i] << " was stored";
+            expected.push_back(order[i]);
+          } catch (const platform::Error& error) {
+            EXPECT_TRUE(unstorable(order[i])) << error.Description();
+            EXPECT_NE(error.Description().find("field 'NAME'"), std::string::npos)
+                << error.Description();
+            EXPECT_NE(error.Description().find("'" + order[i] + "'"), std::string::npos)
+                << error.Description();
+            if (update) expected.push_back("old");
+          }
+        }
+      }
+      EXPECT_EQ(StoredValues(folder_ / (name + ".shp"), "NAME"), expected);
+    }
+  }
+}
+
+// A row whose values the .dbf cannot hold, on its way to OGR's writer (its ring is one OGR
+// rewinds), is refused before anything of it is written: the files hold the rows before and
+// after it, byte for byte as OGR writes those. The values are put on the row's OGR feature
+// itself, where nothing but the cursor checks them.
+TEST_F(ShapefileWrites, ARowOgrWouldStoreAlteredLeavesNothingOfItself) {
+  const ClassMaker make = PolygonsWithTextAndNumber(254, 24, 15, {});
+  make(folder_.Path(), "altered");
+  auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)
+                ->OpenFromFile(folder_.Path())
+                ->OpenFeatureClass("altered");
+  struct Case {
+    std::string text;
+    double value;
+    const char* refusedField;  // nullptr: the row is stored
+  };
+  const std::vector<Case> cases = {{"first", 1.5, nullptr},
+                                   {std::string(300, 'x'), 2.5, "NAME"},
+                                   {"huge", 1e300, "V"},
+                                   {"last", -2.25, nullptr}};
+  std::vector<OGRFeatureUniquePtr> stored;
+  {
+    auto cursor = fc->Insert(true);
+    auto buffer = fc->CreateFeatureBuffer();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(i);
+      buffer->SetShape(ShapeOf(CounterclockwiseSquareWkt(2.0 * static_cast<double>(i), 0, 1), *fc));
+      OGRFeature& feature = *buffer->State().feature;
+      feature.SetField(feature.GetFieldIndex("NAME"), cases[i].text.c_str());
+      feature.SetField(feature.GetFieldIndex("V"), cases[i].value);
+      try {
+        cursor->InsertFeature(*buffer);
+        EXPECT_EQ(cases[i].refusedField, nullptr);
+        stored.emplace_back(feature.Clone());
+      } catch (const platform::Error& error) {
+        ASSERT_NE(cases[i].refusedField, nullptr) << error.Description();
+        EXPECT_EQ(error.Description().rfind("A row could not be inserted into", 0), 0u)
+            << error.Description();
+        EXPECT_NE(error.Description().find("field '" + std::string(cases[i].refusedField) + "'"),
+                  std::string::npos)
+            << error.Description();
+      }
+    }
+  }
+  EXPECT_EQ(StoredValues(folder_ / "altered.shp", "NAME"),
+            (std::vector<std::string>{"first", "last"}));
+  ExpectSameFiles(folder_ / "altered", WriteWithPlainOgr(folder_, "altered", make, stored));
+}
+
+// A write of OGR's own writer that fails (rows whose rings OGR rewinds, under a file size limit)
+// raises saying how many rows the class holds, and leaves the three files cut back to those
+// rows, written whole, with headers that match: the files OGR writes for them.
+TEST_F(ShapefileWrites, AFailedWriteOfOgrsLeavesConsistentFilesWithTheRowsWritten) {
+  auto fc = NewClass(folder_, "full", GeometryType::Polygon, false, false);
+  std::vector<Sample> samples;
+  for (int i = 0; i < 40000; ++i)
+    samples.push_back(
+        {i < 10 ? SquareWkt(i, 0, 0.5) : CounterclockwiseSquareWkt(i % 200, i / 200, 0.5),
+         Values(i)});
+  std::vector<OGRFeatureUniquePtr> stored;
+  std::string message;
+  {
+    auto cursor = fc->Insert(true);
+    stored =
+        InsertSamples(*fc, *cursor, std::vector<Sample>(samples.begin(), samples.begin() + 10), 0)
+            .features;
+    cursor->Flush();
+    FileSizeLimit limit(std::filesystem::file_size(folder_ / "full.shp") + 100000);
+    try {
+      auto buffer = fc->CreateFeatureBuffer();
+      for (std::size_t i = 10; i < samples.size(); ++i) {
+        buffer->SetShape(ShapeOf(samples[i].wkt, *fc));
+        for (std::size_t f = 0; f < samples[i].values.size(); ++f)
+          buffer->SetValue(fc->FindField(std::string(1, "SIRTD"[f])), samples[i].values[f]);
+        cursor->InsertFeature(*buffer);
+        stored.emplace_back(buffer->State().feature->Clone());
+      }
+      cursor->Flush();
+    } catch (const platform::Error& error) {
+      message = error.Description();
+    }
+  }
+  const std::string said = "it holds its first ";
+  const std::size_t at = message.find(said);
+  ASSERT_NE(at, std::string::npos) << message;
+  const std::size_t held = std::stoul(message.substr(at + said.size()));
+  EXPECT_GT(held, 10u) << message;
+  ASSERT_LE(held, stored.size()) << message;
+  stored.resize(held);
+  EXPECT_EQ(fc->FeatureCount(), static_cast<std::int32_t>(held));
+  EXPECT_EQ(ReadWithOgr(folder_ / "full.shp", "").size(), held);
   ExpectSameFiles(folder_ / "full",
                   WriteWithPlainOgr(folder_, "full",
                                     NewClassFiles(GeometryType::Polygon, false, false), stored));
