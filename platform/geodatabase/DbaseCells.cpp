@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/geodatabase/GeodatabaseInserts.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/ShapefileAppender.h"
 
@@ -314,6 +315,7 @@ void DbaseCellWriter::WriteCells(const OGRFeature& feature, const std::vector<in
 
 void RefreshShapefileDataset(ClassEntry& entry) {
   if (entry.openCursors == 0) entry.retiredDefinitions.clear();
+  PublishInserts(entry);
   FinishAppending(entry);
   if (!entry.dbaseWrittenBehindOgr || entry.deleted || entry.layer == nullptr) return;
   entry.ReopenShapefile("The shapefile " + entry.Describe() +
