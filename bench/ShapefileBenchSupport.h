@@ -160,31 +160,37 @@ using Engine = quillon::ConversionResult (*)(const quillon::ConversionRequest&,
                                              const std::shared_ptr<platform::Application>&,
                                              const quillon::ProgressSinkFactory&);
 
-// One of our engines on all records of the folder's input, carrying both fields, into the new
-// shapefile <folder>/<output>, without Qt: an Application without windows, progress to its
-// status bar, no progress dialog. The output must hold `expected` features.
+// The rounds of one of our engines on all records of the folder's input, carrying both fields,
+// into the new class at outputPath of the kind directoryType ("Shapefile", "File Geodatabase"),
+// without Qt: an Application without windows, progress to its status bar, no progress dialog.
+// The application and the classes it holds are closed when it returns.
+inline void RunEngineRounds(benchmark::State& state, const std::string& folder, Engine engine,
+                            const std::string& outputPath, const char* directoryType) {
+  auto application = std::make_shared<platform::Application>();
+  auto featureClass =
+      platform::OpenFeatureClassFromPath(folder, platform::WorkspaceType::Shapefile, kInput);
+  quillon::ConversionRequest request;
+  request.Layer = std::make_shared<platform::FeatureLayer>(featureClass, kInput);
+  const platform::Fields& fields = featureClass->Fields();
+  request.Fields = {fields.Field(fields.FindField(kIdField)),
+                    fields.Field(fields.FindField(kNameField))};
+  request.DoAllRecords = true;
+  request.OutputPath = outputPath;
+  request.DirectoryType = directoryType;
+  request.ShowProgress = false;
+  for (auto _ : state) {
+    const quillon::ConversionResult result =
+        engine(request, application, quillon::StatusBarProgress::Factory(application));
+    if (!result.Output) state.SkipWithError("the engine created no output");
+  }
+}
+
+// RunEngineRounds into the new shapefile <folder>/<output>, which must then hold `expected`
+// features.
 inline void RunEngine(benchmark::State& state, const std::string& folder, Engine engine,
                       const std::string& output, std::size_t expected, int inputFeatures) {
   RemoveShapefile(folder, output);
-  {
-    auto application = std::make_shared<platform::Application>();
-    auto featureClass =
-        platform::OpenFeatureClassFromPath(folder, platform::WorkspaceType::Shapefile, kInput);
-    quillon::ConversionRequest request;
-    request.Layer = std::make_shared<platform::FeatureLayer>(featureClass, kInput);
-    const platform::Fields& fields = featureClass->Fields();
-    request.Fields = {fields.Field(fields.FindField(kIdField)),
-                      fields.Field(fields.FindField(kNameField))};
-    request.DoAllRecords = true;
-    request.OutputPath = folder + "/" + output;
-    request.DirectoryType = "Shapefile";
-    request.ShowProgress = false;
-    for (auto _ : state) {
-      const quillon::ConversionResult result =
-          engine(request, application, quillon::StatusBarProgress::Factory(application));
-      if (!result.Output) state.SkipWithError("the engine created no output");
-    }
-  }  // the application and the classes it holds are closed before the output is read back
+  RunEngineRounds(state, folder, engine, folder + "/" + output, "Shapefile");
   Finish(state, folder, output, expected, inputFeatures);
 }
 

@@ -116,6 +116,36 @@ void Finish(benchmark::State& state, const DataSet& set, const std::string& outp
   quillon::bench::Finish(state, set.folder, output, expected, kFeatures);
 }
 
+// <folder>/<name>.gdb of the data set.
+std::string GeodatabasePath(const DataSet& set, const std::string& name) {
+  return set.folder + "/" + name + ".gdb";
+}
+
+// A new, empty file geodatabase <name>.gdb in the data set's folder (one left before is removed).
+void CreateGeodatabase(const DataSet& set, const std::string& name) {
+  const std::string path = GeodatabasePath(set, name);
+  fs::remove_all(path);
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("OpenFileGDB");
+  GDALClose(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+}
+
+// After a side's rounds into a file geodatabase: fails it unless the class <output> of
+// <output>.gdb holds `expected` features.
+void FinishGeodatabase(benchmark::State& state, const DataSet& set, const std::string& output,
+                       std::size_t expected) {
+  if (state.error_occurred()) return;
+  GDALDataset* ds = GDALDataset::FromHandle(
+      GDALOpenEx(GeodatabasePath(set, output).c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+  OGRLayer* layer = ds == nullptr ? nullptr : ds->GetLayerByName(output.c_str());
+  const GIntBig count = layer == nullptr ? -1 : layer->GetFeatureCount();
+  if (ds != nullptr) GDALClose(ds);
+  if (count != static_cast<GIntBig>(expected))
+    state.SkipWithError(("output " + output + " has " + std::to_string(count) + " features, not " +
+                         std::to_string(expected))
+                            .c_str());
+  state.SetItemsProcessed(state.iterations() * kFeatures);
+}
+
 // ---- Ours -----------------------------------------------------------------------------------
 
 enum Conversion { kVertices, kLabelPoints, kCentroids, kSphericalCentroids };
@@ -163,19 +193,27 @@ void ForEachVertex(const OGRGeometry* geometry, PointFunction&& point) {
 // A plain OGR loop: reads every feature of the data set's input and writes the points that
 // points(geometry, write) hands to write(x, y) into a new point shapefile in `system` (null: the
 // input's) with our fields: Uniq_ID (running number of the points), X_Coord, Y_Coord (widths as
-// our shapefiles have them) and the two carried fields. Nothing else is done per point.
+// our shapefiles have them) and the two carried fields. Nothing else is done per point. With
+// `geodatabase`, the points go into the class <output> of the new, empty file geodatabase
+// <output>.gdb (made before the timing) instead.
 template <typename PointsOfFeature>
 void OgrPointLoop(benchmark::State& state, const DataSet& set, const std::string& output,
-                  std::size_t expected, const OGRSpatialReference* system,
-                  PointsOfFeature&& points) {
-  RemoveShapefile(set.folder, output);
+                  std::size_t expected, const OGRSpatialReference* system, PointsOfFeature&& points,
+                  bool geodatabase = false) {
+  if (geodatabase)
+    CreateGeodatabase(set, output);
+  else
+    RemoveShapefile(set.folder, output);
   GDALDataset* input = OpenInput(state, set);
   if (input == nullptr) return;
   OGRLayer* in = input->GetLayer(0);
   const int id = in->GetLayerDefn()->GetFieldIndex(kIdField);
   const int name = in->GetLayerDefn()->GetFieldIndex(kNameField);
   for (auto _ : state) {
-    GDALDataset* ds = CreateShapefile(set.folder, output);
+    GDALDataset* ds = geodatabase ? GDALDataset::FromHandle(GDALOpenEx(
+                                        GeodatabasePath(set, output).c_str(),
+                                        GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr))
+                                  : CreateShapefile(set.folder, output);
     OGRLayer* out = ds->CreateLayer(
         output.c_str(),
         const_cast<OGRSpatialReference*>(system != nullptr ? system : in->GetSpatialRef()),
@@ -213,7 +251,10 @@ void OgrPointLoop(benchmark::State& state, const DataSet& set, const std::string
     GDALClose(ds);
   }
   GDALClose(input);
-  Finish(state, set, output, expected);
+  if (geodatabase)
+    FinishGeodatabase(state, set, output, expected);
+  else
+    Finish(state, set, output, expected);
 }
 
 // The vertex peer and I/O floor: one point per stored vertex.
@@ -222,6 +263,15 @@ void OgrVertexLoop(benchmark::State& state) {
   const DataSet& set = Data().sets[kSet];
   OgrPointLoop(state, set, "ogr_vertices", set.vertices, nullptr,
                [](const OGRGeometry* geometry, auto&& write) { ForEachVertex(geometry, write); });
+}
+
+// The same into a file geodatabase, GDAL's writer with nothing around it.
+template <int kSet>
+void OgrVertexLoopGeodatabase(benchmark::State& state) {
+  const DataSet& set = Data().sets[kSet];
+  OgrPointLoop(
+      state, set, "ogr_vertices_gdb", set.vertices, nullptr,
+      [](const OGRGeometry* geometry, auto&& write) { ForEachVertex(geometry, write); }, true);
 }
 
 // One point per feature through GDAL's SQLite dialect (quillon::bench::SqlitePeer), with our
@@ -276,6 +326,18 @@ OGRGeometryH CentroidOf(OGRGeometryH geometry) {
 }
 
 // The label point peer: ST_PointOnSurface, or OGR_G_PointOnSurface.
+// Our vertices on all records of a data set, carrying both fields, into the class of a new,
+// empty file geodatabase (made before the timing), flushed in the frame's growing batches.
+template <int kSet>
+void OursVerticesGeodatabase(benchmark::State& state) {
+  const DataSet& set = Data().sets[kSet];
+  const std::string output = "ours_vertices_gdb";
+  CreateGeodatabase(set, output);
+  quillon::bench::RunEngineRounds(state, set.folder, quillon::ConvertToVertices,
+                                  GeodatabasePath(set, output) + "/" + output, "File Geodatabase");
+  FinishGeodatabase(state, set, output, set.vertices);
+}
+
 template <int kSet>
 void PeerLabelPoints(benchmark::State& state) {
   if (HaveSpatialite()) {
@@ -351,6 +413,9 @@ int main(int argc, char** argv) {
 
   auto benchmarks = Benchmarks<0>();
   for (auto& entry : Benchmarks<1>()) benchmarks.push_back(std::move(entry));
+  // Vertices into a file geodatabase, on the single-part polygons.
+  benchmarks.push_back({"polygons_OGR_vertex_loop_gdb", OgrVertexLoopGeodatabase<0>});
+  benchmarks.push_back({"polygons_Ours_vertices_gdb", OursVerticesGeodatabase<0>});
   quillon::bench::FastestRoundRecorder recorder;
   if (!quillon::bench::RunInRounds(
           argc, argv, kRounds, 1, benchmarks, [] { Data(); }, recorder)) {
@@ -387,6 +452,9 @@ int main(int argc, char** argv) {
     ratio(set, "ours spherical", "Ours_spherical_centroids", "Peer_geographic_centroids",
           geographicPeer, 1.0);
     ratio(set, "ours spherical", "Ours_spherical_centroids", "Peer_centroids", centroidPeer, 0);
+    if (&set == &Data().sets[0])
+      ratio(set, "ours into .gdb", "Ours_vertices_gdb", "OGR_vertex_loop_gdb",
+            "OGR vertex loop into .gdb", 0);
   }
   if (std::getenv("QUILLON_BENCH_KEEP_DATA") != nullptr) {
     std::printf("data and outputs kept in %s\n", Data().folder.c_str());

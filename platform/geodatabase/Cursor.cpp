@@ -12,9 +12,10 @@
 // update of a shapefile row's attributes writes only the changed .dbf cells (DbaseCells.h) and
 // new shapefile rows are serialised behind OGR (ShapefileAppender.h); a shapefile row OGR
 // writes is checked first as the row writer checks its rows, and OGR's new rows are cut back to
-// the rows written whole when one of its writes fails; what a
-// cursor wrote is synced to disk (and a buffering transaction committed) by Flush, and in any
-// case when the cursor ends, also while an exception unwinds.
+// the rows written whole when one of its writes fails; new file-geodatabase rows go into a
+// working copy of the class (GeodatabaseInserts.h); what a cursor wrote is synced to disk (and
+// the working copy published) by Flush, and in any case when the cursor ends, also while an
+// exception unwinds.
 #include "platform/geodatabase/Cursor.h"
 
 #include <cmath>
@@ -22,6 +23,7 @@
 
 #include "platform/geodatabase/Dataset.h"
 #include "platform/geodatabase/DbaseCells.h"
+#include "platform/geodatabase/GeodatabaseInserts.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
 #include "platform/geodatabase/ShapefileAppender.h"
@@ -35,17 +37,22 @@ void CursorState::Sync(bool quiet) {
   wrote = false;
   ClassEntry& e = *entry;
   if (e.deleted || e.layer == nullptr) return;
-  if (quiet) {
-    try {
-      FinishAppending(e);
-    } catch (const Error&) {
-      // The files hold the rows written before the failure, with headers that match.
+  // The rows inserted behind OGR (shapefiles) or into a working copy (file geodatabases). A
+  // quiet sync (a cursor ending while an exception propagates) lets a failure pass: the
+  // shapefile then holds the rows written before it, with headers that match, and the
+  // geodatabase class the rows of its last flush.
+  for (void (*step)(ClassEntry&) : {&FinishAppending, &PublishInserts}) {
+    if (!quiet) {
+      step(e);
+      continue;
     }
-  } else {
-    FinishAppending(e);
+    try {
+      step(e);
+    } catch (const Error&) {
+    }
   }
+  if (e.deleted || e.layer == nullptr) return;
   ErrorCapture capture;
-  e.workspace->CommitTransaction(quiet);
   const OGRErr result = e.layer->SyncToDisk();
   const bool failed = result != OGRERR_NONE || capture.HasFailure();
   if (failed && e.ogrInsertMark) {
@@ -473,16 +480,22 @@ std::int32_t Cursor::InsertRow(const Row& row) {
     }
     if (e.isFeatureClass && !e.ogrWritesPending) e.ogrInsertMark = detail::MarkShapefile(e);
   }
-  if (s.buffering) e.workspace->StartTransactionIfSupported();
+  // File-geodatabase rows go into a working copy of the class, published by Flush and the
+  // cursor's end (GeodatabaseInserts.h), so that the class reads whole whenever the run stops.
+  const bool geodatabase = e.workspace->type == WorkspaceType::FileGeodatabase;
+  if (geodatabase && !e.inserts) e.inserts = std::make_shared<detail::GeodatabaseInserts>(e);
+  OGRLayer& layer = geodatabase ? e.inserts->Layer() : *e.layer;
   ErrorCapture capture(ErrorCapture::Keep::FailuresAndDataLoss);
   OGRFeature& feature = *r.feature;
   const GIntBig kept = feature.GetFID();
   feature.SetFID(OGRNullFID);
-  const OGRErr result = e.layer->CreateFeature(&feature);
+  const OGRErr result = layer.CreateFeature(&feature);
   const GIntBig fid = feature.GetFID();
   feature.SetFID(kept);
   s.wrote = true;
   if (shapefile) e.ogrWritesPending = true;
+  // What the copy holds, also when the row is refused below after GDAL stored it.
+  if (geodatabase && result == OGRERR_NONE) e.inserts->Inserted(fid);
   if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss()) {
     // OGR's new rows since the mark are cut back to those it wrote whole before this one, so
     // that nothing of the refused row stays and the headers match the files.

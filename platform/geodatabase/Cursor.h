@@ -1,10 +1,12 @@
 // Query filters and cursors over tables, feature classes and selection sets.
 //
 // A search cursor reads rows; an update cursor reads rows and writes them back in place
-// (UpdateRow) or deletes them (DeleteRow); an insert cursor stores new rows (InsertRow) and,
-// when buffering, groups them in transactions where the format supports them, committed by
-// Flush and by the cursor's end. Every cursor syncs what it wrote to disk on every exit path:
-// Flush, normal end, and destruction while an exception propagates.
+// (UpdateRow) or deletes them (DeleteRow); an insert cursor stores new rows (InsertRow). Every
+// cursor syncs what it wrote to disk on every exit path: Flush, normal end, and destruction
+// while an exception propagates. Rows inserted into a file-geodatabase class (buffered or not)
+// go into a working copy of the class that Flush and the cursor's end publish into it whole, so
+// that a kill or a full disk leaves the class with the rows of its last flush
+// (GeodatabaseInserts.h).
 //
 // With recycling, NextRow hands back the same Row object each time, refilled; without it, a
 // new object per row that stays valid after the cursor moves on.

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/geodatabase/DbaseCells.h"
+#include "platform/geodatabase/GeodatabaseInserts.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
 #include "platform/geodatabase/Workspace.h"
@@ -125,9 +126,6 @@ void ClassEntry::RequireSameFiles() {
   Raise(ErrorNumber::Automation, text);
 }
 
-namespace {
-
-// Flushes a file (or a folder's entries) to the disk; false when it cannot.
 bool SyncPath(const std::string& path, bool folder) {
   const int fd = ::open(path.c_str(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
   if (fd < 0) return false;
@@ -135,8 +133,6 @@ bool SyncPath(const std::string& path, bool folder) {
   ::close(fd);
   return synced;
 }
-
-}  // namespace
 
 // Adds a field to a shapefile or dBASE table without putting its rows at risk: the dBASE driver
 // adds a field by rewriting every record of the .dbf in place, and a process killed during that
@@ -445,7 +441,7 @@ void Table::Delete() {
     detail::RemoveShapefileFiles(s.path, e.name, e.isFeatureClass ? "shp" : "dbf");
     return;
   }
-  s.CommitTransaction();
+  detail::PublishAllInserts(s);
   int index = -1;
   for (int i = 0; i < s.dataset->GetLayerCount(); ++i)
     if (s.dataset->GetLayer(i) == e.layer) index = i;
@@ -494,7 +490,7 @@ void Table::AddField(const Field& field) {
     detail::AddShapefileField(e, *defn, field.Name());
     return;
   }
-  s.CommitTransaction();
+  detail::PublishAllInserts(s);
   // A field is added under exactly its name or not at all: when the format refuses it, warns
   // that something was not stored as given, or stores it under another (laundered, truncated,
   // recoded) name, a field the call left behind is deleted again before the failure is raised.

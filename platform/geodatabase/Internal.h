@@ -24,6 +24,7 @@ namespace platform::detail {
 
 struct WorkspaceState;
 class DbaseCellWriter;
+class GeodatabaseInserts;
 class ShapefileAppender;
 
 // Gives back a reference taken on a layer definition.
@@ -106,6 +107,9 @@ struct ClassEntry {
   // Definitions of layers opened anew while cursors were open: rows and queries of those cursors
   // may still point at them; given back when no cursor is open.
   std::vector<std::unique_ptr<OGRFeatureDefn, FeatureDefnReleaser>> retiredDefinitions;
+  // File-geodatabase classes: the rows insert cursors added since the last flush, in a working
+  // copy not yet published into the class (GeodatabaseInserts.h).
+  std::shared_ptr<GeodatabaseInserts> inserts;
   // Shapefile classes: the rows insert cursors are adding behind OGR's handle, not yet all
   // written (ShapefileAppender.h). Last member, so that it is written before the dataset closes.
   std::shared_ptr<ShapefileAppender> appender;
@@ -142,16 +146,12 @@ struct WorkspaceState {
   GdalDatasetPtr dataset;                      // geodatabases; null for shapefile folders
   std::optional<FileIdentity> folderIdentity;  // geodatabases: the folder or file opened
   std::map<std::string, std::shared_ptr<ClassEntry>> classes;  // by folded name
-  bool inTransaction = false;
   // The driver's groups are read when the geodatabase is opened; feature datasets and classes
   // in them created since are kept here (folded name -> name / dataset name).
   std::map<std::string, std::pair<std::string, SpatialReferencePtr>> createdDatasets;
   std::map<std::string, std::string> createdClassDatasets;
 
   ~WorkspaceState();
-  // Commits the open buffering transaction, if any (raises on failure unless quiet).
-  void CommitTransaction(bool quiet = false);
-  void StartTransactionIfSupported();
   // Closes the GDAL dataset and opens it again, then looks every cached class up anew: after a
   // layer is deleted the driver may have destroyed or renumbered layer objects it still lists
   // (its feature-dataset groups), so no layer pointer taken before may be used. Classes gone
@@ -176,6 +176,8 @@ void RemoveShapefileFiles(const std::string& folder, const std::string& base,
                           const std::string& mainExt);
 bool IsFile(const std::string& path);
 bool CanWrite(const std::string& path);
+// Flushes a file (or a folder's entries) to the disk; false when it cannot.
+bool SyncPath(const std::string& path, bool folder);
 
 // Converts a host field to an OGR field definition for the workspace kind (name checked).
 std::unique_ptr<OGRFieldDefn> MakeOgrField(const Field& field, WorkspaceType type);

@@ -130,15 +130,23 @@ Coordinate PointCoord(const OGRPoint& p) {
   return c;
 }
 
-void AppendPoints(Multipoint& multipoint, const OGRGeometry& geometry) {
+// Appends the points of geometry (a point or a collection of points) to multipoint. A member
+// of a collection that reads as an empty point was stored with non-finite coordinates (OGR
+// gives a stored NaN point of a multipoint as an empty point, which its writers and WKT then
+// leave out): it is kept as a point with NaN X and Y, so that the shape shows as holding a
+// non-finite coordinate (HasNonFiniteCoordinates) instead of silently losing a point. A whole
+// shape that is an empty point adds nothing.
+void AppendPoints(Multipoint& multipoint, const OGRGeometry& geometry, bool member = false) {
   const auto type = wkbFlatten(geometry.getGeometryType());
   if (type == wkbPoint) {
     if (!geometry.IsEmpty())
       multipoint.AddPoint(PointCoord(static_cast<const OGRPoint&>(geometry)));
+    else if (member)
+      multipoint.AddPoint(Coordinate{});
   } else if (OGR_GT_IsSubClassOf(type, wkbGeometryCollection)) {
     const auto& collection = static_cast<const OGRGeometryCollection&>(geometry);
     for (int i = 0; i < collection.getNumGeometries(); ++i)
-      AppendPoints(multipoint, *collection.getGeometryRef(i));
+      AppendPoints(multipoint, *collection.getGeometryRef(i), true);
   } else {
     Raise(ErrorNumber::TypeMismatch,
           std::string("A multipoint class holds a geometry of type ") + geometry.getGeometryName());

@@ -21,6 +21,7 @@
 #include <set>
 
 #include "platform/core/Containers.h"
+#include "platform/geodatabase/GeodatabaseInserts.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
 
@@ -423,30 +424,11 @@ OGRGeometryUniquePtr SpatialFilterGeometry(const Geometry* geometry,
 
 // ---- workspace state -------------------------------------------------------------------------
 
-WorkspaceState::~WorkspaceState() {
-  CommitTransaction(true);
-  classes.clear();
-}
+WorkspaceState::~WorkspaceState() { classes.clear(); }
 
 std::string WorkspaceState::KindText() const { return KindName(type); }
 
-void WorkspaceState::CommitTransaction(bool quiet) {
-  if (!inTransaction || !dataset) return;
-  inTransaction = false;
-  ErrorCapture capture;
-  if (dataset->CommitTransaction() != OGRERR_NONE && !quiet)
-    RaiseGdal("Writing the rows buffered for " + path + " failed", capture);
-}
-
-void WorkspaceState::StartTransactionIfSupported() {
-  if (inTransaction || !dataset || type != WorkspaceType::FileGeodatabase) return;
-  ErrorCapture capture;
-  // OpenFileGDB offers emulated (forced) transactions only.
-  if (dataset->StartTransaction(TRUE) == OGRERR_NONE) inTransaction = true;
-}
-
 void WorkspaceState::ReopenDataset() {
-  CommitTransaction(true);
   for (auto& [key, entry] : classes) {
     entry->layer = nullptr;
     entry->dataset = nullptr;
@@ -590,6 +572,13 @@ std::shared_ptr<ClassEntry> WorkspaceState::OpenGeodatabaseEntry(const std::stri
     *problem =
         "There is no feature class or table named '" + name + "' in the " + KindText() + " " + path;
     return nullptr;
+  }
+  if (type == WorkspaceType::FileGeodatabase) {
+    if (std::string reason = UnreadableReason(*found); !reason.empty()) {
+      *problem = "The feature class or table '" + std::string(found->GetName()) + "' in " + path +
+                 " is damaged and cannot be read: " + reason;
+      return nullptr;
+    }
   }
   auto entry = std::make_shared<ClassEntry>();
   entry->workspace = this;
@@ -948,7 +937,7 @@ namespace detail {
 std::shared_ptr<FeatureClass> CreateGeodatabaseClass(Workspace& workspace, const ClassPlan& plan,
                                                      const std::string& featureDataset) {
   WorkspaceState& s = workspace.State();
-  s.CommitTransaction();
+  detail::PublishAllInserts(s);
   const OGRwkbGeometryType geometryType =
       LayerGeometryType(plan.geometry.geometryType, plan.geometry.hasZ, plan.geometry.hasM, false);
   const SpatialReferencePtr& reference = plan.geometry.spatialReference;
@@ -1021,7 +1010,7 @@ std::shared_ptr<FeatureDataset> Workspace::CreateFeatureDataset(
     Raise(ErrorNumber::Automation,
           "A feature class or table named '" + name + "' already exists in " + s.path);
   if (!spatialReference) spatialReference = SpatialReference::Unknown();
-  s.CommitTransaction();
+  detail::PublishAllInserts(s);
   // The driver makes a feature dataset when the first class goes into it; a placeholder class
   // is created and removed again, which leaves the empty feature dataset behind.
   static int counter = 0;
@@ -1155,6 +1144,7 @@ std::shared_ptr<Workspace> WorkspaceFactory::OpenFromFile(const std::string& req
       break;
     case WorkspaceType::FileGeodatabase: {
       state->readOnly = !detail::CanWrite(path);
+      if (!state->readOnly) detail::RemoveAbandonedWork(path);
       detail::ReadOptions options;
       state->dataset = detail::OpenVector(path, !state->readOnly, detail::kFileGdbDrivers);
       if (!state->dataset && !state->readOnly) {

@@ -388,16 +388,10 @@ ConversionResult ConversionRun::Body() {
 ConversionResult ConversionRun::Failed(const platform::Error& error) {
   // What the failed run leaves: the rows inserted before the failure, flushed.
   std::string outputRtf;
-  if (output_ && created_) {
-    std::string contains;
-    try {
-      contains = "Contains " + std::to_string(CommitAndCount()) + profile_.CountNoun;
-    } catch (const std::exception& flushError) {
-      contains = "The rows written last could not be saved: " + rt::EscapeRtf(flushError.what());
-    }
-    outputRtf = "Partial output saved to " + rt::EscapeRtf(created_->FullPath()) + "\\par" + kCrLf +
-                contains + "\\par" + kCrLf;
-  }
+  if (output_ && created_)
+    outputRtf = rt::PartialOutputText(
+        created_->FullPath(), profile_.CountNoun, [this] { return CommitAndCount(); },
+        [this] { return output_->FeatureCount(); });
   // The failing line, when the failure was raised in the conversion's own code.
   std::int32_t line = 0;
   if (!error.InChain() && error.File().find("quillon/conversion/") != std::string::npos)

@@ -45,8 +45,10 @@
 //   "Partial output saved to <output>", the problem block so far); no layer;
 // - failure: flush what was written, the failure report (module modCreateVertices, the engine's
 //   function name, the failing line, the error, "Analyzing Record #<i - 1>"), and, when a class
-//   was created, "Partial output saved to <output>" with its feature count; the error is
-//   reported as a top procedure (the error dialog); no layer;
+//   was created, "Partial output saved to <output>" with its feature count (when the flush
+//   fails, that the rows written last could not be saved; a class that cannot be read is not
+//   named as saved, see ReportText::PartialOutputText); the error is reported as a top
+//   procedure (the error dialog); no layer;
 // - refusal by the engine's check: its report, nothing created.
 //
 // An engine whose output follows the input's shape type chooses it in its check

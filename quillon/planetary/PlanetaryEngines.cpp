@@ -286,16 +286,10 @@ PlanetaryResult PlanetaryRun::Body() {
 
 PlanetaryResult PlanetaryRun::Failed(const platform::Error& error) {
   std::string outputRtf;
-  if (output_ && created_) {
-    std::string contains;
-    try {
-      contains = "Contains " + std::to_string(CommitAndCount()) + " features";
-    } catch (const std::exception& flushError) {
-      contains = "The rows written last could not be saved: " + rt::EscapeRtf(flushError.what());
-    }
-    outputRtf = "Partial output saved to " + rt::EscapeRtf(created_->FullPath()) + "\\par" +
-                kCrLf + contains + "\\par" + kCrLf;
-  }
+  if (output_ && created_)
+    outputRtf = rt::PartialOutputText(
+        created_->FullPath(), " features", [this] { return CommitAndCount(); },
+        [this] { return output_->FeatureCount(); });
   if (job_) job_->Finish(true);
   const std::string reason =
       ErrorHandling::CollectedReport{{}, error.Number(), error.Description()}.Reason();

@@ -207,6 +207,27 @@ std::string FailureReport(std::string_view jobWords, std::string_view moduleName
   return out + std::string(outputRtf) + kEnd + kCrLf;
 }
 
+std::string PartialOutputText(std::string_view outputPath, std::string_view noun,
+                              const std::function<std::int32_t()>& commit,
+                              const std::function<std::int32_t()>& recount) {
+  std::string lost;
+  std::int32_t count = 0;
+  try {
+    count = commit();
+  } catch (const std::exception& flushError) {
+    lost = "The rows written last could not be saved: " + EscapeRtf(flushError.what()) + "\\par" +
+           kCrLf;
+    try {
+      count = recount();
+    } catch (const std::exception& readError) {
+      return lost + "No readable output was saved to " + EscapeRtf(outputPath) + ": " +
+             EscapeRtf(readError.what()) + "\\par" + kCrLf;
+    }
+  }
+  return "Partial output saved to " + EscapeRtf(outputPath) + "\\par" + kCrLf + lost + "Contains " +
+         std::to_string(count) + std::string(noun) + "\\par" + kCrLf;
+}
+
 std::string CancellationReport(std::int64_t recordNumber, std::string_view outputPath,
                                std::string_view problemReport) {
   std::string out = std::string(kHeader) + kCrLf;

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,6 +115,15 @@ std::string FailureReport(std::string_view jobWords, std::string_view moduleName
                           std::string_view engineName, std::int32_t lineNumber,
                           std::int32_t errorNumber, std::string_view description,
                           std::int64_t runningRecordNumber, std::string_view outputRtf = {});
+// The output lines of a failure report (FailureReport's outputRtf) for the class a failed run
+// created: "Partial output saved to <path>" and "Contains <n><noun>". `commit` writes what the
+// run inserted and gives the class's feature count; when it raises, the lines also say that the
+// rows written last could not be saved, and `recount` gives what the class holds. When that
+// raises too, the class cannot be read and is not named as saved output: the lines say that no
+// readable output was saved there, and why.
+std::string PartialOutputText(std::string_view outputPath, std::string_view noun,
+                              const std::function<std::int32_t()>& commit,
+                              const std::function<std::int32_t()>& recount);
 // The cancellation report: the record number at which the job stopped, the output path
 // (escaped) and the problem block so far (ProblemReport; empty text when none).
 std::string CancellationReport(std::int64_t recordNumber, std::string_view outputPath,

@@ -563,5 +563,45 @@ TEST_F(ShapeConversions, ShapesWithoutAResultAreListedAndTheRunGoesOn) {
   }
 }
 
+// A multipoint whose file holds a NaN point: OGR reads that point as an empty one, which used to
+// be dropped, so the record's other points were converted and the record never listed. The record
+// is listed and skipped as any shape with a non-finite coordinate, by every engine that takes
+// multipoints.
+TEST_F(ShapeConversions, AMultipointWithANaNPointIsListedNotShortened) {
+  struct Case {
+    const char* name;
+    Engine engine;
+  };
+  const Case cases[] = {{"vertices", &ConvertToVertices},
+                        {"centroids", &ConvertToCentroids},
+                        {"spherical centroids", &ConvertToSphericalCentroid},
+                        {"split multipart", &SplitMultipart},
+                        {"combine", &JoinFeatures}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tag = std::to_string(++runs_);
+    const LayerPlan plan{
+        Store::Shapefile,
+        "points",
+        wkbMultiPoint,
+        {"MULTIPOINT ((1 1), (3 3))", "MULTIPOINT ((5 5), (7 7), (9 9))", "MULTIPOINT ((11 11))"},
+        "EPSG:32633"};
+    WriteLayer(In("mp" + tag), plan);
+    PatchVertex(In("mp" + tag), plan, 1, 1, std::nan(""), std::nan(""));
+    auto layer = std::make_shared<platform::FeatureLayer>(
+        platform::DataSource{In("mp" + tag), platform::WorkspaceType::Shapefile, "points"});
+    const OutputRead read = Run(c.engine, layer, Kind::Shapefile);
+    EXPECT_THAT(report_, HasSubstr("These features were skipped in the analysis...\\par\r\n"
+                                   "  ** OID Value = 1\\par\r\n"));
+    ASSERT_FALSE(read.features.empty()) << report_;
+    for (const OutputFeature& feature : read.features) {
+      EXPECT_NE(feature.values.at("NAME"), "f1");
+      EXPECT_THAT(feature.wkt, Not(HasSubstr("5 5")));
+      EXPECT_THAT(feature.wkt, Not(HasSubstr("9 9")));
+    }
+    EXPECT_TRUE(Reports().empty());
+  }
+}
+
 }  // namespace
 }  // namespace quillon::test
