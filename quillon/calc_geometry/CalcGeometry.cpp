@@ -341,6 +341,11 @@ std::string CalcGeometry(GeometryOptions& options,
                            kCrLf;
           }
         }
+        // A spheroid that cannot exist, when a requested measure is taken on it.
+        if (const std::string problem = SpheroidAxesProblem(options, shapeType, kind);
+            !problem.empty()) {
+          return "FUNCTION FAILED:  " + problem + "  Nothing was changed.";
+        }
 
         // The begin time, the count and the progress dialog.
         const ProgressTimePoint beginTime = app->Services().Now();

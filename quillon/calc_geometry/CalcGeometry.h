@@ -5,7 +5,9 @@
 // A run first refuses, before anything is changed: a layer whose class lies in a compressed
 // file geodatabase (an RTF refusal, even while the editor is editing), a host whose editor is
 // editing, a class that cannot be written outside an edit session (CanEditWOEditSession: a
-// read-only dataset, or one registered as versioned); the last two return plain text. Then it
+// read-only dataset, or one registered as versioned), semi-axes that make no sound spheroid
+// when a requested measure is taken on the spheroid or its sphere (SpheroidAxesProblem: "FUNCTION
+// FAILED:  " <problem> "  Nothing was changed."); the last three return plain text. Then it
 // prepares the result fields (PrepareResultFields), which may end the run with its own text.
 // The progress dialog is shown for more than 1000 records, or more than 10 when a spherical
 // area or centroid, a spheroidal length, perimeter or midpoint or a multipoint's spheroidal

@@ -128,6 +128,43 @@ TEST_F(CalcGeometryDriver, RefusalsComeInTheirOrderAndChangeNothing) {
   EXPECT_THAT(Run(options), HasSubstr("Geometry Calculation Successful:"));
 }
 
+// Semi-axes that make no spheroid are refused before any field is added or value written when a
+// measure is taken on the spheroid or its sphere; planar and count measures do not use them.
+TEST_F(CalcGeometryDriver, ASpheroidThatCannotExistIsRefusedBeforeAnythingIsWritten) {
+  const LayerPlan plan{
+      Store::Shapefile, "lands", wkbPolygon, {"POLYGON ((0 0, 0 1, 1 1, 1 0, 0 0))"}, "EPSG:4326"};
+  WriteLayer(folder_.Path(), plan);
+  const auto before = ReadFieldNames(folder_.Path(), plan);
+  struct Case {
+    double a, b;
+    std::vector<int> boxes;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {5, 3376200, {1}, "The semi-minor axis (3376200) is larger than the semi-major axis (5)"},
+      {6378137,
+       6400000,
+       {3, 5},
+       "The semi-minor axis (6400000) is larger than the semi-major axis (6378137)"},
+      {0, 6356752, {2}, "The semi-major axis must be a finite number greater than 0: 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    GeometryOptions options = Options(OpenLayer(plan), c.boxes, c.a, c.b, false, "Tall");
+    EXPECT_EQ(Run(options),
+              std::string("FUNCTION FAILED:  The spheroid \"Tall\" cannot be used for spheroidal "
+                          "and spherical measures: ") +
+                  c.fault + ".  Nothing was changed.");
+    EXPECT_EQ(ReadFieldNames(folder_.Path(), plan), before);
+  }
+  EXPECT_TRUE(Reports().empty());
+
+  // Counts alone do not use the spheroid: the run goes on.
+  GeometryOptions counts = Options(OpenLayer(plan), {4, 5}, 5, 3376200);
+  EXPECT_THAT(Run(counts), HasSubstr("Geometry Calculation Successful:"));
+  EXPECT_EQ(Read(plan)[0].numbers.at("Vertices"), 5.0);
+}
+
 TEST_F(CalcGeometryDriver, CanEditWOEditSessionNeedsAFeatureClass) {
   auto layer = MakeLayer({Store::Shapefile, "parcels", wkbPolygon, kSquares, "EPSG:32633"});
   EXPECT_TRUE(CanEditWOEditSession(layer->FeatureClass()));
