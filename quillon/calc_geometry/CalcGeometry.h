@@ -21,8 +21,11 @@
 // from data and users are RTF-escaped.
 //
 // Any other failure is reported by the error convention as a top procedure ("CalcGeometry
-// modCalcGeometry") and the text built so far (empty up to the report) is returned; fields
-// added and values written before it stay. There is no undo.
+// modCalcGeometry"); fields added and values written before it stay (there is no undo). A
+// failure before the record loop returns empty text; one in the loop (a value its field cannot
+// hold, a feature that cannot be stored) returns the report titled "!!!  Geometry Calculation
+// Failed  !!!" whose "Run Stopped" note says how many features were written and in which
+// fields.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,7 @@ namespace {
 using platform::GeometryType;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using K = CoordinateSystemKind;
 
@@ -677,9 +678,9 @@ TEST_F(CalcGeometryDriver, AnOpenAttributeTableIsRefreshed) {
 }
 
 // A value the chosen field cannot store ends the run: the failure goes to the error dialog
-// through the loop, the report says the run stopped and how many features it wrote, the
-// features before keep their new values and the failing one and those after keep their old
-// ones.
+// through the loop, the report is titled as a failure and says the run stopped, how many
+// features it wrote and into which field, the features before keep their new values and the
+// failing one and those after keep their old ones.
 TEST_F(CalcGeometryDriver, AFailureOfTheRunIsReportedAndKeepsWhatWasStored) {
   const LayerPlan plan{
       Store::Shapefile,
@@ -693,8 +694,11 @@ TEST_F(CalcGeometryDriver, AFailureOfTheRunIsReportedAndKeepsWhatWasStored) {
   GeometryOptions options = Options(layer, {});
   options.Requests = {{1, "Area", ""}};
   const std::string report = Run(options);
+  EXPECT_THAT(report, HasSubstr("\\fs16 !!!  Geometry Calculation Failed  !!!\\par"));
+  EXPECT_THAT(report, Not(HasSubstr("Successful")));
   EXPECT_THAT(report, HasSubstr("Run Stopped:"));
-  EXPECT_THAT(report, HasSubstr("1 of 3 features were written"));
+  EXPECT_THAT(report, HasSubstr("1 of 3 features were written with their new values in the "
+                                "field [Area]; the others keep their old values."));
   EXPECT_THAT(report, HasSubstr("(stopped after 1 of n = 3)"));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_THAT(
