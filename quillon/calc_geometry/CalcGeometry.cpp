@@ -1,6 +1,7 @@
 // The Calculate Geometry driver: refusals, result fields, dispatch and the report.
 #include "quillon/calc_geometry/CalcGeometry.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -63,10 +64,11 @@ constexpr const char* kSemiMajor = "zzzSemiMajor";
 constexpr const char* kSemiMinor = "zzzSemiMinor";
 constexpr const char* kCoordinateText = "zzzCoordinateSystemText";
 
-std::string ReportTemplate() {
+// The report with the title given (RTF).
+std::string ReportTemplate(const std::string& title) {
   const std::string lines[] = {
       rt::kHeader,
-      rt::TitleLine(rt::SuccessTitle("Geometry Calculation")),
+      rt::TitleLine(title),
       rt::kOpeningRule,
       rt::SectionHead("Input Parameters"),
       rt::Item(std::string("Input Feature Layer: ") + rt::kFClass),
@@ -86,6 +88,25 @@ std::string ReportTemplate() {
   std::string out;
   for (const std::string& line : lines) out += line + kCrLf;
   return out + rt::kProbReport + rt::kTimeLine + kCrLf + rt::kEnd;
+}
+
+// The job's words in the report's title.
+constexpr const char* kCalcGeometryWords = "Geometry Calculation";
+
+// The result fields a run writes, each named once (letter case ignored) in request order:
+// "the field [A]" or "the fields [A], [B]" (RTF).
+std::string ChangedFieldsText(const GeometryOptions& options) {
+  std::vector<std::string> names;
+  for (const std::string& name : RequestedFieldNames(options)) {
+    const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& known) {
+      return platform::EqualsIgnoreCase(known, name);
+    });
+    if (!seen) names.push_back(name);
+  }
+  std::string text = names.size() == 1 ? "the field " : "the fields ";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "[" : ", [") + rt::EscapeRtf(names[i]) + "]";
+  return text;
 }
 
 // The twelve rows whose measures are taken on the spheroid or its sphere, the spheroidal
@@ -313,6 +334,11 @@ std::string CalcGeometry(GeometryOptions& options,
         if (!CanEditWOEditSession(featureClass)) {
           return kCannotEditRefusal;
         }
+        // A spheroid that cannot exist, when a requested measure is taken on it.
+        if (const std::string problem = SpheroidAxesProblem(options, shapeType, kind);
+            !problem.empty()) {
+          return "FUNCTION FAILED:  " + problem + "  Nothing was changed.";
+        }
 
         // The result fields.
         ResultFieldIndex resultFieldIndex;
@@ -358,8 +384,9 @@ std::string CalcGeometry(GeometryOptions& options,
         std::string problems;
         // The report, from the problems text and the line that says which features were done.
         const auto fillReport = [app, layer, featureClass, spatialReference, fieldReport, shapeWord,
-                                 beginTime, &options](const std::string& problemText,
-                                                      const std::string& doneText) {
+                                 beginTime,
+                                 &options](const std::string& title, const std::string& problemText,
+                                           const std::string& doneText) {
           const std::string numRecs =
               "Contains " + std::to_string(featureClass->FeatureCount()) + " " + shapeWord;
           const std::string doAll =
@@ -367,7 +394,7 @@ std::string CalcGeometry(GeometryOptions& options,
                                              : "Calculated Geometry for Selected Features (") +
               doneText + ")";
           return rt::FillTemplate(
-              ReportTemplate(),
+              ReportTemplate(title),
               {{rt::kProbReport, problemText},
                {rt::kFieldReport, fieldReport},
                {rt::kFClass, rt::EscapeRtf(layer->Name())},
@@ -385,13 +412,14 @@ std::string CalcGeometry(GeometryOptions& options,
                {rt::kTimeSpent,
                 MyGeneralOperations::ReturnTimeElapsedRTF(beginTime, app->Services().Now(), 8)}});
         };
-        stoppedReport = [fillReport, count](std::int32_t stored) {
+        const std::string changedFields = ChangedFieldsText(options);
+        stoppedReport = [fillReport, count, changedFields](std::int32_t stored) {
           return fillReport(
+              rt::FailedTitle(kCalcGeometryWords),
               "\\b Run Stopped:\\b0  A failure ended the run (see the error message): " +
                   std::to_string(stored) + " of " + std::to_string(count) +
-                  " features were written with their new values; the others keep their old "
-                  "values.\\par" +
-                  std::string(kCrLf),
+                  " features were written with their new values in " + changedFields +
+                  "; the others keep their old values.\\par" + std::string(kCrLf),
               "stopped after " + std::to_string(stored) + " of n = " + std::to_string(count));
         };
         switch (shapeType) {
@@ -418,7 +446,8 @@ std::string CalcGeometry(GeometryOptions& options,
         // An open attribute table of the layer.
         if (app->FindTableWindow(featureClass)) app->RefreshTableWindow(featureClass);
 
-        return fillReport(problems, "n = " + std::to_string(recordCount));
+        return fillReport(rt::SuccessTitle(kCalcGeometryWords), problems,
+                          "n = " + std::to_string(recordCount));
       });
   if (!report.empty() || !stoppedReport) return report;
   // The failure was reported; the report says what the run wrote before it. Building it must

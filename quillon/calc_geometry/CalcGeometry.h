@@ -5,7 +5,9 @@
 // A run first refuses, before anything is changed: a layer whose class lies in a compressed
 // file geodatabase (an RTF refusal, even while the editor is editing), a host whose editor is
 // editing, a class that cannot be written outside an edit session (CanEditWOEditSession: a
-// read-only dataset, or one registered as versioned); the last two return plain text. Then it
+// read-only dataset, or one registered as versioned), semi-axes that make no sound spheroid
+// when a requested measure is taken on the spheroid or its sphere (SpheroidAxesProblem: "FUNCTION
+// FAILED:  " <problem> "  Nothing was changed."); the last three return plain text. Then it
 // prepares the result fields (PrepareResultFields), which may end the run with its own text.
 // The progress dialog is shown for more than 1000 records, or more than 10 when a spherical
 // area or centroid, a spheroidal length, perimeter or midpoint or a multipoint's spheroidal
@@ -19,8 +21,11 @@
 // from data and users are RTF-escaped.
 //
 // Any other failure is reported by the error convention as a top procedure ("CalcGeometry
-// modCalcGeometry") and the text built so far (empty up to the report) is returned; fields
-// added and values written before it stay. There is no undo.
+// modCalcGeometry"); fields added and values written before it stay (there is no undo). A
+// failure before the record loop returns empty text; one in the loop (a value its field cannot
+// hold, a feature that cannot be stored) returns the report titled "!!!  Geometry Calculation
+// Failed  !!!" whose "Run Stopped" note says how many features were written and in which
+// fields.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/spatialref/SpatialReference.h"
+#include "quillon/geodesy/SpheroidAxes.h"
 
 namespace quillon {
 namespace {
@@ -241,7 +242,6 @@ std::string GeometryOptionsProblem(const GeometryOptions& options, platform::Geo
            std::to_string(static_cast<int>(kind)) + ".";
   }
   const std::string title = GeometryCaseTitle(shapeType, kind);
-  bool usesSpheroid = false;
   for (const MeasureRequest& request : options.Requests) {
     const auto row = LookUpGeometryMeasure(shapeType, kind, request.Box);
     if (!row) {
@@ -253,20 +253,25 @@ std::string GeometryOptionsProblem(const GeometryOptions& options, platform::Geo
              "\") has one field, but a second field name \"" + request.SecondField +
              "\" was given.";
     }
-    usesSpheroid = usesSpheroid || MeasureUsesSpheroid(row->Measure);
   }
   if (options.FieldBoxInUse != GeometryFieldBoxesInUse(shapeType, kind)) {
     return "The field boxes in use do not match the layout of a " + title + ".";
   }
-  if (usesSpheroid) {
-    const double a = options.SemiMajorAxis;
-    const double b = options.SemiMinorAxis;
-    if (!std::isfinite(a) || !std::isfinite(b) || !(a > 0.0) || !(b > 0.0)) {
-      return "The spheroid \"" + options.SpheroidName +
-             "\" needs two finite semi-axes above zero for spheroidal and spherical measures.";
-    }
+  return SpheroidAxesProblem(options, shapeType, kind);
+}
+
+std::string SpheroidAxesProblem(const GeometryOptions& options, platform::GeometryType shapeType,
+                                CoordinateSystemKind kind) {
+  bool usesSpheroid = false;
+  for (const MeasureRequest& request : options.Requests) {
+    const auto row = LookUpGeometryMeasure(shapeType, kind, request.Box);
+    usesSpheroid = usesSpheroid || (row && MeasureUsesSpheroid(row->Measure));
   }
-  return {};
+  if (!usesSpheroid) return {};
+  const auto fault = SpheroidAxes::FindAxesFault(options.SemiMajorAxis, options.SemiMinorAxis);
+  if (!fault) return {};
+  return "The spheroid \"" + options.SpheroidName +
+         "\" cannot be used for spheroidal and spherical measures: " + fault->text + ".";
 }
 
 }  // namespace quillon

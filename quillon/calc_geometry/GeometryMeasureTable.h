@@ -96,10 +96,18 @@ std::array<bool, kFieldBoxCount> GeometryFieldBoxesInUse(platform::GeometryType 
 
 // Empty text when the record's requests and flags fit the case: every box is a row of the case,
 // a one-field measure carries no second name, FieldBoxInUse equals the case's flags, and when a
-// spheroidal or spherical measure is requested the semi-axes are finite and above zero.
-// Otherwise a message naming the first problem. The record's own invariants
-// (GeometryOptionsProblem) are checked first.
+// spheroidal or spherical measure is requested the semi-axes make a sound spheroid
+// (SpheroidAxesProblem). Otherwise a message naming the first problem. The record's own
+// invariants (GeometryOptionsProblem) are checked first.
 std::string GeometryOptionsProblem(const GeometryOptions& options, platform::GeometryType shapeType,
                                    CoordinateSystemKind kind);
+
+// Empty text unless a requested measure of the case is taken on the spheroid or its sphere
+// (MeasureUsesSpheroid) and the record's semi-axes make no sound spheroid (SpheroidAxes: both
+// finite and above 0, the semi-minor axis not larger than the semi-major one); then "The
+// spheroid "<name>" cannot be used for spheroidal and spherical measures: <fault>." Requests
+// outside the case are passed over.
+std::string SpheroidAxesProblem(const GeometryOptions& options, platform::GeometryType shapeType,
+                                CoordinateSystemKind kind);
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -35,6 +36,10 @@ using platform::PlaceInTwips;
 
 constexpr int kCentricAreaTwips = 1080;
 constexpr const char* kCurrentPrefix = "Current Spheroid = ";
+// The custom list's label until the hand-over names the file's folder.
+constexpr const char* kCustomListCaption = "Custom Spheroids [from spheroids.dat:]";
+// The most left-out lines of the custom file one message names.
+constexpr std::size_t kLeftOutLinesShown = 10;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false) {
@@ -91,6 +96,24 @@ std::string SpheroidAxisText(double axis) {
   aml_func_mod::BasicTrimAvenue(text, "", "0");
   aml_func_mod::BasicTrimAvenue(text, "", ".");
   return text;
+}
+
+std::string InvalidAxisHeadline(SpheroidAxes::Axis axis) {
+  return axis == SpheroidAxes::Axis::SemiMajor
+             ? "The Semi-Major (Equatorial) Radius is not valid..."
+             : "The Semi-Minor (Polar) Radius is not valid...";
+}
+
+std::string SpheroidAxesMessage(const SpheroidAxes::AxesFault& fault) {
+  return InvalidAxisHeadline(fault.axis) + "\r\n" + fault.text;
+}
+
+QString CustomListLabelText(const std::string& path, const QFont& font, int width) {
+  const QString head = QStringLiteral("Custom Spheroids [from ");
+  const QString tail = QStringLiteral(":]");
+  const QFontMetrics metrics(font);
+  const int room = width - metrics.horizontalAdvance(head + tail);
+  return head + metrics.elidedText(QString::fromStdString(path), Qt::ElideMiddle, room) + tail;
 }
 
 frmSpheroidOptions::frmSpheroidOptions(QWidget* parent) : frmSpheroidOptions(parent, false) {}
@@ -163,8 +186,8 @@ frmSpheroidOptions::frmSpheroidOptions(QWidget* parent, bool withCentricArea)
        "ESRI Planetary Spheroids:", "cbxESRIPlanets", "cmdLoadESRIPlanetary"},
       {lblESRIEarth_, cbxESRIEarth_, cmdLoadESRIEarth_, "lblESRIEarth",
        "ESRI Earth Spheroids (Common):", "cbxESRIEarth", "cmdLoadESRIEarth"},
-      {lblOrvik_, cbxOrvik_, cmdLoadOrvik_, "lblOrvik",
-       "Custom Spheroids [from ..\\install_dir\\spheroid.dat:]", "cbxOrvik", "cmdLoadOrvik"},
+      {lblOrvik_, cbxOrvik_, cmdLoadOrvik_, "lblOrvik", kCustomListCaption, "cbxOrvik",
+       "cmdLoadOrvik"},
   };
   int rowTop = 1905 + d;
   for (Row& row : rows) {
@@ -257,8 +280,12 @@ void frmSpheroidOptions::SetArcApplication(const SpheroidDialogParams& pParams) 
     initialMinor_ = pParams.semiMinorAxis;
     document_ = application_ ? application_->Document() : nullptr;
 
-    catalogue_ = Orvik_Functions::GetSpheroids(ExtensionLibraryFolder(application_));
+    const std::string libraryFolder = ExtensionLibraryFolder(application_);
+    catalogue_ = Orvik_Functions::GetSpheroids(libraryFolder);
     platform::RequireObject(catalogue_, "the spheroid catalogue");
+    const std::string customPath = Orvik_Functions::CustomSpheroidFilePath(libraryFolder);
+    lblOrvik_->setText(CustomListLabelText(customPath, lblOrvik_->font(), lblOrvik_->width()));
+    lblOrvik_->setToolTip(QString::fromStdString(customPath));
 
     lblCurrent_->setText(QString::fromStdString(kCurrentPrefix + initialName_));
     txtMajor_->setText(QString::fromStdString(SpheroidAxisText(initialMajor_)));
@@ -281,6 +308,7 @@ void frmSpheroidOptions::SetArcApplication(const SpheroidDialogParams& pParams) 
     }
     FillSorted(*cbxESRIPlanets_, catalogue_->planetaryKeys);
     FillSorted(*cbxESRIEarth_, catalogue_->earthKeys);
+    ShowLeftOutLines(customPath);
 
     platform::RequireObject(extension_, "the Quillon Tools extension")
         ->SetCurrentSpheroidCanceled(true);
@@ -291,6 +319,18 @@ void frmSpheroidOptions::SetArcApplication(const SpheroidDialogParams& pParams) 
     }
     CheckOK();
   });
+}
+
+void frmSpheroidOptions::ShowLeftOutLines(const std::string& customPath) {
+  const std::vector<std::string>& lines = catalogue_->leftOutLines;
+  if (lines.empty()) return;
+  std::string text = "These lines of " + customPath +
+                     " were left out of the custom spheroids: their axes make no spheroid.";
+  for (std::size_t i = 0; i < lines.size() && i < kLeftOutLinesShown; ++i)
+    text += "\r\n" + lines[i];
+  if (lines.size() > kLeftOutLinesShown)
+    text += "\r\n... and " + std::to_string(lines.size() - kLeftOutLinesShown) + " more.";
+  platform::ServicesOf(application_).ShowMessage(text, kLeftOutSpheroidsTitle);
 }
 
 void frmSpheroidOptions::CheckOK() {
@@ -403,6 +443,12 @@ bool frmSpheroidOptions::eventFilter(QObject* watched, QEvent* event) {
 void frmSpheroidOptions::cmdOK_Click() {
   RunProcedure({"cmdOK_Click", module_, Role::Top}, [&] {
     clsExtension& extension = *platform::RequireObject(extension_, "the Quillon Tools extension");
+    if (const auto fault = SpheroidAxes::FindAxesFault(workingMajor_, workingMinor_)) {
+      platform::ServicesOf(application_)
+          .ShowMessage(SpheroidAxesMessage(*fault), kInvalidSpheroidTitle);
+      (fault->axis == SpheroidAxes::Axis::SemiMajor ? txtMajor_ : txtMinor_)->setFocus();
+      return;
+    }
     extension.SetCurrentSpheroidCanceled(false);
     extension.SetCurrentSpheroidName(workingName_);
     extension.SetCurrentSpheroidMajorAxis(workingMajor_);

@@ -14,8 +14,15 @@
 //
 // Typed axis texts are read strictly ("." the decimal mark, no grouping); a text that is not a
 // number, or empty, makes that axis −999. OK is enabled exactly when both working axes are
-// greater than 0. Keys typed into the axis boxes go through CheckNumericRealPositive; keys
+// greater than 0. On OK the working axes must make a sound spheroid (SpheroidAxes: the
+// semi-minor axis not larger than the semi-major one): otherwise a message names the box
+// ("Invalid Spheroid Parameter:"), the box takes the focus and the dialog stays open with
+// nothing handed over. Keys typed into the axis boxes go through CheckNumericRealPositive; keys
 // that produce no character (arrows, Delete, Enter, shortcuts) are not filtered.
+//
+// The custom list's label names the file the list is read from (its full path, shortened in the
+// middle to fit, whole in the tooltip). Lines of that file the catalogue left out for their
+// axes are named in one message ("Custom Spheroids Left Out:") when the dialog is handed over.
 //
 // Every handler is a top procedure of the dialog's module ("frmSpheroidOptions" or
 // "frmSpheroidOptionsExt"): a failure is shown in the error dialog and the dialog stays in the
@@ -23,6 +30,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +38,10 @@
 #include "quillon/dialogs/Anchor.h"
 #include "quillon/dialogs/DialogParts.h"
 #include "quillon/geodesy/Orvik_Functions.h"
+#include "quillon/geodesy/SpheroidAxes.h"
 
 class QComboBox;
+class QFont;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -59,7 +69,9 @@ struct SpheroidDialogParams {
 
 inline constexpr const char* kSpheroidOptionsCaption = " Spheroid Parameters:";
 inline constexpr const char* kCustomSpheroidName = "Custom Spheroid";
-inline constexpr const char* kMissingSpheroidFileEntry = "<-- Missing 'Spheroids.dat' file -->";
+inline constexpr const char* kMissingSpheroidFileEntry = "<-- Missing 'spheroids.dat' file -->";
+inline constexpr const char* kInvalidSpheroidTitle = "Invalid Spheroid Parameter:";
+inline constexpr const char* kLeftOutSpheroidsTitle = "Custom Spheroids Left Out:";
 // The working axis of a box whose text is not a number.
 inline constexpr double kNoAxis = -999.0;
 
@@ -68,6 +80,16 @@ inline constexpr double kNoAxis = -999.0;
 // ‹6378137›, 0 gives ‹0›. Raises for a value that is not finite (a failure of the caller's
 // procedure).
 std::string SpheroidAxisText(double axis);
+
+// What the dialogs that take axes say of a box whose value makes no spheroid: "The Semi-Major
+// (Equatorial) Radius is not valid..." or "The Semi-Minor (Polar) Radius is not valid...";
+// with a fault, that line, CRLF and the fault's text.
+std::string InvalidAxisHeadline(SpheroidAxes::Axis axis);
+std::string SpheroidAxesMessage(const SpheroidAxes::AxesFault& fault);
+
+// The custom list's label for the file at path: "Custom Spheroids [from " path ":]", the path
+// shortened in the middle ("...") so that the text fits width pixels in font.
+QString CustomListLabelText(const std::string& path, const QFont& font, int width);
 
 // Layout (client twips, left, top, width, height; the Ext dialog moves every control below its
 // top area down by 1080 twips), X and Y anchors:
@@ -134,6 +156,8 @@ class frmSpheroidOptions : public QDialog {
  private:
   void Load();
   void CheckOK();
+  // The message naming the custom file's lines the catalogue left out, when there are any.
+  void ShowLeftOutLines(const std::string& customPath);
   void AxisChanged(const char* procedure, QLineEdit* box, double& workingAxis);
   void AxisKeyPress(const char* procedure, QLineEdit* box, std::int16_t& keyAscii);
   void LoadFromList(const char* procedure, QComboBox* list,

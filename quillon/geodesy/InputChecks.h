@@ -11,6 +11,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/geometry/Geometry.h"
+#include "quillon/geodesy/SpheroidAxes.h"
 
 namespace quillon::MyGeometricOperations::checks {
 
@@ -56,16 +57,11 @@ inline void RequirePositiveAxes(double semiMajorAxis, double semiMinorAxis,
   RequirePositiveLength(semiMinorAxis, "semi-minor axis", where);
 }
 
-// Both semi-axes positive and finite, the semi-minor axis not larger than the semi-major axis.
+// Both semi-axes positive and finite, the semi-minor axis not larger than the semi-major axis
+// (SpheroidAxes, the test the dialogs and engines share).
 inline void RequireSpheroidAxes(double semiMajorAxis, double semiMinorAxis,
                                 std::source_location where = std::source_location::current()) {
-  RequirePositiveLength(semiMajorAxis, "semi-major axis", where);
-  RequirePositiveLength(semiMinorAxis, "semi-minor axis", where);
-  if (semiMinorAxis > semiMajorAxis)
-    platform::Raise(platform::ErrorNumber::InvalidArgument,
-                    "The semi-minor axis (" + NumberText(semiMinorAxis) +
-                        ") is larger than the semi-major axis (" + NumberText(semiMajorAxis) + ")",
-                    where);
+  SpheroidAxes::RequireSoundAxes(semiMajorAxis, semiMinorAxis, where);
 }
 
 // Whether both end points of the segment have finite X and Y.

@@ -11,6 +11,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/NumberText.h"
 #include "quillon/errors/ErrorHandling.h"
+#include "quillon/geodesy/SpheroidAxes.h"
 
 namespace quillon::Orvik_Functions {
 namespace {
@@ -246,12 +247,19 @@ void ReadCustomSpheroids(const std::string& libraryFolder, SpheroidCatalog& cata
   platform::KeyedCollection<SpheroidRecord> custom;
   UniqueKeys uniqueKeys(custom);
   std::vector<std::string> keys;
+  std::size_t lineNumber = 0;
   for (std::string_view line : Lines(content)) {
+    ++lineNumber;
     const std::vector<std::string> fields = Cut(line, ",");
     if (fields.size() != 4 || fields[0].empty()) continue;
     const std::optional<double> major = platform::ParseStrictNumber(fields[1]);
     const std::optional<double> minor = platform::ParseStrictNumber(fields[2]);
     if (!major || !minor) continue;
+    if (const auto fault = SpheroidAxes::FindAxesFault(*major, *minor)) {
+      catalog.leftOutLines.push_back("line " + std::to_string(lineNumber) + " (" + fields[0] +
+                                     "): " + fault->text);
+      continue;
+    }
     std::string key = uniqueKeys.For(fields[0]);
     custom.Add(key, SpheroidRecord{key, *major, *minor, fields[3], std::nullopt});
     keys.push_back(std::move(key));

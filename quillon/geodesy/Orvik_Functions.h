@@ -16,8 +16,10 @@
 //
 // The custom file: lines end at CR, CRLF or LF. A line is taken when it has exactly four
 // comma-separated fields, a name, and two axes that platform::ParseStrictNumber reads (no
-// grouping marks, no "inf"/"nan"); other lines are skipped without a message. Taken values are
-// used unchanged (no test of sign, size or order of the axes). A file with no taken line gives
+// grouping marks, no "inf"/"nan"); other lines are skipped without a message. A line whose
+// axes make no sound spheroid (SpheroidAxes: an axis not above 0, or the semi-minor axis larger
+// than the semi-major axis) is left out of the list and named in leftOutLines, which the
+// dialogs show in a message. Taken values are used unchanged. A file with no taken line gives
 // no custom list, as a missing file does.
 //
 // Failures: GetSpheroids is a top procedure of module "Orvik_Functions": a file that cannot be
@@ -60,6 +62,9 @@ struct SpheroidCatalog {
   // not exist (or has no taken line).
   std::optional<platform::KeyedCollection<SpheroidRecord>> custom;
   std::optional<std::vector<std::string>> customKeys;
+  // The custom file's lines left out for their axes, in file order, each "line <n> (<name>):
+  // <fault>" with n counted from 1; empty when none was.
+  std::vector<std::string> leftOutLines;
   // The planetary spheroids and their keys in list order.
   platform::KeyedCollection<SpheroidRecord> planetary;
   std::vector<std::string> planetaryKeys;

@@ -14,12 +14,13 @@
 #include "platform/core/Error.h"
 #include "platform/framework/Application.h"
 #include "quillon/errors/ErrorHandling.h"
+#include "quillon/geodesy/SpheroidAxes.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
 #include "quillon/output_datasets/MyGeneralOperations_Workspaces.h"
 #include "quillon/planetary/BoundaryWrap.h"
 #include "quillon/planetary/LatitudeConversion.h"
-#include "quillon/report/ReportText.h"
 #include "quillon/progress/ProgressTime.h"
+#include "quillon/report/ReportText.h"
 #include "quillon/util/MyGeneralOperations_Names.h"
 #include "quillon/util/MyGeneralOperations_Numbers.h"
 #include "quillon/util/MyGeneralOperations_Time.h"
@@ -60,6 +61,8 @@ struct PlanetaryProfile {
   std::string Title;           // "OGraphic to OCentric Conversion Complete:"
   ShapeRoutine Shape;
   DirectShapeRoutine Direct;  // may be empty
+  // Raises to refuse the run's parameters before anything is made; may be empty.
+  std::function<void()> Check;
 };
 
 std::string OidText(std::int64_t oid) { return std::to_string(oid); }
@@ -176,6 +179,7 @@ std::int32_t PlanetaryRun::CommitAndCount() {
 }
 
 PlanetaryResult PlanetaryRun::Body() {
+  if (profile_.Check) profile_.Check();
   const auto& app = platform::RequireObject(application_, "the application");
   const auto document = platform::RequireObject(app->Document(), "the map document");
   const auto& layer = platform::RequireObject(layer_, "the input layer");
@@ -350,6 +354,21 @@ PlanetaryResult RunLatitudeEngine(bool toCentric,
       "  ** Spheroid Semi-Minor (Polar) Radius:  " + number(b) + " meters\\par" + kCrLf +
       "  ** Longitudinal Shift:  " + number(shift) + " decimal degrees\\par" + kCrLf +
       "  ** Wrap Option:  " + wrapText + "\\par" + kCrLf;
+  // Axes that make no spheroid would give every feature a meaningless latitude. Axes not both
+  // above 0 ask the geometry routines for the data's own spheroid: that one is checked instead.
+  profile.Check = [&] {
+    double usedA = a;
+    double usedB = b;
+    if (!(a > 0) || !(b > 0)) {
+      const auto featureClass = request.Layer ? request.Layer->FeatureClass() : nullptr;
+      const auto spatialReference = featureClass ? featureClass->SpatialReference() : nullptr;
+      // Without a geographic system the routines refuse each feature themselves.
+      if (!spatialReference || !spatialReference->IsGeographic()) return;
+      usedA = spatialReference->SemiMajorAxis();
+      usedB = spatialReference->SemiMinorAxis();
+    }
+    SpheroidAxes::RequireSoundAxes(usedA, usedB);
+  };
   profile.Shape = [&](const GeometryPtr& shape, std::int64_t oid) -> ShapeOutcome {
     std::string reason;
     const GeometryPtr converted = Collecting(

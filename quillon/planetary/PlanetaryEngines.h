@@ -6,7 +6,12 @@
 // - CalcPlanetoGraphicToPlanetoCentric and CalcPlanetoCentricToPlanetoGraphic convert latitudes
 //   on the spheroid of the request (FeaturePlanetOGraphicToPlanetOCentric,
 //   FeaturePlanetOCentricToPlanetOGraphic) with the longitude shift, then wrap into -180..180
-//   (option 1) or 0..360 (option 2); any other option wraps nothing ("No Wrap Option").
+//   (option 1) or 0..360 (option 2); any other option wraps nothing ("No Wrap Option"). Axes
+//   not both above 0 (NaN included) stand for the input's own spheroid, as in the geometry
+//   routines. The axes used (given, or the input's) must make a sound spheroid (SpheroidAxes:
+//   finite, the semi-minor axis not larger than the semi-major one); otherwise the run fails
+//   before anything is created: the error dialog and the failure report with the fault, no
+//   output class.
 // - WrapToBoundaries shifts every shape by the longitude shift (when it is not 0) and wraps it
 //   into the request's west, east, south and north boundary (WrapToBoundary).
 //

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <limits>
 
 #include "platform/carto/MapDocument.h"
 #include "platform/core/Error.h"
@@ -224,21 +225,19 @@ void frmGeoCentric::cmdOK_Click() {
     auto result = std::make_shared<frmGeoCentricReturn>();
     result->Layer = FeatureLayerAt(listedLayers_, lbxLayers_->currentRow());
     const auto services = platform::ServicesOf(params_.Application);
-    const struct {
-      std::optional<double> radius;
-      QLineEdit* box;
-      const char* text;
-    } radii[] = {
-        {semiMajor_, txtMajor_, "The Semi-Major (Equatorial) Radius is not valid..."},
-        {semiMinor_, txtMinor_, "The Semi-Minor (Polar) Radius is not valid..."},
-    };
-    for (const auto& radius : radii) {
-      if (!(radius.radius && std::isfinite(*radius.radius) && *radius.radius > 0)) {
-        MarkBox(*radius.box, true);
-        services.ShowMessage(radius.text, "Invalid Spheroid Parameter:");
-        radius.box->setFocus();
-        return;
-      }
+    // A box that holds no number counts as NaN: the shared check names it in its order.
+    constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+    if (const auto fault = SpheroidAxes::FindAxesFault(semiMajor_.value_or(kNoNumber),
+                                                       semiMinor_.value_or(kNoNumber))) {
+      const bool major = fault->axis == SpheroidAxes::Axis::SemiMajor;
+      QLineEdit* box = major ? txtMajor_ : txtMinor_;
+      const bool typedNumber = (major ? semiMajor_ : semiMinor_).has_value();
+      MarkBox(*box, true);
+      services.ShowMessage(
+          typedNumber ? SpheroidAxesMessage(*fault) : InvalidAxisHeadline(fault->axis),
+          kInvalidSpheroidTitle);
+      box->setFocus();
+      return;
     }
     result->SpheroidName = spheroidName_;
     result->SemiMajorAxis = *semiMajor_;

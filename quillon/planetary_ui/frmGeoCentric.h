@@ -14,9 +14,10 @@
 // Radii: a text set by the dialog (a layer's spheroid, a loaded one) never makes the spheroid
 // custom; a user's edit does ("<-- Custom Spheroid -->"). A radius whose text does not read as
 // a number counts as invalid: OK marks it yellow with "Invalid Spheroid Parameter:", as for a
-// radius that is not greater than 0. The shift keeps its last numeric value while its box does
-// not read as a number. OK is enabled exactly while a layer is chosen. Numbers show with "."
-// whatever the locale.
+// radius that is not greater than 0 and for a semi-minor radius larger than the semi-major
+// one (the shared SpheroidAxes check, which names the box to correct). The shift keeps its last
+// numeric value while its box does not read as a number. OK is enabled exactly while a layer is
+// chosen. Numbers show with "." whatever the locale.
 //
 // Every handler is a top procedure of module "frmGeoCentric".
 #pragma once

@@ -13,6 +13,7 @@
 
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/Orvik_Functions.h"
+#include "quillon/geodesy/SpheroidAxes.h"
 
 namespace {
 
@@ -44,5 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool binary = std::memchr(data, 0, size) != nullptr;
   if (binary != (catalog == nullptr) || reports.Count() != (binary ? 1u : 0u)) std::abort();
   if (catalog && catalog->custom && catalog->custom->Keys() != *catalog->customKeys) std::abort();
+  // Every spheroid taken is one the tools can measure on.
+  if (catalog && catalog->custom)
+    for (const std::string& key : *catalog->customKeys) {
+      const SpheroidRecord& record = catalog->custom->Item(key);
+      if (quillon::SpheroidAxes::FindAxesFault(record.semiMajorAxis, record.semiMinorAxis))
+        std::abort();
+    }
   return 0;
 }

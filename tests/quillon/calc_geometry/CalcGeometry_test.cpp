@@ -18,6 +18,7 @@ namespace {
 using platform::GeometryType;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using K = CoordinateSystemKind;
 
@@ -126,6 +127,43 @@ TEST_F(CalcGeometryDriver, RefusalsComeInTheirOrderAndChangeNothing) {
   layer = OpenLayer(shapefile);
   options = Options(layer, {1});
   EXPECT_THAT(Run(options), HasSubstr("Geometry Calculation Successful:"));
+}
+
+// Semi-axes that make no spheroid are refused before any field is added or value written when a
+// measure is taken on the spheroid or its sphere; planar and count measures do not use them.
+TEST_F(CalcGeometryDriver, ASpheroidThatCannotExistIsRefusedBeforeAnythingIsWritten) {
+  const LayerPlan plan{
+      Store::Shapefile, "lands", wkbPolygon, {"POLYGON ((0 0, 0 1, 1 1, 1 0, 0 0))"}, "EPSG:4326"};
+  WriteLayer(folder_.Path(), plan);
+  const auto before = ReadFieldNames(folder_.Path(), plan);
+  struct Case {
+    double a, b;
+    std::vector<int> boxes;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {5, 3376200, {1}, "The semi-minor axis (3376200) is larger than the semi-major axis (5)"},
+      {6378137,
+       6400000,
+       {3, 5},
+       "The semi-minor axis (6400000) is larger than the semi-major axis (6378137)"},
+      {0, 6356752, {2}, "The semi-major axis must be a finite number greater than 0: 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    GeometryOptions options = Options(OpenLayer(plan), c.boxes, c.a, c.b, false, "Tall");
+    EXPECT_EQ(Run(options),
+              std::string("FUNCTION FAILED:  The spheroid \"Tall\" cannot be used for spheroidal "
+                          "and spherical measures: ") +
+                  c.fault + ".  Nothing was changed.");
+    EXPECT_EQ(ReadFieldNames(folder_.Path(), plan), before);
+  }
+  EXPECT_TRUE(Reports().empty());
+
+  // Counts alone do not use the spheroid: the run goes on.
+  GeometryOptions counts = Options(OpenLayer(plan), {4, 5}, 5, 3376200);
+  EXPECT_THAT(Run(counts), HasSubstr("Geometry Calculation Successful:"));
+  EXPECT_EQ(Read(plan)[0].numbers.at("Vertices"), 5.0);
 }
 
 TEST_F(CalcGeometryDriver, CanEditWOEditSessionNeedsAFeatureClass) {
@@ -640,9 +678,9 @@ TEST_F(CalcGeometryDriver, AnOpenAttributeTableIsRefreshed) {
 }
 
 // A value the chosen field cannot store ends the run: the failure goes to the error dialog
-// through the loop, the report says the run stopped and how many features it wrote, the
-// features before keep their new values and the failing one and those after keep their old
-// ones.
+// through the loop, the report is titled as a failure and says the run stopped, how many
+// features it wrote and into which field, the features before keep their new values and the
+// failing one and those after keep their old ones.
 TEST_F(CalcGeometryDriver, AFailureOfTheRunIsReportedAndKeepsWhatWasStored) {
   const LayerPlan plan{
       Store::Shapefile,
@@ -656,8 +694,11 @@ TEST_F(CalcGeometryDriver, AFailureOfTheRunIsReportedAndKeepsWhatWasStored) {
   GeometryOptions options = Options(layer, {});
   options.Requests = {{1, "Area", ""}};
   const std::string report = Run(options);
+  EXPECT_THAT(report, HasSubstr("\\fs16 !!!  Geometry Calculation Failed  !!!\\par"));
+  EXPECT_THAT(report, Not(HasSubstr("Successful")));
   EXPECT_THAT(report, HasSubstr("Run Stopped:"));
-  EXPECT_THAT(report, HasSubstr("1 of 3 features were written"));
+  EXPECT_THAT(report, HasSubstr("1 of 3 features were written with their new values in the "
+                                "field [Area]; the others keep their old values."));
   EXPECT_THAT(report, HasSubstr("(stopped after 1 of n = 3)"));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_THAT(

@@ -438,14 +438,16 @@ TEST_F(GeometryOptionsRecord, RequestsMustFitTheLayersCase) {
 TEST_F(GeometryOptionsRecord, SpheroidalMeasuresNeedUsableAxes) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double bad[][2] = {{0.0, 6356752.0}, {6378137.0, 0.0}, {-6378137.0, 6356752.0},
-                           {nan, 6356752.0}, {6378137.0, inf}, {inf, inf}};
+  const double bad[][2] = {{0.0, 6356752.0},       {6378137.0, 0.0}, {-6378137.0, 6356752.0},
+                           {nan, 6356752.0},       {6378137.0, inf}, {inf, inf},
+                           {6378137.0, 6400000.0}, {5.0, 3376200.0}};
   for (const auto& axes : bad) {
     SCOPED_TRACE(std::to_string(axes[0]) + ", " + std::to_string(axes[1]));
     options.SemiMajorAxis = axes[0];
     options.SemiMinorAxis = axes[1];
     options.Requests = {{2, "Sph_Area", ""}};  // spherical area
-    EXPECT_NE(Problem().find("needs two finite semi-axes above zero"), std::string::npos)
+    EXPECT_NE(Problem().find("cannot be used for spheroidal and spherical measures: The semi-"),
+              std::string::npos)
         << Problem();
     // Planar measures do not use the spheroid: unusable axes are no problem for them.
     options.Requests = {{1, "Plan_Area", ""}, {3, "Cent_X", "Cent_Y"}, {8, "Vertices", ""}};

@@ -5,9 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "SpheroidOptionsTestSupport.h"
@@ -19,6 +21,7 @@ namespace {
 using test::Child;
 using test::Entries;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class frmSpheroidOptionsExtTest : public test::SpheroidOptionsTest {};
 
@@ -54,7 +57,7 @@ TEST_F(frmSpheroidOptionsExtTest, LayoutAnchorsAndTexts) {
   EXPECT_EQ(Text(dialog, "lblM1"), "Meters");
   EXPECT_EQ(Text(dialog, "lblESRIPlanetary"), "ESRI Planetary Spheroids:");
   EXPECT_EQ(Text(dialog, "lblESRIEarth"), "ESRI Earth Spheroids (Common):");
-  EXPECT_EQ(Text(dialog, "lblOrvik"), "Custom Spheroids [from ..\\install_dir\\spheroid.dat:]");
+  EXPECT_EQ(Text(dialog, "lblOrvik"), "Custom Spheroids [from spheroids.dat:]");
   EXPECT_EQ(Text(dialog, "cmdManual"), "Manual");
   EXPECT_EQ(Text(dialog, "cmdCancel"), "Cancel");
   EXPECT_TRUE(Child<QPushButton>(dialog, "cmdOK")->isDefault());
@@ -197,7 +200,7 @@ TEST_F(frmSpheroidOptionsExtTest, TypingMakesACustomSpheroidAndLoadCurrentRestor
   EXPECT_EQ(extension_->CurrentSpheroidMajorAxis(), 63781371.0);
   EXPECT_EQ(extension_->CurrentSpheroidMinorAxis(), 6356752.314245179);
 
-  // Emptying a box disables OK; a minor axis above the major one is accepted as typed.
+  // Emptying a box disables OK; any two axes above 0 enable it (OK itself checks their order).
   minor->clear();
   EXPECT_EQ(dialog.WorkingMinorAxis(), kNoAxis);
   EXPECT_FALSE(Child<QPushButton>(dialog, "cmdOK")->isEnabled());
@@ -216,6 +219,113 @@ TEST_F(frmSpheroidOptionsExtTest, TypingMakesACustomSpheroidAndLoadCurrentRestor
   EXPECT_EQ(major->text(), "6378137");
   EXPECT_TRUE(Child<QPushButton>(dialog, "cmdOK")->isEnabled());
   EXPECT_TRUE(Reports().empty());
+}
+
+// OK refuses axes that make no spheroid with a message naming the box, which takes the focus;
+// the dialog stays open and the extension keeps its spheroid. Both dialogs share this OK.
+TEST_F(frmSpheroidOptionsExtTest, OkRefusesASpheroidThatCannotExist) {
+  const struct {
+    const char *major, *minor;
+    const char* box;
+    std::string message;
+  } cases[] = {
+      {"6378137", "6400000", "txtMinor",
+       "The Semi-Minor (Polar) Radius is not valid...\r\nThe semi-minor axis (6400000) is larger "
+       "than the semi-major axis (6378137)"},
+      {"5", "3376200", "txtMinor",
+       "The Semi-Minor (Polar) Radius is not valid...\r\nThe semi-minor axis (3376200) is larger "
+       "than the semi-major axis (5)"},
+  };
+  extension_->SetCurrentSpheroidName("Kept");
+  extension_->SetCurrentSpheroidMajorAxis(7);
+  extension_->SetCurrentSpheroidMinorAxis(6);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    frmSpheroidOptionsExt dialog;
+    dialog.SetArcApplication(Params());
+    dialog.show();
+    Child<QLineEdit>(dialog, "txtMajor")->setText(QString::fromLatin1(c.major));
+    Child<QLineEdit>(dialog, "txtMinor")->setText(QString::fromLatin1(c.minor));
+    const std::size_t shown = messages_->Messages().size();
+    Child<QPushButton>(dialog, "cmdOK")->click();
+    ASSERT_EQ(messages_->Messages().size(), shown + 1);
+    EXPECT_EQ(messages_->Messages().back().title, "Invalid Spheroid Parameter:");
+    EXPECT_EQ(messages_->Messages().back().text, c.message);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), Child<QWidget>(dialog, c.box));
+    EXPECT_TRUE(extension_->CurrentSpheroidCanceled());
+    EXPECT_EQ(extension_->CurrentSpheroidName(), "Kept");
+    EXPECT_EQ(extension_->CurrentSpheroidMinorAxis(), 6.0);
+    EXPECT_EQ(Text(dialog, "txtMinor"), c.minor);  // what the user typed stays
+  }
+  // A sphere is a spheroid: equal axes pass.
+  frmSpheroidOptionsExt dialog;
+  dialog.SetArcApplication(Params());
+  Child<QLineEdit>(dialog, "txtMinor")->setText("6378137");
+  Child<QPushButton>(dialog, "cmdOK")->click();
+  EXPECT_FALSE(extension_->CurrentSpheroidCanceled());
+  EXPECT_EQ(extension_->CurrentSpheroidMinorAxis(), 6378137.0);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The custom list's label names the file the list comes from, shortened to fit its label
+// when the path is long; the whole path is in the tooltip.
+TEST_F(frmSpheroidOptionsExtTest, TheCustomListNamesTheFilesRealPath) {
+  frmSpheroidOptionsExt dialog;
+  dialog.SetArcApplication(Params());
+  auto* label = Child<QLabel>(dialog, "lblOrvik");
+  const std::string path = folder_ / "spheroids.dat";
+  EXPECT_EQ(label->toolTip().toStdString(), path);
+  const QFontMetrics metrics(label->font());
+  const std::string full = "Custom Spheroids [from " + path + ":]";
+  if (metrics.horizontalAdvance(QString::fromStdString(full)) <= label->width())
+    EXPECT_EQ(Text(dialog, "lblOrvik"), full);
+
+  // A long folder: the label keeps its head and the file's name, and fits.
+  const std::string deep = folder_ / (std::string(120, 'd') + "/" + std::string(60, 'e'));
+  std::filesystem::create_directories(deep);
+  extension_->SetLibraryFolder(deep);
+  frmSpheroidOptionsExt again;
+  again.SetArcApplication(Params());
+  auto* deepLabel = Child<QLabel>(again, "lblOrvik");
+  const std::string text = deepLabel->text().toStdString();
+  EXPECT_THAT(text, ::testing::StartsWith("Custom Spheroids [from /"));
+  EXPECT_THAT(text, ::testing::EndsWith("/spheroids.dat:]"));
+  EXPECT_LE(metrics.horizontalAdvance(deepLabel->text()), deepLabel->width());
+  EXPECT_EQ(deepLabel->toolTip().toStdString(), deep + "/spheroids.dat");
+}
+
+// Lines of the custom file whose axes make no spheroid are left out of the list and named in one
+// message when the dialog is handed over; the dialog opens with the sound lines.
+TEST_F(frmSpheroidOptionsExtTest, CustomLinesLeftOutAreNamedInAMessage) {
+  WriteCustomFile(
+      "Good,3396190,3376200,Mars\r\n"
+      "Tall,5,3376200,bad\r\n"
+      "Fat,6378137,6400000,bad\r\n");
+  frmSpheroidOptionsExt dialog;
+  dialog.SetArcApplication(Params());
+  EXPECT_EQ(Entries(*Child<QComboBox>(dialog, "cbxOrvik")), std::vector<std::string>{"Good"});
+  ASSERT_EQ(messages_->Messages().size(), 1u);
+  EXPECT_EQ(messages_->Messages()[0].title, "Custom Spheroids Left Out:");
+  EXPECT_EQ(messages_->Messages()[0].text,
+            "These lines of " + (folder_ / "spheroids.dat") +
+                " were left out of the custom spheroids: their axes make no spheroid.\r\n"
+                "line 2 (Tall): The semi-minor axis (3376200) is larger than the semi-major axis "
+                "(5)\r\n"
+                "line 3 (Fat): The semi-minor axis (6400000) is larger than the semi-major axis "
+                "(6378137)");
+  EXPECT_TRUE(Reports().empty());
+
+  // Many such lines: the first ten are named, the rest counted.
+  std::string many;
+  for (int i = 0; i < 13; ++i) many += "Fat" + std::to_string(i) + ",1,2,x\n";
+  WriteCustomFile(many);
+  frmSpheroidOptionsExt again;
+  again.SetArcApplication(Params());
+  ASSERT_EQ(messages_->Messages().size(), 2u);
+  EXPECT_THAT(messages_->Messages()[1].text, HasSubstr("line 10 (Fat9)"));
+  EXPECT_THAT(messages_->Messages()[1].text, Not(HasSubstr("line 11")));
+  EXPECT_THAT(messages_->Messages()[1].text, ::testing::EndsWith("\r\n... and 3 more."));
 }
 
 TEST_F(frmSpheroidOptionsExtTest, KeyFilterRefusesSignsLettersAndASecondPoint) {
@@ -298,7 +408,7 @@ TEST_F(frmSpheroidOptionsExtTest, MissingFileGreysTheCustomListAndItsLoadReports
   frmSpheroidOptionsExt dialog;
   dialog.SetArcApplication(Params());
   auto* custom = Child<QComboBox>(dialog, "cbxOrvik");
-  EXPECT_EQ(Entries(*custom), std::vector<std::string>{"<-- Missing 'Spheroids.dat' file -->"});
+  EXPECT_EQ(Entries(*custom), std::vector<std::string>{"<-- Missing 'spheroids.dat' file -->"});
   EXPECT_FALSE(custom->isEnabled());
   EXPECT_EQ(custom->palette().color(QPalette::Base),
             QGuiApplication::palette().color(QPalette::Button));

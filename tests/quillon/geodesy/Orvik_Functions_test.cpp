@@ -180,13 +180,13 @@ TEST_F(OrvikFunctions, CustomKeysAreMadeUniqueWithoutRegardToCase) {
 
 TEST_F(OrvikFunctions, ANumberedNameAlreadyInTheListIsPassedOver) {
   WriteSpheroidsFile(
-      "A (2),1,2,literal\r\n"
-      "a,1,2,first\r\n"
-      "A,1,2,second\r\n"
-      "a (3),1,2,literal too\r\n"
-      "A,1,2,third\r\n"
-      "A (2),1,2,again\r\n"
-      "a (2),1,2,and again\r\n");
+      "A (2),2,1,literal\r\n"
+      "a,2,1,first\r\n"
+      "A,2,1,second\r\n"
+      "a (3),2,1,literal too\r\n"
+      "A,2,1,third\r\n"
+      "A (2),2,1,again\r\n"
+      "a (2),2,1,and again\r\n");
   const auto catalog = GetSpheroids(folder_);
   ASSERT_NE(catalog, nullptr);
   ASSERT_TRUE(catalog->customKeys.has_value());
@@ -197,7 +197,7 @@ TEST_F(OrvikFunctions, ANumberedNameAlreadyInTheListIsPassedOver) {
 TEST_F(OrvikFunctions, ManyEqualNamesAreNumberedQuickly) {
   constexpr int kCount = 20000;
   std::string content;
-  for (int i = 0; i < kCount; ++i) content += i % 2 ? "wgs 1984,1,2,x\n" : "WGS 1984,1,2,x\n";
+  for (int i = 0; i < kCount; ++i) content += i % 2 ? "wgs 1984,2,1,x\n" : "WGS 1984,2,1,x\n";
   WriteSpheroidsFile(content);
   const double start = quillon::test::ThreadCpuSeconds();
   const auto catalog = GetSpheroids(folder_);
@@ -225,32 +225,61 @@ TEST_F(OrvikFunctions, CustomLinesOfTheWrongFormAreSkipped) {
       "Hex,0x10,1,x\r\n"
       "Infinite,inf,1,x\r\n"
       ",1,1,no name\r\n"   // an empty name
-      "Trailing,1,2,\r\n"  // three fields and a comma: four, the last empty
+      "Trailing,2,1,\r\n"  // three fields and a comma: four, the last empty
       "  Padded , 6378137.0 , 6356752.3 ,free text, with blanks \r\n"  // five fields: skipped
       " Blanks,  6378137.0  , 6356752.3e0 ,free text\r\n"
-      "Odd,0,-5,x\r\n"  // taken unchanged
-      "Fat,100,200,x\r\n"
       "Exp,+6.378137E6,6.3567523e+6,x");  // the last line needs no end mark
   const auto catalog = GetSpheroids(folder_);
   ASSERT_NE(catalog, nullptr);
   ASSERT_TRUE(catalog->customKeys.has_value());
-  EXPECT_EQ(*catalog->customKeys,
-            (std::vector<std::string>{"Trailing", " Blanks", "Odd", "Fat", "Exp"}));
+  EXPECT_EQ(*catalog->customKeys, (std::vector<std::string>{"Trailing", " Blanks", "Exp"}));
   const auto& custom = *catalog->custom;
   EXPECT_EQ(custom.Item("Trailing").text, "");
   EXPECT_EQ(Axes(custom.Item(" Blanks")), (std::vector<double>{6378137.0, 6356752.3}));
   EXPECT_EQ(custom.Item(" Blanks").text, "free text");
-  EXPECT_EQ(Axes(custom.Item("Odd")), (std::vector<double>{0, -5}));
-  EXPECT_EQ(Axes(custom.Item("Fat")), (std::vector<double>{100, 200}));
   EXPECT_EQ(Axes(custom.Item("Exp")), (std::vector<double>{6378137.0, 6356752.3}));
+  EXPECT_TRUE(catalog->leftOutLines.empty());  // lines of the wrong form are not named
   EXPECT_TRUE(Reports().empty());
+}
+
+// A line whose axes make no spheroid (an axis not above 0, the polar axis longer than the
+// equatorial one) is left out of the list and named with its line number; a sphere is taken.
+TEST_F(OrvikFunctions, CustomLinesWithoutASoundSpheroidAreLeftOutAndNamed) {
+  WriteSpheroidsFile(
+      "Zero,0,-5,x\r\n"
+      "Tall,5,3376200,x\n"
+      "Earth,6378137,6356752.3,x\r\n"
+      "Ball,1000,1000,x\r\n"
+      "Negative,-6378137,-6378137,x\r\n"
+      "Fat,6378137,6400000,x");
+  const auto catalog = GetSpheroids(folder_);
+  ASSERT_NE(catalog, nullptr);
+  ASSERT_TRUE(catalog->customKeys.has_value());
+  EXPECT_EQ(*catalog->customKeys, (std::vector<std::string>{"Earth", "Ball"}));
+  EXPECT_EQ(
+      catalog->leftOutLines,
+      (std::vector<std::string>{
+          "line 1 (Zero): The semi-major axis must be a finite number greater than 0: 0",
+          "line 2 (Tall): The semi-minor axis (3376200) is larger than the semi-major axis (5)",
+          "line 5 (Negative): The semi-major axis must be a finite number greater than 0: "
+          "-6378137",
+          "line 6 (Fat): The semi-minor axis (6400000) is larger than the semi-major axis "
+          "(6378137)"}));
+  EXPECT_TRUE(Reports().empty());
+
+  // Only unsound lines: no custom list, and the lines are still named.
+  WriteSpheroidsFile("Fat,1,2,x\r\n");
+  const auto none = GetSpheroids(folder_);
+  ASSERT_NE(none, nullptr);
+  EXPECT_FALSE(none->customKeys.has_value());
+  EXPECT_EQ(none->leftOutLines.size(), 1u);
 }
 
 TEST_F(OrvikFunctions, CustomLinesEndAtCrCrLfOrLf) {
   for (const std::string content :
-       {"A,1,2,a\rB,3,4,b\rC,5,6,c", "A,1,2,a\r\nB,3,4,b\r\nC,5,6,c\r\n",
-        "A,1,2,a\nB,3,4,b\nC,5,6,c\n", "A,1,2,a\r\nB,3,4,b\nC,5,6,c\r",
-        "A,1,2,a\n\r\nB,3,4,b\r\rC,5,6,c"}) {
+       {"A,2,1,a\rB,4,3,b\rC,6,5,c", "A,2,1,a\r\nB,4,3,b\r\nC,6,5,c\r\n",
+        "A,2,1,a\nB,4,3,b\nC,6,5,c\n", "A,2,1,a\r\nB,4,3,b\nC,6,5,c\r",
+        "A,2,1,a\n\r\nB,4,3,b\r\rC,6,5,c"}) {
     WriteSpheroidsFile(content);
     const auto catalog = GetSpheroids(folder_);
     ASSERT_NE(catalog, nullptr);
@@ -300,7 +329,7 @@ TEST_F(OrvikFunctions, TheFileLiesInTheLibraryFolder) {
   EXPECT_EQ(CustomSpheroidFilePath("/opt/quillon"), "/opt/quillon/spheroids.dat");
   EXPECT_EQ(CustomSpheroidFilePath("/opt/quillon/"), "/opt/quillon/spheroids.dat");
   // The folder given is used, with or without its final "/".
-  WriteSpheroidsFile("A,1,2,a\r\n");
+  WriteSpheroidsFile("A,2,1,a\r\n");
   const auto catalog = GetSpheroids(folder_ + "/");
   ASSERT_NE(catalog, nullptr);
   EXPECT_TRUE(catalog->custom.has_value());

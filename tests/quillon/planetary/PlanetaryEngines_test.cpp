@@ -354,13 +354,6 @@ TEST_F(PlanetaryEngines, ProblemFeaturesAreListedAndWritten) {
   EXPECT_TRUE(reads[1].empty);
   EXPECT_FALSE(reads[2].empty);  // written as it was, unwrapped
   EXPECT_EQ(reads[1].values.at("NAME"), "none");
-
-  // A conversion with bad axes lists every feature and writes them without a shape.
-  const PlanetaryResult bad = CalcPlanetoGraphicToPlanetoCentric(
-      application_, Latitude(layer, "badaxes", std::numeric_limits<double>::infinity(), 1), Sinks(),
-      false);
-  EXPECT_THAT(bad.Report, HasSubstr("  --> Failed to convert feature at OID #0...\\par"));
-  EXPECT_TRUE(Reports().empty());
 }
 
 // Polygons of one ring are converted in their stored arrays, the others through the geometry;
@@ -449,6 +442,39 @@ TEST_F(PlanetaryEngines, NoOutputGivesAFailureReportAndNothingAdded) {
   dialogs_->QueueCancel();
   EXPECT_FALSE(WrapToBoundaries(application_, self, Sinks(), false).Output);
   EXPECT_EQ(ReadBack(In("n/pts.shp"), "pts").size(), 1u);
+}
+
+// Axes that make no spheroid fail a latitude run before the output is created: the error is
+// reported, the failure report names the fault, and no class or layer is made. (Axes not both
+// above 0 stand for the layer's own spheroid: PolygonLatitudesHaveThePairRoutinesBits...)
+TEST_F(PlanetaryEngines, ASpheroidThatCannotExistFailsBeforeAnythingIsCreated) {
+  auto layer = Layer(PointFixture("in", "pts", {"POINT (10 45)"}));
+  const struct {
+    double a, b;
+    bool toCentric;
+    const char* fault;
+  } cases[] = {
+      {6378137, 6400000, true,
+       "The semi-minor axis (6400000) is larger than the semi-major axis (6378137)"},
+      {5, 3376200, false, "The semi-minor axis (3376200) is larger than the semi-major axis (5)"},
+      {std::numeric_limits<double>::infinity(), 1, true,
+       "The semi-major axis must be a finite number greater than 0: Infinity"},
+  };
+  std::size_t reports = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const frmGeoCentricReturn request = Latitude(layer, "tall", c.a, c.b);
+    const PlanetaryResult result =
+        c.toCentric ? CalcPlanetoGraphicToPlanetoCentric(application_, request, Sinks(), false)
+                    : CalcPlanetoCentricToPlanetoGraphic(application_, request, Sinks(), false);
+    EXPECT_FALSE(result.Output);
+    EXPECT_THAT(result.Report, HasSubstr("Failed  !!!"));
+    EXPECT_THAT(result.Report, HasSubstr(c.fault));
+    ASSERT_EQ(Reports().size(), ++reports);
+    EXPECT_THAT(Reports().back(), HasSubstr(c.fault));
+    EXPECT_FALSE(std::filesystem::exists(In("tall.shp")));
+    EXPECT_EQ(application_->Document()->FocusMap()->LayerCount(), 0);
+  }
 }
 
 TEST_F(PlanetaryEngines, ReportNumbersUseADotUnderACommaLocale) {

@@ -279,6 +279,56 @@ TEST_F(PlanetaryCommandsTest, GeoCentricRadiiTurnCustomOnlyByTheUserAndMustBeNum
   EXPECT_EQ(extension_->frmGeoCentricReturn(), nullptr);
 }
 
+// Radii that make no spheroid are refused on OK by the shared check: the box to correct is
+// marked, named in the message and takes the focus; the dialog stays open with its choices.
+TEST_F(PlanetaryCommandsTest, GeoCentricRefusesRadiiThatMakeNoSpheroid) {
+  AddPoints("earth", {"POINT (10 45)"});
+  const struct {
+    const char *major, *minor;
+    const char* box;
+    std::string message;
+  } cases[] = {
+      // Mars's radii typed the wrong way round.
+      {"3376200", "3396190", "txtMinor",
+       "The Semi-Minor (Polar) Radius is not valid...\r\nThe semi-minor axis (3396190) is larger "
+       "than the semi-major axis (3376200)"},
+      {"0", "3376200", "txtMajor",
+       "The Semi-Major (Equatorial) Radius is not valid...\r\nThe semi-major axis must be a "
+       "finite number greater than 0: 0"},
+      {"", "3376200", "txtMajor", "The Semi-Major (Equatorial) Radius is not valid..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::size_t shown = messages_->Messages().size();
+    Run<frmGeoCentric>(
+        "Quillon.OGraphicToOCentric",
+        [&](frmGeoCentric& dialog) {
+          Choose(dialog, "earth", folder_ / "maps/never.shp");
+          auto& major = Named<QLineEdit>(dialog, "txtMajor");
+          auto& minor = Named<QLineEdit>(dialog, "txtMinor");
+          major.selectAll();
+          Type(major, QString::fromLatin1(c.major));
+          if (QString::fromLatin1(c.major).isEmpty()) Type(major, "\b", Qt::Key_Backspace);
+          minor.selectAll();
+          Type(minor, QString::fromLatin1(c.minor));
+          Named<QPushButton>(dialog, "cmdOK").click();
+          EXPECT_TRUE(dialog.isVisible());
+          auto& box = Named<QLineEdit>(dialog, c.box);
+          EXPECT_EQ(box.palette().color(QPalette::Base), QColor(Qt::yellow));
+          EXPECT_EQ(dialog.focusWidget(), &box);
+          EXPECT_EQ(minor.text().toStdString(), c.minor);
+          Named<QPushButton>(dialog, "cmdCancel").click();
+        },
+        false);
+    ASSERT_EQ(messages_->Messages().size(), shown + 1);
+    EXPECT_EQ(messages_->Messages().back().title, "Invalid Spheroid Parameter:");
+    EXPECT_EQ(messages_->Messages().back().text, c.message);
+    EXPECT_FALSE(extension_->ShouldContinue());
+    EXPECT_EQ(extension_->frmGeoCentricReturn(), nullptr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "maps/never.shp"));
+}
+
 TEST_F(PlanetaryCommandsTest, ADamagedSpheroidFileLosesNothing) {
   AddPoints("earth", {"POINT (10 45)"});
   {
