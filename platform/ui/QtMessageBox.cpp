@@ -1,8 +1,12 @@
 #include "platform/ui/QtMessageBox.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <iostream>
 
 namespace platform {
@@ -57,6 +61,11 @@ MessageBoxResult EscapeAnswer(MessageBoxButtons buttons) {
 
 }  // namespace
 
+int TitleBarWidth(const QString& title) {
+  const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  return metrics.horizontalAdvance(title) + kTitleBarFrameAllowance;
+}
+
 MessageBoxResult QtMessageBox::Show(const std::string& text, const std::string& title,
                                     MessageBoxButtons buttons, MessageBoxIcon icon) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
@@ -77,6 +86,14 @@ MessageBoxResult QtMessageBox::Show(const std::string& text, const std::string& 
   box.setTextFormat(Qt::PlainText);
   if (QAbstractButton* discard = box.button(QMessageBox::Discard))
     discard->setText(QStringLiteral("Don't Save"));
+  // The box sizes itself to its text and buttons; a spacer across its grid keeps it as wide as
+  // its title needs.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const QMargins margins = grid->contentsMargins();
+    const int width = TitleBarWidth(box.windowTitle()) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.exec();
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:

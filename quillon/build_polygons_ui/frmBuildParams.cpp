@@ -3,14 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
@@ -85,9 +83,9 @@ frmBuildParams::frmBuildParams(QWidget* parent) : QDialog(parent) {
   lbxLayers_->setSelectionMode(QAbstractItemView::SingleSelection);
   PlaceInTwips(*lbxLayers_, 75, 1230, 3330, 1620);
 
-  framePolylines_ = MakePanel(this, "framePolylines", 3555, 1290, 2760, 720);
-  optAll_ = MakeOption(framePolylines_, "optAll", "Use All Polylines", 165, 75, 2580);
-  optSel_ = MakeOption(framePolylines_, "optSel", "Selected Polylines", 165, 375, 2580);
+  framePolylines_ = MakePanel(this, "framePolylines", 3555, 1290, 2820, 720);
+  optAll_ = MakeOption(framePolylines_, "optAll", "Use All Polylines", 60, 75, 2745);
+  optSel_ = MakeOption(framePolylines_, "optSel", "Selected Polylines", 60, 375, 2745);
   lblTolerance_ = MakePlacedLabel(this, "lblTolerance", "Cluster Tolerance:", 3555, 2085);
   txtCluster_ = new QLineEdit(this);
   txtCluster_->setObjectName(QStringLiteral("txtCluster"));
@@ -96,22 +94,23 @@ frmBuildParams::frmBuildParams(QWidget* parent) : QDialog(parent) {
   lblUnits_ = MakePlacedLabel(this, "lblUnits", "Units:", 3555, 2655);
   lblUnits_->setMinimumWidth(platform::TwipsToPixels(2760));
 
-  lblLabelPoints_ = MakePlacedLabel(this, "lblLabelPoints", "Label Point Attributes:", 2280, 3030);
+  lblLabelPoints_ = MakePlacedLabel(this, "lblLabelPoints", "Label Point Attributes:", 2280, 3000);
   lblLabelPoints_->setFont(DialogFont(kDialogFamily, 8.25, true));
   chkUseLabelPoints_ = new QCheckBox(QStringLiteral("Transfer Label Point Attributes"), this);
   chkUseLabelPoints_->setObjectName(QStringLiteral("chkUseLabelPoints"));
   chkUseLabelPoints_->setFont(DialogFont());
-  PlaceInTwips(*chkUseLabelPoints_, 345, 3225, 3000, 255);
-  lblFields_ = MakePlacedLabel(this, "lblFields", "Layer and Attribute Fields to Include:", 3630, 3255);
+  PlaceInTwips(*chkUseLabelPoints_, 345, 3225, 2730, 255);
+  lblFields_ =
+      MakePlacedLabel(this, "lblFields", "Layer and Attribute Fields to Include:", 3090, 3255);
   cbxPointLayers_ = new QComboBox(this);
   cbxPointLayers_->setObjectName(QStringLiteral("cbxPointLayers"));
   cbxPointLayers_->setToolTip(QStringLiteral("Select Label Point Layer"));
   PlaceInTwips(*cbxPointLayers_, 3495, 3495, 2835, 315);
   frameLabelPoints_ = MakePanel(this, "frameLabelPoints", 120, 3570, 3300, 810);
-  optAllLabelPoints_ =
-      MakeOption(frameLabelPoints_, "optAllLabelPoints", "Consider All Label Points", 120, 135, 3120);
+  optAllLabelPoints_ = MakeOption(frameLabelPoints_, "optAllLabelPoints",
+                                  "Consider All Label Points", 45, 135, 3240);
   optSelLabelPoints_ =
-      MakeOption(frameLabelPoints_, "optSelLabelPoints", "Only Selected Points", 120, 465, 3120);
+      MakeOption(frameLabelPoints_, "optSelLabelPoints", "Only Selected Points", 45, 465, 3240);
   lbxFields_ = new QListWidget(this);
   lbxFields_->setObjectName(QStringLiteral("lbxFields"));
   lbxFields_->setToolTip(QStringLiteral("Select Label Point Attribute Fields"));
@@ -234,12 +233,7 @@ void frmBuildParams::Load() {
     platform::MakeTopmost(*this);
     // A third of the screen's width less two thirds of the window's, centred vertically; moved
     // onto the screen where that puts part of the window off it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->geometry();
-      const QRect frame = frameGeometry();
-      PlaceOnScreenAt(*this, area.width() / 3.0 - 2.0 * frame.width() / 3.0,
-                      area.height() / 2.0 - frame.height() / 2.0);
-    }
+    PlaceOnScreenByShares(*this, {1.0 / 3.0, 2.0 / 3.0, 1.0 / 2.0, 1.0 / 2.0});
     if (!extension_) FindExtension();
 
     using enum AnchorTypes;

@@ -166,10 +166,10 @@ frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
 
   optAll_ = new QRadioButton(this);
   optAll_->setObjectName(QStringLiteral("optAll"));
-  PlaceInTwips(*optAll_, 240, 4590, 2760, 225);
+  PlaceInTwips(*optAll_, 240, 4590, 2985, 225);
   optSel_ = new QRadioButton(this);
   optSel_->setObjectName(QStringLiteral("optSel"));
-  PlaceInTwips(*optSel_, 240, 4860, 2760, 225);
+  PlaceInTwips(*optSel_, 240, 4860, 2985, 225);
 
   cmdCancel_ = MakeButton(this, "cmdCancel", "Cancel");
   PlaceInTwips(*cmdCancel_, 375, 5235, 1065, 345);

@@ -44,9 +44,9 @@ ConversionResult ConvertToVertices(const ConversionRequest& request,
   return RunConversion(profile, request, application, progress, hooks);
 }
 
-// Label points: GEOS's point on the surface of each polygon, strictly inside it (one point for
-// the whole polygon, whatever its parts and holes). A polygon whose rings all lack area has
-// none: it is listed and skipped.
+// Label points: GEOS's point on the surface of each polygon as repaired (RepairedPolygon),
+// strictly inside it (one point for the whole polygon, whatever its parts and holes). A polygon
+// without area after repair has none: it is listed and skipped.
 ConversionResult ConvertToLabelPoints(const ConversionRequest& request,
                                       const std::shared_ptr<platform::Application>& application,
                                       const ProgressSinkFactory& progress) {
@@ -61,7 +61,7 @@ ConversionResult ConvertToLabelPoints(const ConversionRequest& request,
       .AcceptedInput = {GeometryType::Polygon}};
   ConversionHooks hooks;
   hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {
-    const platform::Point label = static_cast<const platform::Polygon&>(*shape).LabelPoint();
+    const platform::Point label = RepairedPolygon(shape).LabelPoint();
     if (label.IsEmpty()) return false;
     out.WritePoint(label.X(), label.Y());
     return true;
@@ -69,10 +69,11 @@ ConversionResult ConvertToLabelPoints(const ConversionRequest& request,
   return RunConversion(profile, request, application, progress, hooks);
 }
 
-// Centroids, in the layer's system: a polygon's area centroid over all its rings (none for a
-// polygon without area: listed and skipped), the point halfway along a polyline's length (its
-// parts in order, gaps not measured), a multipoint's mean X and mean Y (a sum or mean that is
-// not finite ends the run with the failure report).
+// Centroids, in the layer's system: a polygon's area centroid over all the rings of its repaired
+// shape (RepairedPolygon; none for a polygon without area after repair: listed and skipped), the
+// point halfway along a polyline's length (its parts in order, gaps not measured), a
+// multipoint's mean X and mean Y (a sum or mean that is not finite ends the run with the
+// failure report).
 ConversionResult ConvertToCentroids(const ConversionRequest& request,
                                     const std::shared_ptr<platform::Application>& application,
                                     const ProgressSinkFactory& progress) {
@@ -90,7 +91,7 @@ ConversionResult ConvertToCentroids(const ConversionRequest& request,
     switch (shape->Type()) {
       case GeometryType::Polygon: {
         const std::optional<platform::Point> centroid =
-            static_cast<const platform::Polygon&>(*shape).CentroidUnlessArealess();
+            RepairedPolygon(shape).CentroidUnlessArealess();
         if (!centroid) return false;
         out.WritePoint(centroid->X(), centroid->Y());
         return true;

@@ -15,9 +15,9 @@
 #include "platform/framework/Application.h"
 #include "quillon/calc_geometry/CalcGeometryLoop.h"
 #include "quillon/errors/ErrorHandling.h"
-#include "quillon/output_datasets/OutputKind.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
+#include "quillon/output_datasets/OutputKind.h"
 #include "quillon/progress/ProgressTime.h"
 #include "quillon/report/ReportText.h"
 #include "quillon/util/MyGeneralOperations_Names.h"
@@ -405,6 +405,12 @@ ConversionResult ConversionRun::Failed(const platform::Error& error) {
                                  ErrorHandling::ErrorLineText(line),
                              error);
   return ConversionResult{std::move(report), created_};
+}
+
+platform::Polygon& RepairedPolygon(const platform::GeometryPtr& shape) {
+  auto& polygon = static_cast<platform::Polygon&>(*shape);
+  polygon.Simplify();
+  return polygon;
 }
 
 ConversionResult RunConversion(const ConversionProfile& profile, const ConversionRequest& request,

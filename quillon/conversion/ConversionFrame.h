@@ -199,6 +199,15 @@ struct ConversionHooks {
 void SplitOutputPath(const std::string& outputPath, bool isFeatureDataset,
                      const std::string& featureDatasetName, std::string& folder, std::string& name);
 
+// The polygon of a record's own shape as the point conversions measure it: repaired in place by
+// Polygon::Simplify (self-intersections resolved, rings oriented and ordered by how they nest,
+// repeated points and rings without area dropped), the repair Calculate Geometry measures a
+// projected polygon after. So a bow tie or a hole that crosses its shell has the area of its
+// repaired rings, not the stored rings' cancelling signed sum. A polygon that needs no repair
+// keeps its rings as stored, and so its values. One that has no area after repair is left
+// without rings. The shape must be a polygon with finite coordinates.
+platform::Polygon& RepairedPolygon(const platform::GeometryPtr& shape);
+
 // Runs the conversion (see the head of this file); never raises.
 ConversionResult RunConversion(const ConversionProfile& profile, const ConversionRequest& request,
                                const std::shared_ptr<platform::Application>& application,

@@ -2,7 +2,8 @@
 // system, written in degrees in its geographic system (the base system of a projected layer,
 // into which each shape is projected first):
 // - multipoint: the mean of its points in earth-centred coordinates at height 0;
-// - polygon: the area-weighted centroid on the sphere of the spheroid's volume;
+// - polygon: the area-weighted centroid on the sphere of the spheroid's volume, of the polygon
+//   as repaired (RepairedPolygon, after the projection of a projected layer);
 // - polyline: the point at half its geodesic length, segment by segment over its parts.
 // A layer without a geographic or projected system is refused before anything is made. A
 // centroid that cannot be computed (no spherical area, a failed routine, a shape the projection
@@ -121,7 +122,9 @@ ConversionResult ConvertToSphericalCentroid(
     const ErrorHandling::ReportCollector collector;
     std::optional<platform::Coordinate> centroid;
     const std::optional<std::string> failure = Attempt(collector, [&] {
-      // The record's shape is not used after this callback, so it is projected itself.
+      // The record's shape is not used after this callback, so it is projected itself. A
+      // projected polygon is repaired after its projection; one already in degrees here.
+      if (!setting.projected && shape->Type() == GeometryType::Polygon) RepairedPolygon(shape);
       const platform::GeometryPtr geographicShape = setting.TakeToMeasuringFrame(shape);
       if (geographicShape && !geographicShape->IsEmpty())
         centroid = SphericalCentroid(geographicShape, setting.a, setting.b);

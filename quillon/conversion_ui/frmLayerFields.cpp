@@ -36,7 +36,7 @@ using platform::PlaceInTwips;
 
 constexpr const char* kModule = "frmLayerFields";
 // Twips from the record options' left edge to the middle frame's right margin.
-constexpr int kRecordOptionWidth = 3960;
+constexpr int kRecordOptionWidth = 4110;
 
 // Whether a field is listed for carrying: not of a kind that holds no attribute value, and not
 // one of the measures a geodatabase keeps by itself.
@@ -174,10 +174,10 @@ frmLayerFields::frmLayerFields(QWidget* parent) : QDialog(parent) {
   optAll_->setObjectName(QStringLiteral("optAll"));
   // The record options reach to the frame's right margin: their captions grow with the counts
   // ("Combine Selected Records (n = 100000)"), and a cut caption hides the count.
-  PlaceInTwips(*optAll_, 1170, 3525, kRecordOptionWidth, 240);
+  PlaceInTwips(*optAll_, 1080, 3525, kRecordOptionWidth, 240);
   optSel_ = new QRadioButton(QStringLiteral("Convert Selected Records"), this);
   optSel_->setObjectName(QStringLiteral("optSel"));
-  PlaceInTwips(*optSel_, 1170, 3810, kRecordOptionWidth, 240);
+  PlaceInTwips(*optSel_, 1080, 3810, kRecordOptionWidth, 240);
 
   lblOutputName_ = MakePlacedLabel(this, "lblOutputName", "Output Feature Class:", 90, 4230);
   lblOutputName_->setAttribute(Qt::WA_TranslucentBackground);

@@ -118,4 +118,13 @@ void PlaceOnScreenAt(QWidget& window, double left, double top) {
   window.move(x, y);
 }
 
+void PlaceOnScreenByShares(QWidget& window, const ScreenShares& shares) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->geometry();
+  const QRect frame = window.frameGeometry();
+  PlaceOnScreenAt(window, area.width() * shares.screenX - frame.width() * shares.ownX,
+                  area.height() * shares.screenY - frame.height() * shares.ownY);
+}
+
 }  // namespace quillon

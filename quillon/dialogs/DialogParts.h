@@ -60,6 +60,15 @@ void PlaceOnScreen(QWidget& window, double ownShare);
 // as little as needed to bring it whole onto the screen's available area (its top left corner
 // first, where it is larger than the area); without a screen it stays.
 void PlaceOnScreenAt(QWidget& window, double left, double top);
+// A window's place on the primary screen given as shares: its left edge at screenX of the
+// screen's width less ownX of its frame's width, its top edge at screenY of the screen's height
+// less ownY of its frame's height (both in pixels).
+struct ScreenShares {
+  double screenX, ownX, screenY, ownY;
+};
+// Moves the window there with PlaceOnScreenAt (so it is brought whole onto the screen); without
+// a screen it stays.
+void PlaceOnScreenByShares(QWidget& window, const ScreenShares& shares);
 bool IgnoreEscape(QKeyEvent* event);
 
 }  // namespace quillon

@@ -12,6 +12,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/framework/Application.h"
+#include "platform/ui/QtMessageBox.h"
 #include "platform/ui/Twips.h"
 #include "quillon/dialogs/DialogParts.h"
 #include "quillon/errors/ErrorHandling.h"
@@ -71,12 +72,7 @@ frmMessageBox::~frmMessageBox() { anchors_.SetForm(nullptr); }
 void frmMessageBox::Load() {
   RunProcedure({"Form_Load", kModule, Role::Top}, [&] {
     platform::MakeTopmost(*this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->geometry();
-      const QRect frame = frameGeometry();
-      move(area.topLeft() +
-           MessageBoxTopLeft(area.width(), area.height(), frame.width(), frame.height()));
-    }
+    PlaceBox();
     using enum AnchorTypes;
     anchors_.Item(cmdNo_).SetAnchors(enumSizeEnd, enumSizeEnd);
     anchors_.Item(cmdYes_).SetAnchors(enumSizeEnd, enumSizeEnd);
@@ -84,6 +80,25 @@ void frmMessageBox::Load() {
     anchors_.Item(txtMessage_).SetAnchors(enumStartEnd, enumStartEnd);
     anchors_.SetForm(this);
   });
+}
+
+void frmMessageBox::PlaceBox() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    const QRect frame = frameGeometry();
+    move(area.topLeft() +
+         MessageBoxTopLeft(area.width(), area.height(), frame.width(), frame.height()));
+  }
+}
+
+void frmMessageBox::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowTitleChange) return;
+  const int frameExtra = frameGeometry().width() - width();
+  const int needed = platform::TitleBarWidth(windowTitle()) - frameExtra;
+  if (width() >= needed) return;
+  resize(needed, height());
+  PlaceBox();
 }
 
 void frmMessageBox::SetArcApplication(std::shared_ptr<platform::Application> theApplication) {

@@ -20,6 +20,9 @@
 // No report the failure (module "frmMessageBox") and the box stays open; its close box still
 // closes it. Closing releases the application, the document and the extension.
 //
+// A caption set on the box widens it, if need be, to the width its title bar needs to show it
+// whole (platform::TitleBarWidth), and places it again as on loading.
+//
 // AskYesNo is what an asker does: ShouldContinue False, the system beep, a new box with the
 // application, message (CRLF line breaks) and caption, shown modally; the answer is the
 // extension's ShouldContinue afterwards (false without an extension).
@@ -71,11 +74,13 @@ class frmMessageBox : public QDialog {
   const AnchorObjectList& Anchors() const { return anchors_; }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
 
  private:
   void Load();
+  void PlaceBox();
   void Unload();
 
   std::shared_ptr<platform::Application> application_;

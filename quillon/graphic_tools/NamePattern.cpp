@@ -82,45 +82,47 @@ NamePattern NamePattern::Parse(std::string_view pattern) {
   return result;
 }
 
-bool NamePattern::Matches(std::string_view name) const { return MatchFrom(0, Decode(name), 0); }
-
-bool NamePattern::MatchFrom(std::size_t token, const std::u32string& name, std::size_t at) const {
-  // Iterative over single-character tokens; "*" tries each split (runs of "*" are merged, so
-  // the work stays bounded by tokens x name length per star).
-  while (token < tokens_.size()) {
-    const Token& t = tokens_[token];
-    if (t.kind == Token::AnyRun) {
-      for (std::size_t from = at; from <= name.size(); ++from)
-        if (MatchFrom(token + 1, name, from)) return true;
-      return false;
+bool NamePattern::Matches(std::string_view name) const {
+  // One pass over the tokens keeps, for every length k of the name's beginning, whether the
+  // tokens so far match exactly those k characters. Every token but "*" takes exactly one
+  // character, so a token moves each reached length on by one; "*" reaches every length at or
+  // after the first one reached. Time is tokens x name length, memory one flag per length.
+  const std::u32string text = Decode(name);
+  std::vector<char> reached(text.size() + 1, 0);
+  reached[0] = 1;
+  for (const Token& token : tokens_) {
+    if (token.kind == Token::AnyRun) {
+      for (std::size_t k = 1; k <= text.size(); ++k) reached[k] = reached[k] || reached[k - 1];
+      continue;
     }
-    if (at >= name.size()) return false;
-    const char32_t c = name[at];
-    bool ok = false;
-    switch (t.kind) {
-      case Token::Literal:
-        ok = c == t.literal;
-        break;
-      case Token::AnyOne:
-        ok = true;
-        break;
-      case Token::Digit:
-        ok = c >= U'0' && c <= U'9';
-        break;
-      case Token::Set: {
-        bool in = false;
-        for (const auto& [from, to] : t.ranges) in = in || (c >= from && c <= to);
-        ok = in != t.negated;
-        break;
-      }
-      case Token::AnyRun:
-        break;
+    bool any = false;
+    for (std::size_t k = text.size(); k > 0; --k) {
+      reached[k] = reached[k - 1] && TakesOne(token, text[k - 1]);
+      any = any || reached[k];
     }
-    if (!ok) return false;
-    ++token;
-    ++at;
+    reached[0] = 0;
+    if (!any) return false;
   }
-  return at == name.size();
+  return reached[text.size()] != 0;
+}
+
+bool NamePattern::TakesOne(const Token& token, char32_t c) {
+  switch (token.kind) {
+    case Token::Literal:
+      return c == token.literal;
+    case Token::AnyOne:
+      return true;
+    case Token::Digit:
+      return c >= U'0' && c <= U'9';
+    case Token::Set: {
+      bool in = false;
+      for (const auto& [from, to] : token.ranges) in = in || (c >= from && c <= to);
+      return in != token.negated;
+    }
+    case Token::AnyRun:
+      break;
+  }
+  return false;
 }
 
 }  // namespace quillon

@@ -27,6 +27,8 @@ class NamePattern {
   // be read.
   static NamePattern Parse(std::string_view pattern);
 
+  // Whether the whole name matches the whole pattern, in time proportional to the pattern's
+  // tokens times the name's characters.
   bool Matches(std::string_view name) const;
 
  private:
@@ -36,7 +38,8 @@ class NamePattern {
     bool negated = false;
     std::vector<std::pair<char32_t, char32_t>> ranges;  // for Set
   };
-  bool MatchFrom(std::size_t token, const std::u32string& name, std::size_t at) const;
+  // Whether the single-character token takes the (case-folded) character c.
+  static bool TakesOne(const Token& token, char32_t c);
 
   std::vector<Token> tokens_;
 };

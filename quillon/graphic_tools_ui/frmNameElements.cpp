@@ -43,7 +43,7 @@ frmNameElements::frmNameElements(QWidget* parent) : QDialog(parent) {
   PlaceInTwips(*optAll_, 1065, 570, 2745, 195);
   optSel_ = new QRadioButton(QStringLiteral("Name Selected Graphics"), this);
   optSel_->setObjectName(QStringLiteral("optSel"));
-  PlaceInTwips(*optSel_, 1065, 855, 2925, 195);
+  PlaceInTwips(*optSel_, 1065, 855, 3240, 195);
   cmdCancel_ = MakeButton(this, "cmdCancel", "Cancel");
   PlaceInTwips(*cmdCancel_, 998, 1245, 885, 345);
   cmdManual_ = MakeButton(this, "cmdManual", "Manual");
@@ -61,7 +61,8 @@ frmNameElements::~frmNameElements() = default;
 void frmNameElements::SetArcApplication(std::shared_ptr<platform::Application> theApplication) {
   RunProcedure({"ArcApplication", kModule, Role::Top}, [&] {
     platform::MakeTopmost(*this);
-    PlaceOnScreen(*this, 1.0 / 2.0);
+    // Its centre at a third of the screen's width and a third of its height.
+    PlaceOnScreenByShares(*this, {1.0 / 3.0, 1.0 / 2.0, 1.0 / 3.0, 1.0 / 2.0});
     application_ = std::move(theApplication);
     document_ = platform::RequireObject(application_, "the application")->Document();
     const platform::GraphicsContainer& container =

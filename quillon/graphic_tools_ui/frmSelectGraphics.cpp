@@ -28,27 +28,32 @@ using platform::PlaceInTwips;
 
 constexpr const char* kModule = "frmSelectGraphics";
 
-// Where each kind's box stands (kind-table order): left, top, width.
+// Where each kind's box stands (kind-table order): left, top, width. Each box holds its kind's
+// word and a count of up to seven digits.
 constexpr int kBoxPlaces[kGraphicKindCount][3] = {
-    {210, 540, 1260},   // points
-    {1740, 540, 1680},  // text
-    {210, 957, 1260},   // lines
-    {1740, 957, 1680},  // pictures
-    {210, 2625, 1260},  // circles
-    {210, 2208, 1260},  // ellipses
-    {210, 1791, 1395},  // rectangles
-    {210, 1374, 1410},  // polygons
-    {1740, 1374, 1680}, // data graphs
-    {1740, 2208, 1905}, // group elements
-    {1740, 1791, 1680}, // frames
+    {210, 540, 1935},    // points
+    {2220, 540, 2280},   // text
+    {210, 957, 1935},    // lines
+    {2220, 957, 2280},   // pictures
+    {210, 2625, 1935},   // circles
+    {210, 2208, 1935},   // ellipses
+    {210, 1791, 1935},   // rectangles
+    {210, 1374, 1935},   // polygons
+    {2220, 1374, 2280},  // data graphs
+    {2220, 2208, 2280},  // group elements
+    {2220, 1791, 2280},  // frames
 };
+
+// How far the name controls stand right of the kind boxes' columns (twips): the part of the
+// window beside the boxes starts there, and the buttons below move half as far.
+constexpr int kNamePartLeft = 1140;
 
 }  // namespace
 
 frmSelectGraphics::frmSelectGraphics(QWidget* parent) : QDialog(parent) {
-  SetUpFixedDialog(*this, "frmSelectGraphics", kSelectGraphicsCaption, 5940, 3525);
+  SetUpFixedDialog(*this, "frmSelectGraphics", kSelectGraphicsCaption, 5940 + kNamePartLeft, 3525);
   auto* back = MakeBoxFrame(this, "imgBack1");
-  PlaceInTwips(*back, 30, 30, 5895, 3075);
+  PlaceInTwips(*back, 30, 30, 5895 + kNamePartLeft, 3075);
 
   lblInstructions_ =
       MakePlacedLabel(this, "lblInstructions", "Select graphic elements by type:", 225, 165);
@@ -58,29 +63,32 @@ frmSelectGraphics::frmSelectGraphics(QWidget* parent) : QDialog(parent) {
     PlaceInTwips(*box, kBoxPlaces[k][0], kBoxPlaces[k][1], kBoxPlaces[k][2], 270);
     kindBoxes_[k] = box;
   }
-  lblSelByName_ = MakePlacedLabel(this, "lblSelByName", "Select graphic elements by name:", 3435, 165);
-  lblSelFromList_ = MakePlacedLabel(this, "lblSelFromList", "Select Name from List:", 3825, 480);
+  lblSelByName_ = MakePlacedLabel(this, "lblSelByName",
+                                  "Select graphic elements by name:", 3435 + kNamePartLeft, 165);
+  lblSelFromList_ =
+      MakePlacedLabel(this, "lblSelFromList", "Select Name from List:", 3825 + kNamePartLeft, 480);
   lbxNamesActive_ = new QListWidget(this);
   lbxNamesActive_->setObjectName(QStringLiteral("lbxNamesActive"));
-  PlaceInTwips(*lbxNamesActive_, 3450, 720, 2355, 1410);
+  PlaceInTwips(*lbxNamesActive_, 3450 + kNamePartLeft, 720, 2355, 1410);
   lbxNamesInactive_ = new QListWidget(this);
   lbxNamesInactive_->setObjectName(QStringLiteral("lbxNamesInactive"));
   lbxNamesInactive_->addItem(QString::fromLatin1(kNoNamesFound));
-  PlaceInTwips(*lbxNamesInactive_, 3450, 720, 2355, 1425);
-  lblTypeName_ = MakePlacedLabel(this, "lblTypeName", "Type Name:", 4185, 2280);
+  PlaceInTwips(*lbxNamesInactive_, 3450 + kNamePartLeft, 720, 2355, 1425);
+  lblTypeName_ = MakePlacedLabel(this, "lblTypeName", "Type Name:", 4185 + kNamePartLeft, 2280);
   txtName_ = new QLineEdit(QStringLiteral("Text1"), this);
   txtName_->setObjectName(QStringLiteral("txtName"));
-  PlaceInTwips(*txtName_, 3450, 2490, 2340, 300);
+  PlaceInTwips(*txtName_, 3450 + kNamePartLeft, 2490, 2340, 300);
   // The doubled ampersand shows one "&".
-  lblWildcards_ = MakePlacedLabel(this, "lblWildcards", "(can include wildcards * and &)", 3540, 2805);
+  lblWildcards_ = MakePlacedLabel(this, "lblWildcards", "(can include wildcards * and &)",
+                                  3540 + kNamePartLeft, 2805);
 
   cmdClose_ = MakeButton(this, "cmdClose", "Close");
-  PlaceInTwips(*cmdClose_, 1365, 3180, 1065, 330);
+  PlaceInTwips(*cmdClose_, 1365 + kNamePartLeft / 2, 3180, 1065, 330);
   cmdHelp_ = MakeButton(this, "cmdHelp", "Manual");
-  PlaceInTwips(*cmdHelp_, 2438, 3180, 1065, 330);
+  PlaceInTwips(*cmdHelp_, 2438 + kNamePartLeft / 2, 3180, 1065, 330);
   cmdOK_ = MakeButton(this, "cmdOK", "OK");
   cmdOK_->setDefault(true);
-  PlaceInTwips(*cmdOK_, 3525, 3180, 1065, 330);
+  PlaceInTwips(*cmdOK_, 3525 + kNamePartLeft / 2, 3180, 1065, 330);
 
   for (QLabel* label : {lblInstructions_, lblSelByName_}) SetGreyBackground(*label);
   connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -93,7 +101,9 @@ frmSelectGraphics::~frmSelectGraphics() = default;
 void frmSelectGraphics::SetArcApplication(std::shared_ptr<platform::Application> theApplication) {
   RunProcedure({"ArcApplication", kModule, Role::Top}, [&] {
     platform::MakeTopmost(*this);
-    PlaceOnScreen(*this, 1.0 / 3.0);
+    // Two thirds of the way across the free width; its top at two thirds of the screen's
+    // height less a third of its own.
+    PlaceOnScreenByShares(*this, {2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0, 1.0 / 3.0});
     application_ = std::move(theApplication);
     document_ = platform::RequireObject(application_, "the application")->Document();
     platform::RequireObject(document_, "the map document");

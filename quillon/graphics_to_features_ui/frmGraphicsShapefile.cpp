@@ -61,7 +61,7 @@ frmGraphicsShapefile::frmGraphicsShapefile(QWidget* parent) : QDialog(parent) {
   optPolyline_ = MakeOption(frmNew_, "optPolyline", "Polyline Shapefile", false);
   PlaceInTwips(*optPolyline_, 1620, 0, 1620, 285);
   optPolygon_ = MakeOption(frmNew_, "optPolygon", "Polygon Shapefile", false);
-  PlaceInTwips(*optPolygon_, 3300, 0, 1620, 285);
+  PlaceInTwips(*optPolygon_, 3270, 0, 1650, 285);
   optConvert_ = MakeOption(this, "optConvert", "Convert graphics to feature class:", true);
   PlaceInTwips(*optConvert_, 120, 870, 5160, 285);
   auto* modes = new QButtonGroup(this);
@@ -150,7 +150,9 @@ void frmGraphicsShapefile::ShowUnavailable(const char* line) {
 void frmGraphicsShapefile::Load() {
   RunProcedure({"Form_Load", kModule, Role::Top}, [&] {
     platform::MakeTopmost(*this);
-    PlaceOnScreen(*this, 1.0 / 3.0);
+    // Two thirds of the way across the free width; its top at two thirds of the screen's
+    // height less a third of its own.
+    PlaceOnScreenByShares(*this, {2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0, 1.0 / 3.0});
     optNew_->setChecked(true);
     optPolygon_->setChecked(true);
     lbxGraphics_->clear();

@@ -70,8 +70,8 @@ frmBoundaryWrap::frmBoundaryWrap(QWidget* parent) : PlanetaryDialog(parent) {
       "--  --  --  --  --  --  --  --  --  --  --  --  --  --  --  --  --  --  ", 1005, 3255);
   lblLongitudeShift_ =
       MakePlacedLabel(this, "lblLongitudeShift", "Longitudinal Shift =", 150, 3510);
-  txtLongShift_ = MakeBox(this, "txtLongShift", nullptr, 1900, 3465, 1740, 315);
-  lblM3_ = MakePlacedLabel(this, "lblM3", "Decimal Degrees", 3713, 3510);
+  txtLongShift_ = MakeBox(this, "txtLongShift", nullptr, 2010, 3465, 1590, 315);
+  lblM3_ = MakePlacedLabel(this, "lblM3", "Decimal Degrees", 3660, 3510);
   optWrap180_ =
       MakeOption(this, "optWrap180", "Wrap Longitude around -180° to 180° Range", 225, 3870, 4900);
   optWrap360_ =

@@ -30,6 +30,8 @@ using ErrorHandling::RunProcedure;
 using platform::PlaceInTwips;
 
 constexpr const char* kModule = "frmGeoCentric";
+// Twips the window opens wider than its design, for the axes' digits.
+constexpr int kAxisRoom = 1200;
 constexpr const char* kDashes = "--  --  --  --  --  --  --  --  --  --  --  --  --  --  --  --  "
                                 "--  --  ";
 
@@ -62,10 +64,10 @@ frmGeoCentric::frmGeoCentric(QWidget* parent) : PlanetaryDialog(parent) {
   lblCurrent_ = MakePlacedLabel(this, "lblCurrent", "Current Spheroid = ", 150, 3480);
   lblCurrent_->setFont(DialogFont(kDialogFamily, 8.25, true));
   lblMajor_ = MakePlacedLabel(this, "lblMajor", "Semi-Major (Equatorial) Radius =", 150, 3780);
-  txtMajor_ = MakeBox(this, "txtMajor", 2800, 3735, 1200);
+  txtMajor_ = MakeBox(this, "txtMajor", 3210, 3735, 790);
   lblM1_ = MakePlacedLabel(this, "lblM1", "Meters", 4080, 3780);
   lblMinor_ = MakePlacedLabel(this, "lblMinor", "Semi-Minor (Polar) Radius =", 150, 4110);
-  txtMinor_ = MakeBox(this, "txtMinor", 2800, 4065, 1200);
+  txtMinor_ = MakeBox(this, "txtMinor", 3210, 4065, 790);
   lblM2_ = MakePlacedLabel(this, "lblM2", "Meters", 4080, 4110);
   cmdGetSpheroid_ = MakeButton(this, "cmdGetSpheroid", "Load Predefined Spheroid");
   PlaceInTwips(*cmdGetSpheroid_, 1575, 4440, 2100, 330);
@@ -75,8 +77,8 @@ frmGeoCentric::frmGeoCentric(QWidget* parent) : PlanetaryDialog(parent) {
   lblLonShiftOptions_->setFont(DialogFont(kDialogFamily, 8.25, true));
   lblDashes2_ = MakePlacedLabel(this, "lblDashes2", kDashes, 1005, 5100);
   lblLongitudeShift_ = MakePlacedLabel(this, "lblLongitudeShift", "Longitudinal Shift =", 150, 5355);
-  txtLongShift_ = MakeBox(this, "txtLongShift", 1900, 5310, 1740);
-  lblM3_ = MakePlacedLabel(this, "lblM3", "Decimal Degrees", 3713, 5355);
+  txtLongShift_ = MakeBox(this, "txtLongShift", 2010, 5310, 1590);
+  lblM3_ = MakePlacedLabel(this, "lblM3", "Decimal Degrees", 3660, 5355);
   optNoWrap_ = new QRadioButton(QStringLiteral("Do not wrap Longitude values"), this);
   optNoWrap_->setObjectName(QStringLiteral("optNoWrap"));
   PlaceInTwips(*optNoWrap_, 225, 5715, 4900, 240);
@@ -134,6 +136,10 @@ frmGeoCentric::frmGeoCentric(QWidget* parent) : PlanetaryDialog(parent) {
     };
     for (const auto& entry : anchored) anchors_.Item(entry.control).SetAnchors(entry.x, entry.y);
     anchors_.SetForm(this);
+    // An axis shows whole in its box (15 significant digits): the window opens wider than its
+    // design by kAxisRoom, the anchors stretching the boxes and moving what lies right of them.
+    resize(width() + platform::TwipsToPixels(kAxisRoom), height());
+    PlaceOnScreen(*this, 1.0 / 3.0);
     CheckEnable();
   });
 }

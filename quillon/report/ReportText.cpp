@@ -204,7 +204,7 @@ std::string FailureReport(std::string_view jobWords, std::string_view moduleName
   };
   std::string out;
   for (const std::string& line : lines) out += line + kCrLf;
-  return out + std::string(outputRtf) + kEnd + kCrLf;
+  return out + std::string(outputRtf) + kEnd;
 }
 
 std::string PartialOutputText(std::string_view outputPath, std::string_view noun,

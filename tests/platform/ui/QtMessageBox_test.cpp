@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <optional>
@@ -27,6 +29,7 @@ struct Seen {
   bool modal = false;
   bool topmost = false;
   QString discardText;  // the caption of the Discard button, where there is one
+  int width = 0;        // of the box as shown
 };
 
 // Shows a box and answers it with `press` (std::nullopt: the Escape key); any other modal
@@ -45,6 +48,7 @@ MessageBoxResult ShowAndAnswer(MessageBoxButtons buttons, MessageBoxIcon icon,
                     {}};
         if (QAbstractButton* discard = box.button(QMessageBox::Discard))
           seen.discardText = discard->text();
+        seen.width = box.frameGeometry().width();
         if (press) {
           QAbstractButton* button = box.button(*press);
           if (button == nullptr) {
@@ -140,6 +144,19 @@ TEST(QtMessageBox, EmptyTitleShowsTheApplicationName) {
   Seen seen;
   ShowAndAnswer(MessageBoxButtons::Ok, MessageBoxIcon::None, "", QMessageBox::Ok, seen);
   EXPECT_EQ(seen.title, QStringLiteral("Quillon Tools"));
+}
+
+// A short message under a long title: the box is as wide as the title needs in the title bar's
+// font, beside the icon and buttons of its frame (about 110 pixels), so the title is not cut.
+TEST(QtMessageBox, IsWideEnoughForItsTitle) {
+  quillon::test::EnsureQtApplication();
+  const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  for (const char* title : {"Failed to Create Feature Class:", "Overwrite?"}) {
+    SCOPED_TRACE(title);
+    Seen seen;
+    ShowAndAnswer(MessageBoxButtons::Ok, MessageBoxIcon::Warning, title, QMessageBox::Ok, seen);
+    EXPECT_GE(seen.width, metrics.horizontalAdvance(QString::fromLatin1(title)) + 110);
+  }
 }
 
 }  // namespace

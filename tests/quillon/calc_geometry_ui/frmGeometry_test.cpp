@@ -299,8 +299,8 @@ TEST_F(frmGeometryTest, WindowControlsTextsAndColours) {
   test::ExpectPlaces(
       dialog, {
                   {"txtMessage", 0, 0, 9075, 960},        {"imgLayers", 0, 990, 3060, 4155},
-                  {"lbxLayers", 90, 1305, 2880, 3180},    {"optAll", 240, 4590, 2760, 225},
-                  {"optSel", 240, 4860, 2760, 225},       {"cmdCancel", 375, 5235, 1065, 345},
+                  {"lbxLayers", 90, 1305, 2880, 3180},    {"optAll", 240, 4590, 2985, 225},
+                  {"optSel", 240, 4860, 2985, 225},       {"cmdCancel", 375, 5235, 1065, 345},
                   {"cmdAdvanced", 1560, 5235, 1065, 345}, {"cmdManual", 375, 5595, 1065, 345},
                   {"cmdOK", 1560, 5595, 1065, 345},       {"imgOptions", 3090, 990, 5985, 4965},
                   {"chk1", 3270, 2160, 1920, 240},        {"chk2", 3270, 2505, 1920, 240},

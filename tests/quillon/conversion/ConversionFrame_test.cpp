@@ -433,7 +433,7 @@ TEST_F(ConversionFrame, FailureAtARecordLeavesAValidClassAndSaysWhatItHolds) {
     const ConversionResult result =
         c.engine(Request(layer, In(out), "Shapefile", c.carried), application_, Sinks());
     const std::vector<std::string> lines = ReportLines(result.Report);
-    ASSERT_EQ(lines.size(), 13u) << result.Report;
+    ASSERT_EQ(lines.size(), 12u) << result.Report;
     EXPECT_EQ(lines[1],
               std::string(ReportText::kTitleOpener) + "!!!  " + c.title + " Failed  !!!\\par");
     EXPECT_EQ(lines[3], "Module = modCreateVertices\\par");

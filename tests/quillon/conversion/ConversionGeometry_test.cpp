@@ -227,6 +227,80 @@ TEST_F(ConversionGeometry, ShapesWithoutAResultAreListedAndSkipped) {
   }
 }
 
+// A polygon that is not empty but whose stored rings cross (a bow tie, a hole that crosses its
+// shell) gives the point of its shape as Calculate Geometry repairs it (rings that cross are
+// taken apart at their crossings; a ring that crosses another is no hole of it), where its
+// stored rings' signed areas cancel or leave a lobe out: the planar centroid of the repaired
+// shape, a label point inside it, and the spherical centroid of a geographic layer's polygon.
+TEST_F(ConversionGeometry, CrossingRingsGiveThePointOfTheRepairedShape) {
+  const std::string third = "2.6666666666666665 2.6666666666666665";
+  const struct {
+    const char* name;
+    std::string wkt;
+    std::string repaired;
+    Xy centroid;  // of the repaired shape, worked out by hand
+  } cases[] = {
+      {"a bow tie whose lobes cancel",
+       "POLYGON ((0 0, 10 10, 10 0, 0 10, 0 0))",
+       "MULTIPOLYGON (((0 0, 0 10, 5 5, 0 0)), ((5 5, 10 10, 10 0, 5 5)))",
+       {5, 5}},
+      // Lobes of 32/3 and 8/3 meeting at (8/3, 8/3); the stored signed sum puts the point on
+      // the boundary at (0, 4).
+      {"a bow tie of uneven lobes",
+       "POLYGON ((0 0, 4 4, 4 0, 0 8, 0 0))",
+       "MULTIPOLYGON (((0 0, 0 8, " + third + ", 0 0)), ((" + third + ", 4 4, 4 0, " + third +
+           ")))",
+       {64.0 / 45, 148.0 / 45}},
+      {"a hole that crosses its shell",
+       "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0), (5 0, 15 0, 15 10, 5 10, 5 0))",
+       "POLYGON ((0 0, 0 10, 15 10, 15 0, 0 0))",
+       {7.5, 5}},
+  };
+  std::vector<std::string> wkts;
+  for (const auto& c : cases) wkts.push_back(c.wkt);
+  wkts.push_back("POLYGON ((0 0, 1 1, 2 2, 0 0))");  // no area after repair either
+  const std::string listed = "analysis...\\par\r\n  ** OID Value = 3\\par\r\n\r\n\\b -";
+  {
+    SCOPED_TRACE("centroids");
+    const OutputRead read = Convert(&ConvertToCentroids, wkbPolygon, wkts);
+    ASSERT_EQ(read.features.size(), std::size(cases)) << report_;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+      SCOPED_TRACE(cases[k].name);
+      ASSERT_TRUE(read.features[k].point);
+      EXPECT_NEAR((*read.features[k].point)[0], cases[k].centroid[0], 1e-9);
+      EXPECT_NEAR((*read.features[k].point)[1], cases[k].centroid[1], 1e-9);
+    }
+    EXPECT_THAT(report_, HasSubstr(listed));
+  }
+  {
+    SCOPED_TRACE("label points");
+    const OutputRead read = Convert(&ConvertToLabelPoints, wkbPolygon, wkts);
+    ASSERT_EQ(read.features.size(), std::size(cases)) << report_;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+      SCOPED_TRACE(cases[k].name);
+      ASSERT_TRUE(read.features[k].point);
+      EXPECT_TRUE(SurfaceOracle(cases[k].repaired, *read.features[k].point).containsInterior);
+    }
+    EXPECT_THAT(report_, HasSubstr(listed));
+  }
+  {
+    SCOPED_TRACE("spherical centroids in degrees");
+    // Symmetric about (10, 0) and about the equator: the centroid of the lobes is their centre.
+    const OutputRead read =
+        Convert(&ConvertToSphericalCentroid, wkbPolygon,
+                {"POLYGON ((9 -1, 11 1, 11 -1, 9 1, 9 -1))",
+                 "POLYGON ((29 -2, 29 2, 31 2, 31 -2, 29 -2), (30 -2, 32 -2, 32 2, 30 2, 30 -2))"},
+                "EPSG:4326");
+    ASSERT_EQ(read.features.size(), 2u) << report_;
+    ASSERT_TRUE(read.features[0].point && read.features[1].point) << report_;
+    EXPECT_NEAR((*read.features[0].point)[0], 10, 1e-9);
+    EXPECT_NEAR((*read.features[0].point)[1], 0, 1e-9);
+    EXPECT_NEAR((*read.features[1].point)[0], 30.5, 1e-9);
+    EXPECT_NEAR((*read.features[1].point)[1], 0, 1e-9);
+    EXPECT_THAT(report_, Not(HasSubstr("Empty Features Found")));
+  }
+}
+
 // Spherical centroids on the layer's spheroid, in degrees of its geographic system:
 // multipoints' geocentric means (across the antimeridian too), polylines' geodesic midpoints
 // (over both parts, and after projecting a projected layer), a polygon symmetric about the

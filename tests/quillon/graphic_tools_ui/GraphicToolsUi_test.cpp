@@ -5,10 +5,14 @@
 #include <gmock/gmock.h>
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/framework/Application.h"
 #include "quillon/dialogs/DialogTestSupport.h"
@@ -154,6 +158,40 @@ TEST_F(GraphicToolsUiTest, NameElementsAllSelectedAndTheEmptyNameConfirmation) {
             "Please click 'OK' to confirm this action, or 'Cancel' to exit without making "
             "changes...");
   EXPECT_EQ(b->Name(), "");
+}
+
+// Select Graphics and Create Shapefile open two thirds of the way across the free width, their
+// tops at two thirds of the screen's height less a third of their own; Name Elements opens with
+// its centre a third of the way across and down the screen. A window that would stick out is
+// brought onto the screen. (The frame the window gets when shown may move it a few pixels.)
+TEST_F(GraphicToolsUiTest, DialogsOpenWhereTheirDesignPlacesThem) {
+  Add(test::Named(GraphicElement::NewMarker(0, 0), "Well"));
+  const struct {
+    const char* progId;
+    double screenX, ownX, screenY, ownY;
+  } cases[] = {{"quillon.clsselgraphics", 2.0 / 3, 2.0 / 3, 2.0 / 3, 1.0 / 3},
+               {"quillon.cmdnewshapefile", 2.0 / 3, 2.0 / 3, 2.0 / 3, 1.0 / 3},
+               {"quillon.clsnamegraphics", 1.0 / 3, 1.0 / 2, 1.0 / 3, 1.0 / 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    ModalScript script;
+    script.Then([&c](QWidget& window) {
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      ASSERT_NE(screen, nullptr);
+      const QRect area = screen->availableGeometry();
+      const QRect frame = window.frameGeometry();
+      const double left = screen->geometry().width() * c.screenX - frame.width() * c.ownX;
+      const double top = screen->geometry().height() * c.screenY - frame.height() * c.ownY;
+      ASSERT_TRUE(area.width() >= frame.width() && area.height() >= frame.height());
+      EXPECT_NEAR(frame.left(),
+                  std::clamp(left, 1.0 * area.left(), 1.0 * (area.right() + 1 - frame.width())), 4);
+      EXPECT_NEAR(frame.top(),
+                  std::clamp(top, 1.0 * area.top(), 1.0 * (area.bottom() + 1 - frame.height())), 4);
+      static_cast<QDialog&>(window).reject();
+    });
+    Run(c.progId);
+    EXPECT_EQ(script.StepsLeft(), 0u);
+  }
 }
 
 }  // namespace

@@ -189,7 +189,6 @@ TEST_F(ReportTextTest, NoProblemsNoSectionAndFieldsNumbered) {
 TEST_F(ReportTextTest, FailureAndCancellationReports) {
   const std::string failure = FailureReport("Vertices", "modCreateVertices", "ConvertToVertices",
                                             212, 91, R"(Object {not} set in C:\x)", 8);
-  EXPECT_EQ(failure.substr(failure.size() - 3), "}\r\n");
   const std::vector<std::string> failureLines = Lines(failure);
   const std::vector<std::string> expectedFailure = {
       "!!!  Vertices Failed  !!!",  std::string(45, '-'),
@@ -211,6 +210,40 @@ TEST_F(ReportTextTest, FailureAndCancellationReports) {
   const std::string noProblems = CancellationReport(40, "/o.shp", "");
   EXPECT_EQ(noProblems.substr(noProblems.size() - 5), "\r\n\r\n}");
   EXPECT_EQ(Lines(noProblems).size(), 2u);
+}
+
+// Every report keeps its lines apart with CRLF, and its last line is the closing brace alone,
+// with nothing after it; no line ends in a bare LF or CR.
+TEST_F(ReportTextTest, EveryLineEndsInCrLfButTheClosingBrace) {
+  const std::string problems = ProblemReport(kEmptyGeometriesHeading, ProblemItem(5) + kCrLf);
+  const struct {
+    const char* name;
+    std::string rtf;
+  } reports[] = {
+      {"success", ConversionReport("Parcels", "/o.shp", {"NAME"}, ProblemItem(3) + kCrLf)},
+      {"success without fields or problems", ConversionReport("Parcels", "/o.shp", {}, "")},
+      {"failure", FailureReport("Vertices", "modCreateVertices", "ConvertToVertices", 212, 91,
+                                "Object not set", 8)},
+      {"failure that says what it left",
+       FailureReport("Vertices", "modCreateVertices", "ConvertToVertices", 212, 91,
+                     "Object not set", 8, "  ** Partial output:  /o.shp\\par\r\n")},
+      {"cancellation", CancellationReport(40, "/o.shp", problems)},
+      {"cancellation without problems", CancellationReport(40, "/o.shp", "")},
+  };
+  for (const auto& report : reports) {
+    SCOPED_TRACE(report.name);
+    const std::string& rtf = report.rtf;
+    ASSERT_GE(rtf.size(), 3u);
+    EXPECT_EQ(rtf.substr(rtf.size() - 3), "\r\n}");
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+      if (rtf[i] == '\n') {
+        EXPECT_TRUE(i > 0 && rtf[i - 1] == '\r') << "a bare LF at " << i;
+      }
+      if (rtf[i] == '\r') {
+        EXPECT_TRUE(i + 1 < rtf.size() && rtf[i + 1] == '\n') << "a bare CR at " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
