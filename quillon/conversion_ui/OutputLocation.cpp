@@ -282,10 +282,19 @@ bool OutputLocation::CheckOutputFolder() {
                           ? aml_func_mod::ExistFileDir(read.Folder) &&
                                 HoldsFeatureDataset(read.Folder, read.Kind, read.Dataset)
                           : aml_func_mod::ExistFileDir(folder);
-  if (exists) return true;
-  RequireApplication()->Services().ShowMessage(std::string("Unable to create Feature Class:") +
-                                                   kCrLf + folder + " is not a valid workspace...",
-                                               "Failed to Create Feature Class:");
+  std::string refusal;
+  if (!exists) {
+    refusal = folder + " is not a valid workspace...";
+  } else {
+    // A personal geodatabase is one file: the run itself says that none can be written here.
+    const std::string place = read.InFeatureDataset ? read.Folder : folder;
+    if (read.Kind == OutputKind::PersonalGeodatabase || aml_func_mod::CanCreateFileIn(place))
+      return true;
+    refusal = place + " cannot be written: no new file can be made in it...";
+  }
+  RequireApplication()->Services().ShowMessage(
+      std::string("Unable to create Feature Class:") + kCrLf + refusal,
+      "Failed to Create Feature Class:");
   txtOutput_->setFocus();
   return false;
 }

@@ -1,7 +1,7 @@
 // OutputLocation: the output block at the foot of every dialog that makes a new feature class
-// (the conversion layer dialog, Build Polygons, Graphics to Shapes): the text box txtOutput that
-// holds the new output's full path, the browse button cmdGetWorkspace beside it, and what the
-// block knows of the output (OutputState).
+// (the conversion layer dialog, Build Polygons, Graphics to Shapes, the planetary dialogs): the
+// text box txtOutput that holds the new output's full path, the browse button cmdGetWorkspace
+// beside it, and what the block knows of the output (OutputState).
 //
 // The block
 // - proposes a default output when the dialog opens (ProposeDefaultOutput): the dialog's base
@@ -12,7 +12,7 @@
 // - reads folder, name and kind from the text whenever the text changes, typed or set
 //   (txtOutput_Change, see ReadOutputText);
 // - refuses, on OK, an output whose folder (or geodatabase and feature dataset) does not exist
-//   (CheckOutputFolder);
+//   or cannot be written (CheckOutputFolder);
 // - hands the choice to the extension on a valid OK (StoreOutputText, StoreOutputPlace).
 //
 // Paths use "/" on this platform. A feature dataset is no folder: "<f>/<g>.gdb/<d>/<name>" is
@@ -115,9 +115,11 @@ class OutputLocation : public QObject {
   void txtOutput_Change();
 
   // True when the output's folder exists (inside a feature dataset: the geodatabase exists and
-  // holds the dataset). Otherwise shows "Unable to create Feature Class:" CRLF <folder> " is not
-  // a valid workspace..." titled "Failed to Create Feature Class:", moves the focus to the text
-  // box and returns false.
+  // holds the dataset) and a new file can be made in it (aml_func_mod::CanCreateFileIn; a
+  // personal geodatabase, one file, is not probed). Otherwise shows "Unable to create Feature
+  // Class:" CRLF and either <folder> " is not a valid workspace..." or <folder> " cannot be
+  // written: no new file can be made in it...", titled "Failed to Create Feature Class:", moves
+  // the focus to the text box and returns false; the text and the state stay as they were.
   bool CheckOutputFolder();
 
   // The hand-over on a valid OK, in two parts that the dialog places among its own writes:

@@ -248,6 +248,8 @@ void frmGraphicsShapefile::cmdHelp_Click() {
 void frmGraphicsShapefile::cmdCancel_Click() { reject(); }
 
 void frmGraphicsShapefile::cmdOK_Click() {
+  // A place that does not exist or cannot be written: said once, and the dialog stays open.
+  if (!output_->CheckOutputFolder()) return;
   const OutputState& state = output_->State();
   GraphicsConversionRequest request;
   request.CreateEmpty = optNew_->isChecked();

@@ -4,8 +4,9 @@
 // kind buttons), or convert the focus map's graphics through one of the five entries of
 // lbxGraphics, all graphics or only the selected ones (chkSelected). The user sets the output's
 // spatial reference (cmdSpRef) and its location (the shared output block, base name
-// "NewShape", the save dialog titled as the conversion layer dialog's). OK runs the whole job (RunGraphicsConversion): on success the dialog hides, shows
-// the report modally and closes when the report is closed.
+// "NewShape", the save dialog titled as the conversion layer dialog's). OK runs the whole job
+// (RunGraphicsConversion): on success the dialog hides, shows the report modally and closes when
+// the report is closed.
 //
 // Receiving the application (SetArcApplication) keeps it and its document, finds the extension
 // and sets its ShouldContinue False, collects the graphics once (FillGraphicsArrays) and loads
@@ -21,9 +22,11 @@
 // OK is enabled exactly when (optNew and a kind) or (optConvert and a chosen entry), and the
 // spatial reference is known.
 //
-// OK writes the extension's DirectoryPath, IsFeatureDataset, FeatDatasetName and DirectoryType
-// from the output block, and after a class was made from the class actually created;
-// NewShapefileLocation is left alone. Cancel and the close box write nothing.
+// OK first checks the output's place (OutputLocation::CheckOutputFolder: it must exist and take
+// a new file); a place refused is named in one message and the dialog stays open as it was. OK
+// then writes the extension's DirectoryPath, IsFeatureDataset, FeatDatasetName and
+// DirectoryType from the output block, and after a class was made from the class actually
+// created; NewShapefileLocation is left alone. Cancel and the close box write nothing.
 //
 // Handlers are top procedures of module "frmGraphicsShapefile".
 #pragma once

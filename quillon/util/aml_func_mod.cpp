@@ -3,6 +3,8 @@
 #include "quillon/util/aml_func_mod.h"
 
 #include <fnmatch.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -110,6 +112,22 @@ bool ExistFileDir(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(fs::path(path), error);
     return !error && fs::exists(status);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CanCreateFileIn(const std::string& path) {
+  try {
+    if (path.empty() || HoldsNul(path)) return false;
+    std::error_code error;
+    if (!fs::is_directory(fs::path(path), error) || error) return false;
+    std::string pattern = path + (path.back() == '/' ? "" : "/") + ".quillon_write_probe_XXXXXX";
+    const int descriptor = ::mkstemp(pattern.data());
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    ::unlink(pattern.c_str());
+    return true;
   } catch (...) {
     return false;
   }

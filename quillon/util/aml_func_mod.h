@@ -4,7 +4,8 @@
 // Failure convention (quillon/errors/ErrorHandling.h): every routine is a top procedure of module
 // "aml_func_mod" (an unexpected failure is shown in the error dialog and the routine returns
 // its empty result: empty text or False), except SubKey (inner: it passes a failure on),
-// ParseString (never reports; see below) and ExistFileDir (never reports: any failure is False).
+// ParseString (never reports; see below), ExistFileDir and CanCreateFileIn (never report: any
+// failure is False).
 //
 // Texts are UTF-8. Positions and lengths the routines speak of count characters (see
 // TextCharacters.h); a blank is the space character only, and trimming removes blanks at both
@@ -61,6 +62,12 @@ bool FileExists(const std::string& path);
 // True when a file or folder of any kind (hidden ones, dangling symbolic links included)
 // exists at the path; False for an empty path and whenever the query fails. Never reports.
 bool ExistFileDir(const std::string& path);
+
+// True when a file can be created in the folder at path: a file of a unique name is made there
+// and removed again (permission bits alone would not tell, as they do not bind the superuser,
+// and a folder such as /proc takes no new file from anyone). False for an empty path, a path
+// that is not a folder, and whenever the probe fails. Never reports.
+bool CanCreateFileIn(const std::string& path);
 
 // ---- Text routines ----
 

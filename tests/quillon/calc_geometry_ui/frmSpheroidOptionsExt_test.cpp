@@ -278,8 +278,9 @@ TEST_F(frmSpheroidOptionsExtTest, TheCustomListNamesTheFilesRealPath) {
   EXPECT_EQ(label->toolTip().toStdString(), path);
   const QFontMetrics metrics(label->font());
   const std::string full = "Custom Spheroids [from " + path + ":]";
-  if (metrics.horizontalAdvance(QString::fromStdString(full)) <= label->width())
+  if (metrics.horizontalAdvance(QString::fromStdString(full)) <= label->width()) {
     EXPECT_EQ(Text(dialog, "lblOrvik"), full);
+  }
 
   // A long folder: the label keeps its head and the file's name, and fits.
   const std::string deep = folder_ / (std::string(120, 'd') + "/" + std::string(60, 'e'));

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -357,6 +358,35 @@ TEST_F(OutputLocationTest, FolderCheckRefusesWhatDoesNotExist) {
     EXPECT_EQ(messages_->Messages().back().text,
               "Unable to create Feature Class:\r\n" + c.named + " is not a valid workspace...");
   }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A place that exists but takes no new file is refused by name, and the text stays as typed.
+// Permissions do not bind root: /proc is a folder no one may create a file in.
+TEST_F(OutputLocationTest, FolderCheckRefusesAPlaceNoFileCanBeMadeIn) {
+  for (const std::string& place : {std::string("/proc"), std::string("/proc/self")}) {
+    SCOPED_TRACE(place);
+    Type(place + "/out.shp");
+    const std::size_t before = messages_->Messages().size();
+    EXPECT_FALSE(output_->CheckOutputFolder());
+    ASSERT_EQ(messages_->Messages().size(), before + 1);
+    EXPECT_EQ(messages_->Messages().back().title, "Failed to Create Feature Class:");
+    EXPECT_EQ(messages_->Messages().back().text,
+              "Unable to create Feature Class:\r\n" + place +
+                  " cannot be written: no new file can be made in it...");
+    EXPECT_EQ(output_->Text(), place + "/out.shp");
+  }
+  // A writable folder passes, and the probe leaves nothing behind.
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "maps"))
+      names.push_back(entry.path().filename().string());
+    return names;
+  };
+  const std::vector<std::string> before = entries();
+  Type(folder_ / "maps/out.shp");
+  EXPECT_TRUE(output_->CheckOutputFolder());
+  EXPECT_EQ(entries(), before);
   EXPECT_TRUE(Reports().empty());
 }
 

@@ -402,23 +402,40 @@ TEST_F(frmLayerFieldsTest, OKWritesTheChoicesIntoTheExtension) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(frmLayerFieldsTest, OKIntoAMissingFolderIsRefusedWithNothingWritten) {
+// A folder that does not exist, or one no file can be made in (/proc: permissions do not bind
+// root), is named in one message; the dialog stays open with what the user chose.
+TEST_F(frmLayerFieldsTest, OKIntoAMissingOrUnwritableFolderIsRefusedWithNothingWritten) {
   AddSquares("parcels", 2);
-  extension_->SetNewShapefileLocation("before");
-  frmLayerFields dialog;
-  Open(dialog);
-  dialog.show();
-  Output(dialog).setText(QString::fromStdString(folder_ / "nowhere/out.shp"));
-  OK(dialog).click();
-  EXPECT_TRUE(dialog.isVisible());
-  EXPECT_FALSE(extension_->ShouldContinue());
-  EXPECT_EQ(extension_->NewShapefileLocation(), "before");
-  EXPECT_EQ(extension_->SelectedLayer(), nullptr);
-  ASSERT_EQ(messages_->Messages().size(), 1u);
-  EXPECT_EQ(messages_->Messages()[0].text, "Unable to create Feature Class:\r\n" +
-                                               (folder_ / "nowhere") +
-                                               " is not a valid workspace...");
-  dialog.hide();
+  const struct {
+    std::string output, message;
+  } cases[] = {
+      {folder_ / "nowhere/out.shp", "Unable to create Feature Class:\r\n" + (folder_ / "nowhere") +
+                                        " is not a valid workspace..."},
+      {"/proc/out.shp",
+       "Unable to create Feature Class:\r\n/proc cannot be written: no new file can be made in "
+       "it..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    extension_->SetNewShapefileLocation("before");
+    const std::size_t shown = messages_->Messages().size();
+    frmLayerFields dialog;
+    Open(dialog);
+    dialog.show();
+    const int row = Child<QListWidget>(dialog, "lbxLayers")->currentRow();
+    Output(dialog).setText(QString::fromStdString(c.output));
+    OK(dialog).click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(extension_->ShouldContinue());
+    EXPECT_EQ(extension_->NewShapefileLocation(), "before");
+    EXPECT_EQ(extension_->SelectedLayer(), nullptr);
+    ASSERT_EQ(messages_->Messages().size(), shown + 1);
+    EXPECT_EQ(messages_->Messages().back().text, c.message);
+    EXPECT_EQ(Output(dialog).text().toStdString(), c.output);
+    EXPECT_EQ(Child<QListWidget>(dialog, "lbxLayers")->currentRow(), row);
+    dialog.hide();
+  }
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(frmLayerFieldsTest, CancelAndTheCloseBoxWriteOnlyWhatTheyMust) {

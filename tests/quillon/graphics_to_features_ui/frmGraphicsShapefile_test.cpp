@@ -205,5 +205,35 @@ TEST_F(GraphicsShapefileTest, NothingToConvertOkGoesBackCancelCloses) {
   EXPECT_EQ(FocusMap().LayerCount(), 0);
 }
 
+// OK into a place that does not exist or takes no new file (/proc: permissions do not bind
+// root) says so once, names the folder, and leaves the dialog open as the user set it; nothing
+// is made and no report is shown.
+TEST_F(GraphicsShapefileTest, AnOutputPlaceThatCannotBeWrittenKeepsTheDialogOpen) {
+  const struct {
+    std::string output, named;
+  } cases[] = {{"/proc/NewShape.shp", "/proc cannot be written"},
+               {folder_ / "nowhere/NewShape.shp", (folder_ / "nowhere") + " is not a valid"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::size_t shown = messages_->Messages().size();
+    Click(
+        [&](frmGraphicsShapefile& dialog) {
+          Control<QRadioButton>(dialog, "optPolygon").click();
+          Output(dialog, c.output);
+          Control<QPushButton>(dialog, "cmdOK").click();
+          EXPECT_TRUE(dialog.isVisible());
+          EXPECT_EQ(Control<QLineEdit>(dialog, "txtOutput").text().toStdString(), c.output);
+          EXPECT_TRUE(Control<QRadioButton>(dialog, "optPolygon").isChecked());
+          Control<QPushButton>(dialog, "cmdCancel").click();
+        },
+        false);
+    ASSERT_EQ(messages_->Messages().size(), shown + 1);
+    EXPECT_EQ(messages_->Messages().back().title, "Failed to Create Feature Class:");
+    EXPECT_THAT(messages_->Messages().back().text, HasSubstr(c.named));
+  }
+  EXPECT_EQ(FocusMap().LayerCount(), 0);
+  EXPECT_TRUE(Reports().empty());
+}
+
 }  // namespace
 }  // namespace quillon

@@ -158,4 +158,27 @@ TEST_F(AmlFuncModSystem, ExistFileDirFindsFilesAndFoldersOfAnyKind) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// Whether a file can be made is found by making one: /proc takes none even from root, whose
+// permissions a mode would not show; the probe leaves nothing behind.
+TEST_F(AmlFuncModSystem, CanCreateFileInProbesTheFolderAndCleansUp) {
+  MakeFile("plain.txt");
+  MakeFolder("folder");
+  const struct {
+    std::string path;
+    bool expected;
+  } cases[] = {
+      {folder_, true},
+      {Path("folder/"), true},
+      {Path("plain.txt"), false},
+      {Path("plain.txt/sub"), false},
+      {Path("missing"), false},
+      {"/proc", false},
+      {"", false},
+      {std::string("/tmp\0", 5), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CanCreateFileIn(c.path), c.expected) << c.path;
+  EXPECT_TRUE(std::filesystem::is_empty(Path("folder")));
+  EXPECT_TRUE(Reports().empty());
+}
+
 }  // namespace
