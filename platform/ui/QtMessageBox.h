@@ -1,5 +1,6 @@
 // The Qt face of the message box service: a modal, topmost QMessageBox with the requested
-// buttons and icon over the active window. An empty title shows the application's name,
+// buttons and icon over the active window, Enter pressing the requested default button (the
+// first, or the second: Cancel, No, Don't Save). An empty title shows the application's name,
 // "Quillon Tools".
 //
 // The answer is the button the user pressed. Closing the box without a button (Escape, the
@@ -15,7 +16,8 @@ namespace platform {
 class QtMessageBox : public MessageBoxService {
  public:
   MessageBoxResult Show(const std::string& text, const std::string& title,
-                        MessageBoxButtons buttons, MessageBoxIcon icon) override;
+                        MessageBoxButtons buttons, MessageBoxIcon icon,
+                        MessageBoxDefault defaultButton) override;
 };
 
 }  // namespace platform
