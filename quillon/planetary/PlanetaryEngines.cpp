@@ -16,10 +16,11 @@
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
 #include "quillon/output_datasets/MyGeneralOperations_Workspaces.h"
+#include "quillon/output_datasets/OutputLayer.h"
 #include "quillon/planetary/BoundaryWrap.h"
 #include "quillon/planetary/LatitudeConversion.h"
-#include "quillon/report/ReportText.h"
 #include "quillon/progress/ProgressTime.h"
+#include "quillon/report/ReportText.h"
 #include "quillon/util/MyGeneralOperations_Names.h"
 #include "quillon/util/MyGeneralOperations_Numbers.h"
 #include "quillon/util/MyGeneralOperations_Time.h"
@@ -277,8 +278,7 @@ PlanetaryResult PlanetaryRun::Body() {
   }
   auto newLayer = std::make_shared<platform::FeatureLayer>(output_, layerName);
   newLayer->SetVisible(true);
-  document->FocusMap()->AddLayer(newLayer);
-  document->UpdateContents();
+  AddOutputLayer(*document, newLayer);
   app->StatusBar().SetProgressPosition(0);
   job_->Finish(true);
   return PlanetaryResult{Complete(std::move(report), written), created_};
