@@ -101,10 +101,13 @@ MainWindow::MainWindow(std::shared_ptr<Application> application, QWidget* parent
   scale_->setObjectName("MapScale");
   system_ = new QLabel(this);
   system_->setObjectName("MapCoordinateSystem");
+  drawing_ = new QLabel(this);
+  drawing_->setObjectName("MapDrawing");
   progress_ = new QProgressBar(this);
   progress_->setMaximumWidth(200);
   progress_->setVisible(false);
   statusBar()->addWidget(message_, 1);
+  statusBar()->addPermanentWidget(drawing_);
   statusBar()->addPermanentWidget(progress_);
   statusBar()->addPermanentWidget(system_);
   statusBar()->addPermanentWidget(scale_);
@@ -121,6 +124,8 @@ MainWindow::MainWindow(std::shared_ptr<Application> application, QWidget* parent
   });
   mapView_->SetSelectionListener([this] { ShowSelectionInTables(); });
   mapView_->SetExtentListener([this] { UpdateMapStatus(); });
+  mapView_->SetDrawingListener(
+      [this](bool drawing) { drawing_->setText(drawing ? tr(kDrawingText) : QString()); });
   toc_->SetVisibilityListener([this] { mapView_->update(); });
   toc_->SetZoomToLayerHandler([this](LayerPtr layer) {
     if (layer && application_->CommandsEnabled()) mapView_->ZoomToLayer(*layer);
@@ -577,6 +582,7 @@ void MainWindow::RemoveLayer(const MapPtr& map, const LayerPtr& layer) {
 
 QString MainWindow::ScaleText() const { return scale_->text(); }
 QString MainWindow::CoordinateSystemText() const { return system_->text(); }
+QString MainWindow::DrawingText() const { return drawing_->text(); }
 
 void MainWindow::UpdateMapStatus() {
   const auto document = application_->Document();

@@ -5,7 +5,9 @@
 // toolbars built from Application::CommandBars(), the table of contents, the map view,
 // attribute tables docked below the map and a status bar (message pane, progress bar, the
 // map's coordinate system, its scale and the cursor coordinates) whose message pane and
-// progress bar follow Application::StatusBar().
+// progress bar follow Application::StatusBar(). While the map view reads or draws its layers
+// (MapView::Rendering), the status bar says "Drawing the map..." beside the message pane; the
+// text goes when the image of the current state is shown.
 //
 // Navigation: the Zoom In, Zoom Out and Pan tools (Pan is active from the start), the View
 // menu's Zoom In ("+") and Zoom Out ("-") around the centre, Full Extent, and in a layer's
@@ -115,6 +117,9 @@ class MainWindow : public QMainWindow {
   QString CoordinateText() const;
   QString ScaleText() const;
   QString CoordinateSystemText() const;
+  // The status bar's drawing note: kDrawingText while the map is being drawn, else empty.
+  QString DrawingText() const;
+  static constexpr const char* kDrawingText = "Drawing the map...";
   QProgressBar* ProgressBar() const { return progress_; }
 
  protected:
@@ -162,6 +167,7 @@ class MainWindow : public QMainWindow {
   QLabel* coordinates_;
   QLabel* scale_;
   QLabel* system_;
+  QLabel* drawing_;
   QProgressBar* progress_;
   QTimer* poll_;
   QActionGroup* toolGroup_ = nullptr;

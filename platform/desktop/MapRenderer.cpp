@@ -9,8 +9,11 @@
 #include "platform/core/Error.h"
 #include "platform/spatialref/SpatialReference.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace platform {
@@ -23,6 +26,21 @@ const QColor kSelectionColor(0, 230, 255);
 QPointF Clamp(QPointF p) {
   constexpr double limit = 1e7;
   return QPointF(std::clamp(p.x(), -limit, limit), std::clamp(p.y(), -limit, limit));
+}
+
+// Asks the kernel to back the unused room of an array with huge pages (2 MB). A layer's drawing
+// arrays are sized once and then written from start to end; with the usual 4 KB pages every
+// page of that fresh memory costs a fault of its own, and for 100,000 polygons (some 80 MB) the
+// faults took longer than reading the features. Only advice: where the kernel does not take
+// it, nothing changes; what is stored is the same either way.
+template <class T>
+void AdviseHugePages(const std::vector<T>& array) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto used = reinterpret_cast<std::uintptr_t>(array.data() + array.size());
+  const auto end = reinterpret_cast<std::uintptr_t>(array.data() + array.capacity());
+  const std::uintptr_t first = (used + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = end & ~(kHugePage - 1);
+  if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 // Adds a path's vertices (true curves densified to a thousandth of its larger side) as a part.
@@ -266,6 +284,9 @@ void LayerShapes::EndFeature() {
     features.reserve(expected_);
     partEnds.reserve(static_cast<std::size_t>(static_cast<double>(partEnds.size()) * share));
     xy.reserve(static_cast<std::size_t>(static_cast<double>(xy.size()) * share));
+    AdviseHugePages(features);
+    AdviseHugePages(partEnds);
+    AdviseHugePages(xy);
   }
 }
 

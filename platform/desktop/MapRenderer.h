@@ -64,7 +64,8 @@ struct LayerShapes {
   // BeginFeature, AddPart for each part, EndFeature. Vertices that are not finite are left
   // out; a part without vertices is dropped, a feature without parts adds nothing.
   // How many features are coming (0: not known): once the first few are in, room for all of
-  // them is made at their average size, so that the arrays are not copied as they grow.
+  // them is made at their average size, so that the arrays are not copied as they grow, and the
+  // kernel is asked to back that room with huge pages (fewer faults as it is first written).
   void ExpectFeatures(std::size_t count) { expected_ = count; }
   void BeginFeature(std::int32_t oid, Kind kind);
   void AddPart(const double* xyPairs, std::size_t points);

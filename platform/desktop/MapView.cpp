@@ -200,6 +200,7 @@ void MapView::SetDocument(std::shared_ptr<MapDocument> document) {
   syncedView_ = nullptr;
   seenViews_.clear();
   InstallRefreshListeners();
+  NotifyDrawing();
   update();
 }
 
@@ -251,6 +252,7 @@ void MapView::SetInteractive(bool interactive) {
     // read again from its start when the job ends.
     loadTimer_->stop();
     loading_.reset();
+    NotifyDrawing();
   } else {
     update();
   }
@@ -267,6 +269,7 @@ void MapView::DropFeatures() {
   loading_.reset();
   loadTimer_->stop();
   ++content_;
+  NotifyDrawing();
 }
 
 Envelope MapView::DefaultExtent() const {
@@ -483,6 +486,7 @@ bool MapView::ContinueLoading(double budgetMs) {
 void MapView::LoadSlice() {
   if (!interactive_ || !document_) {
     loadTimer_->stop();
+    NotifyDrawing();
     return;
   }
   // A slice short enough that input and paint events between slices are answered at once.
@@ -526,6 +530,12 @@ MapView::RenderKey MapView::CurrentKey(const std::vector<FeatureLayerPtr>& layer
 }
 
 bool MapView::RequestRender() {
+  const bool started = StartRender();
+  NotifyDrawing();
+  return started;
+}
+
+bool MapView::StartRender() {
   if (!document_ || document_->IsLayoutViewActive()) return true;
   const std::vector<FeatureLayerPtr> layers = VisibleFeatureLayers();
   const RenderKey key = CurrentKey(layers);
@@ -564,11 +574,19 @@ void MapView::OnRendered(RenderResult result) {
   shownKey_ = requestedKey_;
   featuresDrawn_ = static_cast<std::int32_t>(
       std::min<std::int64_t>(result.featuresDrawn, std::numeric_limits<std::int32_t>::max()));
+  NotifyDrawing();
   update();
 }
 
 bool MapView::Rendering() const {
   return loading_.has_value() || (requested_ && !(shownKey_ == requestedKey_));
+}
+
+void MapView::NotifyDrawing() {
+  const bool drawing = Rendering();
+  if (drawing == toldDrawing_) return;
+  toldDrawing_ = drawing;
+  if (drawingListener_) drawingListener_(drawing);
 }
 
 bool MapView::FinishRendering(int timeoutMs) {

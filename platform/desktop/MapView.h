@@ -18,7 +18,10 @@
 // is set up. A change of extent, size, visible layers, selection or symbol cancels the
 // render in progress and starts another; until it is done the last image is shown, moved and
 // scaled to where its extent now lies. Graphics and sketches are drawn over the image on this
-// thread. FinishRendering waits for the image of the current state (tests, screenshots).
+// thread. FinishRendering waits for the image of the current state (tests, screenshots). The
+// drawing listener hears when the view starts to read or render (true) and when the image of
+// the current state is shown or nothing is left to do (false), so that the host can say that
+// the map is being drawn.
 //
 // The visible extent is kept in the active view (SetExtent) after every navigation; an extent
 // set by someone else is fitted into the widget when it is next drawn. A view shown for the
@@ -33,10 +36,10 @@
 // or so that the present extent fits into the dragged box. Tools (left button): select features by
 // rectangle or click (Shift adds to the selection, otherwise it is replaced), select graphic
 // elements by click (the topmost element under the cursor) or rectangle (elements whose bounds meet
-// it, in drawing order), draw a point, a line, a curve or polygon (click the vertices, double-click to
-// finish, Escape cancels), a rectangle, a circle (drag from the centre), an ellipse (drag its box)
-// or a text (click, then type it). While not interactive (a job runs) the view draws but takes no
-// input.
+// it, in drawing order), draw a point, a line, a curve or polygon (click the vertices, double-click
+// to finish, Escape cancels), a rectangle, a circle (drag from the centre), an ellipse (drag its
+// box) or a text (click, then type it). While not interactive (a job runs) the view draws but takes
+// no input.
 //
 // The world-coordinate operations behind the tools are public, so that the host and tests can
 // run them without a mouse.
@@ -161,6 +164,10 @@ class MapView : public QWidget {
   std::int32_t FeaturesDrawn() const { return featuresDrawn_; }
   // Told after every navigation (the extent changed).
   void SetExtentListener(std::function<void()> listener) { extentListener_ = std::move(listener); }
+  // Told when Rendering() changes (see the head of this file).
+  void SetDrawingListener(std::function<void(bool drawing)> listener) {
+    drawingListener_ = std::move(listener);
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -221,9 +228,12 @@ class MapView : public QWidget {
   RenderKey CurrentKey(const std::vector<FeatureLayerPtr>& layers) const;
   // Starts the render of the current state when its image is not shown or on its way; false
   // while features of a visible layer are still to be read (loading goes on then).
+  // RequestRender runs StartRender and then tells the drawing listener.
   bool RequestRender();
+  bool StartRender();
   void OnRendered(RenderResult result);
-  void NotifyExtent();
+  // Tells the drawing listener when Rendering() is not what it was last told.
+  void NotifyDrawing();
   void DrawGraphics(class QPainter& painter, const GraphicsContainer& container);
   void DrawElement(QPainter& painter, const GraphicElement& element, bool selected);
   void DrawSketch(QPainter& painter);
@@ -269,6 +279,8 @@ class MapView : public QWidget {
   std::function<void()> graphicsListener_;
   std::function<std::string()> textPrompt_;
   std::function<void()> extentListener_;
+  std::function<void(bool)> drawingListener_;
+  bool toldDrawing_ = false;
   // Last: stopped (its worker joined) before anything it hands results to goes.
   std::unique_ptr<MapRenderer> renderer_;
 };

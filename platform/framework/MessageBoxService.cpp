@@ -9,8 +9,9 @@ MessageBoxResult FirstButton(MessageBoxButtons buttons) {
 }
 
 MessageBoxResult ScriptedMessageBox::Show(const std::string& text, const std::string& title,
-                                          MessageBoxButtons buttons, MessageBoxIcon icon) {
-  shown_.push_back(Shown{text, title, buttons, icon});
+                                          MessageBoxButtons buttons, MessageBoxIcon icon,
+                                          MessageBoxDefault defaultButton) {
+  shown_.push_back(Shown{text, title, buttons, icon, defaultButton});
   if (answers_.empty()) return FirstButton(buttons);
   MessageBoxResult answer = answers_.front();
   answers_.pop_front();

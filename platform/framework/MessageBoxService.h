@@ -16,6 +16,9 @@ namespace platform {
 
 // SaveDontSaveCancel asks whether to save changes: Save answers Yes, Don't Save No.
 enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDontSaveCancel };
+// The button Enter presses: the first (Ok, Yes, Save), or the second (Cancel of OkCancel, No,
+// Don't Save) for a question whose first answer destroys data, such as whether to overwrite.
+enum class MessageBoxDefault { First, Second };
 enum class MessageBoxIcon { None, Information, Warning, Critical, Question };
 enum class MessageBoxResult { Ok, Cancel, Yes, No };
 
@@ -23,7 +26,8 @@ class MessageBoxService {
  public:
   virtual ~MessageBoxService() = default;
   virtual MessageBoxResult Show(const std::string& text, const std::string& title,
-                                MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
+                                MessageBoxButtons buttons, MessageBoxIcon icon,
+                                MessageBoxDefault defaultButton) = 0;
 };
 
 // Records every message and answers from a queue of scripted answers (the first button when
@@ -35,9 +39,11 @@ class ScriptedMessageBox : public MessageBoxService {
     std::string title;
     MessageBoxButtons buttons;
     MessageBoxIcon icon;
+    MessageBoxDefault defaultButton = MessageBoxDefault::First;
   };
   MessageBoxResult Show(const std::string& text, const std::string& title,
-                        MessageBoxButtons buttons, MessageBoxIcon icon) override;
+                        MessageBoxButtons buttons, MessageBoxIcon icon,
+                        MessageBoxDefault defaultButton) override;
   void QueueAnswer(MessageBoxResult answer) { answers_.push_back(answer); }
   const std::vector<Shown>& Messages() const { return shown_; }
 

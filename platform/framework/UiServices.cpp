@@ -19,8 +19,9 @@ std::string WithoutCarriageReturns(const std::string& text) {
 }  // namespace
 
 MessageBoxResult UiServices::ShowMessage(const std::string& text, const std::string& title,
-                                         MessageBoxButtons buttons, MessageBoxIcon icon) const {
-  if (MessageBox) return MessageBox->Show(text, title, buttons, icon);
+                                         MessageBoxButtons buttons, MessageBoxIcon icon,
+                                         MessageBoxDefault defaultButton) const {
+  if (MessageBox) return MessageBox->Show(text, title, buttons, icon, defaultButton);
   Missing((title.empty() ? std::string("message") : title) + ": " + WithoutCarriageReturns(text));
   return FirstButton(buttons);
 }

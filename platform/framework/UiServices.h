@@ -52,7 +52,8 @@ struct UiServices {
 
   MessageBoxResult ShowMessage(const std::string& text, const std::string& title = {},
                                MessageBoxButtons buttons = MessageBoxButtons::Ok,
-                               MessageBoxIcon icon = MessageBoxIcon::None) const;
+                               MessageBoxIcon icon = MessageBoxIcon::None,
+                               MessageBoxDefault defaultButton = MessageBoxDefault::First) const;
   // Shows text in a new error dialog, modally.
   void ShowError(const std::string& text) const;
   // A new catalog save dialog; without a face, one that answers every save as a cancel.

@@ -44,6 +44,23 @@ QMessageBox::Icon IconOf(MessageBoxIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The button Enter presses.
+QMessageBox::StandardButton DefaultButtonOf(MessageBoxButtons buttons, MessageBoxDefault which) {
+  const bool second = which == MessageBoxDefault::Second;
+  switch (buttons) {
+    case MessageBoxButtons::Ok:
+      return QMessageBox::Ok;
+    case MessageBoxButtons::OkCancel:
+      return second ? QMessageBox::Cancel : QMessageBox::Ok;
+    case MessageBoxButtons::YesNo:
+    case MessageBoxButtons::YesNoCancel:
+      return second ? QMessageBox::No : QMessageBox::Yes;
+    case MessageBoxButtons::SaveDontSaveCancel:
+      return second ? QMessageBox::Discard : QMessageBox::Save;
+  }
+  return QMessageBox::NoButton;
+}
+
 // The answer when the box was closed without pressing a button.
 MessageBoxResult EscapeAnswer(MessageBoxButtons buttons) {
   switch (buttons) {
@@ -67,7 +84,8 @@ int TitleBarWidth(const QString& title) {
 }
 
 MessageBoxResult QtMessageBox::Show(const std::string& text, const std::string& title,
-                                    MessageBoxButtons buttons, MessageBoxIcon icon) {
+                                    MessageBoxButtons buttons, MessageBoxIcon icon,
+                                    MessageBoxDefault defaultButton) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
     std::string plain;
     for (char c : text)
@@ -84,6 +102,7 @@ MessageBoxResult QtMessageBox::Show(const std::string& text, const std::string& 
   box.setWindowModality(Qt::ApplicationModal);
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(DefaultButtonOf(buttons, defaultButton));
   if (QAbstractButton* discard = box.button(QMessageBox::Discard))
     discard->setText(QStringLiteral("Don't Save"));
   // The box sizes itself to its text and buttons; a spacer across its grid keeps it as wide as

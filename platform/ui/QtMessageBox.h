@@ -1,6 +1,7 @@
 // The Qt face of the message box service: a modal, topmost QMessageBox with the requested
-// buttons and icon over the active window, at least as wide as its title needs. An empty title
-// shows the application's name, "Quillon Tools".
+// buttons and icon over the active window, at least as wide as its title needs, Enter pressing
+// the requested default button (the first, or the second: Cancel, No, Don't Save). An empty
+// title shows the application's name, "Quillon Tools".
 //
 // The answer is the button the user pressed. Closing the box without a button (Escape, the
 // window's close box) answers Cancel where there is a Cancel button, No for Yes/No and Ok for
@@ -25,7 +26,8 @@ int TitleBarWidth(const QString& title);
 class QtMessageBox : public MessageBoxService {
  public:
   MessageBoxResult Show(const std::string& text, const std::string& title,
-                        MessageBoxButtons buttons, MessageBoxIcon icon) override;
+                        MessageBoxButtons buttons, MessageBoxIcon icon,
+                        MessageBoxDefault defaultButton) override;
 };
 
 }  // namespace platform

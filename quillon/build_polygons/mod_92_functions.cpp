@@ -21,6 +21,7 @@
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
 #include "quillon/output_datasets/OutputKind.h"
+#include "quillon/output_datasets/OutputLayer.h"
 #include "quillon/progress/ProgressTime.h"
 #include "quillon/report/ReportText.h"
 #include "quillon/util/MyGeneralOperations_Time.h"
@@ -234,7 +235,7 @@ BuildPolygonsResult BuildRun::Run() {
   insert_.reset();
   job->Finish();
 
-  document->FocusMap()->AddLayer(std::make_shared<platform::FeatureLayer>(output_, created_->Name));
+  AddOutputLayer(*document, std::make_shared<platform::FeatureLayer>(output_, created_->Name));
   document->ActiveView().PartialRefresh(platform::ViewDrawPhase::Geography, nullptr, nullptr);
 
   std::string problems = rt::ProblemReport(

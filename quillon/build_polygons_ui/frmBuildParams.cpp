@@ -405,9 +405,9 @@ void frmBuildParams::cmdOK_Click() {
     const std::optional<double> tolerance = platform::ParseStrictNumber(toleranceText);
     if (!tolerance || !(*tolerance > 0)) {
       platform::ServicesOf(application_)
-          .MessageBox->Show("The cluster tolerance must be a number above 0:\r\n" + toleranceText,
-                            "Invalid Cluster Tolerance:", platform::MessageBoxButtons::Ok,
-                            platform::MessageBoxIcon::None);
+          .ShowMessage("The cluster tolerance must be a number above 0:\r\n" + toleranceText,
+                       "Invalid Cluster Tolerance:", platform::MessageBoxButtons::Ok,
+                       platform::MessageBoxIcon::None);
       txtCluster_->setFocus();
       return;
     }

@@ -18,6 +18,7 @@
 #include "quillon/geodesy/Angles.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
 #include "quillon/output_datasets/OutputKind.h"
+#include "quillon/output_datasets/OutputLayer.h"
 #include "quillon/progress/ProgressTime.h"
 #include "quillon/report/ReportText.h"
 #include "quillon/util/MyGeneralOperations_Names.h"
@@ -364,8 +365,7 @@ ConversionResult ConversionRun::Body() {
   // Completion.
   if (hooks_.Finish) hooks_.Finish(writer_);
   const std::int32_t written = CommitAndCount();
-  document->FocusMap()->AddLayer(std::make_shared<platform::FeatureLayer>(output_, created_->Name));
-  document->UpdateContents();
+  AddOutputLayer(*document, std::make_shared<platform::FeatureLayer>(output_, created_->Name));
   app->StatusBar().SetProgressPosition(1);
   job->Finish();
   document->ActiveView().PartialRefresh(platform::ViewDrawPhase::Geography, nullptr, nullptr);

@@ -64,12 +64,15 @@ void QuillonCommand::OnCreate(std::shared_ptr<platform::Application> hook) {
   RunProcedure({"ICommand_OnCreate", texts_.className, Role::Top}, [&] {
     application_ = std::move(hook);
     platform::RequireObject(application_, "application");
-    document_ = application_->Document();
     if (holdsExtension_) {
       extension_ = FindQuillonExtension(*application_);
       Created();
     }
   });
+}
+
+std::shared_ptr<platform::MapDocument> QuillonCommand::Document() const {
+  return application_ ? application_->Document() : nullptr;
 }
 
 void QuillonCommand::OnClick() {

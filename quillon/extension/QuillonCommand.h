@@ -2,10 +2,11 @@
 //
 // A command answers constants from its table (CommandTexts): Name, Caption, Tooltip, Message,
 // BitmapId (the resource number of its 16x16 picture) and Category "Tarkwell"; HelpFile is
-// empty, HelpContextID 0, Checked False, Enabled True. OnCreate keeps the application and its
-// map document (and, for the commands that hold it, the extension found by
-// "Quillon.clsExtension"). OnClick runs the command's action (Click, which every command
-// defines).
+// empty, HelpContextID 0, Checked False, Enabled True. OnCreate keeps the application (and, for
+// the commands that hold it, the extension found by "Quillon.clsExtension"). Document() is the
+// application's open document at the moment it is asked, never one kept from OnCreate: after
+// File > New or File > Open every command acts on the document on screen. OnClick runs the
+// command's action (Click, which every command defines).
 //
 // Every member is a top procedure named "ICommand_<member>" in the module of the class name;
 // after a failure a getter returns its constant.
@@ -54,7 +55,8 @@ class QuillonCommand : public platform::Command {
   void OnClick() override;
 
   const std::shared_ptr<platform::Application>& Application() const { return application_; }
-  const std::shared_ptr<platform::MapDocument>& Document() const { return document_; }
+  // The application's open document now; nullptr before OnCreate.
+  std::shared_ptr<platform::MapDocument> Document() const;
   const std::shared_ptr<clsExtension>& Extension() const { return extension_; }
 
  protected:
@@ -63,7 +65,7 @@ class QuillonCommand : public platform::Command {
   virtual const char* CaptionValue() { return texts_.caption; }
   virtual const char* TooltipValue() { return texts_.tooltip; }
   virtual const char* MessageValue() { return texts_.message; }
-  // After the application and document are kept (and the extension found).
+  // After the application is kept (and the extension found).
   virtual void Created() {}
   // The action; by default the not-yet-available message.
   virtual void Click() = 0;
@@ -73,7 +75,6 @@ class QuillonCommand : public platform::Command {
  private:
   bool holdsExtension_;
   std::shared_ptr<platform::Application> application_;
-  std::shared_ptr<platform::MapDocument> document_;
   std::shared_ptr<clsExtension> extension_;
 };
 

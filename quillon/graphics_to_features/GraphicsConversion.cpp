@@ -21,6 +21,7 @@
 #include "quillon/geodesy/SphericalArea.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
 #include "quillon/output_datasets/OutputKind.h"
+#include "quillon/output_datasets/OutputLayer.h"
 #include "quillon/report/ReportText.h"
 #include "quillon/util/MyGeneralOperations_Utilities.h"
 #include "quillon/util/aml_func_mod.h"
@@ -622,8 +623,7 @@ GraphicsConversionResult Run(const GraphicsConversionRequest& request,
       created, aml_func_mod::ClipExtension(createdOutput.Name));
   if (!request.CreateEmpty && branch.symbol != nullptr && branch.symbol->has_value())
     layer->SetRendererSymbol(**branch.symbol);
-  focusMap->AddLayer(layer);
-  document->UpdateContents();
+  AddOutputLayer(*document, layer);
   document->SetChanged(true);
   MyGeneralOperations::EnableSelectTool(app.get());
   services.Beep();

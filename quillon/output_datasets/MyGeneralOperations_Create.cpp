@@ -25,7 +25,8 @@ bool EndsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// "<canonical workspace path>\n<name, folded, without .shp>".
+}  // namespace
+
 std::string DatasetKey(const std::string& workspacePath, const std::string& name) {
   std::string path = workspacePath;
   while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
@@ -37,6 +38,8 @@ std::string DatasetKey(const std::string& workspacePath, const std::string& name
   if (EndsWith(folded, ".shp")) folded.resize(folded.size() - 4);
   return path + "\n" + folded;
 }
+
+namespace {
 
 // ---- Feature types ----
 
@@ -484,10 +487,11 @@ platform::FeatureClassPtr CreateGeneralFeatureClass(
             strName.clear();
             continue;
           }
-          const platform::MessageBoxResult answer =
-              services.ShowMessage("The Feature Class '" + displayName +
-                                       "' already exists!  Do you wish to overwrite it?",
-                                   kOverwriteTitle, platform::MessageBoxButtons::YesNo);
+          const platform::MessageBoxResult answer = services.ShowMessage(
+              "The Feature Class '" + displayName +
+                  "' already exists!  Do you wish to overwrite it?",
+              kOverwriteTitle, platform::MessageBoxButtons::YesNo, platform::MessageBoxIcon::None,
+              platform::MessageBoxDefault::Second);
           if (answer == platform::MessageBoxResult::Yes) {
             workspace->OpenTable(location.outputName)->Delete();
             if (!CheckIfFeatureClassExists(workspace, location.outputName)) break;

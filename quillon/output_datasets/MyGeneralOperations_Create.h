@@ -49,6 +49,11 @@ inline constexpr const char* kSaveDialogButtonCaption = "Enter";
 
 // ---- Protected inputs ----
 
+// What tells one dataset from another: "<workspace path>\n<name>", the path canonical (symbolic
+// links, "." and ".." resolved, no trailing "/"), the name in folded letter case without a
+// trailing ".shp". Two paths and names with the same key name the same dataset.
+std::string DatasetKey(const std::string& workspacePath, const std::string& name);
+
 // The input datasets of a run, which no output of that run may overwrite or delete; the run
 // makes the list and hands it to CreateGeneralFeatureClass. A dataset is known by its
 // workspace's path (canonical: symbolic links, "." and ".." resolved, no trailing "/") and its

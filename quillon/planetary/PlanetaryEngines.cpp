@@ -17,6 +17,7 @@
 #include "quillon/geodesy/SpheroidAxes.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
 #include "quillon/output_datasets/MyGeneralOperations_Workspaces.h"
+#include "quillon/output_datasets/OutputLayer.h"
 #include "quillon/planetary/BoundaryWrap.h"
 #include "quillon/planetary/LatitudeConversion.h"
 #include "quillon/progress/ProgressTime.h"
@@ -281,8 +282,7 @@ PlanetaryResult PlanetaryRun::Body() {
   }
   auto newLayer = std::make_shared<platform::FeatureLayer>(output_, layerName);
   newLayer->SetVisible(true);
-  document->FocusMap()->AddLayer(newLayer);
-  document->UpdateContents();
+  AddOutputLayer(*document, newLayer);
   app->StatusBar().SetProgressPosition(0);
   job_->Finish(true);
   return PlanetaryResult{Complete(std::move(report), written), created_};

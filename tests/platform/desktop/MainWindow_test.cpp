@@ -155,6 +155,29 @@ TEST_F(MainWindowTest, StatusBarFollowsTheApplication) {
   EXPECT_EQ(window->StatusMessage(), "Ready to go");
 }
 
+// While a large layer is read and drawn the status bar says that the map is being drawn, and
+// the note goes when the image is shown; it comes again when a zoom starts another drawing.
+TEST_F(MainWindowTest, TheStatusBarSaysWhileTheMapIsBeingDrawn) {
+  quillon::test::WriteManySquares(folder_.Path(), "many", 20000);
+  auto window = NewWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(window->View()->FinishRendering());
+  EXPECT_EQ(window->DrawingText(), "");
+  ASSERT_TRUE(window->AddData({folder_.Path(), platform::WorkspaceType::Shapefile, "many"}));
+  for (const char* step : {"the layer added", "a zoom"}) {
+    SCOPED_TRACE(step);
+    window->View()->repaint();  // the paint that starts reading or drawing
+    EXPECT_EQ(window->DrawingText(), MainWindow::kDrawingText);
+    EXPECT_TRUE(window->View()->Rendering());
+    ASSERT_TRUE(window->View()->FinishRendering());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->View()->Rendering());
+    EXPECT_EQ(window->DrawingText(), "");
+    QTest::keyClick(window->View(), Qt::Key_Plus);
+  }
+}
+
 TEST_F(MainWindowTest, NothingChangesWhileAJobRuns) {
   auto window = NewWindow();
   application_->SetCommandsEnabled(false);

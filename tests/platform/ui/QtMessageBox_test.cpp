@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <optional>
 
 #include "support/ModalScript.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using platform::MessageBoxButtons;
+using platform::MessageBoxDefault;
 using platform::MessageBoxIcon;
 using platform::MessageBoxResult;
 
@@ -30,13 +32,16 @@ struct Seen {
   bool topmost = false;
   QString discardText;  // the caption of the Discard button, where there is one
   int width = 0;        // of the box as shown
+  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
-// Shows a box and answers it with `press` (std::nullopt: the Escape key); any other modal
-// window fails the test (ModalScript).
+// Shows a box and answers it with `press` (std::nullopt: the key `key`, Escape unless told);
+// any other modal window fails the test (ModalScript).
 MessageBoxResult ShowAndAnswer(MessageBoxButtons buttons, MessageBoxIcon icon,
                                const std::string& title,
-                               std::optional<QMessageBox::StandardButton> press, Seen& seen) {
+                               std::optional<QMessageBox::StandardButton> press, Seen& seen,
+                               MessageBoxDefault defaultButton = MessageBoxDefault::First,
+                               Qt::Key key = Qt::Key_Escape) {
   quillon::test::ModalScript script(
       {quillon::test::ModalScript::For<QMessageBox>([&](QMessageBox& box) {
         seen = Seen{box.windowTitle(),
@@ -45,10 +50,14 @@ MessageBoxResult ShowAndAnswer(MessageBoxButtons buttons, MessageBoxIcon icon,
                     box.icon(),
                     box.isModal(),
                     box.windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-                    {}};
+                    {},
+                    0,
+                    QMessageBox::NoButton};
         if (QAbstractButton* discard = box.button(QMessageBox::Discard))
           seen.discardText = discard->text();
         seen.width = box.frameGeometry().width();
+        if (box.defaultButton() != nullptr)
+          seen.defaultButton = box.standardButton(box.defaultButton());
         if (press) {
           QAbstractButton* button = box.button(*press);
           if (button == nullptr) {
@@ -58,12 +67,12 @@ MessageBoxResult ShowAndAnswer(MessageBoxButtons buttons, MessageBoxIcon icon,
           }
           button->click();
         } else {
-          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-          QApplication::sendEvent(&box, &escape);
+          QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier);
+          QApplication::sendEvent(&box, &typed);
         }
       })});
   const MessageBoxResult result =
-      platform::QtMessageBox().Show("Line one\r\nLine two", title, buttons, icon);
+      platform::QtMessageBox().Show("Line one\r\nLine two", title, buttons, icon, defaultButton);
   EXPECT_EQ(script.StepsLeft(), 0u) << "no message box opened";
   return result;
 }
@@ -98,6 +107,38 @@ TEST(QtMessageBox, EachButtonAndEscapeMapToTheirResults) {
     SCOPED_TRACE(c.press ? static_cast<int>(*c.press) : -1);
     Seen seen;
     EXPECT_EQ(ShowAndAnswer(c.buttons, MessageBoxIcon::None, "Title", c.press, seen), c.expected);
+  }
+}
+
+// Enter presses the default button: the first unless the asker names the second, as the
+// question whether to overwrite data does.
+TEST(QtMessageBox, EnterPressesTheRequestedDefaultButton) {
+  quillon::test::EnsureQtApplication();
+  struct Case {
+    MessageBoxButtons buttons;
+    MessageBoxDefault requested;
+    QMessageBox::StandardButton shown;
+    MessageBoxResult expected;
+  };
+  const Case cases[] = {
+      {MessageBoxButtons::YesNo, MessageBoxDefault::First, QMessageBox::Yes, MessageBoxResult::Yes},
+      {MessageBoxButtons::YesNo, MessageBoxDefault::Second, QMessageBox::No, MessageBoxResult::No},
+      {MessageBoxButtons::YesNoCancel, MessageBoxDefault::Second, QMessageBox::No,
+       MessageBoxResult::No},
+      {MessageBoxButtons::OkCancel, MessageBoxDefault::Second, QMessageBox::Cancel,
+       MessageBoxResult::Cancel},
+      {MessageBoxButtons::SaveDontSaveCancel, MessageBoxDefault::First, QMessageBox::Save,
+       MessageBoxResult::Yes},
+      {MessageBoxButtons::Ok, MessageBoxDefault::Second, QMessageBox::Ok, MessageBoxResult::Ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons));
+    SCOPED_TRACE(static_cast<int>(c.requested));
+    Seen seen;
+    EXPECT_EQ(ShowAndAnswer(c.buttons, MessageBoxIcon::Question, "Overwrite?", std::nullopt, seen,
+                            c.requested, Qt::Key_Return),
+              c.expected);
+    EXPECT_EQ(seen.defaultButton, c.shown);
   }
 }
 

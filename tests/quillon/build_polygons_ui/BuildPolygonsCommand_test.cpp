@@ -206,6 +206,23 @@ TEST_F(BuildPolygonsCommandTest, RegionsOfLineWorkFromTheMenuThroughTheDialog) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// The command was made with the first document: after File > Open and File > New the new
+// polygons' layer goes into the document on screen, the host is told to show it in the table
+// of contents (contents updated) and that document is marked changed.
+TEST_F(BuildPolygonsCommandTest, TheNewLayerGoesIntoTheCurrentDocumentAndIsShown) {
+  const auto replaced = ReplaceDocument();
+  AddLines("crossing", {Ring(0, 0, 10, 10), Ring(5, 5, 15, 15)});
+  const auto document = application_->Document();
+  document->SetChanged(false);
+  const std::int32_t contents = document->UpdateContentsCount();
+  Run({.lineLayer = "crossing", .tolerance = "0.001"});
+  EXPECT_THAT(report_, HasSubstr("Contains 3 features"));
+  EXPECT_EQ(FocusMap().LayerCount(), 2);
+  ExpectNewLayerShown(contents, 3);
+  for (const auto& old : replaced) EXPECT_FALSE(old->IsChanged());
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(BuildPolygonsCommandTest, LabelPointsGiveTheirValuesByTheChosenRules) {
   // Regions: west 75 (A without B), middle 25 (A and B), east 75 (B without A), and a square
   // far off without any point.

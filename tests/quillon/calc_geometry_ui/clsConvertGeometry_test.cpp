@@ -528,6 +528,26 @@ TEST_F(CalculateGeometryCommand, CancelChangesNothing) {
   EXPECT_EQ(ReadFieldNames(folder_.Path(), spec), (std::vector<std::string>{"NAME"}));
 }
 
+// The command was made with the first document: after File > Open and File > New it measures
+// a layer of the document on screen and marks that document changed, not the ones replaced.
+TEST_F(CalculateGeometryCommand, MarksTheDocumentOpenedOrMadeAfterIt) {
+  const auto first = application_->Document();
+  const std::string path = folder_.Path() + "/first.qmap";
+  application_->SaveDocument(path);
+  application_->OpenDocument(path);
+  const auto opened = application_->Document();
+  application_->NewDocument();
+  const LayerPlan spec(Store::Shapefile, "parcels", wkbPolygon,
+                       {ShapesOf(wkbPolygon, false)[0].Wkt()}, "EPSG:4326");
+  AddLayer(spec);
+  application_->Document()->SetChanged(false);
+  Click({"parcels", {1}});
+  EXPECT_NE(ReadFieldNames(folder_.Path(), spec), (std::vector<std::string>{"NAME"}));
+  EXPECT_TRUE(application_->Document()->IsChanged());
+  EXPECT_FALSE(first->IsChanged());
+  EXPECT_FALSE(opened->IsChanged());
+}
+
 // A refused run (the editor is editing) still shows its text and marks the document.
 TEST_F(CalculateGeometryCommand, ARefusedRunShowsTheRefusalAndMarksTheDocument) {
   const LayerPlan spec(Store::Shapefile, "parcels", wkbPolygon,

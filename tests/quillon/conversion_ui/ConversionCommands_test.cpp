@@ -402,6 +402,47 @@ TEST_F(ConversionCommandsEndToEnd, FourEnginesWriteWhatTheLayerHolds) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// The commands were made with the first document: after File > Open and File > New a
+// conversion adds its layer to the document on screen, tells the host to show it (contents
+// updated) and marks that document changed. Run again into the same class, the overwrite
+// takes the layer of the deleted class out: one readable layer of that name is left.
+TEST_F(ConversionCommandsEndToEnd, AConversionAddsOneLayerToTheCurrentDocument) {
+  const auto replaced = ReplaceDocument();
+  AddSquares("parcels", 3);
+  const auto document = application_->Document();
+  std::string name;
+  for (const int run : {1, 2}) {
+    SCOPED_TRACE(run);
+    document->SetChanged(false);
+    const std::int32_t contents = document->UpdateContentsCount();
+    const std::string report =
+        RunFromMenu("Quillon.clsConvertCentroid", "parcels", false, folder_ / "maps/centroids");
+    EXPECT_THAT(report, ::testing::HasSubstr("Successful:"));
+    EXPECT_TRUE(document->IsChanged());
+    EXPECT_GT(document->UpdateContentsCount(), contents);
+    ASSERT_EQ(FocusMap().LayerCount(), 2);
+    if (run == 1) name = FocusMap().Layer(0)->Name();
+    int named = 0;
+    for (const auto& layer : FocusMap().Layers(true)) {
+      if (layer->Name() != name) continue;
+      ++named;
+      const auto feature = std::dynamic_pointer_cast<platform::FeatureLayer>(layer);
+      ASSERT_NE(feature, nullptr);
+      ASSERT_NE(feature->FeatureClass(), nullptr);
+      EXPECT_EQ(feature->FeatureClass()->FeatureCount(), 3);
+    }
+    EXPECT_EQ(named, 1);
+  }
+  // The overwrite was asked once, with No as the answer Enter gives.
+  ASSERT_EQ(messages_->Messages().size(), 1u);
+  EXPECT_EQ(messages_->Messages()[0].defaultButton, platform::MessageBoxDefault::Second);
+  for (const auto& old : replaced) {
+    EXPECT_FALSE(old->IsChanged());
+    EXPECT_EQ(old->FocusMap()->LayerCount(), 0);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 // The four shape conversions from the shapes submenu, through the dialog's controls, into
 // shapefiles and a feature dataset of a file geodatabase; GEOS measures what plain OGR reads.
 TEST_F(ConversionCommandsEndToEnd, ShapeEnginesWriteWhatTheLayerHolds) {

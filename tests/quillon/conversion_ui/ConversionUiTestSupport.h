@@ -52,6 +52,41 @@ class ConversionHostTest : public ExtensionHostTest {
 
   platform::Map& FocusMap() { return *application_->Document()->FocusMap(); }
 
+  // Replaces the document after the commands were made, as File > Open and File > New do: the
+  // open one is saved and opened again, and with thenNew a new one is made after it (keeping
+  // the test's document path). Returns the documents replaced, unchanged, so that a test can
+  // check that a command touched none of them.
+  std::vector<std::shared_ptr<platform::MapDocument>> ReplaceDocument(bool thenNew = true) {
+    std::vector<std::shared_ptr<platform::MapDocument>> replaced{application_->Document()};
+    const std::string path = folder_ / "maps/Replaced.qmap";
+    application_->SaveDocument(path);
+    application_->OpenDocument(path);
+    if (thenNew) {
+      replaced.push_back(application_->Document());
+      application_->NewDocument();
+      application_->SetDocumentPath(folder_ / "maps/Demo.qmap");
+    }
+    for (const auto& document : replaced) {
+      EXPECT_NE(document, application_->Document());
+      EXPECT_FALSE(document->IsChanged());
+    }
+    return replaced;
+  }
+
+  // What a tool that makes a class must leave in the document on screen: the class's layer on
+  // top of the focus map, readable, with `features` features; the host told to show it (contents
+  // updated since the count `contents`); the document marked changed.
+  void ExpectNewLayerShown(std::int32_t contents, std::int32_t features) {
+    const auto& document = *application_->Document();
+    ASSERT_GT(FocusMap().LayerCount(), 0);
+    const auto added = std::dynamic_pointer_cast<platform::FeatureLayer>(FocusMap().Layer(0));
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(added->FeatureClass(), nullptr) << added->DataSourceError();
+    EXPECT_EQ(added->FeatureClass()->FeatureCount(), features);
+    EXPECT_GT(document.UpdateContentsCount(), contents);
+    EXPECT_TRUE(document.IsChanged());
+  }
+
   // Writes a layer with plain OGR into `path` (a shapefile folder or a ".gdb" folder), adds a
   // layer over it named `layerName` to the end of the focus map and returns it. Shapefile
   // classes are named like the layer; geodatabase classes too unless className is given.

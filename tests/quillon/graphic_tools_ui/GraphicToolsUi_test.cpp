@@ -85,6 +85,31 @@ TEST_F(GraphicToolsUiTest, DirectCommandsOnTheMapAndInTheLayoutView) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// The commands were made with the first document; after File > Open (and File > New) they act
+// on the document on screen and leave the ones replaced alone.
+TEST_F(GraphicToolsUiTest, DirectCommandsActOnTheDocumentOpenedOrMadeAfterThem) {
+  for (const bool thenNew : {false, true}) {
+    SCOPED_TRACE(thenNew ? "opened, then new" : "opened");
+    const auto replaced = ReplaceDocument(thenNew);
+    Add(GraphicElement::NewRectangle(platform::Envelope(0, 0, 10, 20)));
+    Add(GraphicElement::NewMarker(5, 5));
+    Run("quillon.clsselallelements");
+    EXPECT_EQ(Graphics().SelectionCount(), 2);
+    Run("quillon.clsflipgraphicsel");
+    EXPECT_EQ(Graphics().SelectionCount(), 0);
+    Run("quillon.clsflipgraphicsel");
+    Run("quillon.clszoomtoselected");
+    EXPECT_DOUBLE_EQ(FocusMap().ActiveView().Extent().YMax(), 20.5);
+    EXPECT_TRUE(application_->Document()->IsChanged());
+    application_->Document()->SetChanged(false);
+    Run("quillon.clsunselelements");
+    EXPECT_EQ(Graphics().SelectionCount(), 0);
+    EXPECT_TRUE(application_->Document()->IsChanged());
+    for (const auto& document : replaced) EXPECT_FALSE(document->IsChanged());
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(GraphicToolsUiTest, SelectGraphicsListsNamesInCodeOrderAndRefusesABadPattern) {
   Add(test::Named(GraphicElement::NewMarker(0, 0), "Road"));
   Add(test::Named(GraphicElement::NewMarker(1, 0), "apple"));

@@ -121,6 +121,36 @@ TEST_F(GraphicsShapefileTest, EveryOptionAndEveryEmptyClassFromTheSubmenu) {
   EXPECT_TRUE(application_->Document()->IsChanged());
 }
 
+// The command was made with the first document: after File > Open and File > New it converts
+// the graphics of the document on screen, puts the layer there, tells the host to show it and
+// marks that document changed.
+TEST_F(GraphicsShapefileTest, ConvertsTheGraphicsOfTheCurrentDocument) {
+  const auto replaced = ReplaceDocument();
+  FocusMap().SetSpatialReference(platform::SpatialReference::FromEpsg(4326));
+  FocusMap().GraphicsContainer().AddElement(test::Named(GraphicElement::NewMarker(3, 4), "Pump"));
+  const auto document = application_->Document();
+  document->SetChanged(false);
+  const std::int32_t contents = document->UpdateContentsCount();
+  const std::string path = (folder_ / "out") + "/pumps.shp";
+  Click(
+      [&](frmGraphicsShapefile& dialog) {
+        Output(dialog, path);
+        Control<QRadioButton>(dialog, "optConvert").click();
+        Control<QListWidget>(dialog, "lbxGraphics").setCurrentRow(0);
+        Control<QPushButton>(dialog, "cmdOK").click();
+      },
+      true);
+  const auto rows = test::ReadRows(path, "pumps");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].values.at("Name"), "Pump");
+  EXPECT_EQ(FocusMap().LayerCount(), 1);
+  ExpectNewLayerShown(contents, 1);
+  for (const auto& old : replaced) {
+    EXPECT_FALSE(old->IsChanged());
+    EXPECT_EQ(old->FocusMap()->LayerCount(), 0);
+  }
+}
+
 TEST_F(GraphicsShapefileTest, SelectedGraphicsOpenInConvertModeAndAScreenshot) {
   platform::GraphicsContainer& graphics = FocusMap().GraphicsContainer();
   graphics.SelectElement(graphics.Element(2));

@@ -267,6 +267,8 @@ TEST_F(CreateGeneralFeatureClass, ExistingShapefileAnswerYesReplacesIt) {
   EXPECT_EQ(messages_->Messages()[0].text, "The Feature Class 'Roads.shp" + kQuestionTail);
   EXPECT_EQ(messages_->Messages()[0].title, "Feature Class Already Exists:");
   EXPECT_EQ(messages_->Messages()[0].buttons, MessageBoxButtons::YesNo);
+  // Enter answers No: a key pressed by habit never deletes the existing class.
+  EXPECT_EQ(messages_->Messages()[0].defaultButton, platform::MessageBoxDefault::Second);
   EXPECT_TRUE(dialogs_->Dialogs().empty());
   created.reset();
 

@@ -167,6 +167,26 @@ TEST_F(PlanetaryCommandsTest, LatitudeCommandsConvertOnEarthAndMars) {
   EXPECT_EQ(extension_->frmGeoCentricReturn(), nullptr);
 }
 
+// The commands were made with the first document: after File > Open and File > New the copy's
+// layer goes into the document on screen, the host is told to show it and that document is
+// marked changed.
+TEST_F(PlanetaryCommandsTest, TheCopysLayerGoesIntoTheCurrentDocumentAndIsShown) {
+  const auto replaced = ReplaceDocument();
+  AddPoints("earth", {"POINT (10 45)", "POINT (11 90)"});
+  const auto document = application_->Document();
+  document->SetChanged(false);
+  const std::int32_t contents = document->UpdateContentsCount();
+  const std::string report =
+      Run<frmGeoCentric>("Quillon.OCentricToOGraphic", [&](frmGeoCentric& dialog) {
+        Choose(dialog, "earth", folder_ / "maps/graphic.shp");
+        Named<QPushButton>(dialog, "cmdOK").click();
+      });
+  EXPECT_THAT(report, HasSubstr("Conversion Complete:"));
+  EXPECT_EQ(FocusMap().LayerCount(), 2);
+  ExpectNewLayerShown(contents, 2);
+  for (const auto& old : replaced) EXPECT_FALSE(old->IsChanged());
+}
+
 TEST_F(PlanetaryCommandsTest, WrapCommandWrapsToRangesAndCustomBoxes) {
   AddPoints("pts", {"POINT (190 0)", "POINT (540 0)", "POINT (-540 0)", "POINT (10 95)"});
   const std::string report =

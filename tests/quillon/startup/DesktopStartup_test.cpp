@@ -2,7 +2,8 @@
 // Qt faces of the UI services installed (InstallUiServices), the application started with the
 // real extension and bars, the demo document open in the main window. The window must carry
 // the "&Quillon" menu (three submenus, then About) and the "Quillon" toolbar; screenshots of the
-// window and of the open menu go under the build folder.
+// window and of the open menu go under the build folder. After File > Open, a tool's new layer
+// goes into the document on screen, and Exit asks to save it.
 #include "quillon/startup/DesktopStartup.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
@@ -30,11 +36,14 @@
 #include "platform/framework/ShellService.h"
 #include "platform/framework/SpatialReferenceDialog.h"
 #include "platform/ui/PrinterService.h"
+#include "quillon/conversion_ui/frmLayerFields.h"
+#include "quillon/dialogs/frmReport_modal.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/resources/Resources.h"
 #include "quillon/startup/RegisterClasses.h"
 #include "support/ModalScript.h"
 #include "support/QtTestApplication.h"
+#include "support/TempFolder.h"
 
 #if defined(QUILLON_DEMO_DOCUMENT) && defined(QUILLON_SCREENSHOT_DIR)
 
@@ -140,6 +149,63 @@ TEST_F(DesktopStartup, MainWindowCarriesTheExtensionsMenuAndToolbar) {
   const QImage saved(Shot("main_window_quillon.png"));
   ASSERT_EQ(saved.size(), image.size());
   EXPECT_GT(ColourCount(saved), 50);
+}
+
+// File > Open, then a conversion from the Quillon menu: its layer shows in the table of
+// contents of the document opened, the title marks that document changed, and Exit asks
+// whether to save it (Cancel keeps the window).
+TEST_F(DesktopStartup, AToolAfterFileOpenChangesTheOpenDocumentAndExitAsksToSave) {
+  window_->SetFileChooser([](platform::MainWindow::FileDialogKind, const QString&, const QString&,
+                             const QString&) { return QStringLiteral(QUILLON_DEMO_DOCUMENT); });
+  QAction* open = nullptr;
+  QAction* exit = nullptr;
+  for (QAction* action : window_->findChildren<QAction*>()) {
+    if (action->text() == "&Open...") open = action;
+    if (action->text() == "E&xit") exit = action;
+  }
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(exit, nullptr);
+  open->trigger();
+  ASSERT_EQ(application_->DocumentPath(), QUILLON_DEMO_DOCUMENT);
+  EXPECT_FALSE(window_->windowTitle().contains('*'));
+
+  quillon::test::TempFolder output;
+  const std::string centroids = output.Path() + "/parcel_centres";
+  guard_.reset();
+  bool asked = false;
+  {
+    using quillon::test::ModalScript;
+    ModalScript script(
+        {ModalScript::For<quillon::frmLayerFields>([&](quillon::frmLayerFields& dialog) {
+           auto& layers = *dialog.findChild<QListWidget*>("lbxLayers");
+           const auto found = layers.findItems("Parcels (UTM 33N)", Qt::MatchExactly);
+           ASSERT_EQ(found.size(), 1);
+           layers.setCurrentItem(found[0]);
+           dialog.findChild<QRadioButton*>("optAll")->click();
+           dialog.findChild<QLineEdit*>("txtOutput")->setText(QString::fromStdString(centroids));
+           dialog.findChild<QPushButton*>("cmdOK")->click();
+         }),
+         ModalScript::For<quillon::frmReport_modal>(
+             [](quillon::frmReport_modal& viewer) { viewer.cmdOK_Click(); }),
+         ModalScript::For<QMessageBox>([&](QMessageBox& box) {
+           asked = box.text().startsWith("Save changes to Demo.qmap");
+           box.button(QMessageBox::Cancel)->click();
+         })});
+    QAction* tool = window_->CommandAction("Quillon.clsConvertCentroid");
+    ASSERT_NE(tool, nullptr);
+    tool->trigger();
+    EXPECT_TRUE(window_->windowTitle().startsWith("Demo.qmap*"))
+        << window_->windowTitle().toStdString();
+    EXPECT_FALSE(window_->Toc()
+                     ->findItems("parcel_centres", Qt::MatchStartsWith | Qt::MatchRecursive)
+                     .isEmpty());
+    exit->trigger();
+    EXPECT_EQ(script.StepsLeft(), 0u);
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_TRUE(application_->Document()->IsChanged());
+  guard_ = std::make_unique<quillon::test::ModalScript>();
 }
 
 TEST_F(DesktopStartup, OpenMenuAndShapesSubmenu) {
