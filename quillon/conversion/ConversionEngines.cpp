@@ -44,9 +44,10 @@ ConversionResult ConvertToVertices(const ConversionRequest& request,
   return RunConversion(profile, request, application, progress, hooks);
 }
 
-// Label points: GEOS's point on the surface of each polygon as repaired (RepairedPolygon),
-// strictly inside it (one point for the whole polygon, whatever its parts and holes). A polygon
-// without area after repair has none: it is listed and skipped.
+// Label points: GEOS's point on the surface of each polygon, strictly inside it (one point for
+// the whole polygon, whatever its parts and holes). A polygon whose rings all lack area has
+// none: it is listed and skipped. Rings that cross need no repair first: the point lies inside
+// the shape as repaired all the same.
 ConversionResult ConvertToLabelPoints(const ConversionRequest& request,
                                       const std::shared_ptr<platform::Application>& application,
                                       const ProgressSinkFactory& progress) {
@@ -61,7 +62,7 @@ ConversionResult ConvertToLabelPoints(const ConversionRequest& request,
       .AcceptedInput = {GeometryType::Polygon}};
   ConversionHooks hooks;
   hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {
-    const platform::Point label = RepairedPolygon(shape).LabelPoint();
+    const platform::Point label = static_cast<const platform::Polygon&>(*shape).LabelPoint();
     if (label.IsEmpty()) return false;
     out.WritePoint(label.X(), label.Y());
     return true;

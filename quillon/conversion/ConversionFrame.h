@@ -199,7 +199,7 @@ struct ConversionHooks {
 void SplitOutputPath(const std::string& outputPath, bool isFeatureDataset,
                      const std::string& featureDatasetName, std::string& folder, std::string& name);
 
-// The polygon of a record's own shape as the point conversions measure it: repaired in place by
+// The polygon of a record's own shape as the centroid conversions measure it: repaired in place by
 // Polygon::Simplify (self-intersections resolved, rings oriented and ordered by how they nest,
 // repeated points and rings without area dropped), the repair Calculate Geometry measures a
 // projected polygon after. So a bow tie or a hole that crosses its shell has the area of its

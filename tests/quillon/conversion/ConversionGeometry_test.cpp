@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -231,7 +232,8 @@ TEST_F(ConversionGeometry, ShapesWithoutAResultAreListedAndSkipped) {
 // shell) gives the point of its shape as Calculate Geometry repairs it (rings that cross are
 // taken apart at their crossings; a ring that crosses another is no hole of it), where its
 // stored rings' signed areas cancel or leave a lobe out: the planar centroid of the repaired
-// shape, a label point inside it, and the spherical centroid of a geographic layer's polygon.
+// shape and the spherical centroid of a geographic layer's polygon. The label point, taken on
+// the stored rings, lies inside the repaired shape too.
 TEST_F(ConversionGeometry, CrossingRingsGiveThePointOfTheRepairedShape) {
   const std::string third = "2.6666666666666665 2.6666666666666665";
   const struct {
@@ -263,8 +265,8 @@ TEST_F(ConversionGeometry, CrossingRingsGiveThePointOfTheRepairedShape) {
   {
     SCOPED_TRACE("centroids");
     const OutputRead read = Convert(&ConvertToCentroids, wkbPolygon, wkts);
-    ASSERT_EQ(read.features.size(), std::size(cases)) << report_;
-    for (std::size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(read.features.size(), std::size(cases)) << report_;
+    for (std::size_t k = 0; k < std::min(std::size(cases), read.features.size()); ++k) {
       SCOPED_TRACE(cases[k].name);
       ASSERT_TRUE(read.features[k].point);
       EXPECT_NEAR((*read.features[k].point)[0], cases[k].centroid[0], 1e-9);
@@ -275,8 +277,8 @@ TEST_F(ConversionGeometry, CrossingRingsGiveThePointOfTheRepairedShape) {
   {
     SCOPED_TRACE("label points");
     const OutputRead read = Convert(&ConvertToLabelPoints, wkbPolygon, wkts);
-    ASSERT_EQ(read.features.size(), std::size(cases)) << report_;
-    for (std::size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(read.features.size(), std::size(cases)) << report_;
+    for (std::size_t k = 0; k < std::min(std::size(cases), read.features.size()); ++k) {
       SCOPED_TRACE(cases[k].name);
       ASSERT_TRUE(read.features[k].point);
       EXPECT_TRUE(SurfaceOracle(cases[k].repaired, *read.features[k].point).containsInterior);
@@ -291,12 +293,13 @@ TEST_F(ConversionGeometry, CrossingRingsGiveThePointOfTheRepairedShape) {
                 {"POLYGON ((9 -1, 11 1, 11 -1, 9 1, 9 -1))",
                  "POLYGON ((29 -2, 29 2, 31 2, 31 -2, 29 -2), (30 -2, 32 -2, 32 2, 30 2, 30 -2))"},
                 "EPSG:4326");
-    ASSERT_EQ(read.features.size(), 2u) << report_;
-    ASSERT_TRUE(read.features[0].point && read.features[1].point) << report_;
-    EXPECT_NEAR((*read.features[0].point)[0], 10, 1e-9);
-    EXPECT_NEAR((*read.features[0].point)[1], 0, 1e-9);
-    EXPECT_NEAR((*read.features[1].point)[0], 30.5, 1e-9);
-    EXPECT_NEAR((*read.features[1].point)[1], 0, 1e-9);
+    const Xy centres[] = {{10, 0}, {30.5, 0}};
+    EXPECT_EQ(read.features.size(), 2u) << report_;
+    for (std::size_t k = 0; k < std::min<std::size_t>(2, read.features.size()); ++k) {
+      ASSERT_TRUE(read.features[k].point) << k;
+      EXPECT_NEAR((*read.features[k].point)[0], centres[k][0], 1e-9) << k;
+      EXPECT_NEAR((*read.features[k].point)[1], centres[k][1], 1e-9) << k;
+    }
     EXPECT_THAT(report_, Not(HasSubstr("Empty Features Found")));
   }
 }
