@@ -13,6 +13,11 @@
 //     same run limited to one measuring thread against the floor (target at most 4.5), and the
 //     process CPU time of the default run, all threads, against the floor's (target at most
 //     5); each side keeps its least CPU time over the rounds.
+//     A third ratio: a first run into new fields against the same run into fields that exist
+//     already: eight requests (boxes 1, 2, 3, 5, 6, 7 and 8, the centroid taking two fields)
+//     into eight fields that the first run must add to the table, each run on a fresh copy of
+//     the shapefile made outside the timing, against the same requests into a copy that has
+//     those fields. Target: at most 1.3.
 // (b) on the same rings in memory, in longitude and latitude: our spherical area plus spheroidal
 //     perimeter (the routines the run calls, the polygon-to-polyline step included) against
 //     GeographicLib's PolygonArea (area and perimeter on the WGS 1984 ellipsoid). Target: at
@@ -40,6 +45,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,8 +100,18 @@ void BuildShapefile(const std::string& folder, const std::vector<std::vector<Rin
   GDALClose(ds);
 }
 
+// The eight requests of the new-fields comparison and their fields, names the shapefile does
+// not have at first.
+constexpr int kEightBoxes[] = {1, 2, 3, 5, 6, 7, 8};
+const char* const kEightFirst[] = {"New_Area",   "New_SArea", "New_Cen_X", "New_Perim",
+                                   "New_SPerim", "New_Parts", "New_Verts"};
+const char* const kEightSecond[] = {"", "", "New_Cen_Y", "", "", "", ""};
+
 struct Fixture {
   std::string folder, ours, plain;
+  // The shapefile as built (never run on), the copy that each first run into new fields gets
+  // anew, and the copy that has the eight fields already.
+  std::string pristine, newFields, existingFields;
   // The same rings in longitude and latitude, for the in-memory comparison.
   std::vector<std::vector<Ring>> geographic;
   std::vector<std::shared_ptr<platform::Polygon>> polygons;
@@ -116,6 +132,12 @@ const Fixture& Data() {
     const auto projected = quillon::bench::MakePolygons(kFeatures, true);
     BuildShapefile(f.ours, projected);
     BuildShapefile(f.plain, projected);
+    f.pristine = f.folder + "/pristine";
+    f.newFields = f.folder + "/new_fields";
+    f.existingFields = f.folder + "/existing_fields";
+    for (const std::string* folder : {&f.pristine, &f.newFields, &f.existingFields})
+      fs::create_directory(*folder);
+    BuildShapefile(f.pristine, projected);
     CPLPopErrorHandler();
 
     OGRSpatialReference utm, geographic;
@@ -189,6 +211,84 @@ void RunCalculateGeometry(benchmark::State& state, std::size_t threads, const ch
     const std::string report = quillon::CalcGeometry(
         options, application, quillon::StatusBarProgress::Factory(application));
     KeepLeastCpu(name, cpuStart);
+    if (report.find("(n = " + std::to_string(kFeatures) + ")") == std::string::npos) {
+      state.SkipWithError("the run did not report every feature");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFeatures);
+}
+
+// The options of the eight-field run on layer.
+quillon::GeometryOptions EightFieldOptions(const std::shared_ptr<platform::FeatureLayer>& layer) {
+  quillon::GeometryOptions options;
+  options.Layer = layer;
+  options.AllRecords = true;
+  for (std::size_t r = 0; r < std::size(kEightBoxes); ++r) {
+    options.Requests.push_back(quillon::MeasureRequest{static_cast<std::int16_t>(kEightBoxes[r]),
+                                                       kEightFirst[r], kEightSecond[r]});
+  }
+  options.FieldBoxInUse = quillon::GeometryFieldBoxesInUse(
+      platform::GeometryType::Polygon, quillon::CoordinateSystemKind::Projected);
+  options.SpheroidName = "WGS 1984";
+  options.SemiMajorAxis = kWgs84A;
+  options.SemiMinorAxis = kWgs84B;
+  return options;
+}
+
+// Copies the pristine shapefile's files into folder, replacing what is there.
+void CopyPristine(const std::string& folder) {
+  for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
+    fs::copy_file(Data().pristine + "/parcels" + extension, folder + "/parcels" + extension,
+                  fs::copy_options::overwrite_existing);
+  }
+}
+
+// One eight-field run on the shapefile in folder; false when it did not report every feature.
+bool RunEightFields(const std::string& folder) {
+  auto application = std::make_shared<platform::Application>();
+  auto featureClass =
+      platform::OpenFeatureClassFromPath(folder, platform::WorkspaceType::Shapefile, "parcels");
+  auto layer = std::make_shared<platform::FeatureLayer>(featureClass, "parcels");
+  quillon::GeometryOptions options = EightFieldOptions(layer);
+  const std::string report =
+      quillon::CalcGeometry(options, application, quillon::StatusBarProgress::Factory(application));
+  return report.find("(n = " + std::to_string(kFeatures) + ")") != std::string::npos;
+}
+
+// A first run into new fields: each iteration on a fresh copy of the shapefile, made and opened
+// outside the timing.
+void OursCalculateGeometryNewFields(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    CopyPristine(Data().newFields);
+    auto application = std::make_shared<platform::Application>();
+    auto featureClass = platform::OpenFeatureClassFromPath(
+        Data().newFields, platform::WorkspaceType::Shapefile, "parcels");
+    auto layer = std::make_shared<platform::FeatureLayer>(featureClass, "parcels");
+    quillon::GeometryOptions options = EightFieldOptions(layer);
+    const auto fieldsBefore = featureClass->Fields().FieldCount();
+    state.ResumeTiming();
+    const std::string report = quillon::CalcGeometry(
+        options, application, quillon::StatusBarProgress::Factory(application));
+    if (report.find("(n = " + std::to_string(kFeatures) + ")") == std::string::npos ||
+        featureClass->Fields().FieldCount() != fieldsBefore + 8) {
+      state.SkipWithError("the run did not add its fields or report every feature");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFeatures);
+}
+
+// The same run into the eight fields that exist already (a first run, outside the timing, added
+// them to this copy).
+void OursCalculateGeometryExistingFields(benchmark::State& state) {
+  auto application = std::make_shared<platform::Application>();
+  auto featureClass = platform::OpenFeatureClassFromPath(
+      Data().existingFields, platform::WorkspaceType::Shapefile, "parcels");
+  auto layer = std::make_shared<platform::FeatureLayer>(featureClass, "parcels");
+  for (auto _ : state) {
+    quillon::GeometryOptions options = EightFieldOptions(layer);
+    const std::string report = quillon::CalcGeometry(
+        options, application, quillon::StatusBarProgress::Factory(application));
     if (report.find("(n = " + std::to_string(kFeatures) + ")") == std::string::npos) {
       state.SkipWithError("the run did not report every feature");
     }
@@ -321,9 +421,16 @@ int main(int argc, char** argv) {
           {{"Plain_OGR_floor", PlainOgrFloor},
            {"CalculateGeometry", OursCalculateGeometry},
            {"CalculateGeometry_one_thread", OursCalculateGeometryOneThread},
+           {"CalculateGeometry_existing_fields", OursCalculateGeometryExistingFields},
+           {"CalculateGeometry_new_fields", OursCalculateGeometryNewFields},
            {"GeographicLib_area_perimeter", GeographicLibAreaPerimeter},
            {"Ours_area_perimeter", OursAreaPerimeter}},
-          [] { Data(); }, recorder)) {
+          [] {
+            Data();
+            CopyPristine(Data().existingFields);
+            if (!RunEightFields(Data().existingFields)) std::abort();
+          },
+          recorder)) {
     return 1;
   }
   const std::size_t vertices = Data().vertices;
@@ -358,6 +465,13 @@ int main(int argc, char** argv) {
       "    one measuring thread %8.0f ns per feature, ratio ours one thread / floor %6.3f "
       "(target <= 4.5)\n",
       oneThread / kFeatures, oneThread / floor);
+  const double existingFields = time("CalculateGeometry_existing_fields"),
+               newFields = time("CalculateGeometry_new_fields");
+  std::printf(
+      "    eight result fields: a first run into new fields %8.0f ns per feature, into existing "
+      "fields %8.0f ns per feature, ratio ours new fields / existing fields %6.3f (target <= "
+      "1.3)\n",
+      newFields / kFeatures, existingFields / kFeatures, newFields / existingFields);
   auto cpu = [&](const char* name) {
     const auto it = leastCpuNanoseconds.find(name);
     return it == leastCpuNanoseconds.end() ? NAN : it->second;

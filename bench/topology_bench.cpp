@@ -4,8 +4,10 @@
 // Combine (union) of 100,000 polygons: our feature cursor and ConstructUnion against a plain OGR
 // loop that reads every polygon, hands it to GEOS and makes one cascaded GEOS unary union of
 // them all. The polygons are the shared synthetic blobs (40 to 60 vertices, a tenth with a
-// hole); neighbouring blobs may overlap, so the union really dissolves. Neither side writes
-// output; both union areas are printed and must agree. Target ours / peer at most 1.1. One
+// hole), a tenth of them moved onto their right-hand neighbour (CombineInput), so that the union
+// really dissolves: it must have fewer parts than there are polygons, and the bench fails when
+// it has not. Neither side writes output; both union areas and part counts are printed and must
+// agree. Target ours / peer at most 1.1. One
 // union of this many polygons takes minutes on either side, so each side runs once (one round,
 // the peer first): load from other processes averages out over such a run.
 //
@@ -69,6 +71,28 @@ struct Fixture {
   std::size_t parts = 0;  // the parts of the multipart polygons
 };
 
+// The polygons to combine: MakePolygons' blobs, every tenth of them (the fifth of each ten)
+// moved along its row towards its right-hand neighbour until its centre lies inside that
+// neighbour, half the neighbour's half-width from the neighbour's centre. The moved blob has no
+// hole and neither has its neighbour, so each pair overlaps and the union makes one part of it.
+// Every other blob stays where MakePolygons puts it.
+std::vector<std::vector<quillon::bench::Ring>> CombineInput() {
+  auto polygons = quillon::bench::MakePolygons(kFeatures, false);
+  for (std::size_t i = 4; i + 1 < polygons.size(); i += 10) {
+    double minX = INFINITY, maxX = -INFINITY;
+    for (const auto& [x, y] : polygons[i + 1].front()) {
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+    }
+    const double neighbourCentre = quillon::bench::CellCentre(static_cast<int>(i) + 1).first;
+    const double shift = neighbourCentre - 0.25 * (maxX - minX) -
+                         quillon::bench::CellCentre(static_cast<int>(i)).first;
+    for (auto& ring : polygons[i])
+      for (auto& point : ring) point.first += shift;
+  }
+  return polygons;
+}
+
 const Fixture& Data() {
   static const Fixture fixture = [] {
     Fixture f;
@@ -84,7 +108,7 @@ const Fixture& Data() {
     OGRFieldDefn id("Id", OFTInteger);
     if (layer->CreateField(&id) != OGRERR_NONE) std::abort();
     int number = 0;
-    for (const auto& rings : quillon::bench::MakePolygons(kFeatures, false)) {
+    for (const auto& rings : CombineInput()) {
       OGRFeature feature(layer->GetLayerDefn());
       feature.SetGeometryDirectly(quillon::bench::NewOgrPolygon(rings));
       feature.SetField(0, ++number);
@@ -110,6 +134,9 @@ const Fixture& Data() {
 
 double oursArea = NAN;
 double peerArea = NAN;
+// The parts (exterior rings, polygons of the collection) of each side's union; -1 before.
+long oursParts = -1;
+long peerParts = -1;
 
 // Our side: every shape through a search cursor, then ConstructUnion.
 void OursCombine(benchmark::State& state) {
@@ -126,6 +153,11 @@ void OursCombine(benchmark::State& state) {
       break;
     }
     oursArea = static_cast<const platform::Polygon&>(*combined).Area();
+    oursParts = static_cast<const platform::Polygon&>(*combined).ExteriorRingCount();
+    if (oursParts >= kFeatures) {
+      state.SkipWithError("the union has as many parts as the input: nothing was dissolved");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kFeatures);
 }
@@ -158,6 +190,7 @@ void PeerCombine(benchmark::State& state) {
       state.SkipWithError("GEOS union failed");
     } else {
       GEOSArea_r(ctx, combined, &peerArea);
+      peerParts = GEOSGetNumGeometries_r(ctx, combined);
       GEOSGeom_destroy_r(ctx, combined);
     }
     GEOSGeom_destroy_r(ctx, collection);
@@ -322,11 +355,19 @@ int main(int argc, char** argv) {
   ratio("combine", "Ours_combine", "Peer_OGR_read_GEOS_union", "OGR read + GEOS unary union", 1.1);
   std::printf("  union area: ours %.6f, peer %.6f, relative difference %.2e\n", oursArea, peerArea,
               std::abs(oursArea - peerArea) / peerArea);
+  std::printf("  union parts: ours %ld, peer %ld, of %d input polygons\n", oursParts, peerParts,
+              kFeatures);
+  // A union that dissolves nothing measures nothing of a dissolve: the run fails (a side that
+  // was filtered out has no count).
+  const bool dissolved = oursParts < kFeatures && peerParts < kFeatures &&
+                         (oursParts < 0 || peerParts < 0 || oursParts == peerParts);
+  if (!dissolved)
+    std::printf("  FAILED: the unions must have the same number of parts, fewer than the input\n");
   if (std::getenv("QUILLON_BENCH_KEEP_DATA") != nullptr) {
     std::printf("data and outputs kept in %s\n", Data().folder.c_str());
   } else {
     std::error_code ec;
     fs::remove_all(Data().folder, ec);
   }
-  return 0;
+  return dissolved ? 0 : 1;
 }

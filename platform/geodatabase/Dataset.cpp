@@ -134,27 +134,46 @@ bool SyncPath(const std::string& path, bool folder) {
   return synced;
 }
 
-// Adds a field to a shapefile or dBASE table without putting its rows at risk: the dBASE driver
-// adds a field by rewriting every record of the .dbf in place, and a process killed during that
-// leaves a table whose later rows cannot be read. Here the driver rewrites a copy beside the
-// .dbf (same folder, so that the rename stays on one file system, with the .cpg that says its
-// encoding), the copy is flushed to disk and renamed over the .dbf in one step, and the class is
-// reopened on the new file: a kill at any instant leaves either the old or the new complete
-// table (and at most a hidden copy named ".<name>.quillon-*.dbf" beside it). A field the driver
-// refuses, renames or does not store as given leaves the .dbf untouched.
-void AddShapefileField(ClassEntry& e, OGRFieldDefn& defn, const std::string& name) {
+// "The field 'A'" or "The fields 'A', 'B' and 'C'": the subject of a message about adding them.
+std::string FieldsSubject(const std::vector<std::string>& names) {
+  if (names.size() == 1) return "The field '" + names[0] + "'";
+  std::string text = "The fields";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += std::string(i == 0 ? " '" : i + 1 == names.size() ? " and '" : ", '") + names[i] + "'";
+  return text;
+}
+
+// Adds fields to a shapefile or dBASE table in one rewrite of its .dbf, without putting its rows
+// at risk. The dBASE driver adds a field by rewriting every record of the .dbf in place, once per
+// field, and a process killed during that leaves a table whose later rows cannot be read. Here
+// the new table is written as a copy beside the .dbf (same folder, so that the rename stays on
+// one file system, with the .cpg that says its encoding), flushed to disk and renamed over the
+// .dbf in one step, and the class is reopened on the new file: a kill at any instant leaves
+// either the old table or the new one with every field, complete (and at most a hidden copy
+// named ".<name>.quillon-*.dbf" beside it).
+//
+// The driver itself adds the fields, one after the other, to a copy that holds the header and
+// the first record only, so that the names, types, widths, header and the bytes a new cell
+// starts with are the driver's own; every other record is then the old record followed by those
+// same bytes, written in large sequential blocks. The result is the file adding the fields one at
+// a time through the driver gives. A field the driver refuses, renames or does not store as
+// given leaves the .dbf untouched, and none of the fields is added.
+void AddShapefileFields(ClassEntry& e, const std::vector<std::unique_ptr<OGRFieldDefn>>& defns,
+                        const std::vector<std::string>& names) {
+  const std::string subject = FieldsSubject(names);
+  const std::string notAdded =
+      names.size() == 1 ? " could not be added to " : " were not added to ";
   std::string dbf;
   for (const auto& [path, identity] : e.openFiles)
     if (EqualsIgnoreCase(fs::path(path).extension().string(), ".dbf")) dbf = path;
   if (dbf.empty())
-    Raise(ErrorNumber::Automation, "The field '" + name + "' could not be added to " +
-                                       e.Describe() + ": its attribute file (.dbf) was not found");
+    Raise(ErrorNumber::Automation,
+          subject + notAdded + e.Describe() + ": its attribute file (.dbf) was not found");
   RefreshShapefileDataset(e);
   {
     ErrorCapture capture;
     if (e.layer->SyncToDisk() != OGRERR_NONE || capture.HasFailure())
-      RaiseGdal("The field '" + name + "' could not be added to " + e.Describe() +
-                    ": the rows written so far could not be stored",
+      RaiseGdal(subject + notAdded + e.Describe() + ": the rows written so far could not be stored",
                 capture);
   }
   const fs::path folder = fs::path(dbf).parent_path();
@@ -165,17 +184,26 @@ void AddShapefileField(ClassEntry& e, OGRFieldDefn& defn, const std::string& nam
                                .string();
   const std::string copy = base + ".dbf";
   std::string copyCpg;
-  auto removeCopies = [&] {
+  int oldFd = -1;
+  int newFd = -1;
+  auto closeFiles = [&] {
+    if (oldFd >= 0) ::close(oldFd);
+    if (newFd >= 0) ::close(newFd);
+    oldFd = newFd = -1;
+  };
+  // Raises naming the field the problem is about (all of them when it is about none).
+  auto fail = [&](const std::string& problem, const std::string& field = std::string()) {
+    closeFiles();
     std::error_code ec;
     fs::remove(copy, ec);
     if (!copyCpg.empty()) fs::remove(copyCpg, ec);
-  };
-  auto fail = [&](const std::string& problem) {
-    removeCopies();
-    Raise(ErrorNumber::Automation, "The field '" + name + "' could not be added to " +
-                                       e.Describe() +
+    const std::string head =
+        field.empty() ? subject + notAdded : "The field '" + field + "' could not be added to ";
+    const std::string others =
+        field.empty() || names.size() == 1 ? std::string() : "; none of the fields was added";
+    Raise(ErrorNumber::Automation, head + e.Describe() +
                                        (problem.empty() ? std::string() : " (" + problem + ")") +
-                                       "; its rows were not changed");
+                                       others + "; its rows were not changed");
   };
   std::error_code ec;
   for (const auto& item : fs::directory_iterator(folder, ec))
@@ -184,41 +212,161 @@ void AddShapefileField(ClassEntry& e, OGRFieldDefn& defn, const std::string& nam
       if (!fs::copy_file(item.path(), copyCpg, fs::copy_options::overwrite_existing, ec))
         fail("the encoding file could not be copied: " + ec.message());
     }
-  if (!fs::copy_file(dbf, copy, fs::copy_options::overwrite_existing, ec))
-    fail("a copy of its attribute file could not be written beside it: " + ec.message());
 
+  // The old layout: header, record length and count; the file must hold every record it counts.
+  oldFd = ::open(dbf.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat oldInfo {};
+  unsigned char head[32];
+  if (oldFd < 0 || ::fstat(oldFd, &oldInfo) != 0 || !ReadAll(oldFd, head, sizeof head, 0))
+    fail("its attribute file could not be read: " + std::string(std::strerror(errno)));
+  const std::size_t count = Little32(head + 4);
+  const std::size_t headerLength = Little16(head + 8);
+  const std::size_t recordLength = Little16(head + 10);
+  if (headerLength < 33 || recordLength < 1 ||
+      static_cast<std::size_t>(oldInfo.st_size) < headerLength + count * recordLength)
+    fail("its attribute file " + dbf + " is damaged: it is shorter than its header says");
+
+  // The copy of the header and the first record, with a count of at most one.
+  const std::size_t firstRecords = std::min<std::size_t>(count, 1);
+  std::vector<unsigned char> start(headerLength + firstRecords * recordLength);
+  if (!ReadAll(oldFd, start.data(), start.size(), 0))
+    fail("its attribute file could not be read: " + std::string(std::strerror(errno)));
+  start[4] = static_cast<unsigned char>(firstRecords);
+  start[5] = start[6] = start[7] = 0;
+  newFd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool written = newFd >= 0 && ::fchmod(newFd, oldInfo.st_mode & 07777) == 0 &&
+                       WriteAll(newFd, start.data(), start.size(), 0);
+  const int writeError = errno;
+  const bool closed = newFd >= 0 && ::close(newFd) == 0;
+  newFd = -1;
+  if (!written || !closed)
+    fail("a copy of its attribute file could not be written beside it: " +
+         std::string(std::strerror(written ? errno : writeError)));
+
+  // The driver adds the fields to that copy.
   {
     ReadOptions options;
     ErrorCapture capture;
     GdalDatasetPtr ds = OpenVector(copy, true, kDbaseDrivers);
     OGRLayer* layer = ds ? ds->GetLayer(0) : nullptr;
     if (layer == nullptr) fail(capture.Text());
-    const int countBefore = layer->GetLayerDefn()->GetFieldCount();
-    const OGRErr created = layer->CreateField(&defn, FALSE);
-    const OGRFeatureDefn* after = layer->GetLayerDefn();
-    const bool oneMore = after->GetFieldCount() == countBefore + 1;
-    const std::string storedName =
-        oneMore ? after->GetFieldDefn(countBefore)->GetNameRef() : std::string();
-    const bool refused = created != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss();
-    if (refused || !oneMore || storedName != name) {
-      std::string problem = capture.Text();
-      if (!refused && oneMore) problem = "the format stored it as '" + storedName + "'";
-      if (!refused && !oneMore) problem = "the format did not add exactly one field";
-      ds.reset();
-      fail(problem);
+    for (std::size_t i = 0; i < defns.size(); ++i) {
+      const int countBefore = layer->GetLayerDefn()->GetFieldCount();
+      const OGRErr created = layer->CreateField(defns[i].get(), FALSE);
+      const OGRFeatureDefn* after = layer->GetLayerDefn();
+      const bool oneMore = after->GetFieldCount() == countBefore + 1;
+      const std::string storedName =
+          oneMore ? after->GetFieldDefn(countBefore)->GetNameRef() : std::string();
+      const bool refused = created != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss();
+      if (refused || !oneMore || storedName != names[i]) {
+        std::string problem = capture.Text();
+        if (!refused && oneMore) problem = "the format stored it as '" + storedName + "'";
+        if (!refused && !oneMore) problem = "the format did not add exactly one field";
+        ds.reset();
+        fail(problem, names[i]);
+      }
     }
     if (layer->SyncToDisk() != OGRERR_NONE || capture.HasFailure()) fail(capture.Text());
     ds.reset();
   }
-  if (!SyncPath(copy, false)) fail("the new attribute file could not be flushed to disk");
+
+  // The new layout, and the bytes the driver gave the new cells of the first record.
+  newFd = ::open(copy.c_str(), O_RDWR | O_CLOEXEC);
+  struct stat newInfo {};
+  if (newFd < 0 || ::fstat(newFd, &newInfo) != 0 || !ReadAll(newFd, head, sizeof head, 0))
+    fail("the new attribute file could not be read: " + std::string(std::strerror(errno)));
+  const std::size_t newHeaderLength = Little16(head + 8);
+  const std::size_t newRecordLength = Little16(head + 10);
+  const std::size_t newStart = newHeaderLength + firstRecords * newRecordLength;
+  if (Little32(head + 4) != firstRecords || newRecordLength < recordLength ||
+      static_cast<std::size_t>(newInfo.st_size) < newStart)
+    fail("the driver did not add the fields as expected");
+  std::vector<char> trailer(static_cast<std::size_t>(newInfo.st_size) - newStart);
+  std::vector<char> first(firstRecords * newRecordLength);
+  if (!ReadAll(newFd, first.data(), first.size(), static_cast<off_t>(newHeaderLength)) ||
+      !ReadAll(newFd, trailer.data(), trailer.size(), static_cast<off_t>(newStart)))
+    fail("the new attribute file could not be read: " + std::string(std::strerror(errno)));
+  if (firstRecords > 0 &&
+      !std::equal(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(recordLength),
+                  start.begin() + static_cast<std::ptrdiff_t>(headerLength)))
+    fail("the driver changed the cells a record had");
+  const std::string fill =
+      firstRecords > 0
+          ? std::string(first.begin() + static_cast<std::ptrdiff_t>(recordLength), first.end())
+          : std::string();
+
+  // Every further record: the old record, then the new cells as the driver began them.
+  if (count > 1) {
+    const std::size_t perBlock = std::max<std::size_t>(1, (4u << 20) / newRecordLength);
+    std::vector<char> in(perBlock * recordLength);
+    std::vector<char> out(perBlock * newRecordLength);
+    for (std::size_t done = 1; done < count;) {
+      const std::size_t n = std::min(perBlock, count - done);
+      if (!ReadAll(oldFd, in.data(), n * recordLength,
+                   static_cast<off_t>(headerLength + done * recordLength)))
+        fail("its attribute file could not be read: " + std::string(std::strerror(errno)));
+      for (std::size_t r = 0; r < n; ++r) {
+        char* to = out.data() + r * newRecordLength;
+        std::memcpy(to, in.data() + r * recordLength, recordLength);
+        std::memcpy(to + recordLength, fill.data(), fill.size());
+      }
+      if (!WriteAll(newFd, out.data(), n * newRecordLength,
+                    static_cast<off_t>(newHeaderLength + done * newRecordLength)))
+        fail("the new attribute file could not be written: " + std::string(std::strerror(errno)));
+      done += n;
+    }
+    unsigned char total[4];
+    for (int k = 0; k < 4; ++k) total[k] = static_cast<unsigned char>(count >> (8 * k));
+    if (!WriteAll(newFd, trailer.data(), trailer.size(),
+                  static_cast<off_t>(newHeaderLength + count * newRecordLength)) ||
+        !WriteAll(newFd, total, sizeof total, 4))
+      fail("the new attribute file could not be written: " + std::string(std::strerror(errno)));
+  }
+  if (::fsync(newFd) != 0) fail("the new attribute file could not be flushed to disk");
+  closeFiles();
   if (::rename(copy.c_str(), dbf.c_str()) != 0)
     fail("the new attribute file could not replace " + dbf + ": " + std::strerror(errno));
   (void)SyncPath(folder.string(), true);
   if (!copyCpg.empty()) fs::remove(copyCpg, ec);
 
   // The class reads and writes the new file from here on.
-  e.ReopenShapefile("The field '" + name + "' was added to " + e.Describe() +
+  e.ReopenShapefile(subject + (names.size() == 1 ? " was" : " were") + " added to " + e.Describe() +
                     ", but the class could not be opened again; open it anew");
+  e.BuildSchema();
+}
+
+// Adds one field to a geodatabase class (see Table::AddField).
+void AddGeodatabaseField(ClassEntry& e, OGRFieldDefn& defn, const std::string& name) {
+  // A field is added under exactly its name or not at all: when the format refuses it, warns
+  // that something was not stored as given, or stores it under another (laundered, truncated,
+  // recoded) name, a field the call left behind is deleted again before the failure is raised.
+  const int countBefore = e.layer->GetLayerDefn()->GetFieldCount();
+  ErrorCapture capture;
+  const OGRErr created = e.layer->CreateField(&defn, FALSE);
+  const OGRFeatureDefn* after = e.layer->GetLayerDefn();
+  const int countAfter = after->GetFieldCount();
+  const bool oneMore = countAfter == countBefore + 1;
+  const std::string storedName =
+      oneMore ? after->GetFieldDefn(countBefore)->GetNameRef() : std::string();
+  const bool refused = created != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss();
+  if (refused || !oneMore || storedName != name) {
+    std::string problem = capture.Text();
+    if (!refused && oneMore) problem = "the format stored it as '" + storedName + "'";
+    if (!refused && !oneMore) problem = "the format did not add exactly one field";
+    for (int i = countAfter - 1; i >= countBefore; --i) {
+      ErrorCapture quiet;
+      if (e.layer->DeleteField(i) != OGRERR_NONE)
+        problem +=
+            (problem.empty() ? "" : "; ") + std::string("the field it left under the name '") +
+            e.layer->GetLayerDefn()->GetFieldDefn(i)->GetNameRef() + "' could not be removed";
+    }
+    if (countAfter > countBefore) (void)e.layer->SyncToDisk();
+    e.BuildSchema();
+    Raise(ErrorNumber::Automation, "The field '" + name + "' could not be added to " +
+                                       e.Describe() +
+                                       (problem.empty() ? std::string() : " (" + problem + ")"));
+  }
+  (void)e.layer->SyncToDisk();
   e.BuildSchema();
 }
 
@@ -473,55 +621,39 @@ std::string Table::OIDFieldName() const {
   return entry_->oidIndex >= 0 ? entry_->fields.Field(entry_->oidIndex).Name() : std::string();
 }
 
-void Table::AddField(const Field& field) {
+void Table::AddField(const Field& field) { AddFields({field}); }
+
+void Table::AddFields(const std::vector<Field>& fields) {
+  if (fields.empty()) return;
   ClassEntry& e = *entry_;
   e.RequireWritable();
   e.RequireSameFiles();
   detail::WorkspaceState& s = Workspace()->State();
-  if (field.Type() == FieldType::OID || field.Type() == FieldType::Geometry)
-    Raise(ErrorNumber::InvalidArgument,
-          "The field '" + field.Name() + "' cannot be added to " + e.Describe() +
-              ": a class has one OID field and at most one shape field");
-  if (e.fields.FindField(field.Name()) >= 0)
-    Raise(ErrorNumber::InvalidArgument,
-          "The field '" + field.Name() + "' already exists in " + e.Describe());
-  auto defn = detail::MakeOgrField(field, s.type);
+  std::vector<std::unique_ptr<OGRFieldDefn>> defns;
+  std::vector<std::string> names;
+  for (const Field& field : fields) {
+    if (field.Type() == FieldType::OID || field.Type() == FieldType::Geometry)
+      Raise(ErrorNumber::InvalidArgument,
+            "The field '" + field.Name() + "' cannot be added to " + e.Describe() +
+                ": a class has one OID field and at most one shape field");
+    if (e.fields.FindField(field.Name()) >= 0)
+      Raise(ErrorNumber::InvalidArgument,
+            "The field '" + field.Name() + "' already exists in " + e.Describe());
+    for (const std::string& earlier : names)
+      if (EqualsIgnoreCase(earlier, field.Name()))
+        Raise(ErrorNumber::InvalidArgument, "The field '" + field.Name() +
+                                                "' is named twice among the fields to add to " +
+                                                e.Describe());
+    defns.push_back(detail::MakeOgrField(field, s.type));
+    names.push_back(field.Name());
+  }
   if (s.type == WorkspaceType::Shapefile) {
-    detail::AddShapefileField(e, *defn, field.Name());
+    detail::AddShapefileFields(e, defns, names);
     return;
   }
   detail::PublishAllInserts(s);
-  // A field is added under exactly its name or not at all: when the format refuses it, warns
-  // that something was not stored as given, or stores it under another (laundered, truncated,
-  // recoded) name, a field the call left behind is deleted again before the failure is raised.
-  const int countBefore = e.layer->GetLayerDefn()->GetFieldCount();
-  ErrorCapture capture;
-  const OGRErr created = e.layer->CreateField(defn.get(), FALSE);
-  const OGRFeatureDefn* after = e.layer->GetLayerDefn();
-  const int countAfter = after->GetFieldCount();
-  const bool oneMore = countAfter == countBefore + 1;
-  const std::string storedName =
-      oneMore ? after->GetFieldDefn(countBefore)->GetNameRef() : std::string();
-  const bool refused = created != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss();
-  if (refused || !oneMore || storedName != field.Name()) {
-    std::string problem = capture.Text();
-    if (!refused && oneMore) problem = "the format stored it as '" + storedName + "'";
-    if (!refused && !oneMore) problem = "the format did not add exactly one field";
-    for (int i = countAfter - 1; i >= countBefore; --i) {
-      ErrorCapture quiet;
-      if (e.layer->DeleteField(i) != OGRERR_NONE)
-        problem +=
-            (problem.empty() ? "" : "; ") + std::string("the field it left under the name '") +
-            e.layer->GetLayerDefn()->GetFieldDefn(i)->GetNameRef() + "' could not be removed";
-    }
-    if (countAfter > countBefore) (void)e.layer->SyncToDisk();
-    e.BuildSchema();
-    Raise(ErrorNumber::Automation, "The field '" + field.Name() + "' could not be added to " +
-                                       e.Describe() +
-                                       (problem.empty() ? std::string() : " (" + problem + ")"));
-  }
-  (void)e.layer->SyncToDisk();
-  e.BuildSchema();
+  for (std::size_t i = 0; i < defns.size(); ++i)
+    detail::AddGeodatabaseField(e, *defns[i], names[i]);
 }
 
 std::int32_t Table::RowCount(const QueryFilter* filter) const {

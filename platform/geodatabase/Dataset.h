@@ -85,6 +85,12 @@ class Table : public Dataset, public std::enable_shared_from_this<Table> {
   // name or not at all: when the format refuses it, warns that something was not stored as
   // given, or keeps it under another name, a field the attempt left is deleted before raising.
   void AddField(const Field& field);
+  // Adds attribute fields after the existing ones, in the order given, each checked as AddField
+  // checks it (a name given twice is refused too). A shapefile or dBASE table takes them all in
+  // one rewrite of its .dbf, which gives the same file as adding them one at a time and is as
+  // safe against a kill, or none of them; a geodatabase adds them one at a time and keeps those
+  // added before a field it refuses. Raises naming the field refused.
+  void AddFields(const std::vector<Field>& fields);
   // Rows that pass the filter (all rows with no filter); fast where the format keeps a count.
   std::int32_t RowCount(const QueryFilter* filter = nullptr) const;
   CursorPtr Search(const QueryFilter* filter, bool recycling);

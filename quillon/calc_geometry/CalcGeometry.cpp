@@ -234,7 +234,23 @@ std::string PrepareResultFields(const platform::UiServices& services, GeometryOp
     return text;
   }
 
-  // Missing fields: a double field of exactly the requested name, or the run stops here.
+  // Missing fields: a double field of exactly each requested name, or the run stops here. They
+  // are added together (a shapefile's table is rewritten once for all of them); when the format
+  // refuses that, they are added one at a time, so that the message names the field it refuses.
+  std::vector<platform::Field> missing;
+  for (const std::string& name : names) {
+    const bool listed = std::any_of(missing.begin(), missing.end(), [&](const auto& field) {
+      return platform::EqualsIgnoreCase(field.Name(), name);
+    });
+    if (!listed && featureClass.FindField(name) < 0) missing.push_back(ResultField(name));
+  }
+  if (!missing.empty()) {
+    try {
+      featureClass.AddFields(missing);
+    } catch (const platform::Error&) {
+      // Reported below, by the field that fails on its own.
+    }
+  }
   for (const std::string& name : names) {
     if (featureClass.FindField(name) >= 0) continue;
     const std::string reason = TryAddField(featureClass, name);

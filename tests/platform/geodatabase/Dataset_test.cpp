@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "GeodatabaseTestSupport.h"
+#include "platform/geodatabase/Internal.h"
 
 namespace {
 
@@ -238,6 +239,152 @@ TEST_F(Dataset, AddFieldLeavesNothingBehindWhenTheNameIsRefused) {
     EXPECT_EQ(fc->Fields().FieldCount(), before + 1);
     EXPECT_EQ(fc->Fields().Field(before).Name(), good);
   }
+}
+
+// The fields added by one AddFields call to a shapefile, as the driver itself adds them.
+std::vector<platform::Field> FieldsToAdd() {
+  return {MakeField("Area", FieldType::Double, 16, 12),
+          MakeField("Count", FieldType::Integer),
+          MakeField("Small", FieldType::SmallInteger),
+          MakeField("Label", FieldType::String, 0, 0, 30),
+          MakeField("Seen", FieldType::Date),
+          MakeField("H\xC3\xB6he", FieldType::Double, 16, 12)};
+}
+
+// The hidden copies an interrupted or refused field add could leave beside a table.
+std::vector<std::string> LeftCopies(const std::string& folder) {
+  std::vector<std::string> left;
+  for (const auto& item : fs::directory_iterator(folder))
+    if (item.path().filename().string().find(".quillon-") != std::string::npos)
+      left.push_back(item.path().filename().string());
+  return left;
+}
+
+// One AddFields call on a shapefile gives the .dbf that the driver gives when it adds the same
+// fields one at a time (the date of writing aside): the same field names (recoded into the
+// table's encoding), types, widths and order, every record with its deletion flag, old cells
+// and the bytes new cells begin with, and the same end of file; on tables of no row, one row,
+// and rows over several blocks of the rewrite.
+TEST_F(Dataset, AddFieldsGivesTheFileOfTheDriverAddingThemOneAtATime) {
+  struct Case {
+    const char* name;
+    int rows;
+    std::vector<std::string> options;  // layer creation options (the encoding)
+    int deletedRow;                    // a record marked deleted; -1 for none
+  };
+  const std::vector<Case> cases = {
+      {"no row", 0, {}, -1},
+      {"one row", 1, {}, -1},
+      {"a few rows, one deleted", 5, {}, 2},
+      {"rows over several blocks, UTF-8", 40000, {"ENCODING=UTF-8"}, 39998},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = folder_ / (std::string("source") + std::to_string(c.rows));
+    OgrFixture fixture{.path = source,
+                       .layer = "pts",
+                       .type = wkbPoint,
+                       .fields = {{.name = "Value", .type = OFTReal},
+                                  {.name = "Name", .type = OFTString, .width = 20}},
+                       .options = c.options};
+    for (int i = 0; i < c.rows; ++i)
+      fixture.features.push_back({"POINT (" + std::to_string(i) + " 1)",
+                                  {std::to_string(i * 0.25), "n" + std::to_string(i)}});
+    WriteOgrFixture(fixture);
+    if (c.deletedRow >= 0) {
+      // The deletion flag, straight into the record (byte 0 of the record).
+      const std::string bytes = FileBytes(source + "/pts.dbf");
+      const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+      const std::size_t at = (head[8] | head[9] << 8) +
+                             static_cast<std::size_t>(c.deletedRow) * (head[10] | head[11] << 8);
+      std::fstream dbf(source + "/pts.dbf", std::ios::in | std::ios::out | std::ios::binary);
+      dbf.seekp(static_cast<std::streamoff>(at));
+      dbf.put('*');
+    }
+    const std::string ours = folder_ / ("ours" + std::to_string(c.rows));
+    const std::string driver = folder_ / ("driver" + std::to_string(c.rows));
+    fs::copy(source, ours);
+    fs::copy(source, driver);
+
+    auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)
+                  ->OpenFromFile(ours)
+                  ->OpenFeatureClass("pts");
+    fc->AddFields(FieldsToAdd());
+
+    GDALDataset* ds = GDALDataset::FromHandle(GDALOpenEx(
+        (driver + "/pts.shp").c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
+    ASSERT_NE(ds, nullptr);
+    for (const platform::Field& field : FieldsToAdd()) {
+      auto defn = platform::detail::MakeOgrField(field, WorkspaceType::Shapefile);
+      ASSERT_EQ(ds->GetLayer(0)->CreateField(defn.get()), OGRERR_NONE) << field.Name();
+    }
+    GDALClose(ds);
+
+    const std::string expected = FileBytes(driver + "/pts.dbf");
+    const std::string got = FileBytes(ours + "/pts.dbf");
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_EQ(got[0], expected[0]);
+    EXPECT_TRUE(got.substr(4) == expected.substr(4)) << "the .dbf differs from the driver's";
+    for (const char* extension : {".shp", ".shx"})
+      EXPECT_TRUE(FileBytes(ours + "/pts" + extension) == FileBytes(source + "/pts" + extension))
+          << extension;
+    EXPECT_EQ(fc->Fields().FieldCount(), 4 + static_cast<int>(FieldsToAdd().size()));
+    EXPECT_EQ(fc->Fields().Field(4).Name(), "Area");
+    EXPECT_EQ(fc->Fields().Field(9).Name(), "H\xC3\xB6he");
+    EXPECT_EQ(fc->FeatureCount(), c.rows);
+    EXPECT_TRUE(LeftCopies(ours).empty());
+  }
+}
+
+// AddFields adds all its fields or none: a field the format refuses among good ones, a name given
+// twice, or a field that exists already leaves the .dbf as it was, the class's view as it was
+// and no copy behind, and the failure names the field; the class then takes the good fields.
+TEST_F(Dataset, AddFieldsAddsNoneWhenOneIsRefused) {
+  quillon::test::WriteWithOgr(folder_ / "pts.shp", "ESRI Shapefile", "pts", wkbPoint,
+                              {"POINT (1 2)", "POINT (3 4)", "POINT (5 6)"});
+  struct Case {
+    const char* name;
+    std::vector<std::string> fields;
+    const char* refused;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a name the format rewrites", {"Good1", "a:b", "Good2"}, "a:b", "none of the fields"},
+      {"a name given twice", {"Good1", "Good2", "GOOD1"}, "GOOD1", "named twice"},
+      {"a field that exists", {"Good1", "Value"}, "Value", "already exists"},
+      {"a name longer than dBASE allows",
+       {"Good1", "Planimetric_Area"},
+       "Planimetric_Area",
+       "at most 10 characters"},
+  };
+  auto fc = WorkspaceFactory::ForType(WorkspaceType::Shapefile)
+                ->OpenFromFile(folder_.Path())
+                ->OpenFeatureClass("pts");
+  const std::string before = FileBytes(folder_ / "pts.dbf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<platform::Field> fields;
+    for (const std::string& name : c.fields)
+      fields.push_back(MakeField(name, FieldType::Double, 16, 12));
+    try {
+      fc->AddFields(fields);
+      FAIL() << "the fields were added";
+    } catch (const platform::Error& error) {
+      EXPECT_NE(error.Description().find("'" + std::string(c.refused) + "'"), std::string::npos)
+          << error.Description();
+      EXPECT_NE(error.Description().find(c.reason), std::string::npos) << error.Description();
+    }
+    EXPECT_EQ(fc->Fields().FieldCount(), 3);
+    EXPECT_TRUE(FileBytes(folder_ / "pts.dbf") == before) << "the .dbf was changed";
+    EXPECT_EQ(LeftCopies(folder_.Path()), std::vector<std::string>());
+  }
+  fc->AddFields(
+      {MakeField("Good1", FieldType::Double, 16, 12), MakeField("Good2", FieldType::Integer)});
+  const auto rows = quillon::test::ReadWithOgr(folder_ / "pts.shp", "");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].values.size(), 3u);
+  EXPECT_EQ(std::stod(rows[2].values.at("Value")), 3.0);
+  EXPECT_EQ(fc->Fields().Field(4).Name(), "Good2");
 }
 
 TEST_F(Dataset, DeleteRemovesEveryFileOfAShapefileAndNothingElse) {

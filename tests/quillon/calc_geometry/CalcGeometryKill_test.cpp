@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,9 +68,9 @@ void CopyShapefile(const std::string& from, const std::string& to) {
     if (fs::exists(from + "/pts" + ext)) fs::copy_file(from + "/pts" + ext, to + "/pts" + ext);
 }
 
-// Runs the helper on folder and kills it after `delay` (never when delay is negative); returns
-// the wait status.
-int RunRunner(const std::string& folder, std::chrono::duration<double> delay) {
+// Starts the helper on folder, its output discarded; gives its process id (-1 when it could
+// not be started).
+pid_t StartRunner(const std::string& folder) {
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
@@ -77,6 +79,13 @@ int RunRunner(const std::string& folder, std::chrono::duration<double> delay) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
+  return child;
+}
+
+// Runs the helper on folder and kills it after `delay` (never when delay is negative); returns
+// the wait status.
+int RunRunner(const std::string& folder, std::chrono::duration<double> delay) {
+  const pid_t child = StartRunner(folder);
   if (child < 0) return -1;
   if (delay.count() >= 0) {
     std::this_thread::sleep_for(delay);
@@ -85,6 +94,35 @@ int RunRunner(const std::string& folder, std::chrono::duration<double> delay) {
   int status = 0;
   waitpid(child, &status, 0);
   return status;
+}
+
+// Runs the helper on folder and kills it `delay` after the hidden copy of the table that adding
+// fields writes (".pts.quillon-*") first appears beside it; when no copy appears the run ends
+// on its own. Returns the wait status.
+int RunRunnerKilledAfterTheCopyAppears(const std::string& folder,
+                                       std::chrono::duration<double> delay) {
+  const pid_t child = StartRunner(folder);
+  if (child < 0) return -1;
+  int status = 0;
+  for (;;) {
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    bool copy = false;
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator(folder, ec))
+      if (item.path().filename().string().find(".quillon-") != std::string::npos) copy = true;
+    if (copy) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  std::this_thread::sleep_for(delay);
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return status;
+}
+
+// The whole content of a file.
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Every row of the shapefile in folder as plain OGR reads it; gives the field names found.
@@ -155,6 +193,46 @@ TEST(CalcGeometryKill, EveryRowStaysReadableWhereverARunIsKilled) {
     fs::remove_all(run);
   }
   EXPECT_GE(killed, static_cast<int>(fractions.size()) / 2) << "most runs ended before the kill";
+}
+
+// Kills while the result fields are added: the fields a run adds are added together, in one
+// rewrite of the table, so that a kill leaves the table the run began with, byte for byte, or
+// the one with every result field; never some of the fields. The kills come when the hidden
+// copy of the table first appears and at delays after it that reach from the copy's writing,
+// over its rename, into the update that follows.
+TEST(CalcGeometryKill, AKillWhileFieldsAreAddedLeavesTheOldTableOrOneWithEveryField) {
+  quillon::test::TempFolder folder;
+  const std::string source = folder / "source";
+  fs::create_directories(source);
+  WritePoints(source);
+  const std::string before = FileBytes(source + "/pts.dbf");
+
+  const std::string whole = folder / "whole";
+  CopyShapefile(source, whole);
+  const int status = RunRunner(whole, std::chrono::duration<double>(-1));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the whole run failed";
+  std::vector<std::string> everyField;
+  ExpectEveryRowReadable(whole, &everyField);
+  ASSERT_GE(everyField.size(), 5u) << "the run added fewer than three result fields";
+
+  int oldTables = 0;
+  for (const double milliseconds : {0.0, 1.0, 3.0, 10.0, 30.0, 60.0, 120.0, 250.0, 500.0, 1000.0}) {
+    SCOPED_TRACE("killed " + std::to_string(milliseconds) + " ms after the copy appeared");
+    const std::string run = folder / "killed";
+    CopyShapefile(source, run);
+    const int killedStatus =
+        RunRunnerKilledAfterTheCopyAppears(run, std::chrono::duration<double>(milliseconds / 1e3));
+    EXPECT_TRUE(WIFSIGNALED(killedStatus)) << "no copy appeared, or the run ended first";
+    std::vector<std::string> fields;
+    ExpectEveryRowReadable(run, &fields);
+    if (FileBytes(run + "/pts.dbf") == before) {
+      ++oldTables;
+    } else {
+      EXPECT_EQ(fields, everyField) << "the table holds some of the result fields, not all";
+    }
+    fs::remove_all(run);
+  }
+  EXPECT_GE(oldTables, 1) << "no kill came before the new table replaced the old one";
 }
 
 }  // namespace

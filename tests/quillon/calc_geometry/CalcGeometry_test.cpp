@@ -3,6 +3,9 @@
 // the progress dialog's thresholds, the table refresh and a failure of the run.
 #include "quillon/calc_geometry/CalcGeometry.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -186,11 +189,31 @@ TEST_F(CalcGeometryDriver, CanEditWOEditSessionNeedsAFeatureClass) {
 
 // ---- result fields ---------------------------------------------------------------------------
 
+// Missing fields are added before any value, all of them in one rewrite of the shapefile's
+// table: the .dbf is replaced once, not once per field (each replacement rewrites every row,
+// which on a large table kept the run from starting for a long time).
 TEST_F(CalcGeometryDriver, MissingFieldsAreAddedAsDoublesBeforeAnyValue) {
   const LayerPlan plan{Store::Shapefile, "parcels", wkbPolygon, kSquares, "EPSG:32633"};
   auto layer = MakeLayer(plan);
   GeometryOptions options = Options(layer, {1, 3, 7});
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  // Renames away from the copies too: the kernel merges identical events that follow each other.
+  ASSERT_GE(inotify_add_watch(watch, folder_.Path().c_str(), IN_MOVED_TO | IN_MOVED_FROM), 0);
   const std::string report = Run(options);
+  int replaced = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if ((event->mask & IN_MOVED_TO) && event->len > 0 &&
+          std::string(event->name) == "parcels.dbf")
+        ++replaced;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(replaced, 1) << "times the table was rewritten to add the four fields";
   ASSERT_THAT(report, HasSubstr("Successful"));
   const auto& fields = layer->FeatureClass()->Fields();
   for (const char* name : {"Plan_Area", "Cent_X", "Cent_Y", "Parts"}) {
