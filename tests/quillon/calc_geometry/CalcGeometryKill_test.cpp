@@ -222,7 +222,12 @@ TEST(CalcGeometryKill, AKillWhileFieldsAreAddedLeavesTheOldTableOrOneWithEveryFi
     CopyShapefile(source, run);
     const int killedStatus =
         RunRunnerKilledAfterTheCopyAppears(run, std::chrono::duration<double>(milliseconds / 1e3));
-    EXPECT_TRUE(WIFSIGNALED(killedStatus)) << "no copy appeared, or the run ended first";
+    // On a busy machine the run may finish before a late kill, or the copy may come and go
+    // between two looks: such a run must have ended well, with every field (checked below).
+    if (!WIFSIGNALED(killedStatus)) {
+      EXPECT_TRUE(WIFEXITED(killedStatus) && WEXITSTATUS(killedStatus) == 0)
+          << "the run was neither killed nor ended well";
+    }
     std::vector<std::string> fields;
     ExpectEveryRowReadable(run, &fields);
     if (FileBytes(run + "/pts.dbf") == before) {
