@@ -17,11 +17,11 @@ namespace quillon::SpheroidAxes {
 
 enum class Axis { SemiMajor, SemiMinor };
 
+// A fault and its sentence for the user, which names the axis and its value, for example
+// "The semi-minor axis (6400000) is larger than the semi-major axis (6378137)".
 struct AxesFault {
   Axis axis;         // the axis to correct
-  std::string text;  // "The semi-minor axis (6400000) is larger than the semi-major axis
-                     // (6378137)", "The semi-major axis must be a finite number greater than
-                     // 0: 0"
+  std::string text;  // the sentence, without a final stop
 };
 
 // The first fault of the pair, or nothing when the axes make a sound spheroid.
