@@ -261,89 +261,49 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
                count, showProgressDialog, ProgressDialogKind::Meter);
   platform::RequireObject(job, "the progress sink");
 
-  // The slices of a batch and their measures; one slice measures on this thread.
+  // The slices of a batch, each with measures of its own.
   const std::size_t slices = std::max<std::size_t>(1, MeasureThreadCount(options.MeasureThreads));
   std::vector<std::unique_ptr<ShapeMeasures>> measures;
   for (std::size_t k = 0; k < slices; ++k) measures.push_back(makeMeasures());
-  MeasureWorkers* workers = slices > 1 ? &MeasureWorkers::Instance() : nullptr;
-
-  std::vector<PendingFeature> current, next;
-  std::size_t batchSize = kFirstBatchSize;
-  const auto read = [&](std::vector<PendingFeature>& batch) {
-    batch.clear();
-    while (batch.size() < batchSize) {
-      platform::FeaturePtr feature = cursor->NextFeature();
-      if (!feature) break;
-      batch.push_back(PendingFeature{std::move(feature), false, {}, nullptr});
-    }
-    batchSize = std::min(2 * batchSize, kBatchSize);
-  };
-  const auto startMeasuring = [&](std::vector<PendingFeature>& batch) {
-    if (workers == nullptr) {
-      for (PendingFeature& pending : batch) MeasureFeature(*measures[0], pending);
-      return;
-    }
-    // The batch's elements, not the vector: the loop swaps the two batch vectors (their
-    // buffers change owner, the elements stay where they are) while the workers measure.
-    PendingFeature* const items = batch.data();
-    const std::size_t size = batch.size();
-    workers->Start(slices, [&measures, items, size, slices](std::size_t slice) {
-      for (std::size_t i = size * slice / slices; i < size * (slice + 1) / slices; ++i)
-        MeasureFeature(*measures[slice], items[i]);
-    });
-  };
-  const auto finishMeasuring = [&] {
-    if (workers != nullptr) workers->Wait();
-  };
-  // Workers still busy with a batch when the loop leaves (a stop, a failure) are waited for, so
-  // that nothing they use goes away under them.
-  struct WaitOnExit {
-    MeasureWorkers* workers;
-    ~WaitOnExit() {
-      if (workers != nullptr) workers->Wait();
-    }
-  };
-  const WaitOnExit waitOnExit{workers};
 
   std::string oidList;
   std::string failureLines;
   bool stopped = false;
 
   // The features: while the workers measure one batch, this thread stores the batch before it
-  // and reads the one after it.
-  read(current);
-  if (!current.empty()) startMeasuring(current);
-  read(next);
-  while (!current.empty()) {
-    finishMeasuring();
-    if (!next.empty()) startMeasuring(next);
-    for (PendingFeature& pending : current) {
-      if (!job->NextRecord()) {
-        stopped = true;
-        break;
-      }
-      job->StepProgressBar();
-      if (pending.failure) std::rethrow_exception(pending.failure);
-      platform::Feature& feature = *pending.feature;
-      if (pending.empty) {
-        oidList += "  ** OID Value = " + std::to_string(feature.OID()) + "\\par" + kCrLf;
-        WriteNullValues(options.Requests, run.ShapeType, run.Kind, feature, resultFieldIndex);
-      }
-      try {
-        cursor->UpdateFeature(feature);
-        ++stored;
-      } catch (const platform::Error& error) {
-        // Only a shape with NaN or infinite coordinates is let off (the format cannot store
-        // it back); it is read again here, on this rare path, rather than checked for each
-        // feature.
-        if (pending.empty || !HasNonFiniteCoordinates(*feature.ShapeCopy())) throw;
-        pending.writer.NotStored(feature.OID(), error.Description());
-      }
-      failureLines += pending.writer.FailureLines();
+  // and, feature by feature, reads the one after it into the places it has stored.
+  PreparedAhead<PendingFeature> features(
+      slices, kFirstBatchSize, kBatchSize,
+      [&cursor](PendingFeature& pending) {
+        pending.feature = cursor->NextFeature();
+        return pending.feature != nullptr;
+      },
+      [&measures](std::size_t slice, PendingFeature& pending) {
+        MeasureFeature(*measures[slice], pending);
+      });
+  while (PendingFeature* const pending = features.Next()) {
+    if (!job->NextRecord()) {
+      stopped = true;
+      break;
     }
-    if (stopped) break;
-    std::swap(current, next);
-    read(next);
+    job->StepProgressBar();
+    if (pending->failure) std::rethrow_exception(pending->failure);
+    platform::Feature& feature = *pending->feature;
+    if (pending->empty) {
+      oidList += "  ** OID Value = " + std::to_string(feature.OID()) + "\\par" + kCrLf;
+      WriteNullValues(options.Requests, run.ShapeType, run.Kind, feature, resultFieldIndex);
+    }
+    try {
+      cursor->UpdateFeature(feature);
+      ++stored;
+    } catch (const platform::Error& error) {
+      // Only a shape with NaN or infinite coordinates is let off (the format cannot store
+      // it back); it is read again here, on this rare path, rather than checked for each
+      // feature.
+      if (pending->empty || !HasNonFiniteCoordinates(*feature.ShapeCopy())) throw;
+      pending->writer.NotStored(feature.OID(), error.Description());
+    }
+    failureLines += pending->writer.FailureLines();
   }
   const bool emptyFound = !oidList.empty();
   // At the end or at a stop: the bar hidden, the dialog completed or left as it stands.

@@ -88,13 +88,21 @@ ConversionResult ConvertToCentroids(const ConversionRequest& request,
       .EmptyHeading = "Empty Geometries Found:",
       .AcceptedInput = {GeometryType::Polygon, GeometryType::Polyline, GeometryType::Multipoint}};
   ConversionHooks hooks;
+  // A polygon's centroid is worked out ahead, on the workers (its repair is most of the cost):
+  // the polygon gives way to its centroid (a point without the layer's spatial reference, only
+  // read for its coordinates), or to nothing when it has no area.
+  hooks.Ready = [](platform::GeometryPtr& shape) {
+    if (shape->Type() != GeometryType::Polygon) return;
+    const std::optional<platform::Point> centroid =
+        RepairedPolygon(shape).CentroidUnlessArealess();
+    shape = centroid ? std::make_shared<platform::Point>(centroid->X(), centroid->Y()) : nullptr;
+  };
   hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {
+    if (!shape) return false;  // a polygon without area
     switch (shape->Type()) {
-      case GeometryType::Polygon: {
-        const std::optional<platform::Point> centroid =
-            RepairedPolygon(shape).CentroidUnlessArealess();
-        if (!centroid) return false;
-        out.WritePoint(centroid->X(), centroid->Y());
+      case GeometryType::Point: {  // a polygon's centroid
+        const auto& centroid = static_cast<const platform::Point&>(*shape);
+        out.WritePoint(centroid.X(), centroid.Y());
         return true;
       }
       case GeometryType::Polyline: {

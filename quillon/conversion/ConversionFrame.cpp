@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/framework/Application.h"
 #include "quillon/calc_geometry/CalcGeometryLoop.h"
+#include "quillon/calc_geometry/MeasureWorkers.h"
 #include "quillon/errors/ErrorHandling.h"
 #include "quillon/geodesy/Angles.h"
 #include "quillon/output_datasets/MyGeneralOperations_Create.h"
@@ -57,6 +59,50 @@ std::string EmptyHeadingLine(const char* heading) {
 constexpr const char* kShortenedHeading =
     "\\b Text Values Shortened:\\b0  These values were longer than their output field holds and "
     "were cut to fit...\\par";
+
+// Records read ahead of their turn: a first batch this large, then twice as many each time
+// up to the largest, so that the first output comes soon and the workers wake seldom.
+constexpr std::size_t kFirstReadAhead = 512;
+constexpr std::size_t kReadAhead = 4096;
+
+// A record read ahead of its turn: its shape (a copy of its own), whether the engine converts it
+// and the engine's work on it done, or what ended reading or preparing it. A record without a
+// feature stands for a failure of the cursor, after the records read before it.
+struct PendingRecord {
+  platform::FeaturePtr feature;
+  platform::GeometryPtr shape;
+  bool usable = false;  // neither empty nor holding a NaN or infinite coordinate
+  std::exception_ptr failure;
+};
+
+// The cursor's next record into pending (what it held before is dropped); false at the end. A
+// failure of the cursor is kept in pending, to be raised at its turn, and sets failed, which
+// ends the reading.
+bool ReadRecord(platform::Cursor& cursor, PendingRecord& pending, bool& failed) {
+  if (failed) return false;
+  pending = PendingRecord{};
+  try {
+    pending.feature = cursor.NextFeature();
+    return pending.feature != nullptr;
+  } catch (...) {
+    pending.failure = std::current_exception();
+    failed = true;
+    return true;
+  }
+}
+
+// Reads and checks the record's shape and runs the engine's Ready on it; on any thread.
+void PrepareRecord(const ConversionHooks& hooks, PendingRecord& pending) {
+  if (!pending.feature) return;
+  try {
+    pending.shape = pending.feature->ShapeCopy();
+    pending.usable = pending.shape && !pending.shape->IsEmpty() &&
+                     !HasNonFiniteCoordinates(*pending.shape);
+    if (pending.usable && hooks.Ready) hooks.Ready(pending.shape);
+  } catch (...) {
+    pending.failure = std::current_exception();
+  }
+}
 
 }  // namespace
 
@@ -325,31 +371,59 @@ ConversionResult ConversionRun::Body() {
     writer_.carried_.push_back({inputPosition, position, limit, shapefile, outputName});
   }
 
-  // The records.
+  // The records. For an engine with work to do ahead (ConversionHooks::Ready), the workers
+  // read and check the shapes of one batch and do that work on them while this thread converts
+  // and writes the batch before. Without it there is nothing for the workers to gain against
+  // what holding thousands of records costs, so this thread reads, prepares and converts one
+  // record after the other through a recycling cursor.
+  const bool ahead = static_cast<bool>(hooks_.Ready);
   const platform::CursorPtr cursor =
-      selection ? selection->Search(nullptr, true) : input->Search(nullptr, true);
+      selection ? selection->Search(nullptr, !ahead) : input->Search(nullptr, !ahead);
+  bool readFailed = false;
+  const auto read = [&cursor, &readFailed](PendingRecord& pending) {
+    return ReadRecord(*cursor, pending, readFailed);
+  };
   std::int64_t committed = 0;
-  bool stopped = false;
-  while (const platform::FeaturePtr feature = cursor->NextFeature()) {
+  // One record's turn; false when a Stop ends the run before it.
+  const auto turn = [&](PendingRecord& pending) {
+    if (!pending.feature) std::rethrow_exception(pending.failure);  // the cursor failed
     ++record_;
-    if (!job->NextRecord()) {
-      stopped = true;
-      break;
-    }
+    if (!job->NextRecord()) return false;
     job->StepProgressBar();
-    writer_.record_ = feature.get();
+    if (pending.failure) std::rethrow_exception(pending.failure);
+    writer_.record_ = pending.feature.get();
     if (!profile_.CarryFirstRecord)
       writer_.valuesRead_ = false;
     else if (record_ == 1)
       writer_.ReadValues();
-    const platform::GeometryPtr shape = feature->Shape();
-    const bool defined = shape && !shape->IsEmpty() && !HasNonFiniteCoordinates(*shape) &&
-                         hooks_.Convert(shape, writer_);
-    if (!defined) listed_ += rt::ProblemItem(feature->OID()) + kCrLf;
+    const bool defined = pending.usable && hooks_.Convert(pending.shape, writer_);
+    if (!defined) listed_ += rt::ProblemItem(pending.feature->OID()) + kCrLf;
     if (writer_.pending_ >= std::max(kMinimumFlushBatch, committed)) {
       writer_.insert_->Flush();
       committed += writer_.pending_;
       writer_.pending_ = 0;
+    }
+    return true;
+  };
+  bool stopped = false;
+  if (ahead) {
+    PreparedAhead<PendingRecord> records(
+        MeasureThreadCount(0), kFirstReadAhead, kReadAhead, read,
+        [this](std::size_t, PendingRecord& pending) { PrepareRecord(hooks_, pending); });
+    while (PendingRecord* const pending = records.Next()) {
+      if (!turn(*pending)) {
+        stopped = true;
+        break;
+      }
+    }
+  } else {
+    PendingRecord pending;
+    while (read(pending)) {
+      PrepareRecord(hooks_, pending);
+      if (!turn(pending)) {
+        stopped = true;
+        break;
+      }
     }
   }
   writer_.record_ = nullptr;

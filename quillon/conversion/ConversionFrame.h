@@ -22,9 +22,16 @@
 // actually created, wherever the save dialog put it. An output path without a name (empty, or
 // ending in "/") opens the save dialog. No class: the failure report, nothing added.
 //
-// Records come from one recycling cursor over the class or the layer's selection; output goes
-// through one feature buffer and one buffered insert cursor. Each record gets the timed progress
-// update first (a Stop there ends the run before the record is touched) and a step of the bar.
+// Records come from one cursor over the class or the layer's selection, each with a copy of its
+// shape. For an engine with work to do ahead (ConversionHooks::Ready) they are read ahead in
+// batches (PreparedAhead): while this thread converts and writes the records of one batch, the
+// MeasureWorkers threads check the shapes of the next one and run Ready on them, so the
+// results are those of one thread; a failure met while reading or preparing a record is raised
+// at its turn. Other engines read one record at a time through a recycling cursor, as holding
+// thousands of records costs more than the workers would save them. Output goes through one
+// feature buffer and one buffered insert cursor. Each record
+// gets the timed progress update first (a Stop there ends the run before the record is
+// touched) and a step of the bar.
 // An empty shape, or one with a NaN or infinite coordinate, is listed by OID and skipped;
 // otherwise the engine's callback writes its output features through the OutputWriter (Uniq_ID
 // counts the features written, from 1) and may say that the shape has no result (listed like an
@@ -183,8 +190,15 @@ struct ConversionHooks {
   std::function<std::optional<std::string>(const platform::FeatureClass& input,
                                            ConversionSetup& setup)>
       Prepare;
+  // Optional: the engine's work on a record's shape that needs nothing but the shape, done
+  // ahead of the record's turn on the workers (see the head of this file). It may change the
+  // shape or put another geometry, or nothing, in its place (what Convert needs of it, so that
+  // the record's shape is released on the thread that made it); Convert gets what it leaves.
+  // It must be safe to run on several shapes at once. A raise ends the run at the record's
+  // turn, as one from Convert would.
+  std::function<void(platform::GeometryPtr& shape)> Ready;
   // The output of one record whose shape is neither empty nor holds a non-finite coordinate.
-  // The shape is the record's own (it is never stored back; the callback may change it).
+  // The shape is the record's own copy (it is never stored back; the callback may change it).
   // Returns false when the shape has no result: the record is then listed with the empty ones.
   std::function<bool(const platform::GeometryPtr& shape, OutputWriter& out)> Convert;
   // Optional: writes what the run built over all records, after the last one and before the

@@ -116,24 +116,31 @@ ConversionResult ConvertToSphericalCentroid(
     spheroid->emplace(geographic->SemiMajorAxis(), geographic->SemiMinorAxis(), layerSystem);
     return std::nullopt;
   };
-  hooks.Convert = [spheroid](const platform::GeometryPtr& shape, OutputWriter& out) {
+  // The centroid is worked out ahead, on the workers: the shape gives way to it (a point in
+  // degrees, without a spatial reference), or to nothing when it cannot be computed.
+  hooks.Ready = [spheroid](platform::GeometryPtr& shape) {
     SpheroidSetting& setting = **spheroid;
     // The routines report their failures as procedures of their own; such a feature is listed.
     const ErrorHandling::ReportCollector collector;
     std::optional<platform::Coordinate> centroid;
     const std::optional<std::string> failure = Attempt(collector, [&] {
-      // The record's shape is not used after this callback, so it is projected itself. A
-      // projected polygon is repaired after its projection; one already in degrees here.
+      // The record's shape is not used after this, so it is projected itself. A projected
+      // polygon is repaired after its projection; one already in degrees here.
       if (!setting.projected && shape->Type() == GeometryType::Polygon) RepairedPolygon(shape);
       const platform::GeometryPtr geographicShape = setting.TakeToMeasuringFrame(shape);
       if (geographicShape && !geographicShape->IsEmpty())
         centroid = SphericalCentroid(geographicShape, setting.a, setting.b);
     });
-    if (failure || !centroid) {
+    shape = failure || !centroid ? nullptr
+                                 : std::make_shared<platform::Point>(centroid->X, centroid->Y);
+  };
+  hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {
+    if (!shape) {
       out.WriteNoValue();
       return false;
     }
-    out.WritePoint(centroid->X, centroid->Y);
+    const auto& centroid = static_cast<const platform::Point&>(*shape);
+    out.WritePoint(centroid.X(), centroid.Y());
     return true;
   };
   return RunConversion(profile, request, application, progress, hooks);

@@ -334,79 +334,55 @@ class ConversionsAhead {
 
   ConversionsAhead(std::vector<Item> items, platform::GeometryType outputType,
                    const OutputSystems& systems, bool onWorkers)
-      : items_(std::move(items)), outputType_(outputType), systems_(systems) {
-    const std::size_t threads = onWorkers ? MeasureThreadCount(0) : 1;
-    if (threads > 1) {
-      workers_ = &MeasureWorkers::Instance();
-      slices_ = threads * kSlicesPerThread;
-    }
-    Start(current_, 0);
-    if (workers_ != nullptr) workers_->Wait();
-    Start(next_, kBatch);
-  }
-  ~ConversionsAhead() {
-    if (workers_ != nullptr) workers_->Wait();
-  }
-  ConversionsAhead(const ConversionsAhead&) = delete;
-  ConversionsAhead& operator=(const ConversionsAhead&) = delete;
+      : items_(std::move(items)),
+        outputType_(outputType),
+        systems_(systems),
+        ahead_(Slices(onWorkers), kBatch, kBatch,
+               [this](Pending& pending) {
+                 if (read_ == items_.size()) return false;
+                 pending.item = &items_[read_++];
+                 return true;
+               },
+               [this](std::size_t, Pending& pending) { Convert(pending); }) {}
 
-  // The next element's conversion.
+  // The next element's conversion; there are as many as items.
   Converted Next() {
-    if (position_ == current_.size()) {
-      if (workers_ != nullptr) workers_->Wait();
-      std::swap(current_, next_);
-      first_ += kBatch;
-      position_ = 0;
-      Start(next_, first_ + kBatch);
-    }
-    Pending& pending = current_[position_++];
-    if (pending.failure) std::rethrow_exception(pending.failure);
-    return std::move(pending.converted);
+    Pending* const pending = ahead_.Next();
+    if (pending == nullptr)
+      platform::Raise(platform::ErrorNumber::InvalidArgument,
+                      "More graphics were written than were converted");
+    if (pending->failure) std::rethrow_exception(pending->failure);
+    return std::move(pending->converted);
   }
 
  private:
   static constexpr std::size_t kBatch = 1024;
   static constexpr std::size_t kSlicesPerThread = 4;  // slices go to whichever worker is free
   struct Pending {
+    const Item* item = nullptr;
     Converted converted;
     std::exception_ptr failure;
   };
 
-  void Convert(const Item& item, Pending& out) const {
-    try {
-      out.converted = ConvertElement(*item.geometry, outputType_, systems_, item.sameAsOutput);
-    } catch (...) {
-      out.failure = std::current_exception();
-    }
+  static std::size_t Slices(bool onWorkers) {
+    const std::size_t threads = onWorkers ? MeasureThreadCount(0) : 1;
+    return threads > 1 ? threads * kSlicesPerThread : 1;
   }
 
-  // Converts (or, with workers, starts converting) the batch of items from `first` on.
-  void Start(std::vector<Pending>& batch, std::size_t first) {
-    batch.clear();
-    if (first >= items_.size()) return;
-    batch.resize(std::min(kBatch, items_.size() - first));
-    if (workers_ == nullptr) {
-      for (std::size_t i = 0; i < batch.size(); ++i) Convert(items_[first + i], batch[i]);
-      return;
+  void Convert(Pending& pending) const {
+    try {
+      pending.converted = ConvertElement(*pending.item->geometry, outputType_, systems_,
+                                         pending.item->sameAsOutput);
+    } catch (...) {
+      pending.failure = std::current_exception();
     }
-    // The batch's elements, not the vector: the two vectors are swapped only between batches.
-    Pending* const out = batch.data();
-    const Item* const in = items_.data() + first;
-    const std::size_t size = batch.size(), slices = slices_;
-    workers_->Start(slices, [this, out, in, size, slices](std::size_t slice) {
-      for (std::size_t i = size * slice / slices; i < size * (slice + 1) / slices; ++i)
-        Convert(in[i], out[i]);
-    });
   }
 
   std::vector<Item> items_;
   platform::GeometryType outputType_;
   const OutputSystems& systems_;
-  MeasureWorkers* workers_ = nullptr;
-  std::size_t slices_ = 1;
-  std::vector<Pending> current_, next_;
-  std::size_t first_ = 0;     // the index of current_'s first item
-  std::size_t position_ = 0;  // the next element of current_
+  std::size_t read_ = 0;  // items handed to the read-ahead so far
+  PreparedAhead<Pending> ahead_;
 };
 
 std::string SpatialReferenceName(const platform::SpatialReferencePtr& reference) {

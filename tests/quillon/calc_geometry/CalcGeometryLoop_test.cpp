@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,8 @@
 #include <numbers>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 
 #include "platform/framework/Application.h"
 #include "quillon/calc_geometry/MeasureWorkers.h"
@@ -534,6 +537,78 @@ TEST(MeasuringFrame, GeographicLayersConvertLatitudesOnlyForPlanetocentricData) 
 
 namespace quillon::test {
 namespace {
+
+// The read-ahead hands out every item once, in reading order, each prepared exactly once before
+// its turn, with no two preparations of one slice at a time; with one slice it never leaves the
+// calling thread. A read that fails is raised from Next, the items handed out before it in
+// order; a loop left early leaves nothing running when the read-ahead goes.
+TEST(PreparedAhead, HandsOutEveryItemPreparedAndInOrder) {
+  struct Item {
+    int number = -1;
+    int prepared = 0;
+    std::thread::id thread;
+  };
+  const std::size_t pool = MeasureThreadCount(0);
+  for (const std::size_t slices : {std::size_t{1}, pool}) {
+    SCOPED_TRACE(slices);
+    std::vector<std::atomic<int>> busy(slices);
+    std::atomic<bool> overlapped{false};
+    int read = 0;
+    PreparedAhead<Item> items(
+        slices, 3, 50,
+        [&read](Item& item) {
+          if (read == 1000) return false;
+          item.number = read++;
+          return true;
+        },
+        [&](std::size_t slice, Item& item) {
+          if (busy[slice].fetch_add(1) != 0) overlapped = true;
+          ++item.prepared;
+          item.thread = std::this_thread::get_id();
+          busy[slice].fetch_sub(1);
+        });
+    int expected = 0;
+    while (Item* item = items.Next()) {
+      ASSERT_EQ(item->number, expected++);
+      EXPECT_EQ(item->prepared, 1);
+      if (slices == 1) {
+        EXPECT_EQ(item->thread, std::this_thread::get_id());
+      }
+    }
+    EXPECT_EQ(expected, 1000);
+    EXPECT_EQ(items.Next(), nullptr);
+    EXPECT_FALSE(overlapped);
+  }
+
+  // A source that fails at its 501st item.
+  const auto failingSource = [](int& read) {
+    return [&read](Item& item) {
+      if (read == 500) throw std::runtime_error("the source fails");
+      item.number = read++;
+      return true;
+    };
+  };
+  const auto prepare = [](std::size_t, Item& item) { ++item.prepared; };
+  int read = 0;
+  int handedOut = 0;
+  {
+    PreparedAhead<Item> items(pool, 8, 64, failingSource(read), prepare);
+    while (Item* item = items.Next()) {
+      ASSERT_EQ(item->number, handedOut++);
+      if (handedOut == 250) break;  // left early: the destructor waits for the workers
+    }
+  }
+  EXPECT_EQ(handedOut, 250);
+  read = 0;
+  handedOut = 0;
+  PreparedAhead<Item> items(pool, 8, 64, failingSource(read), prepare);
+  EXPECT_THROW(
+      {
+        while (Item* item = items.Next()) EXPECT_EQ(item->number, handedOut++);
+      },
+      std::runtime_error);
+  EXPECT_LT(handedOut, 500);
+}
 
 // The thread count is the run's: 1 keeps the loop thread alone, 0 takes the whole pool, and a
 // request is never more than the pool has.

@@ -6,11 +6,16 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <mutex>
 #include <regex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/carto/ActiveView.h"
+#include "quillon/calc_geometry/MeasureWorkers.h"
+#include "quillon/conversion/ConversionFrame.h"
 #include "quillon/conversion/ConversionTestSupport.h"
 #include "quillon/progress_ui/Progress.h"
 #include "quillon/progress_ui/frmVelProgressPercent.h"
@@ -626,6 +631,75 @@ TEST_F(ConversionFrame, LongTextsAreCutToTheShapefileWidthAndNamed) {
   ASSERT_EQ(wide.features.size(), 3u);
   EXPECT_EQ(wide.features[0].values.at("NOTE"), ascii);
   EXPECT_EQ(wide.features[1].values.at("NOTE"), accented);
+}
+
+// Engines that work ahead on the workers read thousands of records before their turn; a Stop
+// and a failure still fall between the same records as in a run on one thread. 6,000 squares,
+// record r (OID r - 1) at x = 10 (r - 1): a Stop at record 4,000 keeps exactly the points of the
+// records before it, for centroids and spherical centroids; work ahead that fails at record
+// 4,500 ends the run there with the 4,499 points before it, which were converted from what the
+// work ahead left, and that work ran on other threads than the run's.
+TEST_F(ConversionFrame, WorkAheadKeepsStopsAndFailuresBetweenTheSameRecords) {
+  std::vector<std::string> wkts;
+  for (int i = 0; i < 6000; ++i) wkts.push_back(SquareWkt(10.0 * i, 0, 2));
+  auto layer = MakeLayer(Squares("ESRI Shapefile", "in/many.shp", "many", wkts));
+
+  for (const Engine engine : {&ConvertToCentroids, &ConvertToSphericalCentroid}) {
+    const std::string out = engine == &ConvertToCentroids ? "Planar" : "Spherical";
+    SCOPED_TRACE(out);
+    const ConversionResult result = engine(Request(layer, In(out)), application_, Sinks(4000));
+    EXPECT_THAT(result.Report, HasSubstr("Exited Function Prematurely at Record 4000\\par"));
+    const OutputRead read = ReadOutput(In(out) + ".shp", out);
+    ASSERT_EQ(read.features.size(), 3999u);
+    EXPECT_EQ(read.features.back().values.at("Uniq_ID"), "3999");
+    if (engine == &ConvertToCentroids) {
+      EXPECT_EQ(read.features.back().Number("X_Coord"), 10.0 * 3998 + 1);
+      EXPECT_EQ(read.features.back().Number("Y_Coord"), 1);
+    }
+    EXPECT_FALSE(application_->StatusBar().ProgressBarVisible());
+  }
+
+  const ConversionProfile profile{.EngineName = "AheadProbe",
+                                  .Title = "Ahead Probe",
+                                  .StatusText = "Probing ",
+                                  .ActivityText = "Probing...",
+                                  .SavePrompt = "Probe Output:",
+                                  .CountNoun = " points",
+                                  .EmptyHeading = "Empty Geometries Found:",
+                                  .AcceptedInput = {platform::GeometryType::Polygon}};
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  ConversionHooks hooks;
+  hooks.Ready = [&](platform::GeometryPtr& shape) {
+    {
+      const std::lock_guard lock(mutex);
+      threads.insert(std::this_thread::get_id());
+    }
+    const platform::Envelope extent = shape->Extent();
+    if (extent.XMin() == 10.0 * 4499)
+      platform::Raise(platform::ErrorNumber::InvalidArgument, "the probe fails here");
+    shape = std::make_shared<platform::Point>(extent.XMin(), extent.YMax());
+  };
+  hooks.Convert = [](const platform::GeometryPtr& shape, OutputWriter& out) {
+    if (shape->Type() != platform::GeometryType::Point) return false;
+    const auto& point = static_cast<const platform::Point&>(*shape);
+    out.WritePoint(point.X(), point.Y());
+    return true;
+  };
+  const ConversionResult failed =
+      RunConversion(profile, Request(layer, In("Probe")), application_, Sinks(), hooks);
+  EXPECT_THAT(failed.Report, HasSubstr("!!!  Ahead Probe Failed  !!!"));
+  EXPECT_THAT(failed.Report, HasSubstr("the probe fails here"));
+  EXPECT_THAT(failed.Report, HasSubstr("Analyzing Record #4499\\par"));
+  EXPECT_THAT(failed.Report, HasSubstr("Contains 4499 points\\par"));
+  const OutputRead probe = ReadOutput(In("Probe.shp"), "Probe");
+  ASSERT_EQ(probe.features.size(), 4499u);
+  EXPECT_EQ(probe.features.back().Number("X_Coord"), 10.0 * 4498);
+  EXPECT_EQ(probe.features.back().Number("Y_Coord"), 2);
+  if (MeasureThreadCount(0) > 1) {
+    EXPECT_FALSE(threads.count(std::this_thread::get_id()));
+  }
+  ExpectOneReport("AheadProbe modCreateVertices ", platform::ErrorNumber::InvalidArgument);
 }
 
 // An empty selection reads no record: the output is made, added and reported empty.
