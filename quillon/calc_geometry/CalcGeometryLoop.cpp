@@ -197,16 +197,6 @@ struct PendingFeature {
   std::exception_ptr failure;  // a failure that ends the run when the feature's turn comes
 };
 
-// Features per batch. Every batch wakes the workers once and each measures its slice of it, so
-// large batches keep the workers busy for long stretches rather than waking them for a few dozen
-// features each; the features of a batch have also mostly left the reading core's own cache by
-// the time a worker reaches them. The first batch is small and each next one twice the size up
-// to the largest, so that the loop starts storing soon. Measured on the Calculate Geometry
-// benchmark (seven workers), batches of 4096 spend about 5% less CPU time in all than batches
-// of 512; the cost is the features of two batches held at once (tens of megabytes at most).
-constexpr std::size_t kFirstBatchSize = 512;
-constexpr std::size_t kBatchSize = 4096;
-
 // Computes the feature's measures into its row: straight from its stored coordinates where the
 // measures can, else from its shape (a copy of its own, released here, on the thread that made
 // it).
@@ -273,7 +263,7 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
   // The features: while the workers measure one batch, this thread stores the batch before it
   // and, feature by feature, reads the one after it into the places it has stored.
   PreparedAhead<PendingFeature> features(
-      slices, kFirstBatchSize, kBatchSize,
+      slices, kFirstReadAheadBatch, kReadAheadBatch,
       [&cursor](PendingFeature& pending) {
         pending.feature = cursor->NextFeature();
         return pending.feature != nullptr;

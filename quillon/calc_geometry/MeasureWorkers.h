@@ -60,6 +60,18 @@ class MeasureWorkers {
 // 0 every worker of the pool, 1 the loop thread alone, n at most n.
 std::size_t MeasureThreadCount(std::size_t requested);
 
+// Records per batch for loops that read records ahead (Calculate Geometry, the conversions).
+// Every batch wakes the workers once and each prepares its slice of it, so large batches keep
+// the workers busy for long stretches rather than waking them for a few dozen records each; the
+// records of a batch have also mostly left the reading core's own cache by the time a worker
+// reaches them. The first batch is small and each next one twice the size up to the largest, so
+// that the loop's first record comes soon. Measured on the Calculate Geometry benchmark (seven
+// workers), batches of 4096 spend about 5% less CPU time in all than batches of 512, and on the
+// centroid conversion smaller or larger batches took more time; the cost is the records of two
+// batches held at once (tens of megabytes at most).
+inline constexpr std::size_t kFirstReadAheadBatch = 512;
+inline constexpr std::size_t kReadAheadBatch = 4096;
+
 // Items read one by one on the calling thread and prepared ahead of their turn on the workers.
 // Items come in batches: while the caller takes the items of one batch in reading order (Next),
 // the workers prepare the batch after it. Each item's place is reused for an item of the batch

@@ -60,11 +60,6 @@ constexpr const char* kShortenedHeading =
     "\\b Text Values Shortened:\\b0  These values were longer than their output field holds and "
     "were cut to fit...\\par";
 
-// Records read ahead of their turn: a first batch this large, then twice as many each time
-// up to the largest, so that the first output comes soon and the workers wake seldom.
-constexpr std::size_t kFirstReadAhead = 512;
-constexpr std::size_t kReadAhead = 4096;
-
 // A record read ahead of its turn: its shape (a copy of its own), whether the engine converts it
 // and the engine's work on it done, or what ended reading or preparing it. A record without a
 // feature stands for a failure of the cursor, after the records read before it.
@@ -408,7 +403,7 @@ ConversionResult ConversionRun::Body() {
   bool stopped = false;
   if (ahead) {
     PreparedAhead<PendingRecord> records(
-        MeasureThreadCount(0), kFirstReadAhead, kReadAhead, read,
+        MeasureThreadCount(0), kFirstReadAheadBatch, kReadAheadBatch, read,
         [this](std::size_t, PendingRecord& pending) { PrepareRecord(hooks_, pending); });
     while (PendingRecord* const pending = records.Next()) {
       if (!turn(*pending)) {
