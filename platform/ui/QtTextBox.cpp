@@ -25,6 +25,11 @@ std::int32_t QtTextBox::SelStart() const {
   return static_cast<std::int32_t>(text.left(cursor).toUtf8().size());
 }
 
+std::int32_t QtTextBox::SelLength() const {
+  if (!lineEdit_ || !lineEdit_->hasSelectedText()) return 0;
+  return static_cast<std::int32_t>(lineEdit_->selectedText().toUtf8().size());
+}
+
 void QtTextBox::SetSelStart(std::int32_t position) {
   if (!lineEdit_) return;
   const QByteArray utf8 = lineEdit_->text().toUtf8();

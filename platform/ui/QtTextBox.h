@@ -1,6 +1,6 @@
-// TextBox over a QLineEdit. The line edit counts its cursor in UTF-16 units; SelStart and
-// SetSelStart convert to and from bytes of the UTF-8 text (a position inside a character
-// goes to the character's end).
+// TextBox over a QLineEdit. The line edit counts its cursor in UTF-16 units; SelStart,
+// SelLength and SetSelStart convert to and from bytes of the UTF-8 text (a position inside a
+// character goes to the character's end).
 #pragma once
 
 #include <QLineEdit>
@@ -19,6 +19,7 @@ class QtTextBox : public TextBox {
   void SetText(const std::string& text) override;
   std::int32_t SelStart() const override;
   void SetSelStart(std::int32_t position) override;
+  std::int32_t SelLength() const override;
 
  private:
   QPointer<QLineEdit> lineEdit_;

@@ -37,14 +37,43 @@ bool IsNumericText(std::string_view text) {
   return digit;
 }
 
-bool FullStopKeepsNumber(const platform::TextBox& textBox) {
+// The box's text with its selection (if any) taken out, and where the selection began.
+struct Unselected {
+  std::string before;  // up to the selection (or the caret)
+  std::string after;   // from the end of the selection on
+};
+Unselected WithoutSelection(const platform::TextBox& textBox) {
   const std::string text = textBox.Text();
-  const std::size_t caret =
+  const std::size_t start =
       std::min(static_cast<std::size_t>(std::max(textBox.SelStart(), 0)), text.size());
-  return IsNumericText(text.substr(0, caret) + "." + text.substr(caret));
+  const std::size_t length =
+      std::min(static_cast<std::size_t>(std::max(textBox.SelLength(), 0)), text.size() - start);
+  return {text.substr(0, start), text.substr(start + length)};
 }
 
-void ToggleMinus(platform::TextBox& textBox) {
+// The text the box would hold once the full stop replaced the selection (or went in at the
+// caret) must still be a number.
+bool FullStopKeepsNumber(const platform::TextBox& textBox) {
+  const Unselected parts = WithoutSelection(textBox);
+  return IsNumericText(parts.before + "." + parts.after);
+}
+
+// Without a selection the minus toggles the leading sign. Over a selection it first removes the
+// selected text, as any typed key does, and then makes sure the text begins with "-", so that the
+// digits typed next replace the old value instead of landing beside it.
+void TypeMinus(platform::TextBox& textBox) {
+  if (textBox.SelLength() > 0) {
+    const Unselected parts = WithoutSelection(textBox);
+    std::string text = parts.before + parts.after;
+    std::int32_t caret = static_cast<std::int32_t>(parts.before.size());
+    if (text.empty() || text.front() != '-') {
+      text.insert(0, 1, '-');
+      ++caret;
+    }
+    textBox.SetText(text);
+    textBox.SetSelStart(caret);
+    return;
+  }
   const std::string text = textBox.Text();
   const std::int32_t caret = textBox.SelStart();
   if (!text.empty() && text.front() == '-') {
@@ -60,7 +89,7 @@ void ToggleMinus(platform::TextBox& textBox) {
 void FilterKey(std::int16_t& keyCode, platform::TextBox& textBox, bool minusToggles) {
   if (keyCode == kMinus && minusToggles) {
     keyCode = 0;
-    ToggleMinus(textBox);
+    TypeMinus(textBox);
     return;
   }
   if (keyCode == kBackspace || keyCode == kComma || (keyCode >= '0' && keyCode <= '9')) return;

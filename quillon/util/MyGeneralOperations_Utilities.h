@@ -28,14 +28,18 @@ namespace quillon::MyGeneralOperations {
 // keyCode (the typed character's code) becomes 0 when the key is refused. Backspace (8), the
 // comma (44) and the digits pass; every other code below 58 and every code from 58 on is
 // refused, except:
-// - the full stop (46) passes when the text with the point put at the caret (the selection is
-//   not removed for the test) is numeric text: an optional "-" first, then digits and commas
-//   with at least one digit, then optionally one "." followed by digits only (commas group the
-//   integer part only). So a second point is refused, ‹12› + "." passes, and a leading point
-//   passes when a digit follows (‹.5›) but not alone.
-// - CheckNumericReal swallows the minus (45): keyCode becomes 0 and the leading "-" of the text
-//   is removed (caret one place left, not before the start) or put in front (caret one place
-//   right). CheckNumericRealPositive refuses it.
+// - the full stop (46) passes when the text with the point in place of the selection (or at the
+//   caret when nothing is selected) is numeric text: an optional "-" first, then digits and
+//   commas with at least one digit, then optionally one "." followed by digits only (commas
+//   group the integer part only). So a second point is refused, ‹12› + "." passes, a point typed
+//   over the selected "5" of "1.5" passes, and a leading point passes when a digit follows
+//   (‹.5›) but not alone (in an empty box, or over the whole text).
+// - CheckNumericReal swallows the minus (45): keyCode becomes 0. With nothing selected, the
+//   leading "-" of the text is removed (caret one place left, not before the start) or put in
+//   front (caret one place right), wherever the caret stands. Over a selection, the selected
+//   text is removed first, as any typed key removes it, and the text then begins with "-" (put
+//   in front when it is not there), the caret where the selection began, moved right past a "-"
+//   put in front: "0" selected and "-90" typed gives "-90". CheckNumericRealPositive refuses it.
 void CheckNumericReal(std::int16_t& keyCode, platform::TextBox& textBox);
 void CheckNumericRealPositive(std::int16_t& keyCode, platform::TextBox& textBox);
 

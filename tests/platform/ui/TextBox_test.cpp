@@ -20,6 +20,11 @@ TEST(MemoryTextBox, KeepsTheCaretInsideTheText) {
   box.SetText("7");
   EXPECT_EQ(box.Text(), "7");
   EXPECT_EQ(box.SelStart(), 0);
+  // A selection is cut at the end of the text and gone once the caret or the text is set.
+  platform::MemoryTextBox selected("12.5", 1, 9);
+  EXPECT_EQ(selected.SelLength(), 3);
+  selected.SetSelStart(1);
+  EXPECT_EQ(selected.SelLength(), 0);
 }
 
 TEST(QtTextBox, ReadsAndWritesTheLineEditInUtf8Bytes) {
@@ -48,6 +53,15 @@ TEST(QtTextBox, ASelectionCountsFromItsStart) {
   platform::QtTextBox box(edit);
   edit.setSelection(4, -3);  // cursor at 1, anchor at 4
   EXPECT_EQ(box.SelStart(), 1);
+  EXPECT_EQ(box.SelLength(), 3);
+  box.SetSelStart(2);  // a caret set leaves nothing selected
+  EXPECT_EQ(box.SelLength(), 0);
+  edit.setText(QString::fromUtf8("h\xC3\xA9llo"));
+  edit.setSelection(0, 2);  // "hé": three bytes
+  EXPECT_EQ(box.SelStart(), 0);
+  EXPECT_EQ(box.SelLength(), 3);
+  edit.deselect();
+  EXPECT_EQ(box.SelLength(), 0);
 }
 
 TEST(QtTextBox, OutlivingItsLineEditIsHarmless) {

@@ -9,6 +9,7 @@
 #include <ogr_api.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,12 +17,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QComboBox>
 #include <fstream>
 #include <functional>
 
-#include "quillon/conversion_ui/ConversionUiTestSupport.h"
 #include "quillon/calc_geometry_ui/frmSpheroidOptions.h"
+#include "quillon/conversion_ui/ConversionUiTestSupport.h"
 #include "quillon/dialogs/DialogTestSupport.h"
 #include "quillon/dialogs/frmReport_modal.h"
 #include "quillon/planetary_ui/frmBoundaryWrap.h"
@@ -80,15 +80,14 @@ class PlanetaryCommandsTest : public test::ConversionHostTest {
                                                     const std::vector<std::string>& wkts,
                                                     const std::string& srs = "EPSG:4326",
                                                     const std::string& driver = "ESRI Shapefile") {
-    test::OgrFixture fixture{.driver = driver,
-                             .path = driver == "OpenFileGDB" ? folder_ / "in.gdb"
-                                                             : folder_ / "shapes",
-                             .type = wkbPoint,
-                             .srs = srs,
-                             .fields = {{.name = driver == "OpenFileGDB" ? "Population_2010" : "Pop",
-                                         .type = OFTInteger},
-                                        {.name = driver == "OpenFileGDB" ? "Population_2011" : "Pop2",
-                                         .type = OFTInteger}}};
+    test::OgrFixture fixture{
+        .driver = driver,
+        .path = driver == "OpenFileGDB" ? folder_ / "in.gdb" : folder_ / "shapes",
+        .type = wkbPoint,
+        .srs = srs,
+        .fields = {
+            {.name = driver == "OpenFileGDB" ? "Population_2010" : "Pop", .type = OFTInteger},
+            {.name = driver == "OpenFileGDB" ? "Population_2011" : "Pop2", .type = OFTInteger}}};
     for (std::size_t i = 0; i < wkts.size(); ++i)
       fixture.features.push_back({wkts[i], {std::to_string(i), std::to_string(10 + i)}});
     return AddLayer(name, fixture);
@@ -135,7 +134,8 @@ TEST_F(PlanetaryCommandsTest, LatitudeCommandsConvertOnEarthAndMars) {
         Named<QPushButton>(dialog, "cmdOK").click();
       });
   EXPECT_THAT(toGraphic, HasSubstr("OCentric to OGraphic Conversion Complete:"));
-  EXPECT_THAT(toGraphic, HasSubstr("  ** Spheroid Semi-Major (Equatorial) Radius:  6378137 meters"));
+  EXPECT_THAT(toGraphic,
+              HasSubstr("  ** Spheroid Semi-Major (Equatorial) Radius:  6378137 meters"));
   EXPECT_THAT(toGraphic, HasSubstr("  ** Contains 2 features\\par"));
   auto graphic = FirstVertices(folder_ / "maps/graphic.shp", "graphic");
   ASSERT_EQ(graphic.size(), 2u);
@@ -153,8 +153,8 @@ TEST_F(PlanetaryCommandsTest, LatitudeCommandsConvertOnEarthAndMars) {
   ASSERT_EQ(centric.size(), 1u);
   EXPECT_NEAR(centric[0][1], 44.6617680, 5e-8);
   // Long geodatabase field names become distinct shapefile names, the values kept.
-  GDALDatasetH ds = GDALOpenEx((folder_ / "maps/centric.shp").c_str(), GDAL_OF_VECTOR, nullptr,
-                               nullptr, nullptr);
+  GDALDatasetH ds =
+      GDALOpenEx((folder_ / "maps/centric.shp").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
   ASSERT_NE(ds, nullptr);
   OGRFeatureDefnH defn = OGR_L_GetLayerDefn(GDALDatasetGetLayer(ds, 0));
   ASSERT_EQ(OGR_FD_GetFieldCount(defn), 2);
@@ -231,6 +231,38 @@ TEST_F(PlanetaryCommandsTest, WrapCommandWrapsToRangesAndCustomBoxes) {
   EXPECT_EQ(extension_->CustomBoundaryEast(), 100.5);
 }
 
+// A negative number typed over a selected value replaces it, as any typed number does.
+TEST_F(PlanetaryCommandsTest, NegativeNumbersTypedOverASelectedValueReplaceIt) {
+  AddPoints("pts", {"POINT (10 5)"});
+  const std::string report =
+      Run<frmBoundaryWrap>("Quillon.clsWrapBoundary", [&](frmBoundaryWrap& dialog) {
+        Choose(dialog, "pts", folder_ / "maps/typed.shp");
+        Named<QRadioButton>(dialog, "optCustom").click();
+        const std::pair<const char*, const char*> typed[] = {
+            {"txtWest", "-170"}, {"txtEast", "-10"}, {"txtLongShift", "-90"}};
+        for (const auto& [name, number] : typed) {
+          QLineEdit& box = Named<QLineEdit>(dialog, name);
+          box.setFocus();
+          box.selectAll();
+          Type(box, QString::fromLatin1(number));
+          EXPECT_EQ(box.text(), QString::fromLatin1(number)) << name;
+        }
+        // Without a selection the minus still toggles the sign in front of the digits.
+        QLineEdit& north = Named<QLineEdit>(dialog, "txtNorth");
+        north.setCursorPosition(1);
+        Type(north, "-");
+        EXPECT_EQ(north.text(), "-90");
+        EXPECT_EQ(north.cursorPosition(), 2);
+        Type(north, "-");
+        EXPECT_EQ(north.text(), "90");
+        Named<QPushButton>(dialog, "cmdOK").click();
+      });
+  EXPECT_THAT(report, HasSubstr("Wrap to Boundary Conversion Complete:"));
+  EXPECT_EQ(extension_->CustomBoundaryWest(), -170);
+  EXPECT_EQ(extension_->CustomBoundaryEast(), -10);
+  EXPECT_EQ(extension_->LongitudeShift(), -90);
+}
+
 TEST_F(PlanetaryCommandsTest, WrapDialogRefusesBadBoxesInOrderAndMarksThem) {
   AddPoints("pts", {"POINT (1 1)"});
   Run<frmBoundaryWrap>(
@@ -251,7 +283,8 @@ TEST_F(PlanetaryCommandsTest, WrapDialogRefusesBadBoxesInOrderAndMarksThem) {
         EXPECT_EQ(east.palette().color(QPalette::Base), QColor(Qt::yellow));
         test::SaveScreenshot(dialog, "boundary_wrap_refused.png");
         // A folder that does not exist comes first.
-        Named<QLineEdit>(dialog, "txtOutput").setText(QString::fromStdString(folder_ / "gone/never.shp"));
+        Named<QLineEdit>(dialog, "txtOutput")
+            .setText(QString::fromStdString(folder_ / "gone/never.shp"));
         Named<QPushButton>(dialog, "cmdOK").click();
         Named<QPushButton>(dialog, "cmdCancel").click();
       },
@@ -360,7 +393,7 @@ TEST_F(PlanetaryCommandsTest, ADamagedSpheroidFileLosesNothing) {
       {ModalScript::For<frmGeoCentric>([&](frmGeoCentric& dialog) {
          Choose(dialog, "earth", folder_ / "maps/kept.shp");
          Named<QPushButton>(dialog, "cmdGetSpheroid").click();  // answered by the next step
-         EXPECT_EQ(dialog.SpheroidName(), "WGS_1984");            // the cancelled pick changed nothing
+         EXPECT_EQ(dialog.SpheroidName(), "WGS_1984");  // the cancelled pick changed nothing
          EXPECT_EQ(Named<QLineEdit>(dialog, "txtMajor").text(), "6378137");
          Named<QPushButton>(dialog, "cmdOK").click();
        }),

@@ -85,6 +85,70 @@ TEST_F(MyGeneralOperationsUtilities, TheMinusTogglesTheLeadingSign) {
   EXPECT_EQ(Typed(&CheckNumericRealPositive, 45, "12.5", 0), 0);
 }
 
+// Typed over a selection, the minus takes the selection out as any key does, then makes the
+// text negative: the digits typed next replace the old value instead of landing beside it.
+TEST_F(MyGeneralOperationsUtilities, TheMinusOverASelectionReplacesItAndMakesTheTextNegative) {
+  struct Case {
+    std::string text;
+    std::int32_t start, length;
+    std::string after;
+    std::int32_t caretAfter;
+  };
+  const Case cases[] = {
+      {"0", 0, 1, "-", 1},         // "0" selected, "-90" typed gives -90
+      {"-180", 0, 4, "-", 1},      // "-170" over "-180" gives -170
+      {"180", 0, 3, "-", 1},       // "-10" over "180" gives -10
+      {"-180", 1, 3, "-", 1},      // the digits selected behind a kept minus
+      {"12.5", 1, 2, "-15", 2},    // a part of the number
+      {"-12.5", 0, 2, "-2.5", 1},  // a selection that takes the old minus with it
+      {"12.5", 4, 9, "-12.5", 5},  // a selection past the end is cut at the end
+  };
+  for (const Case& c : cases) {
+    platform::MemoryTextBox box(c.text, c.start, c.length);
+    ASSERT_EQ(box.SelLength(),
+              std::min(c.length, static_cast<std::int32_t>(c.text.size()) - c.start));
+    std::int16_t key = 45;
+    CheckNumericReal(key, box);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(box.Text(), c.after) << c.text << " [" << c.start << "+" << c.length << "]";
+    EXPECT_EQ(box.SelStart(), c.caretAfter) << c.text << " [" << c.start << "+" << c.length << "]";
+    EXPECT_EQ(box.SelLength(), 0);
+  }
+  // Over a selection the positive filter still refuses the minus and keeps the box as it was.
+  platform::MemoryTextBox box("12.5", 0, 4);
+  std::int16_t key = 45;
+  CheckNumericRealPositive(key, box);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(box.Text(), "12.5");
+  EXPECT_EQ(box.SelLength(), 4);
+}
+
+// The full stop is tested on the text it would leave: the selection it replaces does not count.
+TEST_F(MyGeneralOperationsUtilities, TheFullStopOverASelectionIsTestedWithoutTheSelection) {
+  struct Case {
+    std::string text;
+    std::int32_t start, length;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"1.5", 0, 3, false},   // over the whole value, as in an empty box
+      {"15", 0, 1, true},     // ".5" in place of the "1"
+      {"1.5", 1, 1, true},    // the old point itself selected
+      {"1.5", 2, 1, false},   // "1.." would have two points
+      {"-1.5", 0, 4, false},  // a lone point is no number
+      {"12", 1, 1, true},
+  };
+  for (Filter filter : {&CheckNumericReal, &CheckNumericRealPositive}) {
+    for (const Case& c : cases) {
+      platform::MemoryTextBox box(c.text, c.start, c.length);
+      std::int16_t key = 46;
+      filter(key, box);
+      EXPECT_EQ(key, c.passes ? 46 : 0) << c.text << " [" << c.start << "+" << c.length << "]";
+      EXPECT_EQ(box.Text(), c.text);
+    }
+  }
+}
+
 class OpenDocTest : public TempFolderTest {
  protected:
   void SetUp() override {
