@@ -8,6 +8,9 @@
 // projected is left out) and of the bounds of the map's graphics; for a layout view the bounds
 // of the layout's graphics. Either may be empty.
 //
+// Display() is what its elements measure their bounds through (ScreenDisplay.h): the display a
+// window showing the view installed with SetScreenDisplay, else the view's own estimate.
+//
 // Nothing is drawn here: Refresh and PartialRefresh are recorded (a count, and a list of the
 // partial refreshes with their draw phases, data object and envelope), and an optional listener
 // is told of each, so that tests and the desktop host can observe them.
@@ -15,9 +18,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/carto/ScreenDisplay.h"
 #include "platform/geometry/Geometry.h"
 
 namespace platform {
@@ -46,8 +51,8 @@ struct PartialRefreshRecord {
 
 class ActiveView {
  public:
-  explicit ActiveView(platform::Map& map) : map_(&map) {}
-  explicit ActiveView(platform::PageLayout& layout) : layout_(&layout) {}
+  explicit ActiveView(platform::Map& map) : map_(&map), estimate_(*this) {}
+  explicit ActiveView(platform::PageLayout& layout) : layout_(&layout), estimate_(*this) {}
   ActiveView(const ActiveView&) = delete;
   ActiveView& operator=(const ActiveView&) = delete;
 
@@ -64,6 +69,12 @@ class ActiveView {
   Envelope FullExtent() const;
   // Fixes the full extent (raises as SetExtent); an empty envelope returns to the computed one.
   void SetFullExtent(const Envelope& extent);
+
+  const ScreenDisplay& Display() const { return display_ ? *display_ : estimate_; }
+  // nullptr returns to the estimate.
+  void SetScreenDisplay(std::shared_ptr<const ScreenDisplay> display) {
+    display_ = std::move(display);
+  }
 
   void Refresh();
   // envelope nullptr: the whole view.
@@ -83,6 +94,8 @@ class ActiveView {
   std::int32_t refreshCount_ = 0;
   std::vector<PartialRefreshRecord> partialRefreshes_;
   std::function<void()> listener_;
+  EstimatedScreenDisplay estimate_;
+  std::shared_ptr<const ScreenDisplay> display_;
 };
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/carto/ScreenDisplay.h"
 #include "platform/core/Error.h"
-#include "platform/core/Utf8.h"
 
 namespace platform {
 
@@ -157,16 +157,18 @@ Envelope GraphicElement::Bounds() const {
     return bounds;
   }
   if (!geometry_ || geometry_->IsEmpty()) return Envelope();
-  if (HasKind(ElementKind::Text) && geometry_->Type() == GeometryType::Point) {
-    const auto& anchor = static_cast<const Point&>(*geometry_);
-    const double size =
-        std::isfinite(symbol_.fontSize) && symbol_.fontSize > 0 ? symbol_.fontSize : 0;
-    const double halfWidth = 0.3 * size * static_cast<double>(CodePointCount(text_));
-    const double halfHeight = 0.5 * size;
-    return Envelope(anchor.X() - halfWidth, anchor.Y() - halfHeight, anchor.X() + halfWidth,
-                    anchor.Y() + halfHeight);
-  }
   return geometry_->Extent();
+}
+
+Envelope GraphicElement::QueryBounds(const ScreenDisplay& display) const {
+  if (HasKind(ElementKind::Group)) {
+    Envelope bounds;
+    for (const auto& child : children_) bounds.Union(child->QueryBounds(display));
+    return bounds;
+  }
+  if (HasKind(ElementKind::Text) && geometry_ && geometry_->Type() == GeometryType::Point)
+    return display.TextBounds(*this);
+  return Bounds();
 }
 
 // ---------------------------------------------------------------------------------------------

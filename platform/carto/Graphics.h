@@ -15,11 +15,12 @@
 // - group elements: their children's geometries are their own; Geometry() of a group gives the
 //   Envelope of the children's bounds (empty for a group without children).
 //
-// Bounds() is the bounding box of the geometry. A text element has no display to measure its
-// glyphs on, so its box is an approximation around the anchor point: FontSize() units tall and
-// 0.6 * FontSize() units wide per character (UTF-8 code points counted), centred on the anchor
-// in both directions, where one point of font size counts as one unit of the element's
-// coordinates. A marker's bounds are those of its point (the symbol's size is not added).
+// Bounds() is the bounding box of the geometry: for a text element, its anchor point alone,
+// since a text's size is in points on the screen or the page and not in the units of its
+// coordinates. QueryBounds(display) is what the element covers as a view shows it: for a text,
+// the box its glyphs cover at the view's current scale (ScreenDisplay::TextBounds); for a group,
+// the union of its children's; for every other element, Bounds(). A marker's bounds are those of
+// its point (the symbol's size is not added).
 //
 // The GraphicsContainer holds elements in drawing order: Element(0) is drawn first (at the
 // back), the last element is drawn on top. AddElement puts an element on top;
@@ -87,6 +88,7 @@ struct Symbol {
 };
 
 class GraphicElement;
+class ScreenDisplay;
 using GraphicElementPtr = std::shared_ptr<GraphicElement>;
 
 class GraphicElement {
@@ -132,8 +134,12 @@ class GraphicElement {
   // marker element's marker symbol, a line element's line symbol, a fill-shape element's
   // (circle, ellipse, rectangle, polygon) fill symbol. nullptr when the element is not of that
   // kind and so has no such symbol (a text or group element, an element without kind flags).
-  const platform::Symbol* MarkerSymbol() const { return HasKind(ElementKind::Marker) ? &symbol_ : nullptr; }
-  const platform::Symbol* LineSymbol() const { return HasKind(ElementKind::Line) ? &symbol_ : nullptr; }
+  const platform::Symbol* MarkerSymbol() const {
+    return HasKind(ElementKind::Marker) ? &symbol_ : nullptr;
+  }
+  const platform::Symbol* LineSymbol() const {
+    return HasKind(ElementKind::Line) ? &symbol_ : nullptr;
+  }
   const platform::Symbol* FillSymbol() const { return IsFillShape() ? &symbol_ : nullptr; }
 
   // The text of a text element (empty for other kinds unless set).
@@ -150,6 +156,8 @@ class GraphicElement {
 
   // The bounding box (see the head of this file); empty when there is no geometry.
   Envelope Bounds() const;
+  // The bounds as the display shows them (see the head of this file).
+  Envelope QueryBounds(const ScreenDisplay& display) const;
 
  private:
   bool Holds(const GraphicElement* element) const;  // itself or any descendant

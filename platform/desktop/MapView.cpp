@@ -28,6 +28,32 @@
 
 namespace platform {
 
+// The display of one view of the document (nullptr: whatever view this window shows).
+class MapView::WindowDisplay : public ScreenDisplay {
+ public:
+  WindowDisplay(MapView* window, const ActiveView* view) : window_(window), view_(view) {}
+  Envelope TextBounds(const GraphicElement& text) const override {
+    if (window_ == nullptr || window_->document_ == nullptr) return Estimate(text);
+    if (view_ != nullptr) {
+      if (&window_->document_->ActiveView() != view_) return Estimate(text);
+      window_->SyncTransform();  // the scale the view's extent is drawn at
+    }
+    const QRectF box = window_->TextScreenBox(text);
+    if (box.isEmpty()) return Envelope();
+    const Coordinate a = window_->transform_.ToWorld(box.bottomLeft());
+    const Coordinate b = window_->transform_.ToWorld(box.topRight());
+    return Envelope(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+  }
+  void Detach() { window_ = nullptr; }
+
+ private:
+  Envelope Estimate(const GraphicElement& text) const {
+    return view_ ? EstimatedScreenDisplay(*view_).TextBounds(text) : Envelope();
+  }
+  MapView* window_;
+  const ActiveView* view_;
+};
+
 namespace {
 
 constexpr double kClickTolerance = 3;  // pixels
@@ -183,11 +209,13 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
   connect(loadTimer_, &QTimer::timeout, this, [this] { LoadSlice(); });
   renderer_ = std::make_unique<MapRenderer>(
       this, [this](RenderResult result) { OnRendered(std::move(result)); });
+  ownDisplay_ = std::make_shared<WindowDisplay>(this, nullptr);
 }
 
 MapView::~MapView() {
   renderer_.reset();
   RemoveRefreshListeners();
+  ownDisplay_->Detach();
 }
 
 void MapView::SetDocument(std::shared_ptr<MapDocument> document) {
@@ -212,19 +240,31 @@ void MapView::InstallRefreshListeners() {
     DropFeatures();
     update();
   };
+  const auto listen = [&](ActiveView& view) {
+    view.SetRefreshListener(listener);
+    displays_.push_back(std::make_shared<WindowDisplay>(this, &view));
+    view.SetScreenDisplay(displays_.back());
+  };
   for (const MapPtr& map : document_->Maps()) {
-    map->ActiveView().SetRefreshListener(listener);
+    listen(map->ActiveView());
     listenedMaps_.push_back(map);
   }
-  document_->PageLayout().ActiveView().SetRefreshListener(listener);
+  listen(document_->PageLayout().ActiveView());
   listenedLayout_ = document_;
 }
 
 void MapView::RemoveRefreshListeners() {
-  for (const MapPtr& map : listenedMaps_) map->ActiveView().SetRefreshListener(nullptr);
+  const auto forget = [](ActiveView& view) {
+    view.SetRefreshListener(nullptr);
+    view.SetScreenDisplay(nullptr);
+  };
+  for (const MapPtr& map : listenedMaps_) forget(map->ActiveView());
   listenedMaps_.clear();
-  if (listenedLayout_) listenedLayout_->PageLayout().ActiveView().SetRefreshListener(nullptr);
+  if (listenedLayout_) forget(listenedLayout_->PageLayout().ActiveView());
   listenedLayout_.reset();
+  // A display someone still holds measures by its view's estimate from now on.
+  for (const auto& display : displays_) display->Detach();
+  displays_.clear();
 }
 
 void MapView::UpdateRefreshListeners() {
@@ -657,15 +697,10 @@ void MapView::DrawElement(QPainter& painter, const GraphicElement& element, bool
   } else if (element.HasKind(ElementKind::Text)) {
     const auto point = std::dynamic_pointer_cast<Point>(element.Geometry());
     if (point && Finite(point->Coords())) {
-      const QFont font = TextFont(element);
-      painter.setFont(font);
+      painter.setFont(TextFont(element));
       painter.setPen(ToQColor(symbol.color));
       const QString text = QString::fromStdString(element.Text());
-      const QFontMetricsF metrics(font);
-      const QPointF anchor = Clamp(transform_.ToScreen(point->X(), point->Y()));
-      const QRectF box(anchor.x() - metrics.horizontalAdvance(text) / 2,
-                       anchor.y() - metrics.height() / 2, metrics.horizontalAdvance(text),
-                       metrics.height());
+      const QRectF box = TextScreenBox(element);
       painter.drawText(box, Qt::AlignCenter, text);
     }
   } else if (element.Geometry()) {
@@ -729,19 +764,22 @@ QFont MapView::TextFont(const GraphicElement& element) const {
   return font;
 }
 
+QRectF MapView::TextScreenBox(const GraphicElement& text) const {
+  const auto point = std::dynamic_pointer_cast<Point>(text.Geometry());
+  if (!point || !Finite(point->Coords())) return QRectF();
+  const QFontMetricsF metrics(TextFont(text));
+  const QStringList lines = QString::fromStdString(text.Text()).split(QLatin1Char('\n'));
+  double width = 0;
+  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+  const double height =
+      metrics.height() + static_cast<double>(lines.size() - 1) * metrics.lineSpacing();
+  const QPointF anchor = Clamp(transform_.ToScreen(point->X(), point->Y()));
+  return QRectF(anchor.x() - width / 2, anchor.y() - height / 2, width, height);
+}
+
 Envelope MapView::ElementHitBox(const GraphicElement& element) const {
-  if (element.HasKind(ElementKind::Text)) {
-    const auto point = std::dynamic_pointer_cast<Point>(element.Geometry());
-    if (!point || !Finite(point->Coords())) return Envelope();
-    const QFontMetricsF metrics(TextFont(element));
-    const double halfWidth =
-        metrics.horizontalAdvance(QString::fromStdString(element.Text())) / 2 / transform_.Scale();
-    const double halfHeight = metrics.height() / 2 / transform_.Scale();
-    return Envelope(point->X() - halfWidth, point->Y() - halfHeight, point->X() + halfWidth,
-                    point->Y() + halfHeight);
-  }
   try {
-    return element.Bounds();
+    return element.QueryBounds(*ownDisplay_);
   } catch (const Error&) {
     return Envelope();
   }

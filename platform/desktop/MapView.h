@@ -28,7 +28,10 @@
 // first time whose extent nobody set shows its full extent (FullExtent, with a margin); one
 // with no extent at all shows the whole world (-180..180, -90..90) in a data view and the page
 // in the layout view. Text on the page scales with it (a point is 1/72 inch of the page); text
-// in a data view keeps its size in points.
+// in a data view keeps its size in points. Each view of the document measures its graphics
+// through this window's display (ActiveView::SetScreenDisplay): a text covers the box of its
+// glyphs in the font it is drawn in, at the scale it is drawn at, when the view is the one
+// shown; a view not shown now measures through its estimate.
 //
 // Navigation: the middle button (or the left button with the pan tool) pans, the wheel zooms
 // around the cursor, "+" and "-" zoom in and out around the centre. The zoom-in tool zooms in
@@ -135,7 +138,7 @@ class MapView : public QWidget {
   // New graphics in the active view's container (coordinates of that view). Each raises
   // platform::Error for values a graphic cannot have (see GraphicElement).
   GraphicElementPtr AddMarker(double x, double y);
-  GraphicElementPtr AddLine(const std::vector<Coordinate>& points);     // at least 2 points
+  GraphicElementPtr AddLine(const std::vector<Coordinate>& points);  // at least 2 points
   // A smooth line of Bezier curves through the points (CurveSketch.h); at least 2 points.
   GraphicElementPtr AddCurve(const std::vector<Coordinate>& points);
   GraphicElementPtr AddPolygon(const std::vector<Coordinate>& points);  // at least 3 points
@@ -237,8 +240,14 @@ class MapView : public QWidget {
   void DrawGraphics(class QPainter& painter, const GraphicsContainer& container);
   void DrawElement(QPainter& painter, const GraphicElement& element, bool selected);
   void DrawSketch(QPainter& painter);
+  // What an element covers as this window shows it now (its bounds, texts measured in the
+  // font they are drawn in); empty when it cannot be measured.
   Envelope ElementHitBox(const GraphicElement& element) const;
   QFont TextFont(const GraphicElement& element) const;
+  // The box a text element's glyphs cover on screen: the widest line wide, all lines tall,
+  // centred on the anchor's pixel; empty without a finite anchor point.
+  QRectF TextScreenBox(const GraphicElement& text) const;
+  class WindowDisplay;
   Envelope ScreenBox(QPointF a, QPointF b, double minimumPixels) const;
   GraphicElementPtr AddElement(GraphicElementPtr element, const Symbol& symbol);
   void FinishSketch();
@@ -249,6 +258,9 @@ class MapView : public QWidget {
   // taken out of the document still exists when its listener is removed).
   std::vector<MapPtr> listenedMaps_;
   std::shared_ptr<MapDocument> listenedLayout_;
+  // The displays installed on the listened views, and the one this window measures with.
+  std::vector<std::shared_ptr<WindowDisplay>> displays_;
+  std::shared_ptr<WindowDisplay> ownDisplay_;
   ViewTransform transform_;
   const ActiveView* syncedView_ = nullptr;
   Envelope syncedExtent_;

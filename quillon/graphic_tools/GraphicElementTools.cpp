@@ -38,26 +38,30 @@ const std::array<GraphicKindInfo, kGraphicKindCount> kGraphicKinds = {{
 
 // points, lines, polygons, rectangles, ellipses, text, pictures, data graphs, groups, frames,
 // circles
-const std::array<std::size_t, kGraphicKindCount> kKindSelectionOrder = {0, 2, 7, 6, 5, 1,
+const std::array<std::size_t, kGraphicKindCount> kKindSelectionOrder = {0, 2, 7, 6,  5, 1,
                                                                         3, 8, 9, 10, 4};
 
-platform::Envelope BoundsUnion(const std::vector<platform::GraphicElementPtr>& elements) {
+platform::Envelope BoundsUnion(const std::vector<platform::GraphicElementPtr>& elements,
+                               const platform::ScreenDisplay& display) {
   platform::Envelope all;
-  for (const platform::GraphicElementPtr& element : elements) all.Union(element->Bounds());
+  for (const platform::GraphicElementPtr& element : elements)
+    all.Union(element->QueryBounds(display));
   return all;
 }
 
 void SelectAllGraphics(platform::MapDocument& document) {
   platform::GraphicsContainer& container = document.FocusMap()->GraphicsContainer();
   container.SelectAllElements();
-  const platform::Envelope bounds = BoundsUnion(container.Elements());
+  const platform::Envelope bounds =
+      BoundsUnion(container.Elements(), document.ActiveView().Display());
   if (bounds.IsEmpty()) return;
   Refresh(document, bounds);
 }
 
 void UnselectAllGraphics(platform::MapDocument& document) {
   platform::GraphicsContainer& container = document.FocusMap()->GraphicsContainer();
-  const platform::Envelope bounds = BoundsUnion(container.SelectedElements());
+  const platform::Envelope bounds =
+      BoundsUnion(container.SelectedElements(), document.ActiveView().Display());
   container.UnselectAllElements();
   if (bounds.IsEmpty()) return;
   Refresh(document, platform::ExpandedEnvelope(bounds, 1.1));
@@ -72,14 +76,15 @@ void FlipGraphicSelection(platform::MapDocument& document) {
     else
       container.SelectElement(element);
   }
-  const platform::Envelope bounds = BoundsUnion(elements);
+  const platform::Envelope bounds = BoundsUnion(elements, document.ActiveView().Display());
   if (bounds.IsEmpty()) return;
   Refresh(document, platform::ExpandedEnvelope(bounds, 1.1));
 }
 
 void ZoomToSelectedGraphics(platform::MapDocument& document) {
   const platform::GraphicsContainer& container = document.FocusMap()->GraphicsContainer();
-  const platform::Envelope bounds = BoundsUnion(container.SelectedElements());
+  const platform::Envelope bounds =
+      BoundsUnion(container.SelectedElements(), document.ActiveView().Display());
   if (bounds.IsEmpty()) return;
   platform::ActiveView& view = document.ActiveView();
   platform::Envelope extent = platform::ExpandedEnvelope(bounds, 1.05);
@@ -122,16 +127,15 @@ SelectGraphicsModel FillGraphicsOptions(const platform::GraphicsContainer& conta
     }
   }
   for (std::size_t g = 0; g < model.names.size(); ++g)
-    model.entries.emplace_back(model.names[g].name + " [" +
-                                   std::to_string(model.names[g].elements.size()) + "]",
-                               g);
+    model.entries.emplace_back(
+        model.names[g].name + " [" + std::to_string(model.names[g].elements.size()) + "]", g);
   std::stable_sort(model.entries.begin(), model.entries.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   return model;
 }
 
-bool SelectChosenGraphics(platform::GraphicsContainer& container,
-                          const SelectGraphicsModel& model, const SelectGraphicsChoice& choice) {
+bool SelectChosenGraphics(platform::GraphicsContainer& container, const SelectGraphicsModel& model,
+                          const SelectGraphicsChoice& choice) {
   // The pattern is read whole before anything is selected.
   std::optional<NamePattern> pattern;
   if (model.NamesFound() && !choice.pattern.empty()) pattern = NamePattern::Parse(choice.pattern);

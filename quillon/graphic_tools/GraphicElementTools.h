@@ -3,7 +3,8 @@
 //
 // The four direct actions always work on the focus map's graphics container (also when the
 // page layout is the active view) and refresh the document's active view. Bounds are the
-// elements' bounds in the coordinates of the container's owner (GraphicElement::Bounds); a
+// elements' bounds measured through the active view's display (GraphicElement::QueryBounds: a
+// text covers the box of its glyphs at the view's current scale, so that a zoom shows it); a
 // union that is empty (no element visited) means nothing happened: no refresh and the document
 // is not marked changed.
 // - SelectAllGraphics: selects every element; refreshes the union of all bounds, not enlarged.
@@ -42,8 +43,10 @@ void UnselectAllGraphics(platform::MapDocument& document);
 void FlipGraphicSelection(platform::MapDocument& document);
 void ZoomToSelectedGraphics(platform::MapDocument& document);
 
-// The union of the elements' bounds; empty when there are none (or all are empty).
-platform::Envelope BoundsUnion(const std::vector<platform::GraphicElementPtr>& elements);
+// The union of the elements' bounds measured through the display (GraphicElement::QueryBounds);
+// empty when there are none (or all are empty).
+platform::Envelope BoundsUnion(const std::vector<platform::GraphicElementPtr>& elements,
+                               const platform::ScreenDisplay& display);
 
 // ---- Select Graphics ----
 
@@ -93,8 +96,8 @@ struct SelectGraphicsChoice {
 // that are not selected yet. The pattern is read first (NamePattern::Parse raises for one that
 // cannot be read, before anything is selected). True when any element was passed to the
 // selection (already selected ones included).
-bool SelectChosenGraphics(platform::GraphicsContainer& container,
-                          const SelectGraphicsModel& model, const SelectGraphicsChoice& choice);
+bool SelectChosenGraphics(platform::GraphicsContainer& container, const SelectGraphicsModel& model,
+                          const SelectGraphicsChoice& choice);
 
 // ---- Name Elements ----
 

@@ -1,7 +1,11 @@
 // Graphic elements and the graphics container: circles and ellipses keep their true curves,
-// kind flags, bounds (text boxes from the font), groups, refused input, drawing order and
-// a selection that keeps the order of selecting.
+// kind flags, bounds (texts measured through a view's display), groups, refused input, drawing
+// order and a selection that keeps the order of selecting.
 #include "platform/carto/Graphics.h"
+#include "platform/carto/ActiveView.h"
+#include "platform/carto/Map.h"
+#include "platform/carto/PageLayout.h"
+#include "platform/carto/ScreenDisplay.h"
 #include "platform/core/Error.h"
 
 #include <gtest/gtest.h>
@@ -107,19 +111,69 @@ TEST(GraphicElement, RectangleAndPolygonAreFillShapesAndOthersAreNot) {
   EXPECT_FALSE(graphFrame.HasKind(ElementKind::Group));
 }
 
-TEST(GraphicElement, TextBoundsAreABoxAroundTheAnchorSizedFromTheFont) {
-  const auto text = GraphicElement::NewText(100, 50, "Hello");
-  Symbol symbol;
-  symbol.fontSize = 12;
-  text->SetSymbol(symbol);
-  // 5 characters of 0.6 * 12 wide, 12 tall, centred on the anchor.
-  ExpectEnvelope(text->Bounds(), 82, 44, 118, 56);
-  text->SetText("\xC4\x88u");  // two characters in three bytes
-  ExpectEnvelope(text->Bounds(), 92.8, 44, 107.2, 56, 1e-9);
-  EXPECT_EQ(text->Geometry()->Type(), GeometryType::Point);
+// A display that puts every text in a box of 2 by 1 units per character around its anchor.
+class FixedDisplay : public ScreenDisplay {
+ public:
+  Envelope TextBounds(const GraphicElement& text) const override {
+    const auto anchor = std::dynamic_pointer_cast<const Point>(text.Geometry());
+    const double half = static_cast<double>(text.Text().size());
+    return Envelope(anchor->X() - half, anchor->Y() - 0.5, anchor->X() + half, anchor->Y() + 0.5);
+  }
+};
 
+// A text's size is in points on the screen: without a display it is its anchor; through a
+// display it is what the display measures, in groups too. Other elements keep their bounds.
+TEST(GraphicElement, TextsAreMeasuredThroughTheDisplay) {
+  const auto text = GraphicElement::NewText(100, 50, "Hello");
+  ExpectEnvelope(text->Bounds(), 100, 50, 100, 50);
+  EXPECT_EQ(text->Geometry()->Type(), GeometryType::Point);
+  const FixedDisplay display;
+  ExpectEnvelope(text->QueryBounds(display), 95, 49.5, 105, 50.5);
   const auto marker = GraphicElement::NewMarker(3, 4);
   ExpectEnvelope(marker->Bounds(), 3, 4, 3, 4);  // the symbol's size is not added
+  ExpectEnvelope(marker->QueryBounds(display), 3, 4, 3, 4);
+  const auto group = GraphicElement::NewGroup({marker, GraphicElement::NewGroup({text})});
+  ExpectEnvelope(group->Bounds(), 3, 4, 100, 50);
+  ExpectEnvelope(group->QueryBounds(display), 3, 4, 105, 50.5);
+}
+
+// The estimate of a view no window shows: a 1024 x 768 frame at 96 pixels per inch, 0.55 em a
+// character and 1.15 em a line; in the layout view a point is 1/72 inch whatever the extent.
+TEST(EstimatedScreenDisplay, TextsFollowTheViewsScaleOnAMapAndThePageOnALayout) {
+  Map map;
+  ActiveView mapView(map);
+  const auto text = GraphicElement::NewText(10, 20, "\xC4\x88u\nabcd");  // lines of 2 and 4
+  Symbol symbol;
+  symbol.fontSize = 18;  // 24 pixels
+  text->SetSymbol(symbol);
+  struct Case {
+    Envelope extent;
+    double unitsPerPixel;
+  };
+  for (const Case& c : {Case{Envelope(0, 0, 1024, 768), 1}, Case{Envelope(0, 0, 512, 10), 0.5},
+                        Case{Envelope(0, 0, 10, 1536), 2}}) {
+    mapView.SetExtent(c.extent);
+    const double halfWidth = 0.5 * 4 * 0.55 * 24 * c.unitsPerPixel;
+    const double halfHeight = 0.5 * 2 * 1.15 * 24 * c.unitsPerPixel;
+    ExpectEnvelope(text->QueryBounds(mapView.Display()), 10 - halfWidth, 20 - halfHeight,
+                   10 + halfWidth, 20 + halfHeight, 1e-9);
+  }
+  PageLayout page;
+  ActiveView layoutView(page);
+  for (const Envelope& extent : {Envelope(0, 0, 8.5, 11), Envelope(0, 0, 1, 1)}) {
+    layoutView.SetExtent(extent);
+    ExpectEnvelope(text->QueryBounds(layoutView.Display()), 10 - 0.5 * 4 * 0.55 * 18 / 72.0,
+                   20 - 1.15 * 18 / 72.0, 10 + 0.5 * 4 * 0.55 * 18 / 72.0, 20 + 1.15 * 18 / 72.0,
+                   1e-12);
+  }
+  // A display set on the view is used in place of the estimate, until it is taken away.
+  mapView.SetScreenDisplay(std::make_shared<FixedDisplay>());
+  ExpectEnvelope(text->QueryBounds(mapView.Display()), 2, 19.5, 18, 20.5);  // 8 bytes
+  mapView.SetScreenDisplay(nullptr);
+  EXPECT_GT(text->QueryBounds(mapView.Display()).Width(), 40);
+  // No anchor to measure from.
+  text->SetGeometry(std::make_shared<Point>());
+  EXPECT_TRUE(text->QueryBounds(mapView.Display()).IsEmpty());
 }
 
 TEST(GraphicElement, GroupHoldsChildrenAndBoundsThemAll) {

@@ -9,15 +9,16 @@
 
 #include "platform/carto/MapDocument.h"
 #include "platform/core/Error.h"
+#include "platform/geometry/TopologicalOperations.h"
 #include "quillon/graphic_tools/NamePattern.h"
 
 namespace quillon {
 namespace {
 
+using platform::ElementKind;
 using platform::GraphicElement;
 using platform::GraphicElementPtr;
 using ::testing::ElementsAre;
-using platform::ElementKind;
 
 // Where a kind stands in the Select Graphics kind table.
 std::size_t KindPlace(ElementKind kind) {
@@ -86,6 +87,70 @@ TEST_F(GraphicElementToolsTest, SelectAllUnselectFlipAndZoom) {
   ExpectEnvelope(*view.PartialRefreshes()[0].envelope, -0.2, -0.2, 4.2, 4.2);
 }
 
+// A text covers what its glyphs cover at the view's scale: beside a marker on a map in degrees
+// or in metres, at two scales, the four actions take the same box, and a zoom shows the text.
+TEST_F(GraphicElementToolsTest, TextsCountWithTheBoxTheirGlyphsCoverAtTheViewsScale) {
+  const auto text = Add(GraphicElement::NewText(0, 0, "Hello World"));  // 10 points
+  Add(GraphicElement::NewMarker(0.5, 0));
+  platform::ActiveView& view = document_.ActiveView();
+  struct Case {
+    const char* what;
+    platform::Envelope extent;  // the view before the actions
+  };
+  // 2048 and 4096 units (degrees or metres alike) across the 1024-pixel estimate frame.
+  const Case cases[] = {{"degrees, 2 per pixel", platform::Envelope(-1024, -768, 1024, 768)},
+                        {"degrees, 1/64 per pixel", platform::Envelope(-8, -6, 8, 6)},
+                        {"metres, 100 per pixel", platform::Envelope(-51200, -38400, 51200, 38400)},
+                        {"metres, 0.5 per pixel", platform::Envelope(-256, -192, 256, 192)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view.SetExtent(c.extent);
+    view.ClearRefreshRecords();
+    const double unitsPerPixel = c.extent.Width() / 1024;
+    // 11 characters of 0.55 em, 1.15 em tall; 10 points are 13.33 pixels.
+    const platform::Envelope glyphs = text->QueryBounds(view.Display());
+    EXPECT_NEAR(glyphs.Width(), 11 * 0.55 * 10 * 96 / 72 * unitsPerPixel, 1e-9 * unitsPerPixel);
+    EXPECT_NEAR(glyphs.Height(), 1.15 * 10 * 96 / 72 * unitsPerPixel, 1e-9 * unitsPerPixel);
+    EXPECT_NEAR(glyphs.XMin() + glyphs.XMax(), 0, 1e-9 * unitsPerPixel);  // centred on the anchor
+    platform::Envelope both = glyphs;
+    both.Include(0.5, 0);
+
+    SelectAllGraphics(document_);
+    ASSERT_EQ(view.PartialRefreshes().size(), 1u);
+    ExpectEnvelope(*view.PartialRefreshes()[0].envelope, both.XMin(), both.YMin(), both.XMax(),
+                   both.YMax());
+    FlipGraphicSelection(document_);
+    FlipGraphicSelection(document_);
+    const platform::Envelope wider = platform::ExpandedEnvelope(both, 1.1);
+    for (std::size_t i : {1u, 2u})
+      ExpectEnvelope(*view.PartialRefreshes()[i].envelope, wider.XMin(), wider.YMin(), wider.XMax(),
+                     wider.YMax());
+    ZoomToSelectedGraphics(document_);
+    const platform::Envelope zoomed = platform::ExpandedEnvelope(both, 1.05);
+    ExpectEnvelope(view.Extent(), zoomed.XMin(), zoomed.YMin(), zoomed.XMax(), zoomed.YMax());
+    // Unselect all measures at the scale the zoom set: the text's box shrank with it.
+    platform::Envelope zoomedBoth = text->QueryBounds(view.Display());
+    EXPECT_LT(zoomedBoth.Width(), glyphs.Width());
+    zoomedBoth.Include(0.5, 0);
+    const platform::Envelope unselected = platform::ExpandedEnvelope(zoomedBoth, 1.1);
+    UnselectAllGraphics(document_);
+    ExpectEnvelope(*view.PartialRefreshes().back().envelope, unselected.XMin(), unselected.YMin(),
+                   unselected.XMax(), unselected.YMax());
+    // Text alone: the view becomes its glyphs' box with the margin, where it shows whole.
+    view.SetExtent(c.extent);
+    Graphics().SelectElement(text);
+    ZoomToSelectedGraphics(document_);
+    const platform::Envelope alone = platform::ExpandedEnvelope(glyphs, 1.05);
+    ExpectEnvelope(view.Extent(), alone.XMin(), alone.YMin(), alone.XMax(), alone.YMax());
+    const platform::Envelope after = text->QueryBounds(view.Display());
+    EXPECT_GT(after.XMin(), view.Extent().XMin());
+    EXPECT_LT(after.XMax(), view.Extent().XMax());
+    EXPECT_GT(after.YMin(), view.Extent().YMin());
+    EXPECT_LT(after.YMax(), view.Extent().YMax());
+    Graphics().UnselectAllElements();
+  }
+}
+
 TEST_F(GraphicElementToolsTest, NothingToActOnChangesNothing) {
   SelectAllGraphics(document_);
   FlipGraphicSelection(document_);
@@ -122,9 +187,8 @@ TEST_F(GraphicElementToolsTest, SelectModelCountsKindsAndSortsNamesByCode) {
   Add(Named(GraphicElement::NewCircle(0, 0, 1), "Roads"));
   Add(GraphicElement::NewGroup({GraphicElement::NewMarker(5, 5)}));
   // A data graph that is also a frame counts as a data graph.
-  Add(std::make_shared<GraphicElement>(platform::ElementKind::DataGraph |
-                                           platform::ElementKind::Frame,
-                                       nullptr));
+  Add(std::make_shared<GraphicElement>(
+      platform::ElementKind::DataGraph | platform::ElementKind::Frame, nullptr));
   const SelectGraphicsModel model = FillGraphicsOptions(Graphics());
   EXPECT_EQ(model.kinds[KindPlace(ElementKind::Marker)].size(), 2u);
   EXPECT_EQ(model.kinds[KindPlace(ElementKind::Text)].size(), 1u);
@@ -150,7 +214,8 @@ TEST_F(GraphicElementToolsTest, SelectModelCountsKindsAndSortsNamesByCode) {
 }
 
 TEST_F(GraphicElementToolsTest, PatternsSelectByNameAndABadOneSelectsNothing) {
-  for (const char* name : {"Road", "ROAD", "Roads", "Road 7", "A&B", "well1", "Well22", "x-y", "b]"})
+  for (const char* name :
+       {"Road", "ROAD", "Roads", "Road 7", "A&B", "well1", "Well22", "x-y", "b]"})
     Add(Named(GraphicElement::NewMarker(0, 0), name));
   Add(GraphicElement::NewMarker(9, 9));  // unnamed: never matched, not even by "*"
   const SelectGraphicsModel model = FillGraphicsOptions(Graphics());
