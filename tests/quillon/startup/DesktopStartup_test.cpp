@@ -243,6 +243,65 @@ TEST_F(DesktopStartup, OpenMenuAndShapesSubmenu) {
   menu->hide();
 }
 
+// The demo map's graphics from the Tools for Graphics menu: Select All, then Zoom to Selected,
+// shows every graphic whole in the window, its text "Demo Region" included; the text alone
+// then zooms to a view that shows it whole at its own size, in the middle.
+TEST_F(DesktopStartup, ZoomToSelectedGraphicsShowsTheDemoGraphicsTextIncluded) {
+  ASSERT_TRUE(window_->OpenDocumentFile(QUILLON_DEMO_DOCUMENT));
+  platform::MapView& view = *window_->View();
+  view.ZoomToFullExtent();
+  const auto trigger = [&](const QString& caption) {
+    for (QAction* action : window_->findChildren<QAction*>()) {
+      if (action->text() == caption) {
+        action->trigger();
+        return;
+      }
+    }
+    ADD_FAILURE() << caption.toStdString();
+  };
+  const std::shared_ptr<platform::MapDocument> document = application_->Document();
+  const platform::GraphicsContainer& graphics = document->FocusMap()->GraphicsContainer();
+  platform::GraphicElementPtr text;
+  for (const platform::GraphicElementPtr& element : graphics.Elements())
+    if (element->HasKind(platform::ElementKind::Text)) text = element;
+  ASSERT_NE(text, nullptr);
+  // An element's box in the window's pixels as the window shows it now.
+  const auto onScreen = [&](const platform::GraphicElement& element) {
+    const platform::Envelope box = element.QueryBounds(document->ActiveView().Display());
+    const platform::ViewTransform& t = view.Transform();
+    return QRectF(t.ToScreen(box.XMin(), box.YMax()), t.ToScreen(box.XMax(), box.YMin()))
+        .normalized();
+  };
+  const QRectF window = QRectF(view.rect()).adjusted(-1, -1, 1, 1);
+  const double textWide = onScreen(*text).width();
+
+  trigger("Select All Graphic &Elements");
+  trigger("&Zoom to Selected Graphic Elements");
+  ASSERT_TRUE(view.FinishRendering());
+  QRectF all;
+  for (const platform::GraphicElementPtr& element : graphics.Elements()) {
+    const QRectF box = onScreen(*element);
+    EXPECT_TRUE(window.contains(box.center()) && window.contains(box.topLeft()) &&
+                window.contains(box.bottomRight()))
+        << element->Name() << " " << box.x() << "," << box.y() << " " << box.width() << "x"
+        << box.height();
+    all = all.isNull() ? box : all.united(box);
+  }
+  // The graphics fill the window in one direction, within the margin of the zoom.
+  EXPECT_GT(std::max(all.width() / view.width(), all.height() / view.height()), 0.85);
+  ASSERT_TRUE(QDir().mkpath(QUILLON_SCREENSHOT_DIR));
+  ASSERT_TRUE(window_->grab().toImage().save(Shot("main_window_zoom_to_graphics.png")));
+
+  trigger("&Unselect All Graphic Elements");
+  document->FocusMap()->GraphicsContainer().SelectElement(text);
+  trigger("&Zoom to Selected Graphic Elements");
+  const QRectF alone = onScreen(*text);
+  EXPECT_TRUE(window.contains(alone.topLeft()) && window.contains(alone.bottomRight()));
+  EXPECT_NEAR(alone.width(), textWide, 0.5);
+  EXPECT_NEAR(alone.center().x(), view.width() / 2.0, 1);
+  EXPECT_NEAR(alone.center().y(), view.height() / 2.0, 1);
+}
+
 }  // namespace
 
 #endif
