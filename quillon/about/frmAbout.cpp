@@ -102,6 +102,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   back.setColor(QPalette::Window, Qt::black);
   setPalette(back);
   resize(platform::TwipsToPixels(7095), platform::TwipsToPixels(5430));
+  // The dialogs' font for every text without one of its own, whatever the desktop's font.
+  setFont(DialogFont());
   setMouseTracking(true);
 
   // In stacking order: pictures at the back, then text and buttons.

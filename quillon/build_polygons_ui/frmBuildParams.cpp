@@ -45,7 +45,6 @@ QRadioButton* MakeOption(QWidget* parent, const char* name, const char* caption,
                          int width) {
   auto* option = new QRadioButton(QString::fromLatin1(caption), parent);
   option->setObjectName(QString::fromLatin1(name));
-  option->setFont(DialogFont());
   PlaceInTwips(*option, left, top, width, 255);
   return option;
 }
@@ -76,8 +75,8 @@ frmBuildParams::frmBuildParams(QWidget* parent) : QDialog(parent) {
   txtMessage_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   PlaceInTwips(*txtMessage_, 15, 15, 6435, 915);
 
-  lblLayer_ = MakePlacedLabel(this, "lblLayer", "Select Polyline Layer to Convert:", 1830, 1005);
-  lblLayer_->setFont(DialogFont(kDialogFamily, 8.25, true));
+  lblLayer_ = MakePlacedLabel(this, "lblLayer", "Select Polyline Layer to Convert:", 1830, 1005,
+                              DialogFont(kDialogFamily, 8.25, true));
   lbxLayers_ = new QListWidget(this);
   lbxLayers_->setObjectName(QStringLiteral("lbxLayers"));
   lbxLayers_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -94,11 +93,10 @@ frmBuildParams::frmBuildParams(QWidget* parent) : QDialog(parent) {
   lblUnits_ = MakePlacedLabel(this, "lblUnits", "Units:", 3555, 2655);
   lblUnits_->setMinimumWidth(platform::TwipsToPixels(2760));
 
-  lblLabelPoints_ = MakePlacedLabel(this, "lblLabelPoints", "Label Point Attributes:", 2280, 3000);
-  lblLabelPoints_->setFont(DialogFont(kDialogFamily, 8.25, true));
+  lblLabelPoints_ = MakePlacedLabel(this, "lblLabelPoints", "Label Point Attributes:", 2280, 3000,
+                                    DialogFont(kDialogFamily, 8.25, true));
   chkUseLabelPoints_ = new QCheckBox(QStringLiteral("Transfer Label Point Attributes"), this);
   chkUseLabelPoints_->setObjectName(QStringLiteral("chkUseLabelPoints"));
-  chkUseLabelPoints_->setFont(DialogFont());
   PlaceInTwips(*chkUseLabelPoints_, 345, 3225, 2730, 255);
   lblFields_ =
       MakePlacedLabel(this, "lblFields", "Layer and Attribute Fields to Include:", 3090, 3255);
@@ -116,11 +114,11 @@ frmBuildParams::frmBuildParams(QWidget* parent) : QDialog(parent) {
   lbxFields_->setToolTip(QStringLiteral("Select Label Point Attribute Fields"));
   PlaceInTwips(*lbxFields_, 3495, 3840, 2835, 1410);
   frameWhichPoint_ = MakePanel(this, "frameWhichPoint", 120, 4395, 3300, 1110);
-  lblChooseLabelPoint_ = MakePlacedLabel(frameWhichPoint_, "lblChooseLabelPoint",
-                                         "If multiple label points in polygon, choose: ", 90, 135);
   QFont underlined = DialogFont();
   underlined.setUnderline(true);
-  lblChooseLabelPoint_->setFont(underlined);
+  lblChooseLabelPoint_ =
+      MakePlacedLabel(frameWhichPoint_, "lblChooseLabelPoint",
+                      "If multiple label points in polygon, choose: ", 90, 135, underlined);
   optFirstLabelPoint_ =
       MakeOption(frameWhichPoint_, "optFirstLabelPoint", "First Label Point", 90, 450, 3120);
   optCentroidLabelPoint_ = MakeOption(frameWhichPoint_, "optCentroidLabelPoint",

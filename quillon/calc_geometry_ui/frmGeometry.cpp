@@ -164,12 +164,14 @@ frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
   lbxLayers_->setSelectionMode(QAbstractItemView::SingleSelection);
   PlaceInTwips(*lbxLayers_, 90, 1305, 2880, 3180);
 
+  // The record options fill the inside of imgLayers' border, so that a count of a million and
+  // more shows whole within it.
   optAll_ = new QRadioButton(this);
   optAll_->setObjectName(QStringLiteral("optAll"));
-  PlaceInTwips(*optAll_, 240, 4590, 2985, 225);
+  PlaceInTwips(*optAll_, 60, 4590, 2985, 225);
   optSel_ = new QRadioButton(this);
   optSel_->setObjectName(QStringLiteral("optSel"));
-  PlaceInTwips(*optSel_, 240, 4860, 2985, 225);
+  PlaceInTwips(*optSel_, 60, 4860, 2985, 225);
 
   cmdCancel_ = MakeButton(this, "cmdCancel", "Cancel");
   PlaceInTwips(*cmdCancel_, 375, 5235, 1065, 345);
@@ -193,10 +195,14 @@ frmGeometry::frmGeometry(QWidget* parent) : QDialog(parent) {
                                       "Selected Feature Class and Characteristics", 3195, 1080);
   lbSelFeatureType_->setFont(DialogFont("Arial", 8.25, true));
   lbSelFeatureType_->adjustSize();
+  // The spheroid's name and axes, on a second line where one is too short: within the panel, to
+  // the end of the rule under the headings, and above lblSelGeometry.
   lblSpheroidOptions_ =
       MakePlacedLabel(this, "lblSpheroidOptions", "Spheroid Parameters:", 3195, 1335);
   lblSpheroidOptions_->setFont(DialogFont("Arial"));
-  lblSpheroidOptions_->adjustSize();
+  lblSpheroidOptions_->setWordWrap(true);
+  lblSpheroidOptions_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PlaceInTwips(*lblSpheroidOptions_, 3195, 1335, 8970 - 3195, 420);
   lblSelGeometry_ = MakePlacedLabel(this, "lblSelGeometry", "Select Geometry:", 3180, 1770);
   lblFields_ = MakePlacedLabel(this, "lblFields",
                                "Enter name for new field, or select existing field:", 5325, 1770);
@@ -360,7 +366,6 @@ void frmGeometry::LayOutForChosenLayer() {
     spheroidLabel = SpheroidLabelText(spheroidName_, semiMajorAxis_, semiMinorAxis_);
   }
   lblSpheroidOptions_->setText(Q(spheroidLabel));
-  lblSpheroidOptions_->adjustSize();
 
   const platform::GeometryType shapeType = featureClass->ShapeType();
   if (shapeType == platform::GeometryType::Point) {
@@ -531,7 +536,6 @@ void frmGeometry::cmdAdvanced_Click() {
     isPlanetocentric_ = extension.CurrentSpheroidGeocentric();
     lblSpheroidOptions_->setText(
         Q(SpheroidLabelText(spheroidName_, semiMajorAxis_, semiMinorAxis_)));
-    lblSpheroidOptions_->adjustSize();
   });
 }
 

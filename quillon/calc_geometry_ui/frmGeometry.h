@@ -124,7 +124,8 @@ class frmGeometry : public QDialog {
   //   of lbSelFeatureType, the captions of the visible measure boxes chk1..chkN (unticked), the
   //   field boxes in use and their default names;
   // - the spheroid is that of the datum of the layer's geographic system (of the projection's
-  //   base for a projected layer), shown in lblSpheroidOptions (SpheroidLabelText); a layer of
+  //   base for a projected layer), shown in lblSpheroidOptions (SpheroidLabelText, broken onto
+  //   a second line within the measure panel where it is longer than one); a layer of
   //   unknown system shows "Spheroid Unknown" and keeps the spheroid of the layer laid out
   //   before;
   // - Advanced is enabled only for a geographic layer that is not a point layer; the

@@ -126,8 +126,6 @@ frmSpheroidOptions::frmSpheroidOptions(QWidget* parent, bool withCentricArea)
   SetUpResizableDialog(*this, module_,
                        withCentricArea ? " Advanced Geometry Parameters:" : kSpheroidOptionsCaption,
                        5895, 4410 + d);
-  // Every control in the dialogs' 8.25-point font (DialogFont), as the buttons have it.
-  setFont(DialogFont());
 
   if (withCentricArea) {
     imgCentric_ = MakeBoxFrame(this, "imgCentric");

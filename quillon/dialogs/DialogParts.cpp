@@ -40,6 +40,7 @@ void SetUpResizableDialog(QDialog& dialog, const char* name, const char* caption
   dialog.setWindowTitle(QString::fromLatin1(caption));
   dialog.setSizeGripEnabled(false);
   dialog.resize(platform::TwipsToPixels(widthTwips), platform::TwipsToPixels(heightTwips));
+  dialog.setFont(DialogFont());
 }
 
 void SetUpFixedDialog(QDialog& dialog, const char* name, const char* caption, int widthTwips,

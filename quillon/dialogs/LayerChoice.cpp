@@ -164,4 +164,12 @@ QLabel* MakePlacedLabel(QWidget* parent, const char* name, const char* caption, 
   return label;
 }
 
+QLabel* MakePlacedLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        const QFont& font) {
+  QLabel* label = MakePlacedLabel(parent, name, caption, left, top);
+  label->setFont(font);
+  label->adjustSize();
+  return label;
+}
+
 }  // namespace quillon

@@ -3,6 +3,7 @@
 // to preselect, the layer behind a chosen line, and the two record options with their counts.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <memory>
 #include <string>
@@ -81,7 +82,10 @@ std::shared_ptr<clsExtension> FindInputDialogExtension(
 void CancelInputDialog(const std::shared_ptr<clsExtension>& extension);
 void OpenManual(const std::shared_ptr<platform::Application>& application);
 
-// A label with its object name and caption, placed at left, top (twips) and sized to its text.
+// A label with its object name and caption, placed at left, top (twips) and sized to its text;
+// with a font, sized to its text in that font.
 QLabel* MakePlacedLabel(QWidget* parent, const char* name, const char* caption, int left, int top);
+QLabel* MakePlacedLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        const QFont& font);
 
 }  // namespace quillon

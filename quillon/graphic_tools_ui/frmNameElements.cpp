@@ -38,12 +38,13 @@ frmNameElements::frmNameElements(QWidget* parent) : QDialog(parent) {
   txtName_ = new QLineEdit(this);
   txtName_->setObjectName(QStringLiteral("txtName"));
   PlaceInTwips(*txtName_, 705, 150, 3855, 315);
+  // As high as an option's circle, about the centres of their design places.
   optAll_ = new QRadioButton(QStringLiteral("Name All Graphics"), this);
   optAll_->setObjectName(QStringLiteral("optAll"));
-  PlaceInTwips(*optAll_, 1065, 570, 2745, 195);
+  PlaceInTwips(*optAll_, 1065, 555, 2745, 225);
   optSel_ = new QRadioButton(QStringLiteral("Name Selected Graphics"), this);
   optSel_->setObjectName(QStringLiteral("optSel"));
-  PlaceInTwips(*optSel_, 1065, 855, 3240, 195);
+  PlaceInTwips(*optSel_, 1065, 840, 3240, 225);
   cmdCancel_ = MakeButton(this, "cmdCancel", "Cancel");
   PlaceInTwips(*cmdCancel_, 998, 1245, 885, 345);
   cmdManual_ = MakeButton(this, "cmdManual", "Manual");

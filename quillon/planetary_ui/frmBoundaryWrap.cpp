@@ -63,8 +63,8 @@ frmBoundaryWrap::frmBoundaryWrap(QWidget* parent) : PlanetaryDialog(parent) {
 
   MakeLayerControls();
 
-  lblWrapOptions_ = MakePlacedLabel(this, "lblWrapOptions", "Wrap Options:", 1995, 3090);
-  lblWrapOptions_->setFont(DialogFont(kDialogFamily, 8.25, true));
+  lblWrapOptions_ = MakePlacedLabel(this, "lblWrapOptions", "Wrap Options:", 1995, 3090,
+                                    DialogFont(kDialogFamily, 8.25, true));
   lblDashes_ = MakePlacedLabel(
       this, "lblDashes",
       "--  --  --  --  --  --  --  --  --  --  --  --  --  --  --  --  --  --  ", 1005, 3255);

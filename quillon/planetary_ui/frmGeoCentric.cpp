@@ -58,11 +58,11 @@ frmGeoCentric::frmGeoCentric(QWidget* parent) : PlanetaryDialog(parent) {
 
   MakeLayerControls();
 
-  lblEllipsoidOptions_ = MakePlacedLabel(this, "lblEllipsoidOptions", "Spheroid Options:", 1900, 3090);
-  lblEllipsoidOptions_->setFont(DialogFont(kDialogFamily, 8.25, true));
+  lblEllipsoidOptions_ = MakePlacedLabel(this, "lblEllipsoidOptions", "Spheroid Options:", 1900,
+                                         3090, DialogFont(kDialogFamily, 8.25, true));
   lblDashes_ = MakePlacedLabel(this, "lblDashes", kDashes, 1005, 3255);
-  lblCurrent_ = MakePlacedLabel(this, "lblCurrent", "Current Spheroid = ", 150, 3480);
-  lblCurrent_->setFont(DialogFont(kDialogFamily, 8.25, true));
+  lblCurrent_ = MakePlacedLabel(this, "lblCurrent", "Current Spheroid = ", 150, 3480,
+                                DialogFont(kDialogFamily, 8.25, true));
   lblMajor_ = MakePlacedLabel(this, "lblMajor", "Semi-Major (Equatorial) Radius =", 150, 3780);
   txtMajor_ = MakeBox(this, "txtMajor", 3210, 3735, 790);
   lblM1_ = MakePlacedLabel(this, "lblM1", "Meters", 4080, 3780);
@@ -73,21 +73,22 @@ frmGeoCentric::frmGeoCentric(QWidget* parent) : PlanetaryDialog(parent) {
   PlaceInTwips(*cmdGetSpheroid_, 1575, 4440, 2100, 330);
 
   lblLonShiftOptions_ =
-      MakePlacedLabel(this, "lblLonShiftOptions", "Longitudinal Shift Options:", 1700, 4935);
-  lblLonShiftOptions_->setFont(DialogFont(kDialogFamily, 8.25, true));
+      MakePlacedLabel(this, "lblLonShiftOptions", "Longitudinal Shift Options:", 1700, 4935,
+                      DialogFont(kDialogFamily, 8.25, true));
   lblDashes2_ = MakePlacedLabel(this, "lblDashes2", kDashes, 1005, 5100);
   lblLongitudeShift_ = MakePlacedLabel(this, "lblLongitudeShift", "Longitudinal Shift =", 150, 5355);
   txtLongShift_ = MakeBox(this, "txtLongShift", 2010, 5310, 1590);
   lblM3_ = MakePlacedLabel(this, "lblM3", "Decimal Degrees", 3660, 5355);
+  // The wrap options end above the bottom border of imgLongitudeBack (6420 twips).
   optNoWrap_ = new QRadioButton(QStringLiteral("Do not wrap Longitude values"), this);
   optNoWrap_->setObjectName(QStringLiteral("optNoWrap"));
-  PlaceInTwips(*optNoWrap_, 225, 5715, 4900, 240);
+  PlaceInTwips(*optNoWrap_, 225, 5670, 4900, 240);
   optWrap180_ = new QRadioButton(QString::fromUtf8("Wrap Longitude around -180° to 180° Range"), this);
   optWrap180_->setObjectName(QStringLiteral("optWrap180"));
-  PlaceInTwips(*optWrap180_, 225, 5955, 4900, 240);
+  PlaceInTwips(*optWrap180_, 225, 5910, 4900, 240);
   optWrap360_ = new QRadioButton(QString::fromUtf8("Wrap Longitude around 0° to 360° Range"), this);
   optWrap360_->setObjectName(QStringLiteral("optWrap360"));
-  PlaceInTwips(*optWrap360_, 225, 6195, 4900, 240);
+  PlaceInTwips(*optWrap360_, 225, 6150, 4900, 240);
 
   MakeFootControls(6525, [this] { CheckEnable(); });
   new NumberKeys(*txtMajor_, false, [this] { MarkBox(*txtMajor_, false); });

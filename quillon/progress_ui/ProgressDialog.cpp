@@ -111,6 +111,8 @@ ProgressDialog::ProgressDialog(const ProgressDialogLayout& layout) : layout_(lay
   setWindowTitle(QString::fromLatin1(kProgressWindowCaption));
   setWindowIcon(DialogIcon());
   setFixedSize(TwipsToPixels(kProgressClientWidth), TwipsToPixels(kProgressExpandedHeight));
+  // The dialogs' font for every text without one of its own, whatever the desktop's font.
+  setFont(DialogFont());
   const bool meter = layout_.dialogFonts;
 
   timer1_ = new QTimer(this);

@@ -3,7 +3,8 @@
 //
 // Its own layout: cmdDetails at 2685, Picture1 3885, 30, 1260 x 390 with the clock at 75, 75;
 // cmdStop at 4050; lblTimeLeft at top 980, lblIndex 715; lblPercentDone 4395, 1560, 705 x 300;
-// lblBeginTime 90, 150, 3645 x 360; the default font and colours; opaque labels.
+// lblBeginTime 90, 150, 3645 x 360; the dialogs' font (DialogFont) and the default colours;
+// opaque labels.
 //
 // Stop only clears ShouldContinue, whatever the button reads (after the job has ended nobody
 // reads the flag, so the click changes nothing visible). Failures are reported in module

@@ -299,8 +299,8 @@ TEST_F(frmGeometryTest, WindowControlsTextsAndColours) {
   test::ExpectPlaces(
       dialog, {
                   {"txtMessage", 0, 0, 9075, 960},        {"imgLayers", 0, 990, 3060, 4155},
-                  {"lbxLayers", 90, 1305, 2880, 3180},    {"optAll", 240, 4590, 2985, 225},
-                  {"optSel", 240, 4860, 2985, 225},       {"cmdCancel", 375, 5235, 1065, 345},
+                  {"lbxLayers", 90, 1305, 2880, 3180},    {"optAll", 60, 4590, 2985, 225},
+                  {"optSel", 60, 4860, 2985, 225},        {"cmdCancel", 375, 5235, 1065, 345},
                   {"cmdAdvanced", 1560, 5235, 1065, 345}, {"cmdManual", 375, 5595, 1065, 345},
                   {"cmdOK", 1560, 5595, 1065, 345},       {"imgOptions", 3090, 990, 5985, 4965},
                   {"chk1", 3270, 2160, 1920, 240},        {"chk2", 3270, 2505, 1920, 240},
@@ -309,6 +309,9 @@ TEST_F(frmGeometryTest, WindowControlsTextsAndColours) {
                   {"cbx81", 5310, 4530, 1740, 315},       {"cbx91", 5295, 4875, 1740, 315},
                   {"cbx101", 5295, 5220, 1740, 315},      {"cbx111", 5295, 5565, 1740, 315},
               });
+  // The spheroid's text breaks onto its second line where it is longer than one.
+  test::ExpectPlaces(dialog, {{"lblSpheroidOptions", 3195, 1335, 5775, 420}});
+  EXPECT_TRUE(Child<QLabel>(dialog, "lblSpheroidOptions")->wordWrap());
   // Labels sit at their places, sized to their texts.
   struct Sized {
     const char* name;
@@ -317,8 +320,7 @@ TEST_F(frmGeometryTest, WindowControlsTextsAndColours) {
   } labels[] = {{"lblLayer", 773, 1095, "Select Feature Layer:"},
                 {"lblSelGeometry", 3180, 1770, "Select Geometry:"},
                 {"lblFields", 5325, 1770, "Enter name for new field, or select existing field:"},
-                {"lbSelFeatureType", 3195, 1080, nullptr},
-                {"lblSpheroidOptions", 3195, 1335, nullptr}};
+                {"lbSelFeatureType", 3195, 1080, nullptr}};
   for (const Sized& sized : labels) {
     SCOPED_TRACE(sized.name);
     QLabel* label = Child<QLabel>(dialog, sized.name);
