@@ -95,7 +95,7 @@ void AddPointsWithOgr(const std::string& gdb, const std::string& name, int count
   }
 }
 
-class GeodatabaseInserts : public GeodatabaseTest {
+class GeodatabaseWrites : public GeodatabaseTest {
  protected:
   // A geodatabase with the point class "points" of `rows` rows and the class "other" of 5.
   std::string MakeGeodatabase(int rows) {
@@ -114,7 +114,7 @@ class GeodatabaseInserts : public GeodatabaseTest {
 // A writer killed between two flushes: the class reads with the rows of its last flush, the
 // other class as it was, and the working copy left behind goes when the geodatabase is next
 // opened. GDAL's emulated transaction used to leave the class unreadable and its backup folder.
-TEST_F(GeodatabaseInserts, AWriterKilledBetweenFlushesLeavesTheRowsOfItsLastFlush) {
+TEST_F(GeodatabaseWrites, AWriterKilledBetweenFlushesLeavesTheRowsOfItsLastFlush) {
   const std::string gdb = MakeGeodatabase(10);
   RunAndVanish([&] {
     auto points = platform::OpenFeatureClassFromPath(gdb, WorkspaceType::FileGeodatabase, "points");
@@ -140,7 +140,7 @@ TEST_F(GeodatabaseInserts, AWriterKilledBetweenFlushesLeavesTheRowsOfItsLastFlus
 
 // A class that a killed writer left unreadable is reported as damaged when it is opened, by
 // name, instead of being shown without rows; the other classes open as before.
-TEST_F(GeodatabaseInserts, AClassThatCannotBeReadIsReportedAsDamaged) {
+TEST_F(GeodatabaseWrites, AClassThatCannotBeReadIsReportedAsDamaged) {
   const std::string gdb = MakeGeodatabase(10);
   RunAndVanish([&] { AddPointsWithOgr(gdb, "points", 5000, false); });
   ASSERT_EQ(ReadableRows(gdb, "points"), std::nullopt) << "the fixture is not damaged";
@@ -160,7 +160,7 @@ TEST_F(GeodatabaseInserts, AClassThatCannotBeReadIsReportedAsDamaged) {
 // geodatabase restores a class that cannot be read from its copy there (the rows before the
 // transaction), keeps a class that reads (the kill came before the transaction changed it), and
 // removes the folder either way.
-TEST_F(GeodatabaseInserts, ATransactionBackupLeftBehindIsResolvedOnOpening) {
+TEST_F(GeodatabaseWrites, ATransactionBackupLeftBehindIsResolvedOnOpening) {
   struct Case {
     const char* name;
     int added;  // rows the killed transaction was adding (0: it changed nothing yet)
