@@ -1,8 +1,10 @@
 // Calculate Geometry on a disk that fills up, and killed, on a file-geodatabase class and a
 // shapefile of 20,000 polygons (more than one flush batch of the run's update cursor): a run in
 // its own process (tests/helpers/calc_geometry_runner) adds several result fields, then writes
-// them. Each class sits on a small tmpfs of its own with 4 KB, a quarter, half or the whole of
-// the class's size left over, or is killed at instants spread over a run. Afterwards plain OGR
+// them. Each class sits on a small tmpfs of its own with 4 KB, a quarter, half, once, one and a
+// half or two and a half times the class's size left over (a file-geodatabase class needs room
+// for its working copy: the smaller amounts fail while the fields are added, the larger ones
+// during the update), or is killed at instants spread over a run. Afterwards plain OGR
 // must read every record with its shape, and each result field (where the run added it) must
 // hold in every record either no value (the record kept its old values) or the value a whole
 // run writes; a run that did not end well must have said it failed, and the count of records it
@@ -218,7 +220,9 @@ TEST_P(CalcGeometryFullDisk, EveryRecordReadsWithItsOldOrNewValues) {
     std::uintmax_t bytes;
   };
   for (const Room& room : {Room{"4 KB", 4096}, Room{"a quarter of the class", size / 4},
-                           Room{"half the class", size / 2}, Room{"the whole class", size}}) {
+                           Room{"half the class", size / 2}, Room{"the whole class", size},
+                           Room{"one and a half times the class", size * 3 / 2},
+                           Room{"two and a half times the class", size * 5 / 2}}) {
     SCOPED_TRACE(std::string(GetParam().name) + " with " + room.name + " left over");
     const std::string disk = folder_ / "disk";
     SmallDisk small(disk, size + room.bytes);
