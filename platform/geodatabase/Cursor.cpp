@@ -12,10 +12,10 @@
 // update of a shapefile row's attributes writes only the changed .dbf cells (DbaseCells.h) and
 // new shapefile rows are serialised behind OGR (ShapefileAppender.h); a shapefile row OGR
 // writes is checked first as the row writer checks its rows, and OGR's new rows are cut back to
-// the rows written whole when one of its writes fails; new file-geodatabase rows go into a
-// working copy of the class (GeodatabaseInserts.h); what a cursor wrote is synced to disk (and
-// the working copy published) by Flush, and in any case when the cursor ends, also while an
-// exception unwinds.
+// the rows written whole when one of its writes fails; every write to a file-geodatabase class
+// goes into a working copy of the class, which its reads then see (GeodatabaseWrites.h); what a
+// cursor wrote is synced to disk (and the working copy published) by Flush, and in any case when
+// the cursor ends, also while an exception unwinds.
 #include "platform/geodatabase/Cursor.h"
 
 #include <cmath>
@@ -23,7 +23,7 @@
 
 #include "platform/geodatabase/Dataset.h"
 #include "platform/geodatabase/DbaseCells.h"
-#include "platform/geodatabase/GeodatabaseInserts.h"
+#include "platform/geodatabase/GeodatabaseWrites.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
 #include "platform/geodatabase/ShapefileAppender.h"
@@ -36,12 +36,17 @@ void CursorState::Sync(bool quiet) {
   if (!wrote) return;
   wrote = false;
   ClassEntry& e = *entry;
+  if (DroppedSince(e, droppedSeen) && !quiet)
+    Raise(ErrorNumber::Automation,
+          "What was written to " + e.Describe() +
+              " since its last flush was not saved, as a write failed (the error said why); the "
+              "class keeps the rows and values it held at its last flush");
   if (e.deleted || e.layer == nullptr) return;
-  // The rows inserted behind OGR (shapefiles) or into a working copy (file geodatabases). A
-  // quiet sync (a cursor ending while an exception propagates) lets a failure pass: the
-  // shapefile then holds the rows written before it, with headers that match, and the
-  // geodatabase class the rows of its last flush.
-  for (void (*step)(ClassEntry&) : {&FinishAppending, &PublishInserts}) {
+  // The rows inserted behind OGR (shapefiles) or the working copy (file geodatabases). A quiet
+  // sync (a cursor ending while an exception propagates) lets a failure pass: the shapefile then
+  // holds the rows written before it, with headers that match, and the geodatabase class the
+  // rows and values of its last flush.
+  for (void (*step)(ClassEntry&) : {&FinishAppending, &PublishWork}) {
     if (!quiet) {
       step(e);
       continue;
@@ -94,6 +99,7 @@ CursorPtr MakeCursor(const std::shared_ptr<Table>& table, CursorState::Kind kind
   state->entry = &e;
   state->recycling = recycling;
   state->buffering = buffering;
+  state->droppedSeen = e.droppedWrites;
   if (filter != nullptr) {
     state->where = filter->whereClause;
     if (const auto* spatial = dynamic_cast<const SpatialFilter*>(filter))
@@ -324,6 +330,36 @@ void UpdateCellsInPlace(CursorState& s, detail::RowState& r) {
   r.written.clear();
 }
 
+// Whether a vertex of the OGR geometry (or the point itself, when it is not empty) has a NaN or
+// infinite X or Y.
+bool HasNonFiniteOgrCoordinates(const OGRGeometry& geometry) {
+  const auto bad = [](double x, double y) { return !std::isfinite(x) || !std::isfinite(y); };
+  if (const auto* point = dynamic_cast<const OGRPoint*>(&geometry))
+    return !point->IsEmpty() && bad(point->getX(), point->getY());
+  if (const auto* curve = dynamic_cast<const OGRSimpleCurve*>(&geometry)) {
+    for (int i = 0; i < curve->getNumPoints(); ++i)
+      if (bad(curve->getX(i), curve->getY(i))) return true;
+    return false;
+  }
+  if (const auto* compound = dynamic_cast<const OGRCompoundCurve*>(&geometry)) {
+    for (int i = 0; i < compound->getNumCurves(); ++i)
+      if (HasNonFiniteOgrCoordinates(*compound->getCurve(i))) return true;
+    return false;
+  }
+  if (const auto* polygon = dynamic_cast<const OGRCurvePolygon*>(&geometry)) {
+    const OGRCurve* exterior = polygon->getExteriorRingCurve();
+    if (exterior != nullptr && HasNonFiniteOgrCoordinates(*exterior)) return true;
+    for (int i = 0; i < polygon->getNumInteriorRings(); ++i)
+      if (HasNonFiniteOgrCoordinates(*polygon->getInteriorRingCurve(i))) return true;
+    return false;
+  }
+  if (const auto* parts = dynamic_cast<const OGRGeometryCollection*>(&geometry)) {
+    for (int i = 0; i < parts->getNumGeometries(); ++i)
+      if (HasNonFiniteOgrCoordinates(*parts->getGeometryRef(i))) return true;
+  }
+  return false;
+}
+
 // Read with OGR_ORGANIZE_POLYGONS=SKIP, a file-geodatabase polygon comes as one polygon per
 // stored ring, each ring in its stored orientation; the writer makes every polygon's first ring
 // clockwise (an outer ring), so storing it so would turn each hole into an outer ring. This
@@ -383,7 +419,19 @@ void Cursor::UpdateRow(const Row& row) {
       ChecksGrownRows(e) && (r.shapeDirty || detail::AttributeWeight(*r.feature) > r.readWeight);
   r.PrepareForWrite();
   const bool shapefile = e.workspace->type == WorkspaceType::Shapefile;
+  const bool geodatabase = e.workspace->type == WorkspaceType::FileGeodatabase;
   if (shapefile) detail::FinishAppending(e);
+  if (geodatabase) {
+    // Refused here, before anything is written: the writer refuses such a shape, and a refusal
+    // of its own would drop what the working copy holds.
+    if (const OGRGeometry* shape = r.feature->GetGeometryRef();
+        shape != nullptr && HasNonFiniteOgrCoordinates(*shape))
+      Raise(ErrorNumber::InvalidArgument,
+            "The row with OID " + std::to_string(row.OID()) + " of " + e.Describe() +
+                " could not be updated: its shape has a coordinate that is not a finite number, "
+                "which the format cannot store");
+    detail::WorkOn(e);  // the class's layer is its working copy's from here on
+  }
   if (shapefile && !r.shapeDirty && !e.ogrWritesPending) {
     UpdateCellsInPlace(s, r);
     return;
@@ -414,11 +462,19 @@ void Cursor::UpdateRow(const Row& row) {
     e.ogrWritesPending = true;
     e.ogrInsertMark.reset();  // an updated record may move: OGR's writes are no longer appends
   }
-  if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss())
-    detail::RaiseGdal("The row with OID " + std::to_string(row.OID()) + " of " + e.Describe() +
-                          " could not be updated",
-                      capture);
-  if (grew) VerifyUpdatedRow(e, *r.feature);
+  const std::string failed = "The row with OID " + std::to_string(row.OID()) + " of " +
+                             e.Describe() + " could not be updated";
+  if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss()) {
+    if (geodatabase) detail::DropWork(e, failed, capture);
+    detail::RaiseGdal(failed, capture);
+  }
+  if (!grew) return;
+  try {
+    VerifyUpdatedRow(e, *r.feature);
+  } catch (const Error& error) {
+    if (!geodatabase) throw;
+    detail::DropWork(e, error.Description(), ErrorCapture());
+  }
 }
 
 void Cursor::DeleteRow() {
@@ -431,7 +487,10 @@ void Cursor::DeleteRow() {
     Raise(ErrorNumber::Automation,
           "The cursor on " + e.Describe() + " has no current row to delete");
   const bool shapefile = e.workspace->type == WorkspaceType::Shapefile;
+  const bool geodatabase = e.workspace->type == WorkspaceType::FileGeodatabase;
   if (shapefile) detail::RefreshShapefileDataset(e);
+  // File-geodatabase rows are deleted in the class's working copy (GeodatabaseWrites.h).
+  detail::WorkingCopy* work = geodatabase ? &detail::WorkOn(e) : nullptr;
   ErrorCapture capture;
   const OGRErr result = e.layer->DeleteFeature(s.lastFid);
   s.wrote = true;
@@ -439,10 +498,13 @@ void Cursor::DeleteRow() {
     e.ogrWritesPending = true;
     e.ogrInsertMark.reset();
   }
-  if (result != OGRERR_NONE || capture.HasFailure())
-    detail::RaiseGdal("The row with OID " + std::to_string(s.lastFid) + " of " + e.Describe() +
-                          " could not be deleted",
-                      capture);
+  const std::string failed = "The row with OID " + std::to_string(s.lastFid) + " of " +
+                             e.Describe() + " could not be deleted";
+  if (result != OGRERR_NONE || capture.HasFailure()) {
+    if (geodatabase) detail::DropWork(e, failed, capture);
+    detail::RaiseGdal(failed, capture);
+  }
+  if (work != nullptr) work->Deleted();
   if (!s.useIds) --s.position;
   s.lastFid = -1;
 }
@@ -481,10 +543,10 @@ std::int32_t Cursor::InsertRow(const Row& row) {
     if (e.isFeatureClass && !e.ogrWritesPending) e.ogrInsertMark = detail::MarkShapefile(e);
   }
   // File-geodatabase rows go into a working copy of the class, published by Flush and the
-  // cursor's end (GeodatabaseInserts.h), so that the class reads whole whenever the run stops.
+  // cursor's end (GeodatabaseWrites.h), so that the class reads whole whenever the run stops.
   const bool geodatabase = e.workspace->type == WorkspaceType::FileGeodatabase;
-  if (geodatabase && !e.inserts) e.inserts = std::make_shared<detail::GeodatabaseInserts>(e);
-  OGRLayer& layer = geodatabase ? e.inserts->Layer() : *e.layer;
+  detail::WorkingCopy* work = geodatabase ? &detail::WorkOn(e) : nullptr;
+  OGRLayer& layer = *e.layer;
   ErrorCapture capture(ErrorCapture::Keep::FailuresAndDataLoss);
   OGRFeature& feature = *r.feature;
   const GIntBig kept = feature.GetFID();
@@ -495,7 +557,7 @@ std::int32_t Cursor::InsertRow(const Row& row) {
   s.wrote = true;
   if (shapefile) e.ogrWritesPending = true;
   // What the copy holds, also when the row is refused below after GDAL stored it.
-  if (geodatabase && result == OGRERR_NONE) e.inserts->Inserted(fid);
+  if (work != nullptr && result == OGRERR_NONE) work->Inserted(fid);
   if (result != OGRERR_NONE || capture.HasFailure() || capture.HasDataLoss()) {
     // OGR's new rows since the mark are cut back to those it wrote whole before this one, so
     // that nothing of the refused row stays and the headers match the files.

@@ -3,10 +3,13 @@
 // A search cursor reads rows; an update cursor reads rows and writes them back in place
 // (UpdateRow) or deletes them (DeleteRow); an insert cursor stores new rows (InsertRow). Every
 // cursor syncs what it wrote to disk on every exit path: Flush, normal end, and destruction
-// while an exception propagates. Rows inserted into a file-geodatabase class (buffered or not)
-// go into a working copy of the class that Flush and the cursor's end publish into it whole, so
-// that a kill or a full disk leaves the class with the rows of its last flush
-// (GeodatabaseInserts.h).
+// while an exception propagates. Every write to a file-geodatabase class (rows inserted,
+// updated or deleted) goes into a working copy of the class that Flush and the cursor's end
+// publish into it whole, so that a kill, a full disk or a failed row leaves the class with the
+// rows and values of its last flush (GeodatabaseWrites.h); a write that fails drops what was
+// written since (the error says so), and the next Flush of every cursor that wrote to the class
+// since its own last flush raises, as what it wrote is gone. On a shapefile what was written
+// before a failure stays.
 //
 // With recycling, NextRow hands back the same Row object each time, refilled; without it, a
 // new object per row that stays valid after the cursor moves on.
@@ -71,7 +74,8 @@ class Cursor {
   // fails, ours or OGR's, raises saying how many rows the class holds, each of them whole.
   std::int32_t InsertRow(const Row& row);
   std::int32_t InsertFeature(const Feature& feature) { return InsertRow(feature); }
-  // Commits pending buffered rows and syncs to disk.
+  // Commits pending buffered rows and syncs to disk (a file-geodatabase class's working copy is
+  // published). Raises when what the cursor wrote since its last flush could not be saved.
   void Flush();
 
  private:

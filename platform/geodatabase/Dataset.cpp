@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "platform/geodatabase/DbaseCells.h"
-#include "platform/geodatabase/GeodatabaseInserts.h"
+#include "platform/geodatabase/GeodatabaseWrites.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
 #include "platform/geodatabase/Workspace.h"
@@ -589,7 +589,7 @@ void Table::Delete() {
     detail::RemoveShapefileFiles(s.path, e.name, e.isFeatureClass ? "shp" : "dbf");
     return;
   }
-  detail::PublishAllInserts(s);
+  detail::PublishAllWork(s);
   int index = -1;
   for (int i = 0; i < s.dataset->GetLayerCount(); ++i)
     if (s.dataset->GetLayer(i) == e.layer) index = i;
@@ -651,9 +651,30 @@ void Table::AddFields(const std::vector<Field>& fields) {
     detail::AddShapefileFields(e, defns, names);
     return;
   }
-  detail::PublishAllInserts(s);
-  for (std::size_t i = 0; i < defns.size(); ++i)
-    detail::AddGeodatabaseField(e, *defns[i], names[i]);
+  // The fields go into a working copy of the class, published whole when all are in: a kill, a
+  // full disk or a field refused leaves the class as it was (GeodatabaseWrites.h).
+  detail::PublishAllWork(s);
+  try {
+    detail::WorkOn(e).DefinitionChanged();
+  } catch (const Error& error) {
+    Raise(ErrorNumber::Automation, detail::FieldsSubject(names) + " could not be added to " +
+                                       e.Describe() + ": " + error.Description());
+  }
+  try {
+    for (std::size_t i = 0; i < defns.size(); ++i)
+      detail::AddGeodatabaseField(e, *defns[i], names[i]);
+  } catch (const Error&) {
+    detail::AbandonWork(e);
+    throw;
+  }
+  try {
+    detail::PublishWork(e);
+  } catch (const Error& error) {
+    e.BuildSchema();
+    Raise(ErrorNumber::Automation, detail::FieldsSubject(names) + " could not be added to " +
+                                       e.Describe() + ": " + error.Description());
+  }
+  e.BuildSchema();
 }
 
 std::int32_t Table::RowCount(const QueryFilter* filter) const {

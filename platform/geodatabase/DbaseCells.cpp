@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "platform/core/Utf8.h"
-#include "platform/geodatabase/GeodatabaseInserts.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/ShapefileAppender.h"
 
@@ -385,7 +384,6 @@ void DbaseCellWriter::WriteCells(const OGRFeature& feature, const std::vector<in
 
 void RefreshShapefileDataset(ClassEntry& entry) {
   if (entry.openCursors == 0) entry.retiredDefinitions.clear();
-  PublishInserts(entry);
   FinishAppending(entry);
   if (!entry.dbaseWrittenBehindOgr || entry.deleted || entry.layer == nullptr) return;
   entry.ReopenShapefile("The shapefile " + entry.Describe() +

@@ -24,7 +24,7 @@ namespace platform::detail {
 
 struct WorkspaceState;
 class DbaseCellWriter;
-class GeodatabaseInserts;
+class WorkingCopy;
 class ShapefileAppender;
 
 // Gives back a reference taken on a layer definition.
@@ -107,9 +107,11 @@ struct ClassEntry {
   // Definitions of layers opened anew while cursors were open: rows and queries of those cursors
   // may still point at them; given back when no cursor is open.
   std::vector<std::unique_ptr<OGRFeatureDefn, FeatureDefnReleaser>> retiredDefinitions;
-  // File-geodatabase classes: the rows insert cursors added since the last flush, in a working
-  // copy not yet published into the class (GeodatabaseInserts.h).
-  std::shared_ptr<GeodatabaseInserts> inserts;
+  // File-geodatabase classes: what was written to the class since its last publish, in a
+  // working copy whose layer is `layer` until it is published (GeodatabaseWrites.h), and how
+  // many times such writes were dropped after a failure.
+  std::shared_ptr<WorkingCopy> work;
+  std::uint64_t droppedWrites = 0;
   // Shapefile classes: the rows insert cursors are adding behind OGR's handle, not yet all
   // written (ShapefileAppender.h). Last member, so that it is written before the dataset closes.
   std::shared_ptr<ShapefileAppender> appender;
@@ -157,7 +159,10 @@ struct WorkspaceState {
   // (its feature-dataset groups), so no layer pointer taken before may be used. Classes gone
   // from the file are marked deleted; open cursors reposition on the new layers. Raises when
   // the dataset does not open again.
+  // Classes with a working copy (GeodatabaseWrites.h) keep reading it.
   void ReopenDataset();
+  // The dataset's layer of the class named name (letter case ignored); nullptr when none.
+  OGRLayer* FindLayer(const std::string& name) const;
   // The entry of a class, opened on first use; nullptr when there is none (no raise).
   std::shared_ptr<ClassEntry> FindEntry(const std::string& name, std::string* problem);
   std::shared_ptr<ClassEntry> OpenShapefileEntry(const std::string& name, std::string* problem);
@@ -245,10 +250,13 @@ struct CursorState {
   bool finished = false;
   bool buffering = false;
   bool wrote = false;
-  ReadOptions readOptions;                 // held for the cursor's life
+  ReadOptions readOptions;  // held for the cursor's life
   // Shapefile cursors, from their first update, or their first row OGR writes (to check it).
   std::shared_ptr<DbaseCellWriter> cells;
   std::vector<char> record;  // the checked record of a row OGR writes
+  // File-geodatabase classes: the count of dropped writes when the cursor last synced (a Flush
+  // raises when writes were dropped since, see DroppedSince).
+  std::uint64_t droppedSeen = 0;
   // Shapefile insert cursors: the class's files are not ones the appender writes, so every row
   // goes through OGR.
   bool appendDeclined = false;

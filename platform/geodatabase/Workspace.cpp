@@ -21,7 +21,7 @@
 #include <set>
 
 #include "platform/core/Containers.h"
-#include "platform/geodatabase/GeodatabaseInserts.h"
+#include "platform/geodatabase/GeodatabaseWrites.h"
 #include "platform/geodatabase/Internal.h"
 #include "platform/geodatabase/OgrGeometry.h"
 
@@ -446,21 +446,30 @@ void WorkspaceState::ReopenDataset() {
   folderIdentity = IdentityOf(path);
   for (auto it = classes.begin(); it != classes.end();) {
     ClassEntry& entry = *it->second;
-    OGRLayer* layer = nullptr;
-    for (int i = 0; i < dataset->GetLayerCount() && layer == nullptr; ++i)
-      if (OGRLayer* candidate = dataset->GetLayer(i);
-          candidate != nullptr && EqualsIgnoreCase(candidate->GetName(), entry.name))
-        layer = candidate;
+    OGRLayer* layer = FindLayer(entry.name);
     if (layer == nullptr) {
       entry.deleted = true;
       it = classes.erase(it);
       continue;
     }
     entry.dataset = dataset.get();
-    entry.layer = layer;
-    entry.ForgetLayerState();
+    if (entry.work) {
+      // Its reads and writes go on in its working copy, which this does not touch.
+      entry.layer = &entry.work->Layer();
+    } else {
+      entry.layer = layer;
+      entry.ForgetLayerState();
+    }
     ++it;
   }
+}
+
+OGRLayer* WorkspaceState::FindLayer(const std::string& name) const {
+  for (int i = 0; dataset && i < dataset->GetLayerCount(); ++i)
+    if (OGRLayer* candidate = dataset->GetLayer(i);
+        candidate != nullptr && EqualsIgnoreCase(candidate->GetName(), name))
+      return candidate;
+  return nullptr;
 }
 
 std::shared_ptr<ClassEntry> WorkspaceState::FindEntry(const std::string& requested,
@@ -937,7 +946,7 @@ namespace detail {
 std::shared_ptr<FeatureClass> CreateGeodatabaseClass(Workspace& workspace, const ClassPlan& plan,
                                                      const std::string& featureDataset) {
   WorkspaceState& s = workspace.State();
-  detail::PublishAllInserts(s);
+  detail::PublishAllWork(s);
   const OGRwkbGeometryType geometryType =
       LayerGeometryType(plan.geometry.geometryType, plan.geometry.hasZ, plan.geometry.hasM, false);
   const SpatialReferencePtr& reference = plan.geometry.spatialReference;
@@ -1010,7 +1019,7 @@ std::shared_ptr<FeatureDataset> Workspace::CreateFeatureDataset(
     Raise(ErrorNumber::Automation,
           "A feature class or table named '" + name + "' already exists in " + s.path);
   if (!spatialReference) spatialReference = SpatialReference::Unknown();
-  detail::PublishAllInserts(s);
+  detail::PublishAllWork(s);
   // The driver makes a feature dataset when the first class goes into it; a placeholder class
   // is created and removed again, which leaves the empty feature dataset behind.
   static int counter = 0;

@@ -101,7 +101,7 @@ class WorkspaceFactory {
   // the path when it is not a workspace of this kind or cannot be read. A file geodatabase that
   // can be written is first cleared of what interrupted writes left in it: working copies of
   // processes that no longer run, and the backup folder of GDAL's emulated transactions, from
-  // which a class that cannot be read is restored (GeodatabaseInserts.h, RemoveAbandonedWork).
+  // which a class that cannot be read is restored (GeodatabaseWrites.h, RemoveAbandonedWork).
   std::shared_ptr<Workspace> OpenFromFile(const std::string& path);
   // Whether path is a workspace of this kind (never raises).
   bool IsWorkspace(const std::string& path) const noexcept;

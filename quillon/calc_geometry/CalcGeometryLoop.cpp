@@ -25,6 +25,9 @@ using ErrorHandling::RunProcedure;
 using MyGeometricOperations::NoValue;
 using ReportText::kCrLf;
 
+// The smallest batch of records stored between two flushes of the update cursor.
+constexpr std::int32_t kMinimumFlushBatch = 10000;
+
 constexpr const char* kEmptyFeatureNote =
     "\\b Empty Features Found:\\b0  These features have no geometry and were skipped in the "
     "analysis. \r\n"
@@ -233,7 +236,8 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
     count = selection->Count();
   }
   recordCount = count;
-  // A failure that ends the run leaves recordCount at the number of records stored before it.
+  // A failure that ends the run leaves recordCount at the number of records whose values the
+  // class keeps (see `kept` below).
   std::int32_t stored = 0;
   struct StoredOnFailure {
     std::int32_t& recordCount;
@@ -271,29 +275,55 @@ std::string RunShapeLoop(const ShapeLoopFamily& family, const ShapeRun& run,
       [&measures](std::size_t slice, PendingFeature& pending) {
         MeasureFeature(*measures[slice], pending);
       });
-  while (PendingFeature* const pending = features.Next()) {
-    if (!job->NextRecord()) {
-      stopped = true;
-      break;
+  // The records stored by the cursor's last flush, which the class keeps whatever happens next.
+  // A file-geodatabase class keeps nothing written since its last flush when a write fails
+  // (platform/geodatabase Cursor.h), so the cursor is flushed in batches that grow with the
+  // records stored (each flush copies the class once, so the total work stays linear), and a
+  // failure flushes what it can before the count is given.
+  std::int32_t kept = 0;
+  bool flushing = false;
+  try {
+    while (PendingFeature* const pending = features.Next()) {
+      if (!job->NextRecord()) {
+        stopped = true;
+        break;
+      }
+      job->StepProgressBar();
+      if (pending->failure) std::rethrow_exception(pending->failure);
+      platform::Feature& feature = *pending->feature;
+      if (pending->empty) {
+        oidList += "  ** OID Value = " + std::to_string(feature.OID()) + "\\par" + kCrLf;
+        WriteNullValues(options.Requests, run.ShapeType, run.Kind, feature, resultFieldIndex);
+      }
+      try {
+        cursor->UpdateFeature(feature);
+        ++stored;
+      } catch (const platform::Error& error) {
+        // Only a shape with NaN or infinite coordinates is let off (the format cannot store
+        // it back); it is read again here, on this rare path, rather than checked for each
+        // feature.
+        if (pending->empty || !HasNonFiniteCoordinates(*feature.ShapeCopy())) throw;
+        pending->writer.NotStored(feature.OID(), error.Description());
+      }
+      failureLines += pending->writer.FailureLines();
+      if (stored - kept >= std::max(kMinimumFlushBatch, kept)) {
+        flushing = true;
+        cursor->Flush();
+        flushing = false;
+        kept = stored;
+      }
     }
-    job->StepProgressBar();
-    if (pending->failure) std::rethrow_exception(pending->failure);
-    platform::Feature& feature = *pending->feature;
-    if (pending->empty) {
-      oidList += "  ** OID Value = " + std::to_string(feature.OID()) + "\\par" + kCrLf;
-      WriteNullValues(options.Requests, run.ShapeType, run.Kind, feature, resultFieldIndex);
+  } catch (...) {
+    if (!flushing) {
+      try {
+        cursor->Flush();
+        kept = stored;
+      } catch (const platform::Error&) {
+        // Only the records of the last flush are kept; the failure in hand is the one reported.
+      }
     }
-    try {
-      cursor->UpdateFeature(feature);
-      ++stored;
-    } catch (const platform::Error& error) {
-      // Only a shape with NaN or infinite coordinates is let off (the format cannot store
-      // it back); it is read again here, on this rare path, rather than checked for each
-      // feature.
-      if (pending->empty || !HasNonFiniteCoordinates(*feature.ShapeCopy())) throw;
-      pending->writer.NotStored(feature.OID(), error.Description());
-    }
-    failureLines += pending->writer.FailureLines();
+    stored = kept;
+    throw;
   }
   const bool emptyFound = !oidList.empty();
   // At the end or at a stop: the bar hidden, the dialog completed or left as it stands.

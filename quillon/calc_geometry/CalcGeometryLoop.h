@@ -22,7 +22,10 @@
 // Failures of the run itself (a cursor that cannot be opened, a result field missing from the
 // ResultFieldIndex, a value a field cannot store, any other feature that cannot be stored) end
 // the run, reported as an inner procedure to the driver; features stored before keep their new
-// values, the feature in hand keeps its old ones.
+// values, the feature in hand keeps its old ones. On a file geodatabase, whose failed writes
+// drop what was written since the update cursor's last flush (platform/geodatabase Cursor.h),
+// the features stored since that flush keep their old values too: the cursor is flushed in
+// batches that double with the records stored (at least kMinimumFlushBatch, 10,000).
 #pragma once
 
 #include <cstdint>
@@ -215,7 +218,8 @@ using ShapeMeasuresFactory = std::function<std::unique_ptr<ShapeMeasures>()>;
 
 // Runs the loop (see the head of this file) and returns its problems text. recordCount is set,
 // before the first feature is read, to the number of records the run visits; when a failure
-// ends the run, to the number of records stored before it (the others keep their old values).
+// ends the run, to the number of records whose new values the class keeps (the others keep
+// their old values).
 // Every request whose box has a row in the measure table of the run's case is resolved to its
 // field positions before the first feature; a request without a row writes nothing, for an
 // empty shape too. Per feature: the timed progress update (status bar, and the progress dialog

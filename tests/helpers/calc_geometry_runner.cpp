@@ -1,7 +1,8 @@
-// A Calculate Geometry run as its own process, for tests that kill it before it ends: runs
-// quillon::CalcGeometry with the status-bar progress sink on the point shapefile <class> in the
-// shapefile folder <folder>, requesting every measure box of the layer's case with its default
-// field names (so several result fields are added first), and prints the report.
+// A Calculate Geometry run as its own process, for tests that kill it before it ends or run it
+// on a disk that fills up: runs quillon::CalcGeometry with the status-bar progress sink on the
+// feature class <class> of <folder> (a file geodatabase when the path ends in ".gdb", else a
+// shapefile folder), requesting every measure box of the layer's case with its default field
+// names (so several result fields are added first), and prints the report.
 // Exit status: 0 when the report says the run succeeded, 1 otherwise, 2 on wrong arguments.
 #include <cstdio>
 #include <exception>
@@ -22,8 +23,12 @@ int main(int argc, char** argv) {
   }
   try {
     auto application = std::make_shared<platform::Application>();
-    auto featureClass =
-        platform::OpenFeatureClassFromPath(argv[1], platform::WorkspaceType::Shapefile, argv[2]);
+    const std::string folder = argv[1];
+    const bool geodatabase = folder.size() > 4 && folder.compare(folder.size() - 4, 4, ".gdb") == 0;
+    auto featureClass = platform::OpenFeatureClassFromPath(
+        folder,
+        geodatabase ? platform::WorkspaceType::FileGeodatabase : platform::WorkspaceType::Shapefile,
+        argv[2]);
     const platform::GeometryType shapeType = featureClass->ShapeType();
     const quillon::CoordinateSystemKind kind =
         quillon::ReturnCoordinateSystemKind(featureClass->SpatialReference());

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/geodatabase/Geodatabase.h"
+#include "support/ChildRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -73,44 +74,18 @@ void WriteInput(const std::string& gdb) {
 // what it printed.
 int RunRunner(const std::string& gdb, std::chrono::duration<double> delay, rlim_t sizeLimit,
               std::string* report) {
-  int output[2];
-  if (pipe(output) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(output[1], STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);  // the error report the run also prints
-    close(output[0]);
-    close(output[1]);
-    if (sizeLimit > 0) {
-      // Writes past the limit fail with EFBIG instead of ending the process.
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{sizeLimit, sizeLimit};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    execl(QUILLON_GDB_CONVERSION_RUNNER, QUILLON_GDB_CONVERSION_RUNNER, gdb.c_str(), "blobs",
-          "verts", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(output[1]);
-  if (child < 0) {
-    close(output[0]);
-    return -1;
-  }
-  std::thread reader([&] {
-    char buffer[4096];
-    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
-      if (report != nullptr) report->append(buffer, static_cast<std::size_t>(n));
-  });
-  if (delay.count() >= 0) {
-    std::this_thread::sleep_for(delay);
-    kill(child, SIGKILL);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  reader.join();
-  close(output[0]);
-  return status;
+  return quillon::test::RunChild(
+      [&] {
+        if (sizeLimit > 0) {
+          // Writes past the limit fail with EFBIG instead of ending the process.
+          signal(SIGXFSZ, SIG_IGN);
+          const rlimit limit{sizeLimit, sizeLimit};
+          setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execl(QUILLON_GDB_CONVERSION_RUNNER, QUILLON_GDB_CONVERSION_RUNNER, gdb.c_str(), "blobs",
+              "verts", static_cast<char*>(nullptr));
+      },
+      delay, report);
 }
 
 struct Outcome {

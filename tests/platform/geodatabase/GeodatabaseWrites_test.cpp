@@ -1,13 +1,17 @@
 // File-geodatabase classes under interrupted writes: a writer killed between two flushes (a
 // forked child that ends with _exit in the middle of its rows, so that nothing of it is closed or
 // synced) must leave a class that plain OGR reads with the rows of its last flush and nothing of
-// its work behind once the geodatabase is opened again; a class that a writer left unreadable is
+// its work behind once the geodatabase is opened again; an update whose row cannot be written
+// (a file-size limit, as a full disk) must leave every row with the values of the last flush and
+// say so; a class that a writer left unreadable is
 // reported as damaged when opened, never shown as empty; and the backup folder of GDAL's emulated
 // transactions, which earlier builds used, is resolved when the geodatabase is opened.
 #include <ogrsf_frmts.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -95,7 +99,7 @@ void AddPointsWithOgr(const std::string& gdb, const std::string& name, int count
   }
 }
 
-class GeodatabaseInserts : public GeodatabaseTest {
+class GeodatabaseWrites : public GeodatabaseTest {
  protected:
   // A geodatabase with the point class "points" of `rows` rows and the class "other" of 5.
   std::string MakeGeodatabase(int rows) {
@@ -114,7 +118,7 @@ class GeodatabaseInserts : public GeodatabaseTest {
 // A writer killed between two flushes: the class reads with the rows of its last flush, the
 // other class as it was, and the working copy left behind goes when the geodatabase is next
 // opened. GDAL's emulated transaction used to leave the class unreadable and its backup folder.
-TEST_F(GeodatabaseInserts, AWriterKilledBetweenFlushesLeavesTheRowsOfItsLastFlush) {
+TEST_F(GeodatabaseWrites, AWriterKilledBetweenFlushesLeavesTheRowsOfItsLastFlush) {
   const std::string gdb = MakeGeodatabase(10);
   RunAndVanish([&] {
     auto points = platform::OpenFeatureClassFromPath(gdb, WorkspaceType::FileGeodatabase, "points");
@@ -138,9 +142,76 @@ TEST_F(GeodatabaseInserts, AWriterKilledBetweenFlushesLeavesTheRowsOfItsLastFlus
   EXPECT_EQ(workspace->OpenFeatureClass("points")->FeatureCount(), 1010);
 }
 
+// Updates whose rows grow (fields added, then given values) under a file-size limit that the
+// working copy soon outgrows: the update of some row fails, saying that the class keeps the
+// values of its last flush, and so does the cursor's next Flush; every row then reads with
+// plain OGR, those of the flushes with their new values and the others with none. GDAL's
+// writer, in place, lost the row whose update failed. Deletes before the failure in the same
+// copy are dropped with it.
+TEST_F(GeodatabaseWrites, AFailedUpdateLeavesEveryRowWithTheValuesOfTheLastFlush) {
+  constexpr int kRows = 3000;
+  constexpr int kFlushEvery = 500;
+  const std::string gdb = MakeGeodatabase(kRows);
+  auto points = platform::OpenFeatureClassFromPath(gdb, WorkspaceType::FileGeodatabase, "points");
+  for (const char* name : {"A", "B", "C", "D"})
+    points->AddField(MakeField(name, FieldType::Double, 16, 12));
+  std::uintmax_t largest = 0;
+  for (const auto& item : fs::directory_iterator(gdb))
+    if (item.is_regular_file()) largest = std::max(largest, item.file_size());
+  points.reset();
+
+  RunAndVanish([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t size = largest + 60000;
+    const rlimit limit{size, size};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto featureClass =
+        platform::OpenFeatureClassFromPath(gdb, WorkspaceType::FileGeodatabase, "points");
+    auto cursor = featureClass->Update(nullptr, false);
+    int updated = 0;
+    try {
+      while (auto feature = cursor->NextFeature()) {
+        if (feature->OID() == 2) {
+          cursor->DeleteRow();  // in the copy of the first flush: published with it
+          continue;
+        }
+        for (const char* name : {"A", "B", "C", "D"})
+          feature->SetValue(featureClass->FindField(name),
+                            platform::Variant{static_cast<double>(feature->OID())});
+        cursor->UpdateFeature(*feature);
+        if (++updated % kFlushEvery == 0) cursor->Flush();
+      }
+      _exit(4);  // the limit was never reached
+    } catch (const platform::Error& error) {
+      if (error.Description().find("could not be updated") == std::string::npos ||
+          error.Description().find("keeps the rows and values it held at its last flush") ==
+              std::string::npos)
+        _exit(5);
+    }
+    try {
+      cursor->Flush();
+      _exit(6);  // the flush did not say that the rows since the last one are gone
+    } catch (const platform::Error&) {
+    }
+    _exit(0);
+  });
+  EXPECT_EQ(ReadableRows(gdb, "points"), kRows - 1);
+  int updated = 0;
+  for (const auto& row : ReadWithOgr(gdb, "points")) {
+    EXPECT_FALSE(row.wkt.empty()) << "row " << row.fid;
+    if (row.values.at("A") == "<null>") continue;
+    ++updated;
+    for (const char* name : {"A", "B", "C", "D"})
+      EXPECT_EQ(std::stod(row.values.at(name)), static_cast<double>(row.fid)) << row.fid;
+  }
+  EXPECT_GT(updated, 0) << "no flush came before the failure";
+  EXPECT_EQ(updated % kFlushEvery, 0) << "values written after the last flush stayed";
+  EXPECT_THAT(HiddenFolders(gdb), ::testing::IsEmpty());
+}
+
 // A class that a killed writer left unreadable is reported as damaged when it is opened, by
 // name, instead of being shown without rows; the other classes open as before.
-TEST_F(GeodatabaseInserts, AClassThatCannotBeReadIsReportedAsDamaged) {
+TEST_F(GeodatabaseWrites, AClassThatCannotBeReadIsReportedAsDamaged) {
   const std::string gdb = MakeGeodatabase(10);
   RunAndVanish([&] { AddPointsWithOgr(gdb, "points", 5000, false); });
   ASSERT_EQ(ReadableRows(gdb, "points"), std::nullopt) << "the fixture is not damaged";
@@ -160,7 +231,7 @@ TEST_F(GeodatabaseInserts, AClassThatCannotBeReadIsReportedAsDamaged) {
 // geodatabase restores a class that cannot be read from its copy there (the rows before the
 // transaction), keeps a class that reads (the kill came before the transaction changed it), and
 // removes the folder either way.
-TEST_F(GeodatabaseInserts, ATransactionBackupLeftBehindIsResolvedOnOpening) {
+TEST_F(GeodatabaseWrites, ATransactionBackupLeftBehindIsResolvedOnOpening) {
   struct Case {
     const char* name;
     int added;  // rows the killed transaction was adding (0: it changed nothing yet)

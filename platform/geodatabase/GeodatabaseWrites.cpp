@@ -1,6 +1,6 @@
-// Inserts into file-geodatabase classes through a working copy, published by renames; the
-// clean-up of what interrupted writes left (see GeodatabaseInserts.h).
-#include "platform/geodatabase/GeodatabaseInserts.h"
+// Writes to file-geodatabase classes through a working copy, published by renames; the clean-up
+// of what interrupted writes left (see GeodatabaseWrites.h).
+#include "platform/geodatabase/GeodatabaseWrites.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -27,8 +27,10 @@ namespace {
 
 const char* const kDrivers[] = {"OpenFileGDB", nullptr};
 // Working copies are hidden folders of the geodatabase named by this prefix, the process ID and
-// a number.
-constexpr std::string_view kWorkPrefix = ".quillon_inserts_";
+// a number; earlier builds named them by the second one.
+constexpr std::string_view kWorkPrefixes[] = {".quillon_work_", ".quillon_inserts_"};
+// The geodatabase's items table, which holds each class's definition (its fields among them).
+constexpr const char* kItemsTable = "a00000004";
 // The folder in which GDAL's emulated transactions keep the files they change.
 constexpr const char* kTransactionBackup = ".ogrtransaction_backup";
 
@@ -78,7 +80,7 @@ std::vector<std::string> TableFiles(const std::string& folder, const std::string
 // Moves the files of the table from one folder to the other, each by one rename, replacing the
 // table's files there: the spatial index there is removed first, then the .gdbtable, the
 // .gdbtablx and the other files come, and files of the table that `from` does not have are
-// removed (see GeodatabaseInserts.h for why this order keeps the table readable throughout).
+// removed (see GeodatabaseWrites.h for why this order keeps the table readable throughout).
 // Returns what failed ("" when all moved).
 std::string MoveTableFiles(const std::string& from, const std::string& to,
                            const std::string& table) {
@@ -117,7 +119,7 @@ std::string UnreadableReason(OGRLayer& layer) {
 
 // ---- the working copy ------------------------------------------------------------------------
 
-GeodatabaseInserts::GeodatabaseInserts(ClassEntry& entry) : entry_(entry) {
+WorkingCopy::WorkingCopy(ClassEntry& entry) : entry_(entry) {
   WorkspaceState& s = *entry.workspace;
   ErrorCapture capture;
   if (entry.layer->SyncToDisk() != OGRERR_NONE || capture.HasFailure())
@@ -126,7 +128,7 @@ GeodatabaseInserts::GeodatabaseInserts(ClassEntry& entry) : entry_(entry) {
   if (auto it = tables.find(FoldCase(entry.name)); it != tables.end()) table_ = it->second;
   if (table_.empty() || !IsFile(s.path + "/" + table_ + ".gdbtable"))
     Fail("the class's table file was not found");
-  folder_ = s.path + "/" + std::string(kWorkPrefix) + std::to_string(::getpid()) + "_" +
+  folder_ = s.path + "/" + std::string(kWorkPrefixes[0]) + std::to_string(::getpid()) + "_" +
             std::to_string(++copiesMade) + ".gdb";
   std::error_code ec;
   fs::remove_all(folder_, ec);
@@ -158,45 +160,44 @@ GeodatabaseInserts::GeodatabaseInserts(ClassEntry& entry) : entry_(entry) {
   expected_ = layer_->GetFeatureCount(TRUE);
 }
 
-GeodatabaseInserts::~GeodatabaseInserts() {
+WorkingCopy::~WorkingCopy() {
   CloseCopy();
   std::error_code ec;
   fs::remove_all(folder_, ec);
 }
 
-void GeodatabaseInserts::CloseCopy() {
+void WorkingCopy::CloseCopy() {
   layer_ = nullptr;
   ErrorCapture quiet;
   dataset_.reset();
 }
 
-void GeodatabaseInserts::Fail(const std::string& what, const ErrorCapture* capture) const {
-  const std::string text = "The rows added to " + entry_.Describe() +
-                           " since its last flush could not be written (" + what +
-                           "); the class keeps the rows it held then";
+void WorkingCopy::Fail(const std::string& what, const ErrorCapture* capture) const {
+  const std::string text = "What was written to " + entry_.Describe() +
+                           " since its last flush could not be saved (" + what +
+                           "); the class keeps the rows and values it held then";
   if (capture != nullptr) RaiseGdal(text, *capture);
   Raise(ErrorNumber::Automation, text);
 }
 
-void GeodatabaseInserts::Inserted(std::int64_t fid) {
+void WorkingCopy::Inserted(std::int64_t fid) {
   ++expected_;
   lastFid_ = fid;
 }
 
-void GeodatabaseInserts::Publish() {
+void WorkingCopy::Publish() {
   WorkspaceState& s = *entry_.workspace;
   if (layer_ == nullptr) Fail("its working copy was closed after an earlier failure");
   {
     ErrorCapture capture;
     const OGRErr synced = layer_->SyncToDisk();
-    layer_ = nullptr;
-    dataset_.reset();  // closing writes what GDAL still holds
+    CloseCopy();  // closing writes what GDAL still holds
     if (synced != OGRERR_NONE || capture.HasFailure())
-      Fail("GDAL could not finish writing them", &capture);
+      Fail("GDAL could not finish writing it", &capture);
   }
   {
     // The copy must read whole before it replaces anything: opened afresh, its class holds the
-    // rows expected and its last row reads.
+    // rows expected and its last new row reads.
     ErrorCapture capture;
     GdalDatasetPtr check = OpenVector(folder_, false, kDrivers);
     OGRLayer* layer = check ? check->GetLayerByName(entry_.name.c_str()) : nullptr;
@@ -209,36 +210,95 @@ void GeodatabaseInserts::Publish() {
     if (reason.empty() && capture.HasFailure()) reason = "GDAL reported failures reading it";
     if (!reason.empty()) Fail("the written copy is not whole: " + reason, &capture);
   }
-  for (const std::string& file : TableFiles(folder_, table_))
-    if (!SyncPath(folder_ + "/" + file, false))
-      Fail("the file " + file + " could not be flushed to disk (" + std::strerror(errno) + ")");
-  if (std::string problem = MoveTableFiles(folder_, s.path, table_); !problem.empty())
-    Fail(problem);
+  std::vector<std::string> tables = {table_};
+  if (definitionChanged_) tables.push_back(kItemsTable);
+  for (const std::string& table : tables)
+    for (const std::string& file : TableFiles(folder_, table))
+      if (!SyncPath(folder_ + "/" + file, false))
+        Fail("the file " + file + " could not be flushed to disk (" + std::strerror(errno) + ")");
+  // The class first, then its definition: a reader between the two finds the class's fields in
+  // its own table, which is what it reads them from.
+  for (const std::string& table : tables)
+    if (std::string problem = MoveTableFiles(folder_, s.path, table); !problem.empty())
+      Fail(problem);
   std::error_code ec;
   fs::remove_all(folder_, ec);
   // The dataset still reads the files that were replaced.
   s.ReopenDataset();
 }
 
-void PublishInserts(ClassEntry& entry) {
-  if (!entry.inserts) return;
-  const std::shared_ptr<GeodatabaseInserts> inserts = std::move(entry.inserts);
-  inserts->Publish();
+namespace {
+
+// Makes the class read its published files again after its working copy ended: the layer of the
+// geodatabase's dataset (the class is gone when there is none).
+void ReturnToPublished(ClassEntry& entry) {
+  entry.work.reset();
+  WorkspaceState& s = *entry.workspace;
+  entry.layer = s.dataset ? s.FindLayer(entry.name) : nullptr;
+  entry.dataset = entry.layer != nullptr ? s.dataset.get() : nullptr;
+  if (entry.layer == nullptr) {
+    entry.deleted = true;
+    return;
+  }
+  entry.ForgetLayerState();
+  entry.BuildSchema();
 }
 
-void PublishAllInserts(WorkspaceState& workspace) {
+}  // namespace
+
+WorkingCopy& WorkOn(ClassEntry& entry) {
+  if (entry.work) return *entry.work;
+  entry.work = std::make_shared<WorkingCopy>(entry);
+  // Every read of the class goes to the copy from here on; cursors reposition on it.
+  entry.layer = &entry.work->Layer();
+  entry.ForgetLayerState();
+  return *entry.work;
+}
+
+void PublishWork(ClassEntry& entry) {
+  if (!entry.work) return;
+  const std::shared_ptr<WorkingCopy> work = std::move(entry.work);
+  try {
+    work->Publish();
+  } catch (const Error&) {
+    ++entry.droppedWrites;
+    ReturnToPublished(entry);
+    throw;
+  }
+}
+
+void PublishAllWork(WorkspaceState& workspace) {
   std::vector<std::shared_ptr<ClassEntry>> pending;
   for (const auto& [key, entry] : workspace.classes)
-    if (entry->inserts) pending.push_back(entry);
+    if (entry->work) pending.push_back(entry);
   std::optional<Error> failure;
   for (const auto& entry : pending) {
     try {
-      PublishInserts(*entry);
+      PublishWork(*entry);
     } catch (const Error& error) {
       if (!failure) failure = error;
     }
   }
   if (failure) throw *failure;
+}
+
+void AbandonWork(ClassEntry& entry) {
+  if (entry.work) ReturnToPublished(entry);
+}
+
+void DropWork(ClassEntry& entry, const std::string& text, const ErrorCapture& capture) {
+  const std::string gdal = capture.Text();
+  ++entry.droppedWrites;
+  AbandonWork(entry);
+  Raise(ErrorNumber::Automation,
+        text + (gdal.empty() ? std::string() : " (" + gdal + ")") +
+            "; the class keeps the rows and values it held at its last flush");
+}
+
+bool DroppedSince(const ClassEntry& entry, std::uint64_t& seen) {
+  const bool dropped = entry.droppedWrites != seen;
+  seen = entry.droppedWrites;
+  return dropped;
 }
 
 // ---- what interrupted writes left ------------------------------------------------------------
@@ -280,8 +340,10 @@ void RemoveAbandonedWork(const std::string& path) {
     std::error_code ec;
     for (const auto& item : fs::directory_iterator(path, ec)) {
       const std::string name = item.path().filename().string();
-      if (!name.starts_with(kWorkPrefix) || !item.is_directory(ec)) continue;
-      const long pid = std::strtol(name.c_str() + kWorkPrefix.size(), nullptr, 10);
+      const auto prefix = std::find_if(std::begin(kWorkPrefixes), std::end(kWorkPrefixes),
+                                       [&](std::string_view p) { return name.starts_with(p); });
+      if (prefix == std::end(kWorkPrefixes) || !item.is_directory(ec)) continue;
+      const long pid = std::strtol(name.c_str() + prefix->size(), nullptr, 10);
       // A copy of this process belongs to a workspace object no longer open (an open one would
       // have been handed out instead of opening the path again); one of another process is left
       // while that process runs.
