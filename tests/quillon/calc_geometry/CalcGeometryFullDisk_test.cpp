@@ -241,8 +241,9 @@ TEST_P(CalcGeometryFullDisk, EveryRecordReadsWithItsOldOrNewValues) {
       EXPECT_THAT(report, ::testing::Not(::testing::HasSubstr("Successful")));
       std::smatch written;
       if (std::regex_search(report, written,
-                            std::regex("([0-9]+) of [0-9]+ features were written")))
+                            std::regex("([0-9]+) of [0-9]+ features were written"))) {
         EXPECT_EQ(std::to_string(updated), written[1].str()) << "the report's count is wrong";
+      }
     }
   }
 }
@@ -279,8 +280,8 @@ TEST_P(CalcGeometryFullDisk, EveryRecordReadsWhereverARunIsKilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CalcGeometryFullDisk, ::testing::Values(kGeodatabase, kShapefile),
-                         [](const auto& info) {
-                           return std::string(info.param.driver == kGeodatabase.driver
+                         [](const auto& format) {
+                           return std::string(format.param.driver == kGeodatabase.driver
                                                   ? "FileGeodatabase"
                                                   : "Shapefile");
                          });
