@@ -302,7 +302,10 @@ void LayerShapes::EndFeature() {
     return;
   }
   features.push_back(open_);
-  extent.Union(Envelope(open_.xMin, open_.yMin, open_.xMax, open_.yMax));
+  // Most features lie within the extent so far: the extent is widened only when one does not.
+  if (features.size() == 1 || open_.xMin < extent.XMin() || open_.yMin < extent.YMin() ||
+      open_.xMax > extent.XMax() || open_.yMax > extent.YMax())
+    extent.Union(Envelope(open_.xMin, open_.yMin, open_.xMax, open_.yMax));
   constexpr std::size_t kSample = 256;
   if (features.size() == kSample && expected_ > kSample) {
     const double share = static_cast<double>(expected_) / kSample * 1.05;
