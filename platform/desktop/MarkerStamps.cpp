@@ -45,7 +45,7 @@ MarkerStamp::MarkerStamp(const SymbolStyle& style, Shape shape)
   spans_.assign(static_cast<std::size_t>(side_) * kPhases * kPhases, Span{});
   for (int py = 0; py < kPhases; ++py) {
     for (int px = 0; px < kPhases; ++px) {
-      auto* bits = const_cast<std::uint32_t*>(Pixels(px, py));
+      std::uint32_t* bits = pixels_.data() + static_cast<std::size_t>(py * kPhases + px) * area;
       QImage image(reinterpret_cast<uchar*>(bits), side_, side_, side_ * 4,
                    QImage::Format_ARGB32_Premultiplied);
       QPainter painter(&image);
