@@ -7,6 +7,7 @@
 #include <QPolygonF>
 
 #include "platform/core/Error.h"
+#include "platform/desktop/MarkerStamps.h"
 #include "platform/spatialref/SpatialReference.h"
 
 #include <sys/mman.h>
@@ -137,7 +138,8 @@ void PartToScreen(const LayerShapes& shapes, std::uint32_t part, const ViewTrans
   }
 }
 
-// Draws one feature; false when it lies outside the visible box.
+// Draws one feature that is not a point (points are stamped, see StampPoints); false when it
+// lies outside the visible box.
 bool PaintFeature(QPainter& painter, const LayerShapes& shapes, const LayerShapes::Feature& f,
                   const ViewTransform& t, const Envelope& visible, const SymbolStyle& look,
                   QPolygonF& buffer, QPainterPath& path) {
@@ -145,20 +147,6 @@ bool PaintFeature(QPainter& painter, const LayerShapes& shapes, const LayerShape
       f.yMin > visible.YMax())
     return false;
   const double scale = t.Scale();
-  if (f.kind == LayerShapes::Kind::Points) {
-    for (std::uint32_t part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
-      PartToScreen(shapes, part, t, buffer);
-      if (buffer.isEmpty()) continue;
-      const QPointF centre = buffer.front();
-      if (f.partCount > 1) {  // a multipoint: squares
-        painter.drawRect(QRectF(centre - QPointF(look.markerSize / 2, look.markerSize / 2),
-                                QSizeF(look.markerSize, look.markerSize)));
-      } else {
-        painter.drawEllipse(centre, look.markerSize / 2, look.markerSize / 2);
-      }
-    }
-    return true;
-  }
   if ((f.xMax - f.xMin) * scale < 1 && (f.yMax - f.yMin) * scale < 1) {
     // Smaller than a pixel: the pixel it falls in.
     const QPointF p = Clamp(t.ToScreen(f.xMin, f.yMax));
@@ -184,6 +172,43 @@ bool PaintFeature(QPainter& painter, const LayerShapes& shapes, const LayerShape
     }
   }
   painter.drawPath(path);
+  return true;
+}
+
+// The markers of one style, made when first asked for: a point is a circle, each point of a
+// multipoint of more than one point a square.
+class Markers {
+ public:
+  explicit Markers(const SymbolStyle& style) : style_(style) {}
+  const MarkerStamp& Of(const LayerShapes::Feature& f) {
+    std::optional<MarkerStamp>& marker = f.partCount > 1 ? square_ : circle_;
+    if (!marker)
+      marker.emplace(style_,
+                     f.partCount > 1 ? MarkerStamp::Shape::Square : MarkerStamp::Shape::Circle);
+    return *marker;
+  }
+
+ private:
+  const SymbolStyle& style_;
+  std::optional<MarkerStamp> circle_, square_;
+};
+
+// Stamps a point feature's markers under those of the later features of its run, its last
+// point first; false when no marker of it can reach the visible box.
+bool StampPoints(StampedPoints& stamps, const LayerShapes& shapes, const LayerShapes::Feature& f,
+                 const ViewTransform& t, const Envelope& visible, const MarkerStamp& marker) {
+  const double scale = t.Scale();
+  const double margin = (marker.Reach() + 1) / scale;
+  if (f.xMax < visible.XMin() - margin || f.xMin > visible.XMax() + margin ||
+      f.yMax < visible.YMin() - margin || f.yMin > visible.YMax() + margin)
+    return false;
+  const double ox = t.DeviceSize().width() / 2.0 - t.CenterX() * scale;
+  const double oy = t.DeviceSize().height() / 2.0 + t.CenterY() * scale;
+  for (std::uint32_t part = f.firstPart + f.partCount; part-- > f.firstPart;) {
+    const std::uint32_t first = part == 0 ? 0 : shapes.partEnds[part - 1];
+    const double* xy = shapes.xy.data() + 2 * static_cast<std::size_t>(first);
+    stamps.StampUnder(marker, ox + xy[0] * scale, oy - xy[1] * scale);
+  }
   return true;
 }
 
@@ -277,7 +302,10 @@ void LayerShapes::EndFeature() {
     return;
   }
   features.push_back(open_);
-  extent.Union(Envelope(open_.xMin, open_.yMin, open_.xMax, open_.yMax));
+  // Most features lie within the extent so far: the extent is widened only when one does not.
+  if (features.size() == 1 || open_.xMin < extent.XMin() || open_.yMin < extent.YMin() ||
+      open_.xMax > extent.XMax() || open_.yMax > extent.YMax())
+    extent.Union(Envelope(open_.xMin, open_.yMin, open_.xMax, open_.yMax));
   constexpr std::size_t kSample = 256;
   if (features.size() == kSample && expected_ > kSample) {
     const double share = static_cast<double>(expected_) / kSample * 1.05;
@@ -318,6 +346,7 @@ std::int64_t PaintLayerFeatures(QPainter& painter, const LayerDrawing& layer,
                                 const ViewTransform& transform, const std::atomic<bool>* cancel) {
   if (!layer.shapes) return 0;
   const LayerShapes& shapes = *layer.shapes;
+  const std::vector<LayerShapes::Feature>& features = shapes.features;
   const Envelope visible = transform.VisibleBounds();
   SymbolStyle normal = layer.style;
   if (layer.lines) normal.brush = Qt::NoBrush;
@@ -327,20 +356,60 @@ std::int64_t PaintLayerFeatures(QPainter& painter, const LayerDrawing& layer,
                               layer.lines ? QBrush(Qt::NoBrush) : QBrush(selectionFill), 10};
   QPolygonF buffer;
   QPainterPath path;
-  std::int64_t drawn = 0;
-  painter.setPen(normal.pen);
-  painter.setBrush(normal.brush);
-  for (const LayerShapes::Feature& f : shapes.features) {
-    if (cancel && (drawn & 255) == 0 && cancel->load(std::memory_order_relaxed)) return drawn;
-    if (PaintFeature(painter, shapes, f, transform, visible, normal, buffer, path)) ++drawn;
-  }
-  if (layer.selected.empty()) return drawn;
-  painter.setPen(selection.pen);
-  painter.setBrush(selection.brush);
-  for (const LayerShapes::Feature& f : shapes.features) {
-    if (std::binary_search(layer.selected.begin(), layer.selected.end(), f.oid))
-      PaintFeature(painter, shapes, f, transform, visible, selection, buffer, path);
-  }
+  std::optional<StampedPoints> stamps;  // made at the first point
+  std::int64_t drawn = 0, visited = 0;
+  bool cancelled = false;
+  auto stop = [&] {
+    cancelled =
+        cancelled || (cancel && (++visited & 255) == 0 && cancel->load(std::memory_order_relaxed));
+    return cancelled;
+  };
+  // Draws the features that `take` takes, in their order, with the style; counts those drawn
+  // in `counted` (when given). Points are stamped a run at a time: the points up to the next
+  // feature drawn that is not a point, last first, then laid over what is drawn.
+  auto draw = [&](const SymbolStyle& look, const auto& take, std::int64_t* counted) {
+    painter.setPen(look.pen);
+    painter.setBrush(look.brush);
+    Markers markers(look);
+    std::size_t i = 0;
+    while (i < features.size() && !stop()) {
+      const LayerShapes::Feature& f = features[i];
+      if (!take(f)) {
+        ++i;
+        continue;
+      }
+      if (f.kind != LayerShapes::Kind::Points) {
+        if (PaintFeature(painter, shapes, f, transform, visible, look, buffer, path) && counted)
+          ++*counted;
+        ++i;
+        continue;
+      }
+      std::size_t end = i + 1;
+      while (end < features.size() &&
+             (features[end].kind == LayerShapes::Kind::Points || !take(features[end])))
+        ++end;
+      if (!stamps) stamps.emplace(transform.DeviceSize());
+      for (std::size_t k = end; k-- > i && !stop();) {
+        if (take(features[k]) &&
+            StampPoints(*stamps, shapes, features[k], transform, visible,
+                        markers.Of(features[k])) &&
+            counted)
+          ++*counted;
+      }
+      if (cancelled) return;
+      stamps->DrawOver(painter);
+      i = end;
+    }
+  };
+  draw(
+      normal, [](const LayerShapes::Feature&) { return true; }, &drawn);
+  if (cancelled || layer.selected.empty()) return drawn;
+  draw(
+      selection,
+      [&layer](const LayerShapes::Feature& f) {
+        return std::binary_search(layer.selected.begin(), layer.selected.end(), f.oid);
+      },
+      nullptr);
   return drawn;
 }
 

@@ -9,9 +9,13 @@
 // PaintLayerFeatures draws one layer (its features with the style of the layer's symbol, then
 // its selected features in the selection colour) through a ViewTransform: the one place where
 // a layer's features are drawn.
-// Features outside the visible box are skipped. Drawing is simplified to the pixel: a vertex
-// that falls within the pixel of the previous one drawn is left out, and a feature whose box
-// is smaller than a pixel is drawn as that one pixel. Coordinates that are not finite are
+// Features outside the visible box are skipped (points only when their marker cannot reach
+// into it). Drawing is simplified to the pixel: a vertex that falls within the pixel of the
+// previous one drawn is left out, and a line or polygon whose box is smaller than a pixel is
+// drawn as that one pixel. Points are stamped from their marker drawn once per render
+// (MarkerStamps.h: a point a circle, each point of a multipoint of several a square), with the
+// pixels of drawing each marker over the ones before, and a point hidden under the same opaque
+// marker at the same position left out. Coordinates that are not finite are
 // skipped; pixels beyond +-1e7 are clamped (QPainter's fixed-point range). Cancelling (the
 // flag set from another thread) stops between features.
 //
