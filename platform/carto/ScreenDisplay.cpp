@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/carto/ActiveView.h"
 #include "platform/carto/Graphics.h"
 #include "platform/core/Error.h"
+#include "platform/core/Utf8.h"
 
 namespace platform {
 
@@ -41,18 +43,14 @@ Envelope EstimatedScreenDisplay::TextBounds(const GraphicElement& text) const {
     }
     unitsPerPoint = unitsPerPixel * kPixelsPerInch / 72.0;
   }
-  std::size_t lines = 1, widest = 0, current = 0;
-  const std::string& characters = text.Text();
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    if (characters[i] == '\n') {
-      ++lines;
-      widest = std::max(widest, current);
-      current = 0;
-    } else if ((static_cast<unsigned char>(characters[i]) & 0xC0) != 0x80) {
-      ++current;  // the first byte of a code point
-    }
+  // The number of lines and the code points of the widest.
+  std::size_t lines = 0, widest = 0;
+  const std::string_view characters = text.Text();
+  for (std::size_t start = 0; start <= characters.size(); ++lines) {
+    const std::size_t end = std::min(characters.find('\n', start), characters.size());
+    widest = std::max(widest, CodePointCount(characters.substr(start, end - start)));
+    start = end + 1;
   }
-  widest = std::max(widest, current);
   const double em = fontSize * unitsPerPoint;
   const double halfWidth = 0.5 * kCharacterWidthEm * em * static_cast<double>(widest);
   const double halfHeight = 0.5 * kLineHeightEm * em * static_cast<double>(lines);

@@ -15,9 +15,9 @@
 // drawn as that one pixel. Points are stamped from their marker drawn once per render
 // (MarkerStamps.h: a point a circle, each point of a multipoint of several a square), with the
 // pixels of drawing each marker over the ones before, and a point hidden under the same opaque
-// marker at the same position left out. Coordinates that are not finite are
-// skipped; pixels beyond +-1e7 are clamped (QPainter's fixed-point range). Cancelling (the
-// flag set from another thread) stops between features.
+// marker at the same position left out. Coordinates that are not finite are skipped; pixels
+// beyond +-1e7 are clamped (QPainter's fixed-point range). Cancelling (the flag set from another
+// thread) stops between features.
 //
 // MapRenderer runs renders on one worker thread of its own: Start hands it a request (the
 // layers bottom first, the transform and the image size) and cancels the render in progress;

@@ -3,9 +3,9 @@
 // SetUpResizableDialog gives a dialog its object name and caption, the sizing border with
 // minimise, maximise and close buttons, the extension's dialog icon, no Qt size grip (the
 // dialogs draw their own corner bars), a client area of widthTwips by heightTwips and the
-// dialogs' font (DialogFont), which every control without a font of its own shows: the desktop's
-// font (a Qt window under X takes the one the desktop's settings name, 11 points under KDE, say)
-// would overflow places sized in twips for the design font.
+// dialogs' font (DialogFont), which every control without a font of its own shows. The controls
+// are laid out in twips for that font; the desktop's font (a Qt window under X takes the one the
+// desktop's settings name, 11 points under KDE, say) is wider, and its texts would run past them.
 // DialogFont is the font a dialog names for a text: its family at its size (8.25 points unless
 // said) and weight. None of the families the dialogs name ("MS Sans Serif", "Arial", "Trebuchet
 // MS") comes with Linux, and the system's default sans serif is wider than all of them, so texts

@@ -38,7 +38,8 @@ frmNameElements::frmNameElements(QWidget* parent) : QDialog(parent) {
   txtName_ = new QLineEdit(this);
   txtName_->setObjectName(QStringLiteral("txtName"));
   PlaceInTwips(*txtName_, 705, 150, 3855, 315);
-  // As high as an option's circle, about the centres of their design places.
+  // Each option as high as its circle, so that the circle shows whole; 30 twips taller and 15
+  // higher, its middle stays where it was.
   optAll_ = new QRadioButton(QStringLiteral("Name All Graphics"), this);
   optAll_->setObjectName(QStringLiteral("optAll"));
   PlaceInTwips(*optAll_, 1065, 555, 2745, 225);
